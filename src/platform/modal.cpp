@@ -1,0 +1,79 @@
+#include "platform/modal.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "platform/core/busy.h"
+#include "platform/core/events.h"
+#include "platform/core/msgbox.h"
+
+namespace orv {
+namespace {
+ModalHandler& Modal() {
+    static ModalHandler h;
+    return h;
+}
+BrowserHandler& Browser() {
+    static BrowserHandler h;
+    return h;
+}
+
+MsgResult QtMsgBox(const std::string& text, MsgButtons buttons, const std::string& title) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text));
+    switch (buttons) {
+        case MsgButtons::OK: box.setStandardButtons(QMessageBox::Ok); break;
+        case MsgButtons::OKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+    }
+    // A prompt shows the normal pointer, whatever the step behind it had set.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int r = box.exec();
+    QApplication::restoreOverrideCursor();
+    switch (r) {
+        case QMessageBox::Cancel: return MsgResult::Cancel;
+        case QMessageBox::Yes: return MsgResult::Yes;
+        case QMessageBox::No: return MsgResult::No;
+        default: return MsgResult::OK;
+    }
+}
+}  // namespace
+
+int ShowModal(QDialog& dlg) {
+    if (Modal()) return Modal()(dlg);
+    return dlg.exec();
+}
+
+ModalHandler SetModalHandler(ModalHandler handler) {
+    ModalHandler old = std::move(Modal());
+    Modal() = std::move(handler);
+    return old;
+}
+
+void OpenInBrowser(const QString& path) {
+    if (Browser()) {
+        Browser()(path);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+BrowserHandler SetBrowserHandler(BrowserHandler handler) {
+    BrowserHandler old = std::move(Browser());
+    Browser() = std::move(handler);
+    return old;
+}
+
+void InstallQtPlatform() {
+    SetMsgBoxHandler(QtMsgBox);
+    SetEventPump([] { QApplication::processEvents(); });
+    SetBusyCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
+                       [] { QApplication::restoreOverrideCursor(); });
+}
+
+}  // namespace orv

@@ -1,0 +1,26 @@
+#pragma once
+// Modal dialogs and the desktop services a window uses, replaceable in tests.
+#include <QString>
+#include <functional>
+
+class QDialog;
+
+namespace orv {
+
+// Shows `dlg` modally and returns its result. Tests install a handler that sets the
+// dialog's controls and presses its buttons instead.
+int ShowModal(QDialog& dlg);
+using ModalHandler = std::function<int(QDialog&)>;
+ModalHandler SetModalHandler(ModalHandler handler);
+
+// Opens a written file with the desktop's default viewer ("browser object").
+// Tests install a recorder instead.
+void OpenInBrowser(const QString& path);
+using BrowserHandler = std::function<void(const QString&)>;
+BrowserHandler SetBrowserHandler(BrowserHandler handler);
+
+// Installs the Qt implementations of the core hooks: message box, event pump,
+// busy pointer. Called once by main() and by the test main.
+void InstallQtPlatform();
+
+}  // namespace orv

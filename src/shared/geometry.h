@@ -1,0 +1,24 @@
+#pragma once
+// Small geometric procedures; all stateless.
+#include <string>
+
+namespace orv {
+
+double ArcCos(double x);  // radians; arguments beyond [-1, 1] are clamped
+double Log10(double x);   // log(x)/log(10); NaN for x <= 0
+// Unsigned angle in degrees between two plane vectors; 180 for opposite, 360 (not 0)
+// for vectors pointing the same way; uses 3.14159265358979. A zero vector gives NaN.
+double AngleDeg2D(double x1, double y1, double x2, double y2);
+double CrossX(double x1, double y1, double z1, double x2, double y2, double z2);
+double CrossY(double x1, double y1, double z1, double x2, double y2, double z2);
+double CrossZ(double x1, double y1, double z1, double x2, double y2, double z2);
+double UnitX(double x, double y);
+double UnitY(double x, double y);
+double Length3D(double x, double y, double z);
+
+// Copies a text file changing its line ends (see the implementation for the exact
+// rules). Failures show "Error: <description>\r\nNumber: <n>" and return.
+void ConvertLineEnds(const std::string& inPath, const std::string& outPath, int toCRLF,
+                     bool deleteInput);
+
+}  // namespace orv

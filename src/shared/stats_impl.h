@@ -1,0 +1,2 @@
+#pragma once
+// Template bodies of the sorts; see stats.h.

@@ -1,0 +1,65 @@
+#pragma once
+// The two ways result and point files are written, and the one way numbers are read.
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+// Write form (result tables): fields separated by commas without blanks, texts in
+// double quotes, numbers in the trimmed general form with ".", an empty value as an
+// empty field, each line ended by CR LF.
+//   WriteForm w(out); w.Text("a").Num(1.5).Empty().EndLine();   ->  "a",1.5,\r\n
+class WriteForm {
+public:
+    explicit WriteForm(std::ostream& out) : out_(out) {}
+    WriteForm& Text(std::string_view text);
+    WriteForm& Num(double value);
+    WriteForm& Empty();
+    // Ends the line (CR LF). `trailingSeparator` leaves a comma at the end of the line,
+    // as a write list whose last item is followed by a separator does.
+    WriteForm& EndLine(bool trailingSeparator = false);
+
+private:
+    void Sep();
+    std::ostream& out_;
+    bool first_ = true;
+};
+
+// Print form (point, probe and blanking files): each item after a comma starts the
+// next print zone of 14 columns; a number is written with a blank in front when not
+// negative and one blank after it; texts without quotes; lines end with CR LF.
+//   PrintForm p(out); p.Num(2).Zone().Num(0).EndLine();  ->  " 2            0 \r\n"
+class PrintForm {
+public:
+    explicit PrintForm(std::ostream& out) : out_(out) {}
+    PrintForm& Num(double value);   // printed form, directly after what stands
+    PrintForm& Text(std::string_view text);
+    PrintForm& Zone();              // moves to the start of the next 14-column zone
+    PrintForm& EndLine();
+    int Column() const { return column_; }
+
+private:
+    void Put(std::string_view s);
+    std::ostream& out_;
+    int column_ = 0;
+};
+
+// Input form: numbers separated by commas, blanks, tabs or line ends, regardless of
+// line breaks. A token that is not a number stops the reading; `badLine` (1-based)
+// then names its line and `ok` is false.
+struct NumberList {
+    std::vector<double> values;
+    bool ok = true;
+    int badLine = 0;
+    std::string badToken;
+};
+NumberList ReadNumberList(std::istream& in);
+NumberList ReadNumberListFile(const std::string& path);  // ok false, badLine 0 if unreadable
+
+// Number of lines of a text file as the line-counting loops count them: every line,
+// the last one counted even without a line end; 0 for an empty file.
+int CountLines(const std::string& path);
+
+}  // namespace orv
