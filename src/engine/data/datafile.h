@@ -1,0 +1,39 @@
+#pragma once
+// Data files: numbers in columns separated by commas, blanks or tabs, one record a line.
+// A line is a record when every field it holds is a number; empty lines and lines with
+// any field that is not a number (headers, labels) are skipped and counted nowhere.
+// Numbers are written in the shortest form that reads back to the same double.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv::engine {
+
+// All records of a data file, each with its own number of fields.
+struct DataTable {
+    std::vector<std::vector<double>> rows;
+};
+
+// Splits one line into numbers. Separators: commas, blanks, tabs (runs of blanks/tabs
+// count once; blanks around a comma belong to it; an empty field between two commas
+// makes the line not a record). Returns false when the line is empty or holds a field
+// that is not a number. `out` is cleared first.
+bool ParseNumberLine(std::string_view line, std::vector<double>& out);
+
+// Reads every record. Throws EngineError naming the file when it cannot be read.
+DataTable ReadDataFile(const std::string& path);
+
+// x, y, z of each record that has the three (0-based) columns; records too short for
+// them are skipped like non-number lines. Throws EngineError naming the file when it
+// cannot be read, when a column number is negative, or when no record has them.
+std::vector<std::array<double, 3>> ReadXYZColumns(const std::string& path, int xCol, int yCol,
+                                                  int zCol);
+
+// Shortest text that reads back (std::from_chars / strtod) to exactly `v`: "0.5",
+// "1.70141e+38", "-3", "1e-07".
+std::string FormatRoundTrip(double v);
+// Appends the same text to `out` without allocating a temporary string.
+void AppendRoundTrip(std::string& out, double v);
+
+}  // namespace orv::engine
