@@ -1,0 +1,93 @@
+#pragma once
+// Reading an x, y, z point list and gridding it into the loaded height matrix of the
+// CSV viewer. Plain functions, no window: the viewer's "Read CSV" calls ReadCSVGrid and
+// shows the messages the result asks for.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shared/points.h"
+#include "texture/matrix.h"
+
+namespace orv {
+
+// Start values of the spacing search; still there after the scan means "no spacing".
+inline constexpr double kNoSpacing = 10000.0;
+// Largest column or row count of a grid (the counts are 16-bit).
+inline constexpr int kMaxGridLines = 32767;
+// Largest number of cells of one grid. The viewer keeps several matrices of this size
+// (loaded grid, work matrix, result field, analysis fields); beyond this a read would
+// take gigabytes, so it is refused with a message asking for a coarser spacing.
+inline constexpr std::int64_t kMaxGridCells = 4'000'000;
+
+// Sizing rule of a read: 1 = the fixed 24 x 24 extent from (1, 1), 2 = the points'
+// extent with one empty column and row on every side.
+enum class GridSizeRule : int { Unset = 0, Default24 = 1, Minimum = 2 };
+
+// Reads the numbers of a point list: separated by commas, blanks, tabs or line ends,
+// three to a point, in file order (a point may run over a line end). Throws UserError
+// naming the file (and the line where it can) when the file cannot be opened, holds a
+// text that is not a number, holds no number, or does not hold whole points (a count
+// that is not a multiple of three, or every line holding the same count that is not).
+std::vector<XYZPoint> ReadPointList(const std::string& path);
+
+struct CSVBounds {
+    double XMin = 0, YMin = 0, ZMin = 0, XMax = 0, YMax = 0, ZMax = 0;
+};
+
+// The bounds of the point list, as the viewer keeps them. Changes the points:
+// - with `originalModelFile`, every height is negated first (a blank, |z| > 1e36, is
+//   left as it is, so that one blank does not spoil every height), and afterwards every
+//   height is moved so that the lowest is 0;
+// - a blank height (z > 1e36) becomes the lowest height.
+// The lowest height ignores values strictly between -0.0001 and 0. The minima start at
+// 100000 and the maxima at -100000, so coordinates beyond those keep the start value.
+CSVBounds FindCSVBounds(std::vector<XYZPoint>& points, bool originalModelFile);
+
+// The least nonzero step between consecutive points in file order, in x and in y
+// (compared at 6 decimals, kept at 10); kNoSpacing where none was found.
+struct CSVSpacing {
+    double XInt = kNoSpacing, YInt = kNoSpacing;
+    bool Found() const { return XInt != kNoSpacing && YInt != kNoSpacing; }
+};
+CSVSpacing FindCSVSpacing(const std::vector<XYZPoint>& points);
+
+struct CSVGridGeometry {
+    double GridXStart = 0, GridXEnd = 0, GridYStart = 0, GridYEnd = 0;
+    int ReadXLines = 0, ReadYLines = 0;
+};
+// Extent and size of the grid under `rule` (Default24 or Minimum). Throws UserError
+// naming `path` when the counts exceed kMaxGridLines or kMaxGridCells.
+CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing, GridSizeRule rule,
+                             const std::string& path);
+
+// Places each point in the cell of its rounded (halves to even) position; a later
+// point in the same cell replaces an earlier one. A cell left (0, 0, 0) - also one whose
+// only point was (0, 0, 0) - becomes empty: its grid position and z = 9999. Points that
+// fall outside the grid are left out and counted in `skipped`.
+XYZMatrix GridPoints(const std::vector<XYZPoint>& points, const CSVSpacing& spacing,
+                     const CSVGridGeometry& geometry, std::int64_t* skipped = nullptr);
+
+// One whole read: the points (changed by FindCSVBounds), bounds, spacing, geometry,
+// the grid, and what the caller should tell the user.
+struct CSVReadResult {
+    std::vector<XYZPoint> PointList;
+    CSVBounds Bounds;
+    CSVSpacing Spacing;
+    GridSizeRule Rule = GridSizeRule::Minimum;
+    CSVGridGeometry Geometry;
+    XYZMatrix Grid;
+    std::int64_t SkippedPoints = 0;  // points outside the grid (fixed extent only)
+};
+// `rule` Unset (the "Other" size before any rule was chosen) falls back to Minimum.
+// The "no spacing" case is not an error: Spacing.Found() is false and the read goes on
+// with kNoSpacing, as the viewer does after its "Error" message.
+CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule);
+
+// The folder of a full path with its closing separator, and the file name after the
+// last separator less its last four characters. "/" and the platform separator count;
+// a path without one gives "" (folder) and the whole name less four characters.
+std::string FindRootDir(const std::string& InputFilename);
+std::string FindBaseFilename(const std::string& InputFilename);
+
+}  // namespace orv
