@@ -123,6 +123,15 @@ std::vector<XYZ> ApplyExclusionFilter(const std::vector<XYZ>& xyz, const std::st
 // of first appearance is kept. Non-finite rows are dropped.
 std::vector<XYZ> MergeDuplicates(const std::vector<XYZ>& xyz, int* mergedCount = nullptr);
 
+// The points a gridding run uses: the exclusion filter applied, then
+// duplicates merged (what the regression report describes).
+struct PreparedPoints {
+    std::vector<XYZ> points;
+    int rowsFiltered = 0;      // rows dropped by the exclusion filter
+    int duplicatesMerged = 0;  // rows folded into another with the same x, y
+};
+PreparedPoints PreparePoints(const std::vector<XYZ>& xyz, const GridDataOptions& opt);
+
 // The whole gridding step: filter, merge duplicates, resolve the lattice and
 // interpolate. For Algorithm 7, regressionOut (when given) receives the fit.
 // Throws EngineError when there are no points, too few for the method

@@ -1,0 +1,294 @@
+#include "engine/gridding/griddata.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/gridding/gridding_detail.h"
+
+namespace orv::engine {
+
+namespace {
+
+// A grid larger than this is refused rather than risking an allocation
+// failure halfway through (200 million nodes is 1.6 GB of doubles).
+constexpr double kMaxNodes = 2.0e8;
+
+std::string Num(double v) {
+    std::ostringstream s;
+    s.precision(15);
+    s << v;
+    return s.str();
+}
+
+// Node count along one axis from a given count, a spacing, or neither
+// (returns 0 for "neither" so the caller can apply the default).
+int CountFromOptions(const std::optional<double>& count, const std::optional<double>& spacing,
+                     double lo, double& hi, const char* countName, const char* spacingName) {
+    if (count) {
+        if (!std::isfinite(*count)) throw EngineError(std::string(countName) + " is not a number");
+        const double n = RoundHalfEven(*count);
+        if (n < 1)
+            throw EngineError(std::string(countName) + " must be at least 1, not " + Num(*count));
+        if (n > kMaxNodes)
+            throw EngineError(std::string(countName) + " " + Num(*count) + " is too large");
+        return static_cast<int>(n);
+    }
+    if (spacing) {
+        if (!std::isfinite(*spacing) || *spacing <= 0)
+            throw EngineError(std::string(spacingName) + " must be a positive number, not " +
+                              Num(*spacing));
+        const double extent = hi - lo;
+        const double steps = RoundHalfEven(extent / *spacing);
+        if (steps + 1 > kMaxNodes)
+            throw EngineError(std::string(spacingName) + " " + Num(*spacing) +
+                              " gives too many nodes over " + Num(lo) + " to " + Num(hi));
+        const int n = static_cast<int>(steps) + 1;
+        // Keep the requested spacing: the last node is min + (n - 1) * spacing.
+        // When the spacing divides the extent (up to rounding) keep the given
+        // maximum exactly so that callers comparing limits see their own number.
+        const double snapped = lo + (n - 1) * *spacing;
+        if (std::abs(snapped - hi) > 1e-9 * std::max(std::abs(extent), *spacing)) hi = snapped;
+        return n;
+    }
+    return 0;
+}
+
+}  // namespace
+
+double RoundHalfEven(double v) {
+    if (!std::isfinite(v)) return v;
+    const double f = std::floor(v);
+    const double d = v - f;
+    if (d > 0.5) return f + 1;
+    if (d < 0.5) return f;
+    return std::fmod(f, 2.0) == 0.0 ? f : f + 1;
+}
+
+NodeGeometry ResolveGeometry(const std::vector<XYZ>& xyz, const GridDataOptions& opt) {
+    double dxMin = std::numeric_limits<double>::infinity(), dxMax = -dxMin;
+    double dyMin = dxMin, dyMax = -dxMin;
+    for (const auto& p : xyz) {
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1])) continue;
+        dxMin = std::min(dxMin, p[0]);
+        dxMax = std::max(dxMax, p[0]);
+        dyMin = std::min(dyMin, p[1]);
+        dyMax = std::max(dyMax, p[1]);
+    }
+    const bool haveData = dxMin <= dxMax;
+    auto limit = [&](const std::optional<double>& given, double fromData, const char* name) {
+        if (given) {
+            if (!std::isfinite(*given)) throw EngineError(std::string(name) + " is not a number");
+            return *given;
+        }
+        if (!haveData)
+            throw EngineError(std::string(name) + " is not given and there are no data points");
+        return fromData;
+    };
+    NodeGeometry g;
+    g.xMin = limit(opt.xMin, dxMin, "XMin");
+    g.xMax = limit(opt.xMax, dxMax, "XMax");
+    g.yMin = limit(opt.yMin, dyMin, "YMin");
+    g.yMax = limit(opt.yMax, dyMax, "YMax");
+    if (g.xMax < g.xMin)
+        throw EngineError("XMax (" + Num(g.xMax) + ") is less than XMin (" + Num(g.xMin) + ")");
+    if (g.yMax < g.yMin)
+        throw EngineError("YMax (" + Num(g.yMax) + ") is less than YMin (" + Num(g.yMin) + ")");
+
+    g.nCols = CountFromOptions(opt.NumCols, opt.xSpacing, g.xMin, g.xMax, "NumCols", "x spacing");
+    g.nRows = CountFromOptions(opt.NumRows, opt.ySpacing, g.yMin, g.yMax, "NumRows", "y spacing");
+
+    // Default counts: 100 nodes along the longer side (or along the side whose
+    // count is known, its spacing carried over), the other side in proportion.
+    const double ex = g.xMax - g.xMin, ey = g.yMax - g.yMin;
+    auto proportional = [](double extent, double spacing) {
+        if (!(spacing > 0) || !(extent > 0)) return 2;
+        const double n = RoundHalfEven(extent / spacing) + 1;
+        return static_cast<int>(std::clamp(n, 2.0, 100.0));
+    };
+    if (g.nCols == 0 && g.nRows == 0) {
+        if (ex >= ey) {
+            g.nCols = 100;
+            g.nRows = proportional(ey, ex / 99);
+        } else {
+            g.nRows = 100;
+            g.nCols = proportional(ex, ey / 99);
+        }
+    } else if (g.nCols == 0) {
+        g.nCols = proportional(ex, g.nRows > 1 ? ey / (g.nRows - 1) : 0);
+    } else if (g.nRows == 0) {
+        g.nRows = proportional(ey, g.nCols > 1 ? ex / (g.nCols - 1) : 0);
+    }
+
+    if (g.nCols > 1 && !(ex > 0))
+        throw EngineError("The grid has no extent in x (XMin = XMax = " + Num(g.xMin) + ") for " +
+                          std::to_string(g.nCols) + " columns");
+    if (g.nRows > 1 && !(ey > 0))
+        throw EngineError("The grid has no extent in y (YMin = YMax = " + Num(g.yMin) + ") for " +
+                          std::to_string(g.nRows) + " rows");
+    // A single node along an axis sits at its minimum.
+    if (g.nCols == 1) g.xMax = g.xMin;
+    if (g.nRows == 1) g.yMax = g.yMin;
+    if (static_cast<double>(g.nCols) * g.nRows > kMaxNodes)
+        throw EngineError("The grid of " + std::to_string(g.nCols) + " x " +
+                          std::to_string(g.nRows) + " nodes is too large");
+    return g;
+}
+
+std::vector<XYZ> MergeDuplicates(const std::vector<XYZ>& xyz, int* mergedCount) {
+    struct Key {
+        std::uint64_t x, y;
+        bool operator==(const Key& o) const { return x == o.x && y == o.y; }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::uint64_t h = k.x * 0x9E3779B97F4A7C15ull;
+            h ^= (k.y + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    auto bits = [](double v) {
+        if (v == 0.0) v = 0.0;  // -0 and +0 are the same place
+        std::uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    std::vector<XYZ> out;
+    out.reserve(xyz.size());
+    std::vector<int> counts;
+    counts.reserve(xyz.size());
+    std::unordered_map<Key, std::size_t, KeyHash> seen;
+    seen.reserve(xyz.size());
+    int merged = 0;
+    for (const auto& p : xyz) {
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
+        auto [it, inserted] = seen.try_emplace(Key{bits(p[0]), bits(p[1])}, out.size());
+        if (inserted) {
+            out.push_back(p);
+            counts.push_back(1);
+        } else {
+            out[it->second][2] += p[2];  // summed here, divided below
+            ++counts[it->second];
+            ++merged;
+        }
+    }
+    if (merged > 0)
+        for (std::size_t i = 0; i < out.size(); ++i)
+            if (counts[i] > 1) out[i][2] /= counts[i];
+    if (mergedCount) *mergedCount = merged;
+    return out;
+}
+
+PreparedPoints PreparePoints(const std::vector<XYZ>& xyz, const GridDataOptions& opt) {
+    PreparedPoints out;
+    if (opt.ExclusionFilter.empty()) {
+        out.points = MergeDuplicates(xyz, &out.duplicatesMerged);
+    } else {
+        const std::vector<XYZ> kept = ApplyExclusionFilter(xyz, opt.ExclusionFilter);
+        out.rowsFiltered = static_cast<int>(xyz.size() - kept.size());
+        out.points = MergeDuplicates(kept, &out.duplicatesMerged);
+    }
+    return out;
+}
+
+Grid GridPoints(const std::vector<XYZ>& xyz, const GridDataOptions& opt,
+                RegressionResult* regressionOut) {
+    switch (opt.Algorithm) {
+        case kAlgInverseDistance:
+        case kAlgKriging:
+        case kAlgNearestNeighbor:
+        case kAlgPolyRegression:
+        case kAlgTriangulation:
+            break;
+        default:
+            throw EngineError(
+                "Unknown gridding algorithm " + std::to_string(opt.Algorithm) +
+                " (use 1 inverse distance, 2 kriging, 6 nearest neighbour, 7 polynomial "
+                "regression or 9 triangulation)");
+    }
+    const PreparedPoints prepared = PreparePoints(xyz, opt);
+    const std::vector<XYZ>& pts = prepared.points;
+    if (pts.empty())
+        throw EngineError(xyz.empty() ? "No data points to grid"
+                                      : "No data points to grid after the exclusion filter");
+
+    const NodeGeometry geo = ResolveGeometry(pts, opt);
+    Grid g(geo.nCols, geo.nRows, geo.xMin, geo.xMax, geo.yMin, geo.yMax);
+
+    switch (opt.Algorithm) {
+        case kAlgTriangulation:
+            detail::GridTriangulation(pts, g, opt.Threads);
+            break;
+        case kAlgNearestNeighbor:
+            detail::GridNearest(pts, opt, g);
+            break;
+        case kAlgInverseDistance:
+            detail::GridInverseDistance(pts, opt, g);
+            break;
+        case kAlgKriging:
+            detail::GridKriging(pts, opt, g);
+            break;
+        case kAlgPolyRegression: {
+            RegressionResult r = detail::FitRegression(pts, opt, g);
+            r.numDuplicatesMerged = prepared.duplicatesMerged;
+            if (regressionOut) *regressionOut = std::move(r);
+            break;
+        }
+    }
+    return g;
+}
+
+namespace detail {
+
+int WorkerCount(int requested) {
+    if (requested > 0) return requested;
+    const unsigned hw = std::thread::hardware_concurrency();
+    return hw == 0 ? 1 : static_cast<int>(std::min(hw, 64u));
+}
+
+void ParallelRows(int nRows, int threads, const std::function<void(int, int)>& fn) {
+    if (nRows <= 0) return;
+    const int workers = std::min(WorkerCount(threads), nRows);
+    if (workers <= 1) {
+        fn(0, nRows);
+        return;
+    }
+    // Blocks of a few rows, handed out in turn, keep threads busy when some
+    // rows cost more than others (rows outside the data, dense clusters).
+    const int block = std::max(1, nRows / (workers * 8));
+    std::atomic<int> next{0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    auto work = [&] {
+        try {
+            for (;;) {
+                const int r0 = next.fetch_add(block);
+                if (r0 >= nRows) break;
+                fn(r0, std::min(nRows, r0 + block));
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failure) failure = std::current_exception();
+            next.store(nRows);
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(workers - 1);
+    for (int i = 1; i < workers; ++i)
+        pool.emplace_back(work);
+    work();
+    for (auto& t : pool)
+        t.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace detail
+}  // namespace orv::engine

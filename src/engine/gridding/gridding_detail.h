@@ -1,0 +1,42 @@
+#pragma once
+// Pieces shared by the gridding methods; not part of the engine's interface.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/gridding/griddata.h"
+
+namespace orv::engine::detail {
+
+// Runs fn(rowBegin, rowEnd) over [0, nRows) on up to `threads` workers
+// (0 = hardware concurrency), handing out small blocks of rows so uneven work
+// balances. Exceptions from a worker are rethrown on the calling thread.
+void ParallelRows(int nRows, int threads, const std::function<void(int, int)>& fn);
+
+int WorkerCount(int requested);
+
+// Nearest-point queries on the x, y of a point set (the set must outlive it).
+class PointIndex2D {
+  public:
+    explicit PointIndex2D(const std::vector<XYZ>& pts);
+    ~PointIndex2D();
+    PointIndex2D(const PointIndex2D&) = delete;
+    PointIndex2D& operator=(const PointIndex2D&) = delete;
+
+    // The k nearest points to (x, y), nearest first; returns how many were found.
+    std::size_t Nearest(double x, double y, std::size_t k, std::uint32_t* idx, double* dist2) const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Each method fills every node of g (already sized) from the merged points.
+void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads);
+void GridNearest(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
+void GridInverseDistance(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
+void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
+RegressionResult FitRegression(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
+
+}  // namespace orv::engine::detail

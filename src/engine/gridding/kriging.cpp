@@ -1,0 +1,153 @@
+// Ordinary kriging with a linear variogram gamma(h) = nugget + h (gamma(0) = 0).
+//
+// Each node solves
+//     [ G  1 ] [ w  ]   [ g0 ]
+//     [ 1' 0 ] [ mu ] = [ 1  ]
+// with G(i,j) = gamma(|pi - pj|) over its neighbourhood and g0(i) =
+// gamma(|pi - node|); the estimate is sum(w_i z_i). The weights do not depend
+// on the variogram's slope, so no slope is asked for. Without a nugget the
+// method is exact at the data points.
+//
+// Neighbourhood: the KrigNeighbors nearest points, balanced by quadrant (at
+// most a quarter from each quadrant around the node, topped up with the
+// nearest remaining candidates when a quadrant is short, e.g. at the data's
+// edge). With no more points than one neighbourhood, the whole set forms one
+// system that is factored once. Neighbouring nodes often share the same
+// neighbourhood, so each worker keeps its last factorisation.
+#include <Eigen/Dense>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/gridding/gridding_detail.h"
+
+namespace orv::engine::detail {
+
+namespace {
+
+struct Variogram {
+    double nugget = 0;
+    double operator()(double h) const { return h > 0 ? nugget + h : 0.0; }
+};
+
+// The (n+1) x (n+1) ordinary-kriging matrix of the points idx[0..n).
+Eigen::MatrixXd KrigingMatrix(const std::vector<XYZ>& pts, const std::uint32_t* idx, std::size_t n,
+                              const Variogram& gamma) {
+    Eigen::MatrixXd a(n + 1, n + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& p = pts[idx[i]];
+        a(i, i) = 0;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const auto& q = pts[idx[j]];
+            const double v = gamma(std::hypot(p[0] - q[0], p[1] - q[1]));
+            a(i, j) = v;
+            a(j, i) = v;
+        }
+        a(i, n) = 1;
+        a(n, i) = 1;
+    }
+    a(n, n) = 0;
+    return a;
+}
+
+double Estimate(const std::vector<XYZ>& pts, const std::uint32_t* idx, std::size_t n,
+                const Eigen::PartialPivLU<Eigen::MatrixXd>& lu, const Variogram& gamma, double x,
+                double y, Eigen::VectorXd& rhs) {
+    rhs.resize(static_cast<Eigen::Index>(n + 1));
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& p = pts[idx[i]];
+        rhs(i) = gamma(std::hypot(p[0] - x, p[1] - y));
+    }
+    rhs(n) = 1;
+    const Eigen::VectorXd w = lu.solve(rhs);
+    double z = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        z += w(i) * pts[idx[i]][2];
+    return z;
+}
+
+}  // namespace
+
+void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g) {
+    if (opt.KrigNeighbors < 1)
+        throw EngineError("The kriging neighbourhood must hold at least 1 point");
+    if (!std::isfinite(opt.KrigNugget) || opt.KrigNugget < 0)
+        throw EngineError("The kriging nugget must be a number of 0 or more");
+    const Variogram gamma{opt.KrigNugget};
+    const std::size_t n = pts.size();
+    const double r2 = opt.SearchRadius ? *opt.SearchRadius * *opt.SearchRadius
+                                       : std::numeric_limits<double>::infinity();
+    const PointIndex2D index(pts);
+
+    if (n <= static_cast<std::size_t>(opt.KrigNeighbors)) {
+        // One system for the whole grid.
+        std::vector<std::uint32_t> all(n);
+        for (std::size_t i = 0; i < n; ++i)
+            all[i] = static_cast<std::uint32_t>(i);
+        const Eigen::PartialPivLU<Eigen::MatrixXd> lu(KrigingMatrix(pts, all.data(), n, gamma));
+        ParallelRows(g.nRows, opt.Threads, [&](int r0, int r1) {
+            Eigen::VectorXd rhs;
+            for (int r = r0; r < r1; ++r)
+                for (int c = 0; c < g.nCols; ++c) {
+                    const double x = g.X(c), y = g.Y(r);
+                    if (opt.SearchRadius) {
+                        std::uint32_t i;
+                        double d2;
+                        if (index.Nearest(x, y, 1, &i, &d2) == 0 || d2 > r2) {
+                            g.at(c, r) = kBlank;
+                            continue;
+                        }
+                    }
+                    g.at(c, r) = Estimate(pts, all.data(), n, lu, gamma, x, y, rhs);
+                }
+        });
+        return;
+    }
+
+    const std::size_t want = static_cast<std::size_t>(opt.KrigNeighbors);
+    const std::size_t perQuadrant = std::max<std::size_t>(1, want / 4);
+    const std::size_t candidates = std::min(n, want * 2);
+    ParallelRows(g.nRows, opt.Threads, [&](int r0, int r1) {
+        std::vector<std::uint32_t> cand(candidates), chosen, last;
+        std::vector<double> d2(candidates);
+        std::vector<char> used(candidates);
+        chosen.reserve(want);
+        Eigen::PartialPivLU<Eigen::MatrixXd> lu;
+        Eigen::VectorXd rhs;
+        for (int r = r0; r < r1; ++r) {
+            const double y = g.Y(r);
+            for (int c = 0; c < g.nCols; ++c) {
+                const double x = g.X(c);
+                const std::size_t found = index.Nearest(x, y, candidates, cand.data(), d2.data());
+                if (found == 0 || d2[0] > r2) {
+                    g.at(c, r) = kBlank;
+                    continue;
+                }
+                // Quadrant-balanced choice among the candidates, nearest first.
+                chosen.clear();
+                std::size_t inQuadrant[4] = {0, 0, 0, 0};
+                std::fill(used.begin(), used.end(), 0);
+                for (std::size_t j = 0; j < found && chosen.size() < want; ++j) {
+                    if (d2[j] > r2) break;
+                    const auto& p = pts[cand[j]];
+                    const int q = (p[0] >= x ? 0 : 1) + (p[1] >= y ? 0 : 2);
+                    if (inQuadrant[q] < perQuadrant) {
+                        ++inQuadrant[q];
+                        chosen.push_back(cand[j]);
+                        used[j] = 1;
+                    }
+                }
+                for (std::size_t j = 0; j < found && chosen.size() < want; ++j)
+                    if (!used[j] && d2[j] <= r2) chosen.push_back(cand[j]);
+                std::sort(chosen.begin(), chosen.end());
+                if (chosen != last) {
+                    lu.compute(KrigingMatrix(pts, chosen.data(), chosen.size(), gamma));
+                    last = chosen;
+                }
+                g.at(c, r) = Estimate(pts, chosen.data(), chosen.size(), lu, gamma, x, y, rhs);
+            }
+        }
+    });
+}
+
+}  // namespace orv::engine::detail
