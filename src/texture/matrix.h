@@ -29,7 +29,7 @@ struct XYZMatrix {
     const XYZPoint& operator()(int i, int j) const { return cells[Index(i, j)]; }
     bool IsEmptyCell(int i, int j) const { return (*this)(i, j).z == kEmptyZ; }
 
-private:
+  private:
     std::size_t Index(int i, int j) const {
         return static_cast<std::size_t>(j - 1) * nx + static_cast<std::size_t>(i - 1);
     }

@@ -1,0 +1,29 @@
+#include "texture/field.h"
+
+#include <stdexcept>
+
+namespace orv {
+
+XYZMatrix WithCoordinates(const XYZMatrix& coords, const ZField& values) {
+    if (coords.nx != values.nx || coords.ny != values.ny)
+        throw std::invalid_argument("WithCoordinates: the field and the matrix differ in size");
+    XYZMatrix out;
+    out.nx = coords.nx;
+    out.ny = coords.ny;
+    out.cells.resize(coords.cells.size());
+    for (std::size_t k = 0; k < coords.cells.size(); ++k)
+        out.cells[k] = XYZPoint{coords.cells[k].x, coords.cells[k].y, values.z[k]};
+    return out;
+}
+
+ZField HeightsOf(const XYZMatrix& m) {
+    ZField f;
+    f.nx = m.nx;
+    f.ny = m.ny;
+    f.z.resize(m.cells.size());
+    for (std::size_t k = 0; k < m.cells.size(); ++k)
+        f.z[k] = m.cells[k].z;
+    return f;
+}
+
+}  // namespace orv
