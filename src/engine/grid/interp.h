@@ -10,4 +10,13 @@ namespace orv::engine {
 // exactly on a node gives the node's value even when a neighbouring node is blank).
 double InterpolateBilinear(const Grid& g, double x, double y);
 
+// Node coordinates as written to files: xMin + c * dx, with the last node exactly at xMax
+// (the product can miss it by a rounding step).
+inline double NodeX(const Grid& g, int c) {
+    return c == g.nCols - 1 ? g.xMax : g.X(c);
+}
+inline double NodeY(const Grid& g, int r) {
+    return r == g.nRows - 1 ? g.yMax : g.Y(r);
+}
+
 }  // namespace orv::engine

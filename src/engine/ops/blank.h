@@ -26,7 +26,8 @@ struct BlankArgs {
 // Blanks nodes of `g` in place: for each block with flag 1 the nodes inside its polygon,
 // with flag 0 the nodes outside it (the polygon is closed from the last vertex back to
 // the first). A node on the boundary counts as inside. A block of fewer than three
-// vertices encloses nothing (flag 0 then blanks the whole grid).
+// vertices encloses nothing, so it is refused (EngineError) rather than blanking the whole
+// grid or nothing.
 void BlankGrid(Grid& g, const std::vector<BlankBlock>& blocks);
 
 // Reads InGrid and BlankFile, blanks, writes OutGrid atomically. Throws EngineError.

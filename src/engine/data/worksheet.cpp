@@ -1,0 +1,235 @@
+#include "engine/data/worksheet.h"
+
+#include <algorithm>
+
+#include "engine/grid/atomic_write.h"
+#include "engine/grid/fileio.h"
+#include "engine/grid/grid.h"
+
+namespace orv::engine {
+
+namespace {
+
+// Limits that keep a mistyped reference from allocating without end.
+constexpr int kMaxRow = 10'000'000;
+constexpr int kMaxCol = 18'278;  // "ZZZ"
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string Unquote(std::string_view s) {
+    s = Trim(s);
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') {
+        std::string out;
+        s = s.substr(1, s.size() - 2);
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            out += s[i];
+            if (s[i] == '"' && i + 1 < s.size() && s[i + 1] == '"') ++i;  // "" -> "
+        }
+        return out;
+    }
+    return std::string(s);
+}
+
+std::vector<std::string> SplitLine(std::string_view line) {
+    std::vector<std::string> cells;
+    if (line.find('\t') != std::string_view::npos) {
+        std::size_t start = 0;
+        while (true) {
+            std::size_t t = line.find('\t', start);
+            cells.push_back(
+                Unquote(line.substr(start, t == std::string_view::npos ? t : t - start)));
+            if (t == std::string_view::npos) break;
+            start = t + 1;
+        }
+    } else if (line.find(',') != std::string_view::npos) {
+        std::size_t start = 0;
+        bool inQuotes = false;
+        for (std::size_t i = 0; i <= line.size(); ++i) {
+            if (i == line.size() || (line[i] == ',' && !inQuotes)) {
+                cells.push_back(Unquote(line.substr(start, i - start)));
+                start = i + 1;
+            } else if (line[i] == '"') {
+                inQuotes = !inQuotes;
+            }
+        }
+    } else {
+        std::size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && line[i] == ' ')
+                ++i;
+            if (i == line.size()) break;
+            std::size_t s = i;
+            while (i < line.size() && line[i] != ' ')
+                ++i;
+            cells.push_back(Unquote(line.substr(s, i - s)));
+        }
+    }
+    // Trailing empty cells carry nothing.
+    while (!cells.empty() && cells.back().empty())
+        cells.pop_back();
+    return cells;
+}
+
+bool NeedsQuotes(const std::string& s) {
+    return s.find_first_of(", \t\"") != std::string::npos;
+}
+
+const std::vector<std::string> kNoCells;
+
+}  // namespace
+
+Worksheet Worksheet::FromText(std::string_view text) {
+    Worksheet w;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* q = p;
+        while (q < end && *q != '\n' && *q != '\r')
+            ++q;
+        w.rows_.push_back(SplitLine(std::string_view(p, static_cast<std::size_t>(q - p))));
+        if (q < end && *q == '\r') ++q;
+        if (q < end && *q == '\n') ++q;
+        p = q;
+    }
+    return w;
+}
+
+Worksheet Worksheet::Open(const std::string& path) {
+    Worksheet w = FromText(ReadFileBytes(path, "worksheet file"));
+    w.name_ = path;
+    w.path_ = path;
+    return w;
+}
+
+bool Worksheet::ParseRef(std::string_view ref, int& row, int& col) {
+    ref = Trim(ref);
+    std::size_t i = 0;
+    long c = 0;
+    while (i < ref.size() &&
+           ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))) {
+        char ch = ref[i];
+        if (ch >= 'a') ch = static_cast<char>(ch - 'a' + 'A');
+        c = c * 26 + (ch - 'A' + 1);
+        if (c > kMaxCol) return false;
+        ++i;
+    }
+    if (i == 0 || i == ref.size()) return false;
+    long r = 0;
+    for (; i < ref.size(); ++i) {
+        if (ref[i] < '0' || ref[i] > '9') return false;
+        r = r * 10 + (ref[i] - '0');
+        if (r > kMaxRow) return false;
+    }
+    if (r < 1) return false;
+    row = static_cast<int>(r);
+    col = static_cast<int>(c);
+    return true;
+}
+
+std::string Worksheet::ColumnLetters(int col) {
+    std::string s;
+    while (col > 0) {
+        int d = (col - 1) % 26;
+        s.insert(s.begin(), static_cast<char>('A' + d));
+        col = (col - 1) / 26;
+    }
+    return s;
+}
+
+std::string Worksheet::Cell(std::string_view ref) const {
+    int r, c;
+    if (!ParseRef(ref, r, c))
+        throw EngineError("\"" + std::string(ref) + "\" is not a worksheet cell reference");
+    return Cell(r, c);
+}
+
+std::string Worksheet::Cell(int row, int col) const {
+    if (row < 1 || col < 1 || row > RowCount()) return {};
+    const auto& cells = rows_[row - 1];
+    if (col > static_cast<int>(cells.size())) return {};
+    return cells[col - 1];
+}
+
+void Worksheet::SetCell(std::string_view ref, std::string text) {
+    int r, c;
+    if (!ParseRef(ref, r, c))
+        throw EngineError("\"" + std::string(ref) + "\" is not a worksheet cell reference");
+    SetCell(r, c, std::move(text));
+}
+
+void Worksheet::SetCell(int row, int col, std::string text) {
+    if (row < 1 || col < 1 || row > kMaxRow || col > kMaxCol)
+        throw EngineError("Worksheet cell row " + std::to_string(row) + ", column " +
+                          std::to_string(col) + " is outside the worksheet");
+    if (row > RowCount()) {
+        if (text.empty()) return;
+        rows_.resize(row);
+    }
+    auto& cells = rows_[row - 1];
+    if (col > static_cast<int>(cells.size())) {
+        if (text.empty()) return;
+        cells.resize(col);
+    }
+    cells[col - 1] = std::move(text);
+    while (!cells.empty() && cells.back().empty())
+        cells.pop_back();
+}
+
+int Worksheet::ColCount() const {
+    std::size_t n = 0;
+    for (const auto& r : rows_)
+        n = std::max(n, r.size());
+    return static_cast<int>(n);
+}
+
+const std::vector<std::string>& Worksheet::Row(int row) const {
+    if (row < 1 || row > RowCount()) return kNoCells;
+    return rows_[row - 1];
+}
+
+int Worksheet::LastRowOf(int col) const {
+    for (int r = RowCount(); r >= 1; --r)
+        if (!Cell(r, col).empty()) return r;
+    return 0;
+}
+
+std::string Worksheet::ToText() const {
+    std::string s;
+    for (const auto& r : rows_) {
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            if (i) s += ',';
+            if (NeedsQuotes(r[i])) {
+                s += '"';
+                for (char ch : r[i]) {
+                    if (ch == '"') s += '"';
+                    s += ch;
+                }
+                s += '"';
+            } else {
+                s += r[i];
+            }
+        }
+        s += "\r\n";
+    }
+    return s;
+}
+
+void Worksheet::SaveAs(const std::string& path) {
+    WriteFileAtomic(path, ToText());
+    name_ = path;
+    path_ = path;
+}
+
+void Worksheet::Save() {
+    if (path_.empty())
+        throw EngineError("Worksheet \"" + name_ + "\" has no file yet: save it with a name");
+    SaveAs(path_);
+}
+
+}  // namespace orv::engine
