@@ -7,21 +7,31 @@ bool IsDirectory(const std::string& path);  // never throws; any problem gives f
 bool IsPlainFile(const std::string& path);  // existing and not a folder
 
 // Path helpers for names joined the way the windows join them.
-std::string PathSep();                                  // the platform separator
-std::string DirWithSep(const std::string& folder);      // folder + separator (once)
-std::string BaseLessExt4(const std::string& fileName);  // name less its last four characters
+std::string PathSep();  // the platform separator
+// folder + separator, added only when the folder does not already end in one; an
+// empty folder stays empty (never turned into the root).
+std::string DirWithSep(const std::string& folder);
+// The name less its last four characters ("m1.grd" -> "m1"); "" for four or fewer.
+std::string BaseLessExt4(const std::string& fileName);
 
 // Writes through a temporary file beside `finalPath` and renames it into place on
 // Commit(); destroyed without Commit(), it removes the temporary file, so nothing
-// half-written is ever left under the final name.
+// half-written is ever left under the final name. Write to TempPath() and close the
+// stream before Commit(); an existing file under the final name is replaced.
+//   AtomicFile f(path); { std::ofstream o(f.TempPath(), std::ios::binary); ... } f.Commit();
 class AtomicFile {
-public:
+  public:
     explicit AtomicFile(std::string finalPath);
     ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
     const std::string& TempPath() const { return temp_; }
-    void Commit();  // throws std::runtime_error naming the file on failure
+    const std::string& FinalPath() const { return final_; }
+    // Throws std::runtime_error naming the file on failure (also when nothing was
+    // written to TempPath()). A second call does nothing.
+    void Commit();
 
-private:
+  private:
     std::string final_, temp_;
     bool done_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Descriptive statistics, sorts and the histogram used by the texture analyses.
 #include <any>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ struct SampleStats {
     double SampleMed = 0, Sample1Q = 0, Sample3Q = 0;
 };
 // Mean, sample SD, min, max, median and the program's quartile table over v[first..last].
-// An empty run (last < first) gives all zeros. v itself is left unsorted.
+// An empty run (last < first) gives all zeros. v itself is left unsorted. A range
+// outside v throws std::out_of_range.
 SampleStats DescribeSample(const std::vector<double>& v, int first, int last);
 
 // Rows 0..nBins, columns 0..2: (k,1) the bin's lower limit, (k,2) its count.
@@ -25,20 +27,34 @@ struct HistTable {
     double& at(int row, int col) { return cells[static_cast<size_t>(row) * 3 + col]; }
     double at(int row, int col) const { return cells[static_cast<size_t>(row) * 3 + col]; }
 };
-HistTable BuildHistogram(const std::vector<double>& v, int first, int last, double width,
-                         double lo, double hi);
+// nBins = (hi - lo) / width rounded half to even; row 0 counts [lo - width, lo). A value
+// equal to hi (and any value between the last bin's upper limit and hi) counts in the
+// last bin; NaN, values below lo - width or beyond the table and above hi count
+// nowhere. Throws std::invalid_argument for a width not above 0 or limits not finite.
+HistTable BuildHistogram(const std::vector<double>& v, int first, int last, double width, double lo,
+                         double hi);
 
+// Advances the generator by 1000 * round3(day * minute * second * Rnd() / 108000)
+// draws (0 to 999), from the local clock.
 void WarmUpRandom();
-// The platform pseudo-random generator (0 <= r < 1) that WarmUpRandom advances.
+// The count WarmUpRandom discards for a given clock reading and first draw r.
+int WarmUpCount(int dayOfMonth, int minute, int second, double r);
+// The program's pseudo-random generator (0 <= r < 1) that WarmUpRandom advances. It
+// starts from the same state on every run unless seeded.
 double Rnd();
+// Restarts the generator (tests; nothing in the program seeds it).
+void SeedRandom(std::uint64_t seed);
 
 // Iterative quicksort with two 33-entry stacks, exactly the program's pivot rule.
+// first >= last leaves the list alone; a range outside it throws std::out_of_range.
 void QuickSortVar(std::vector<double>& a, int first, int last);
+// The same sort on keys; every exchange of two keys is made on `other` too.
 template <typename T>
 void QuickSortPaired(std::vector<double>& keys, std::vector<T>& other, int first, int last);
 
-// A sorted copy (stable bubble sort that pumps events), or nullopt where the
-// original gave 0 (not an array).
+// A sorted copy of the whole vector, element 0 included (stable bubble sort that runs
+// the event pump before each exchange), or nullopt where the original gave 0: `values`
+// holds no std::vector of double, float, int, long or long long.
 std::optional<std::vector<double>> BubbleSortCopy(const std::any& values);
 
 }  // namespace orv

@@ -8,11 +8,13 @@
 namespace orv {
 
 // Write form (result tables): fields separated by commas without blanks, texts in
-// double quotes, numbers in the trimmed general form with ".", an empty value as an
-// empty field, each line ended by CR LF.
+// double quotes (a quote inside a text doubled), numbers in the trimmed form with "."
+// (no leading blank, and as the classic write statement no 0 before the point of a
+// magnitude below 1: 0.5 -> .5, -0.25 -> -.25; exponent form as FormatGeneral), an
+// empty value as an empty field, each line ended by CR LF.
 //   WriteForm w(out); w.Text("a").Num(1.5).Empty().EndLine();   ->  "a",1.5,\r\n
 class WriteForm {
-public:
+  public:
     explicit WriteForm(std::ostream& out) : out_(out) {}
     WriteForm& Text(std::string_view text);
     WriteForm& Num(double value);
@@ -21,7 +23,7 @@ public:
     // as a write list whose last item is followed by a separator does.
     WriteForm& EndLine(bool trailingSeparator = false);
 
-private:
+  private:
     void Sep();
     std::ostream& out_;
     bool first_ = true;
@@ -29,26 +31,33 @@ private:
 
 // Print form (point, probe and blanking files): each item after a comma starts the
 // next print zone of 14 columns; a number is written with a blank in front when not
-// negative and one blank after it; texts without quotes; lines end with CR LF.
-//   PrintForm p(out); p.Num(2).Zone().Num(0).EndLine();  ->  " 2            0 \r\n"
+// negative and one blank after it (the printed form, 0.5 -> " .5 "); texts without
+// quotes; lines end with CR LF. Zone() always moves forward to the next zone start
+// (columns 0, 14, 28, ...), also from a zone start, as a leading comma skips a zone.
+//   PrintForm p(out); p.Num(5).Zone().Text("0").EndLine();  ->  " 5            0\r\n"
+//   (the "0" in column 15, counted from 1);  p.Num(2).Zone().Num(0)  ->  " 2 " + 11
+//   blanks + " 0 ".
 class PrintForm {
-public:
+  public:
+    static constexpr int kZoneWidth = 14;
     explicit PrintForm(std::ostream& out) : out_(out) {}
-    PrintForm& Num(double value);   // printed form, directly after what stands
+    PrintForm& Num(double value);  // printed form, directly after what stands
     PrintForm& Text(std::string_view text);
-    PrintForm& Zone();              // moves to the start of the next 14-column zone
+    PrintForm& Zone();  // moves to the start of the next 14-column zone
     PrintForm& EndLine();
     int Column() const { return column_; }
 
-private:
+  private:
     void Put(std::string_view s);
     std::ostream& out_;
     int column_ = 0;
 };
 
-// Input form: numbers separated by commas, blanks, tabs or line ends, regardless of
-// line breaks. A token that is not a number stops the reading; `badLine` (1-based)
-// then names its line and `ok` is false.
+// Input form: numbers separated by commas, blanks, tabs or line ends (CR LF, CR or LF),
+// regardless of line breaks; a run of separators counts as one, so an empty field
+// between two commas is skipped, not read as 0. A token that is not a number as a
+// whole stops the reading; `badLine` (1-based) then names its line, `badToken` holds
+// it and `ok` is false; the values before it are kept.
 struct NumberList {
     std::vector<double> values;
     bool ok = true;
@@ -59,7 +68,8 @@ NumberList ReadNumberList(std::istream& in);
 NumberList ReadNumberListFile(const std::string& path);  // ok false, badLine 0 if unreadable
 
 // Number of lines of a text file as the line-counting loops count them: every line,
-// the last one counted even without a line end; 0 for an empty file.
+// the last one counted even without a line end; 0 for an empty file. CR LF, CR and LF
+// each end a line. Throws std::runtime_error naming the file when it cannot be read.
 int CountLines(const std::string& path);
 
 }  // namespace orv

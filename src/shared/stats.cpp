@@ -1,0 +1,186 @@
+#include "shared/stats.h"
+
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <random>
+
+#include "platform/core/events.h"
+#include "shared/numtext.h"
+
+namespace orv {
+
+void QuickSortVar(std::vector<double>& a, int first, int last) {
+    detail::QuickSortCore(a, first, last, [&](int x, int y) {
+        if (x != y) std::swap(a[x], a[y]);
+    });
+}
+
+SampleStats DescribeSample(const std::vector<double>& v, int first, int last) {
+    SampleStats st;
+    if (last < first) return st;  // nothing to describe: all zeros
+    if (first < 0 || static_cast<size_t>(last) >= v.size())
+        throw std::out_of_range("Sample range " + std::to_string(first) + ".." +
+                                std::to_string(last) + " lies outside the list");
+    const int n = last - first + 1;
+    double sum = 0;
+    for (int i = first; i <= last; ++i)
+        sum += v[i];
+    st.SampleMean = sum / n;
+    if (n > 1) {
+        double ss = 0;
+        for (int i = first; i <= last; ++i)
+            ss += (v[i] - st.SampleMean) * (v[i] - st.SampleMean);
+        st.SampleSD = std::sqrt(ss / (n - 1));
+    }
+    // s[1..n]: the sorted copy counted from 1.
+    std::vector<double> s(static_cast<size_t>(n) + 1, 0.0);
+    for (int i = 0; i < n; ++i)
+        s[i + 1] = v[first + i];
+    QuickSortVar(s, 1, n);
+    st.SampleMin = s[1];
+    st.SampleMax = s[n];
+    st.SampleMed = (n % 2 == 1) ? s[(n + 1) / 2] : (s[n / 2] + s[n / 2 + 1]) / 2;
+    // The program's quartile table (not interpolation between order statistics):
+    // k and m are the whole parts of (n+1)/4 and 3(n+1)/4.
+    const int k = (n + 1) / 4;
+    const int m = 3 * (n + 1) / 4;
+    switch (n % 4) {
+        case 0:
+            st.Sample1Q = (3 * s[k] + s[k + 1]) / 4;
+            st.Sample3Q = (3 * s[m] + s[m + 1]) / 4;
+            break;
+        case 1:
+            st.Sample1Q = s[k + 1];
+            st.Sample3Q = s[m];
+            break;
+        case 2:
+            st.Sample1Q = (3 * s[k + 1] + s[k + 2]) / 4;
+            st.Sample3Q = n == 2 ? (s[1] + 3 * s[2]) / 4 : (s[m] + 3 * s[m + 1]) / 4;
+            break;
+        default:
+            st.Sample1Q = (s[k] + s[k + 1]) / 2;
+            st.Sample3Q = n == 3 ? (s[2] + s[3]) / 2 : (s[m] + s[m + 1]) / 2;
+            break;
+    }
+    return st;
+}
+
+// Bins of `width` from lo: row k (1..nBins) holds its lower limit lo + width*(k-1) in
+// column 1 and the count of values in [its limit, next limit) in column 2; row 0
+// counts the values in [lo - width, lo), which callers do not report.
+// Values with no bin are counted nowhere and never written outside the table: NaN
+// and infinities, values below lo - width, and values beyond the last bin that lie
+// above hi. A value at or above the last bin's upper limit but not above hi - a slope
+// of exactly 90 or an orientation of exactly 360, from an arctangent at its limit, or
+// a top value that the rounding of the division by the width lifts one row too high -
+// is counted in the last bin.
+HistTable BuildHistogram(const std::vector<double>& v, int first, int last, double width, double lo,
+                         double hi) {
+    if (!(width > 0) || !std::isfinite(lo) || !std::isfinite(hi))
+        throw std::invalid_argument("The histogram needs a bin width above 0 and finite limits");
+    const double bins = RoundHalfEven((hi - lo) / width, 0);
+    if (bins > 100000000.0)
+        throw std::invalid_argument("Too many histogram bins for a width of " +
+                                    FormatGeneral(width));
+    HistTable t;
+    t.nBins = bins > 0 ? static_cast<int>(bins) : 0;
+    t.cells.assign(static_cast<size_t>(t.nBins + 1) * 3, 0.0);
+    for (int k = 1; k <= t.nBins; ++k)
+        t.at(k, 1) = lo + width * (k - 1);
+    if (last < first) return t;
+    if (first < 0 || static_cast<size_t>(last) >= v.size())
+        throw std::out_of_range("Histogram range " + std::to_string(first) + ".." +
+                                std::to_string(last) + " lies outside the list");
+    for (int i = first; i <= last; ++i) {
+        const double x = v[i];
+        if (!std::isfinite(x)) continue;
+        const double f = std::floor((x - lo) / width);
+        if (f < -1) continue;  // below lo - width
+        if (f + 1 > t.nBins) {
+            if (x > hi || t.nBins == 0) continue;
+            t.at(t.nBins, 2) += 1;
+            continue;
+        }
+        t.at(static_cast<int>(f) + 1, 2) += 1;
+    }
+    return t;
+}
+
+// ---- Pseudo-random numbers ----------------------------------------------------
+
+namespace {
+// Never seeded from the clock, as before: the same sequence on every start, which the
+// warm-up then advances by a clock-dependent count.
+std::mt19937_64& Generator() {
+    static std::mt19937_64 gen(0x5DEECE66DULL);
+    return gen;
+}
+}  // namespace
+
+double Rnd() {
+    // 53 random bits: uniform in [0, 1).
+    return static_cast<double>(Generator()() >> 11) * 0x1.0p-53;
+}
+
+void SeedRandom(std::uint64_t seed) {
+    Generator().seed(seed);
+}
+
+int WarmUpCount(int dayOfMonth, int minute, int second, double r) {
+    const double x =
+        RoundHalfEven(dayOfMonth * static_cast<double>(minute) * second * r / 108000, 3);
+    return static_cast<int>(CLngHalfEven(1000 * x));
+}
+
+void WarmUpRandom() {
+    const double r = Rnd();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#if defined(_WIN32)
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    const int count = WarmUpCount(local.tm_mday, local.tm_min, local.tm_sec, r);
+    for (int i = 0; i < count; ++i)
+        Rnd();
+}
+
+// ---- Bubble sort --------------------------------------------------------------
+
+namespace {
+template <typename T>
+bool CopyIf(const std::any& values, std::vector<double>& out) {
+    if (const auto* p = std::any_cast<std::vector<T>>(&values)) {
+        out.assign(p->begin(), p->end());
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+std::optional<std::vector<double>> BubbleSortCopy(const std::any& values) {
+    std::vector<double> a;
+    if (!CopyIf<double>(values, a) && !CopyIf<float>(values, a) && !CopyIf<int>(values, a) &&
+        !CopyIf<long>(values, a) && !CopyIf<long long>(values, a))
+        return std::nullopt;
+    try {
+        bool exchanged = true;
+        while (exchanged) {
+            exchanged = false;
+            for (size_t j = a.size() >= 2 ? a.size() - 1 : 0; j-- > 0;) {
+                if (a[j + 1] < a[j]) {
+                    DoEvents();
+                    std::swap(a[j], a[j + 1]);
+                    exchanged = true;
+                }
+            }
+        }
+    } catch (...) {
+        return std::nullopt;
+    }
+    return a;
+}
+
+}  // namespace orv
