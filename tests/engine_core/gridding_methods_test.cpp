@@ -1,0 +1,350 @@
+// What each gridding method gives back: planes recovered, exactness at data
+// points, the triangulation's hull, regression coefficients, and clear errors
+// when the data cannot support the method.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/gridding/griddata.h"
+
+using namespace orv::engine;
+
+namespace {
+
+// Reproducible scatter, independent of the standard library's distributions.
+struct Scatter {
+    std::uint64_t s;
+    double Next() {
+        s += 0x9E3779B97F4A7C15ull;
+        std::uint64_t z = s;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return static_cast<double>(z >> 11) * 0x1.0p-53;
+    }
+};
+
+struct Plane {
+    double a, b, c;  // z = a x + b y + c
+    double operator()(double x, double y) const { return a * x + b * y + c; }
+};
+
+// Points scattered over [x0, x0 + 10] x [y0, y0 + 10] on the plane; the four
+// corners are included so the data's extent is the whole square.
+std::vector<XYZ> PlanePoints(int n, const Plane& p, double x0, double y0, std::uint64_t seed = 7) {
+    std::vector<XYZ> pts;
+    for (double cx : {x0, x0 + 10})
+        for (double cy : {y0, y0 + 10})
+            pts.push_back({cx, cy, p(cx, cy)});
+    Scatter rng{seed};
+    for (int i = 0; i < n; ++i) {
+        const double x = x0 + 10 * rng.Next(), y = y0 + 10 * rng.Next();
+        pts.push_back({x, y, p(x, y)});
+    }
+    return pts;
+}
+
+GridDataOptions Lattice(int alg, double x0, double y0, int n = 21) {
+    GridDataOptions o;
+    o.Algorithm = alg;
+    o.NumCols = n, o.NumRows = n;
+    o.xMin = x0, o.xMax = x0 + 10, o.yMin = y0, o.yMax = y0 + 10;
+    return o;
+}
+
+TEST(GriddingMethods, TiltedPlaneComesBack) {
+    // Coordinates far from the origin, as scanner data usually are. Exact
+    // methods must reproduce the plane to rounding; the smoothing-free local
+    // methods approach it as the data get denser (their error scales with the
+    // slope times the point spacing, so they get a gentler tilt).
+    const Plane steep{0.3, -0.2, 40.0};
+    const Plane gentle{0.003, -0.002, 4.0};
+    const struct {
+        int alg;
+        int points;
+        Plane plane;
+        double tol;
+        bool interiorOnly;  // nodes a margin inside the data
+    } cases[] = {
+        {kAlgTriangulation, 400, steep, 1e-9, false},
+        {kAlgPolyRegression, 400, steep, 1e-9, false},
+        {kAlgKriging, 5000, steep, 1e-3, true},
+        {kAlgKriging, 5000, gentle, 1e-5, true},
+        {kAlgInverseDistance, 20000, gentle, 1e-3, true},
+        {kAlgNearestNeighbor, 20000, gentle, 1e-3, true},
+    };
+    const double x0 = 5000.0, y0 = -1200.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("algorithm " + std::to_string(c.alg) + ", " + std::to_string(c.points) +
+                     " points");
+        const Grid g = GridPoints(PlanePoints(c.points, c.plane, x0, y0), Lattice(c.alg, x0, y0));
+        const int margin = c.interiorOnly ? 2 : 0;
+        double worst = 0;
+        for (int r = margin; r < g.nRows - margin; ++r)
+            for (int col = margin; col < g.nCols - margin; ++col)
+                worst = std::max(worst, std::abs(g.at(col, r) - c.plane(g.X(col), g.Y(r))));
+        EXPECT_LE(worst, c.tol);
+    }
+}
+
+TEST(GriddingMethods, ExactAtDataPoints) {
+    // Nodes that coincide with data points take the point's value, whatever
+    // the surface between them. 21 x 21 points: kriging uses neighbourhoods;
+    // 5 x 5: one global system.
+    for (int n : {21, 5}) {
+        std::vector<XYZ> pts;
+        Scatter rng{3};
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                pts.push_back({2.0 * i, 3.0 * j, 100 * rng.Next() - 50});
+        for (int alg : {kAlgInverseDistance, kAlgKriging, kAlgNearestNeighbor, kAlgTriangulation}) {
+            SCOPED_TRACE("algorithm " + std::to_string(alg) + ", " + std::to_string(n * n) +
+                         " points");
+            GridDataOptions o;
+            o.Algorithm = alg;
+            o.NumCols = n, o.NumRows = n;
+            const Grid g = GridPoints(pts, o);
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    ASSERT_NEAR(g.at(i, j), pts[static_cast<std::size_t>(i) * n + j][2], 1e-8)
+                        << "node " << i << "," << j;
+        }
+    }
+}
+
+TEST(GriddingMethods, SameGridWhateverTheThreadCount) {
+    const auto pts = PlanePoints(3000, {0.1, 0.05, 1}, 0, 0, 11);
+    std::vector<XYZ> bumpy = pts;
+    for (auto& p : bumpy)
+        p[2] += std::sin(p[0]) * std::cos(2 * p[1]);
+    for (int alg : {kAlgTriangulation, kAlgKriging, kAlgInverseDistance, kAlgNearestNeighbor}) {
+        SCOPED_TRACE(alg);
+        GridDataOptions o = Lattice(alg, -0.5, -0.5, 57);
+        o.Threads = 1;
+        const Grid one = GridPoints(bumpy, o);
+        o.Threads = 5;
+        const Grid many = GridPoints(bumpy, o);
+        ASSERT_EQ(one.z.size(), many.z.size());
+        for (std::size_t i = 0; i < one.z.size(); ++i)
+            ASSERT_EQ(one.z[i], many.z[i]) << "node " << i;
+    }
+}
+
+TEST(GriddingTriangulation, NodesOutsideTheHullAreBlank) {
+    // The triangle (0,0), (10,0), (0,10) on a 0..10 lattice: nodes on or below
+    // the hypotenuse carry the plane, nodes beyond it are blank.
+    const Plane p{1.5, -0.5, 2};
+    const std::vector<XYZ> pts = {{0, 0, p(0, 0)}, {10, 0, p(10, 0)}, {0, 10, p(0, 10)}};
+    const Grid g = GridPoints(pts, Lattice(kAlgTriangulation, 0, 0, 11));
+    for (int r = 0; r < g.nRows; ++r)
+        for (int c = 0; c < g.nCols; ++c) {
+            SCOPED_TRACE(std::to_string(c) + "," + std::to_string(r));
+            if (c + r <= 10)
+                EXPECT_NEAR(g.at(c, r), p(g.X(c), g.Y(r)), 1e-12);
+            else
+                EXPECT_TRUE(IsBlank(g.at(c, r)));
+        }
+}
+
+TEST(GriddingTriangulation, GridLargerThanTheDataKeepsItsOwnLattice) {
+    // Limits beyond the data: only nodes within the hull are filled, and the
+    // nodes keep the requested spacing.
+    const Plane p{0.25, 0.5, -3};
+    const auto pts = PlanePoints(200, p, 0, 0);
+    GridDataOptions o = Lattice(kAlgTriangulation, -5, -5, 21);  // -5 .. 5
+    const Grid g = GridPoints(pts, o);
+    int filled = 0;
+    for (int r = 0; r < g.nRows; ++r)
+        for (int c = 0; c < g.nCols; ++c) {
+            const bool inside = g.X(c) >= 0 && g.Y(r) >= 0;
+            if (inside) {
+                ++filled;
+                EXPECT_NEAR(g.at(c, r), p(g.X(c), g.Y(r)), 1e-9);
+            } else {
+                EXPECT_TRUE(IsBlank(g.at(c, r))) << c << "," << r;
+            }
+        }
+    EXPECT_EQ(filled, 11 * 11);
+}
+
+TEST(GriddingNearest, SearchRadiusBlanksFarNodes) {
+    const std::vector<XYZ> pts = {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {10, 10, 4}};
+    GridDataOptions o = Lattice(kAlgNearestNeighbor, 0, 0, 11);
+    o.SearchRadius = 3.0;
+    const Grid g = GridPoints(pts, o);
+    EXPECT_EQ(g.at(0, 0), 1);
+    EXPECT_EQ(g.at(2, 2), 1);  // 2.83 away
+    EXPECT_EQ(g.at(3, 0), 1);  // exactly on the radius
+    EXPECT_TRUE(IsBlank(g.at(4, 0)));
+    EXPECT_TRUE(IsBlank(g.at(5, 5)));
+    EXPECT_EQ(g.at(10, 8), 4);
+}
+
+TEST(GriddingRegression, FirstOrderPlaneCoefficients) {
+    const Plane p{0.3, -0.2, 40.0};
+    const double x0 = 5000, y0 = -1200;
+    RegressionResult fit;
+    const Grid g =
+        GridPoints(PlanePoints(50, p, x0, y0), Lattice(kAlgPolyRegression, x0, y0), &fit);
+    EXPECT_NEAR(fit.a, p.a, 1e-12);
+    EXPECT_NEAR(fit.b, p.b, 1e-12);
+    EXPECT_NEAR(fit.c, p.c, 1e-8);
+    ASSERT_EQ(fit.terms.size(), 3u);
+    EXPECT_EQ(fit.terms[0].xPower + fit.terms[0].yPower, 0);
+    EXPECT_EQ(fit.terms[1].xPower, 1);
+    EXPECT_EQ(fit.terms[2].yPower, 1);
+    EXPECT_EQ(fit.numPoints, 54);
+    EXPECT_NEAR(fit.rSquared, 1.0, 1e-12);
+    EXPECT_NEAR(fit.residualSumSquares, 0.0, 1e-12);
+}
+
+TEST(GriddingRegression, NoisyDataGiveTheLeastSquaresPlane) {
+    // With noise, the residuals of the fitted plane are orthogonal to 1, x and
+    // y (the normal equations), and the fit statistics report the misfit.
+    const Plane p{2, 3, 1};
+    std::vector<XYZ> pts = PlanePoints(30, p, 100, 200, 21);
+    Scatter rng{99};
+    for (auto& q : pts)
+        q[2] += rng.Next() - 0.5;
+    RegressionResult fit;
+    GridPoints(pts, Lattice(kAlgPolyRegression, 100, 200, 3), &fit);
+    double s = 0, sx = 0, sy = 0, rss = 0;
+    for (const auto& q : pts) {
+        const double r = q[2] - (fit.a * q[0] + fit.b * q[1] + fit.c);
+        s += r;
+        sx += r * (q[0] - 100);
+        sy += r * (q[1] - 200);
+        rss += r * r;
+    }
+    EXPECT_NEAR(s, 0, 1e-9);
+    EXPECT_NEAR(sx, 0, 1e-8);
+    EXPECT_NEAR(sy, 0, 1e-8);
+    EXPECT_NEAR(fit.residualSumSquares, rss, 1e-9);
+    EXPECT_NEAR(fit.residualStdDev, std::sqrt(rss / (pts.size() - 3)), 1e-12);
+    EXPECT_GT(fit.rSquared, 0.9);
+    EXPECT_LT(fit.rSquared, 1);
+    EXPECT_NEAR(fit.a, p.a, 0.1);
+}
+
+TEST(GriddingRegression, HigherOrdersAndTermSets) {
+    // A quadratic far from the origin: the fit in scaled coordinates, expanded
+    // back, gives the original coefficients.
+    auto quad = [](double x, double y) {
+        return 1.5 + 2 * x - 3 * y + 0.5 * x * x - 0.25 * x * y + 0.125 * y * y;
+    };
+    std::vector<XYZ> pts;
+    Scatter rng{5};
+    for (int i = 0; i < 200; ++i) {
+        const double x = 300 + 20 * rng.Next(), y = 700 + 20 * rng.Next();
+        pts.push_back({x, y, quad(x, y)});
+    }
+    GridDataOptions o = Lattice(kAlgPolyRegression, 300, 700);
+    o.RegrMaxXOrder = 2, o.RegrMaxYOrder = 2, o.RegrMaxTotalOrder = 2;
+    RegressionResult fit;
+    const Grid g = GridPoints(pts, o, &fit);
+    const struct {
+        int xp, yp;
+        double coef;
+    } want[] = {{0, 0, 1.5}, {1, 0, 2}, {0, 1, -3}, {2, 0, 0.5}, {1, 1, -0.25}, {0, 2, 0.125}};
+    ASSERT_EQ(fit.terms.size(), std::size(want));
+    for (std::size_t k = 0; k < std::size(want); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(fit.terms[k].xPower, want[k].xp);
+        EXPECT_EQ(fit.terms[k].yPower, want[k].yp);
+        EXPECT_NEAR(fit.terms[k].coef, want[k].coef, 1e-6 * std::max(1.0, std::abs(want[k].coef)));
+    }
+    for (int r = 0; r < g.nRows; ++r)
+        for (int c = 0; c < g.nCols; ++c)
+            EXPECT_NEAR(g.at(c, r), quad(g.X(c), g.Y(r)), 1e-8 * std::abs(quad(g.X(c), g.Y(r))));
+
+    const struct {
+        int mx, my, mt;
+        std::vector<std::pair<int, int>> terms;
+    } sets[] = {
+        {2, 0, 2, {{0, 0}, {1, 0}, {2, 0}}},
+        {1, 1, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {3, 1, 3, {{0, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1}, {3, 0}, {2, 1}}},
+        {0, 0, 5, {{0, 0}}},
+    };
+    for (const auto& s : sets) {
+        SCOPED_TRACE(std::to_string(s.mx) + std::to_string(s.my) + std::to_string(s.mt));
+        o.RegrMaxXOrder = s.mx, o.RegrMaxYOrder = s.my, o.RegrMaxTotalOrder = s.mt;
+        GridPoints(pts, o, &fit);
+        std::vector<std::pair<int, int>> got;
+        for (const auto& t : fit.terms)
+            got.emplace_back(t.xPower, t.yPower);
+        EXPECT_EQ(got, s.terms);
+    }
+}
+
+TEST(GriddingErrors, TooFewPointsOrUnusableData) {
+    const std::vector<XYZ> two = {{0, 0, 1}, {1, 1, 2}};
+    const std::vector<XYZ> line = {{0, 0, 1}, {1, 1, 2}, {2, 2, 3}, {3, 3, 1}, {5, 5, 0}};
+    const std::vector<XYZ> fivePts = {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 1}, {2, 3, 0}};
+    const std::vector<XYZ> blanks = {{0, 0, kBlank}, {1, 0, kBlank}};
+    struct Case {
+        const char* what;
+        std::vector<XYZ> pts;
+        int alg;
+        int order;  // regression orders (all three)
+        std::string filter;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"triangulation of two points", two, kAlgTriangulation, 1, "", "at least 3"},
+        {"triangulation of points on a line", line, kAlgTriangulation, 1, "", "one line"},
+        {"duplicates leave too few",
+         {{0, 0, 1}, {0, 0, 2}, {1, 0, 3}, {1, 0, 4}},
+         kAlgTriangulation,
+         1,
+         "",
+         "at least 3"},
+        {"plane from two points", two, kAlgPolyRegression, 1, "", "at least as many"},
+        {"quadratic from five points", fivePts, kAlgPolyRegression, 2, "", "6 terms"},
+        {"plane from points on a line", line, kAlgPolyRegression, 1, "", "one line"},
+        {"order out of range", fivePts, kAlgPolyRegression, 11, "", "RegrMaxXOrder"},
+        {"no points, kriging", {}, kAlgKriging, 1, "", "No data points"},
+        {"no points, inverse distance", {}, kAlgInverseDistance, 1, "", "No data points"},
+        {"no points, nearest", {}, kAlgNearestNeighbor, 1, "", "No data points"},
+        {"no points, regression", {}, kAlgPolyRegression, 1, "", "No data points"},
+        {"no points, triangulation", {}, kAlgTriangulation, 1, "", "No data points"},
+        {"all filtered out", blanks, kAlgKriging, 1, "Z > 1E38", "exclusion filter"},
+        {"unknown algorithm", fivePts, 4, 1, "", "Unknown gridding algorithm 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridDataOptions o;
+        o.Algorithm = c.alg;
+        o.NumCols = 5, o.NumRows = 5, o.xMin = 0, o.xMax = 4, o.yMin = 0, o.yMax = 4;
+        o.RegrMaxXOrder = o.RegrMaxYOrder = o.RegrMaxTotalOrder = c.order;
+        o.ExclusionFilter = c.filter;
+        try {
+            GridPoints(c.pts, o);
+            ADD_FAILURE() << "no error";
+        } catch (const EngineError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(GriddingMethods, FewPointsStillGridWhereTheMethodAllows) {
+    // One point: nearest neighbour, inverse distance and kriging give a flat
+    // grid at its height; two points still give kriging an answer.
+    const std::vector<XYZ> one = {{1, 1, 7}};
+    for (int alg : {kAlgNearestNeighbor, kAlgInverseDistance, kAlgKriging}) {
+        SCOPED_TRACE(alg);
+        const Grid g = GridPoints(one, Lattice(alg, 0, 0, 4));
+        for (double z : g.z)
+            EXPECT_DOUBLE_EQ(z, 7);
+    }
+    GridDataOptions o = Lattice(kAlgKriging, 0, 0, 3);
+    const Grid g = GridPoints({{0, 0, 1}, {10, 10, 3}}, o);
+    EXPECT_NEAR(g.at(1, 1), 2, 1e-12);
+    EXPECT_NEAR(g.at(0, 0), 1, 1e-12);
+}
+
+}  // namespace
