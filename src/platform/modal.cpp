@@ -9,6 +9,7 @@
 #include "platform/core/busy.h"
 #include "platform/core/events.h"
 #include "platform/core/msgbox.h"
+#include "platform/keys.h"
 
 namespace orv {
 namespace {
@@ -22,11 +23,18 @@ BrowserHandler& Browser() {
 }
 
 MsgResult QtMsgBox(const std::string& text, MsgButtons buttons, const std::string& title) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text));
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
+                    QString::fromStdString(text));
     switch (buttons) {
-        case MsgButtons::OK: box.setStandardButtons(QMessageBox::Ok); break;
-        case MsgButtons::OKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::OK:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case MsgButtons::OKCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MsgButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
         case MsgButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
@@ -36,10 +44,14 @@ MsgResult QtMsgBox(const std::string& text, MsgButtons buttons, const std::strin
     const int r = box.exec();
     QApplication::restoreOverrideCursor();
     switch (r) {
-        case QMessageBox::Cancel: return MsgResult::Cancel;
-        case QMessageBox::Yes: return MsgResult::Yes;
-        case QMessageBox::No: return MsgResult::No;
-        default: return MsgResult::OK;
+        case QMessageBox::Cancel:
+            return MsgResult::Cancel;
+        case QMessageBox::Yes:
+            return MsgResult::Yes;
+        case QMessageBox::No:
+            return MsgResult::No;
+        default:
+            return MsgResult::OK;
     }
 }
 }  // namespace
@@ -74,6 +86,7 @@ void InstallQtPlatform() {
     SetEventPump([] { QApplication::processEvents(); });
     SetBusyCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
                        [] { QApplication::restoreOverrideCursor(); });
+    InstallKeyTracking();
 }
 
 }  // namespace orv

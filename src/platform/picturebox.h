@@ -8,31 +8,49 @@ namespace orv {
 
 class PictureBox : public QWidget {
     Q_OBJECT
-public:
+  public:
+    // What Point() gives outside the image: no image pixel has alpha 0.
+    static constexpr QRgb kNoPixel = 0;
+
     explicit PictureBox(QWidget* parent = nullptr);
     // Makes the image `w` x `h` pixels, filled with `fill`.
     void Cls(int w, int h, QRgb fill = qRgb(255, 255, 255));
+    // Sets one pixel; a pixel outside the image is ignored.
     void PSet(int x, int y, QRgb colour);
+    // The pixel's colour, or kNoPixel outside the image.
     QRgb Point(int x, int y) const;
     // Draws `src` scaled to this box's whole image (nearest pixel, no smoothing).
+    // A box without an image takes `src` at its own size.
     void PaintPicture(const QImage& src);
+    // Makes this box's image `w` x `h` and draws `src` stretched into it.
+    void PaintPicture(const QImage& src, int w, int h);
     const QImage& Image() const { return image_; }
     void SetImage(const QImage& img);
     // Saves the image as a Windows bitmap; throws UserError naming the file on failure.
     void SavePicture(const QString& path) const;
     // The image is shown stretched to the widget (true) or at its own size (false).
     void SetStretch(bool on);
-signals:
+    bool Stretch() const { return stretch_; }
+    // The image pixel under a point of the widget, clamped to the image
+    // (the last column or row beyond it). (-1, -1) when there is no image.
+    QPoint ImagePixelAt(const QPoint& widgetPos) const;
+    QSize sizeHint() const override;
+
+  signals:
     // Mouse over the box, in image pixel coordinates.
     void MouseMove(int imageX, int imageY);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
 
-private:
+  private:
     QImage image_;
     bool stretch_ = true;
 };
+
+// `src` scaled to `w` x `h` by taking for each target pixel the source pixel
+// floor(x * sw / w), floor(y * sh / h): every source pixel becomes a block.
+QImage StretchNearest(const QImage& src, int w, int h);
 
 }  // namespace orv

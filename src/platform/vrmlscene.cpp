@@ -1,0 +1,523 @@
+#include "platform/vrmlscene.h"
+
+#include <QFile>
+#include <QMatrix4x4>
+#include <QQuaternion>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace orv {
+namespace {
+
+// ---------------------------------------------------------------------------------
+// Tokens
+
+enum class Tok { End, Open, Close, ListOpen, ListClose, Number, Word, String };
+
+struct Token {
+    Tok kind = Tok::End;
+    std::string_view text;
+    double number = 0;
+};
+
+class ParseError : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Lexer {
+  public:
+    Lexer(const char* begin, const char* end) : p_(begin), end_(end) { Advance(); }
+    const Token& Peek() const { return tok_; }
+    Token Next() {
+        Token t = tok_;
+        Advance();
+        return t;
+    }
+    int Line() const { return line_; }
+
+  private:
+    static bool IsSpace(char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',';
+    }
+    static bool IsDelimiter(char c) {
+        return IsSpace(c) || c == '{' || c == '}' || c == '[' || c == ']' || c == '"' || c == '#';
+    }
+    void Advance() {
+        for (;;) {
+            while (p_ < end_ && IsSpace(*p_)) {
+                if (*p_ == '\n') ++line_;
+                ++p_;
+            }
+            if (p_ < end_ && *p_ == '#') {
+                while (p_ < end_ && *p_ != '\n')
+                    ++p_;
+                continue;
+            }
+            break;
+        }
+        tok_ = Token{};
+        if (p_ >= end_) return;
+        const char c = *p_;
+        switch (c) {
+            case '{':
+                tok_.kind = Tok::Open;
+                ++p_;
+                return;
+            case '}':
+                tok_.kind = Tok::Close;
+                ++p_;
+                return;
+            case '[':
+                tok_.kind = Tok::ListOpen;
+                ++p_;
+                return;
+            case ']':
+                tok_.kind = Tok::ListClose;
+                ++p_;
+                return;
+            case '"': {
+                const char* s = ++p_;
+                while (p_ < end_ && *p_ != '"') {
+                    if (*p_ == '\\' && p_ + 1 < end_) ++p_;
+                    if (*p_ == '\n') ++line_;
+                    ++p_;
+                }
+                if (p_ >= end_) throw ParseError("a text in quotes is not closed");
+                tok_.kind = Tok::String;
+                tok_.text = std::string_view(s, size_t(p_ - s));
+                ++p_;
+                return;
+            }
+            default:
+                break;
+        }
+        const char* s = p_;
+        while (p_ < end_ && !IsDelimiter(*p_))
+            ++p_;
+        tok_.text = std::string_view(s, size_t(p_ - s));
+        const char* first = s;
+        if (first < p_ && *first == '+') ++first;  // from_chars takes no plus sign
+        if (s[0] == '+' || s[0] == '-' || s[0] == '.' || (s[0] >= '0' && s[0] <= '9')) {
+            double v = 0;
+            const auto r = std::from_chars(first, p_, v);
+            if (r.ec == std::errc() && r.ptr == p_ && std::isfinite(v)) {
+                tok_.kind = Tok::Number;
+                tok_.number = v;
+                return;
+            }
+            // Hexadecimal whole numbers (0x...) are allowed in index lists.
+            if (p_ - s > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+                long long h = 0;
+                const auto rh = std::from_chars(s + 2, p_, h, 16);
+                if (rh.ec == std::errc() && rh.ptr == p_) {
+                    tok_.kind = Tok::Number;
+                    tok_.number = double(h);
+                    return;
+                }
+            }
+            throw ParseError("'" + std::string(tok_.text.substr(0, 40)) + "' is not a number");
+        }
+        for (const char* q = s; q < p_; ++q)
+            if (static_cast<unsigned char>(*q) < 0x20)
+                throw ParseError("the file holds characters that are not text");
+        tok_.kind = Tok::Word;
+    }
+
+    const char* p_;
+    const char* end_;
+    Token tok_;
+    int line_ = 1;
+};
+
+// ---------------------------------------------------------------------------------
+// Node tree
+
+struct Node;
+using NodePtr = std::shared_ptr<const Node>;
+
+struct Value {
+    std::vector<double> numbers;
+    std::vector<NodePtr> nodes;
+    std::vector<std::string> words;  // TRUE/FALSE, texts
+};
+
+struct Node {
+    std::string type;
+    std::vector<std::pair<std::string, Value>> fields;
+
+    const Value* Field(std::string_view name) const {
+        for (const auto& f : fields)
+            if (f.first == name) return &f.second;
+        return nullptr;
+    }
+    const Node* Child(std::string_view name) const {
+        const Value* v = Field(name);
+        return v && !v->nodes.empty() ? v->nodes.front().get() : nullptr;
+    }
+    double Number(std::string_view name, double fallback) const {
+        const Value* v = Field(name);
+        return v && !v->numbers.empty() ? v->numbers.front() : fallback;
+    }
+    bool Bool(std::string_view name, bool fallback) const {
+        const Value* v = Field(name);
+        if (!v || v->words.empty()) return fallback;
+        return v->words.front() == "TRUE";
+    }
+    const std::vector<double>* Numbers(std::string_view name) const {
+        const Value* v = Field(name);
+        return v ? &v->numbers : nullptr;
+    }
+};
+
+class Parser {
+  public:
+    explicit Parser(Lexer& lex) : lex_(lex) {}
+
+    std::vector<NodePtr> Document() {
+        std::vector<NodePtr> roots;
+        while (lex_.Peek().kind != Tok::End) {
+            const Token t = lex_.Peek();
+            if (t.kind != Tok::Word) Fail("a node was expected");
+            if (t.text == "ROUTE") {  // ROUTE a.b TO c.d: animation, not shown
+                for (int i = 0; i < 4; ++i)
+                    lex_.Next();
+                continue;
+            }
+            if (t.text == "PROTO" || t.text == "EXTERNPROTO") Fail("prototypes are not supported");
+            if (NodePtr n = NodeStatement(0)) roots.push_back(std::move(n));
+        }
+        return roots;
+    }
+
+  private:
+    static constexpr int kMaxDepth = 200;
+
+    [[noreturn]] void Fail(const std::string& what) {
+        throw ParseError(what + " (line " + std::to_string(lex_.Line()) + ")");
+    }
+
+    // [DEF name] Type { fields } | USE name | NULL
+    NodePtr NodeStatement(int depth) {
+        if (depth > kMaxDepth) Fail("nodes are nested too deeply");
+        Token t = lex_.Next();
+        if (t.kind != Tok::Word) Fail("a node was expected");
+        if (t.text == "NULL") return nullptr;
+        if (t.text == "USE") {
+            const Token name = lex_.Next();
+            const auto it = defs_.find(std::string(name.text));
+            if (name.kind != Tok::Word || it == defs_.end())
+                Fail("USE of an unknown name '" + std::string(name.text) + "'");
+            return it->second;
+        }
+        std::string defName;
+        if (t.text == "DEF") {
+            const Token name = lex_.Next();
+            if (name.kind != Tok::Word) Fail("DEF needs a name");
+            defName = std::string(name.text);
+            t = lex_.Next();
+            if (t.kind != Tok::Word) Fail("a node type was expected after DEF");
+        }
+        auto node = std::make_shared<Node>();
+        node->type = std::string(t.text);
+        if (lex_.Next().kind != Tok::Open) Fail("'{' was expected after " + node->type);
+        while (lex_.Peek().kind != Tok::Close) {
+            const Token field = lex_.Next();
+            if (field.kind == Tok::End) Fail("the file ends inside " + node->type);
+            if (field.kind != Tok::Word) Fail("a field name was expected in " + node->type);
+            Value v;
+            FieldValue(v, depth);
+            node->fields.emplace_back(std::string(field.text), std::move(v));
+        }
+        lex_.Next();
+        if (!defName.empty()) defs_[defName] = node;
+        return node;
+    }
+
+    bool NodeAhead() const {
+        const Token& t = lex_.Peek();
+        return t.kind == Tok::Word && t.text != "TRUE" && t.text != "FALSE";
+    }
+
+    void FieldValue(Value& v, int depth) {
+        const Token& t = lex_.Peek();
+        switch (t.kind) {
+            case Tok::Number:
+                while (lex_.Peek().kind == Tok::Number)
+                    v.numbers.push_back(lex_.Next().number);
+                return;
+            case Tok::String:
+                v.words.emplace_back(lex_.Next().text);
+                return;
+            case Tok::Word:
+                if (NodeAhead()) {
+                    if (NodePtr n = NodeStatement(depth + 1)) v.nodes.push_back(std::move(n));
+                } else {
+                    v.words.emplace_back(lex_.Next().text);
+                }
+                return;
+            case Tok::ListOpen:
+                lex_.Next();
+                for (;;) {
+                    const Token& item = lex_.Peek();
+                    if (item.kind == Tok::ListClose) break;
+                    if (item.kind == Tok::Number) {
+                        v.numbers.push_back(lex_.Next().number);
+                    } else if (item.kind == Tok::String) {
+                        v.words.emplace_back(lex_.Next().text);
+                    } else if (NodeAhead()) {
+                        if (NodePtr n = NodeStatement(depth + 1)) v.nodes.push_back(std::move(n));
+                    } else if (item.kind == Tok::Word) {
+                        v.words.emplace_back(lex_.Next().text);
+                    } else if (item.kind == Tok::End) {
+                        Fail("the file ends inside a list");
+                    } else {
+                        Fail("unexpected bracket in a list");
+                    }
+                }
+                lex_.Next();
+                return;
+            case Tok::End:
+                Fail("the file ends where a value was expected");
+            default:
+                Fail("a value was expected");
+        }
+    }
+
+    Lexer& lex_;
+    std::map<std::string, NodePtr> defs_;
+};
+
+// ---------------------------------------------------------------------------------
+// Scene building
+
+QRgb ToRgb(double r, double g, double b) {
+    auto c = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    return qRgb(c(r), c(g), c(b));
+}
+
+class Builder {
+  public:
+    static constexpr size_t kMaxPoints = 40'000'000;
+
+    explicit Builder(VrmlScene& scene) : s_(scene) {}
+
+    void Walk(const Node& n, const QMatrix4x4& m, int depth) {
+        if (depth > 200) return;
+        const std::string& t = n.type;
+        if (t == "Transform") {
+            QMatrix4x4 local = m;
+            if (const auto* tr = n.Numbers("translation"); tr && tr->size() >= 3)
+                local.translate(float((*tr)[0]), float((*tr)[1]), float((*tr)[2]));
+            QVector3D center;
+            if (const auto* c = n.Numbers("center"); c && c->size() >= 3)
+                center = QVector3D(float((*c)[0]), float((*c)[1]), float((*c)[2]));
+            local.translate(center);
+            if (const auto* r = n.Numbers("rotation"); r && r->size() >= 4) {
+                const QVector3D axis{float((*r)[0]), float((*r)[1]), float((*r)[2])};
+                if (axis.lengthSquared() > 0)
+                    local.rotate(float((*r)[3] * 180.0 / M_PI), axis.normalized());
+            }
+            if (const auto* sc = n.Numbers("scale"); sc && sc->size() >= 3)
+                local.scale(float((*sc)[0]), float((*sc)[1]), float((*sc)[2]));
+            local.translate(-center);
+            Children(n, "children", local, depth);
+        } else if (t == "Group" || t == "Anchor" || t == "Collision" || t == "Billboard") {
+            Children(n, "children", m, depth);
+        } else if (t == "Switch") {
+            const Value* v = n.Field("choice");
+            const double which = n.Number("whichChoice", -1);
+            if (v && which >= 0 && which < double(v->nodes.size()))
+                Walk(*v->nodes[size_t(which)], m, depth + 1);
+        } else if (t == "LOD") {
+            const Value* v = n.Field("level");
+            if (v && !v->nodes.empty()) Walk(*v->nodes.front(), m, depth + 1);
+        } else if (t == "Shape") {
+            Shape(n, m);
+        }
+    }
+
+  private:
+    void Children(const Node& n, std::string_view field, const QMatrix4x4& m, int depth) {
+        if (const Value* v = n.Field(field))
+            for (const NodePtr& c : v->nodes)
+                Walk(*c, m, depth + 1);
+    }
+
+    void Shape(const Node& n, const QMatrix4x4& m) {
+        QRgb material = ToRgb(0.8, 0.8, 0.8);
+        if (const Node* app = n.Child("appearance"))
+            if (const Node* mat = app->Child("material"))
+                if (const auto* d = mat->Numbers("diffuseColor"); d && d->size() >= 3)
+                    material = ToRgb((*d)[0], (*d)[1], (*d)[2]);
+        const Node* g = n.Child("geometry");
+        if (!g) return;
+        if (g->type == "ElevationGrid") ElevationGrid(*g, m, material);
+        if (g->type == "IndexedFaceSet") FaceSet(*g, m, material);
+    }
+
+    static const std::vector<double>* Colours(const Node& g) {
+        const Node* c = g.Child("color");
+        return c ? c->Numbers("color") : nullptr;
+    }
+    static QRgb ColourAt(const std::vector<double>* cols, double index, QRgb fallback) {
+        if (!cols || index < 0 || (index + 1) * 3 > double(cols->size())) return fallback;
+        const size_t i = size_t(index) * 3;
+        return ToRgb((*cols)[i], (*cols)[i + 1], (*cols)[i + 2]);
+    }
+
+    int AddPoint(const QMatrix4x4& m, double x, double y, double z) {
+        // Shared nodes (USE) can multiply a small file into a huge scene.
+        if (s_.points.size() >= kMaxPoints)
+            throw ParseError("the scene has too many points to show");
+        s_.points.push_back(m.map(QVector3D(float(x), float(y), float(z))));
+        return int(s_.points.size() - 1);
+    }
+
+    void ElevationGrid(const Node& g, const QMatrix4x4& m, QRgb material) {
+        const double xd = g.Number("xDimension", 0), zd = g.Number("zDimension", 0);
+        if (!(xd >= 2 && zd >= 2) || xd * zd > 5e7) return;
+        const int nx = int(xd), nz = int(zd);
+        const auto* h = g.Numbers("height");
+        if (!h || h->size() < size_t(nx) * size_t(nz)) return;  // a cut-off height list
+        const double xs = g.Number("xSpacing", 1), zs = g.Number("zSpacing", 1);
+        const auto* cols = Colours(g);
+        const bool perVertex = g.Bool("colorPerVertex", true);
+        const int base = int(s_.points.size());
+        for (int j = 0; j < nz; ++j)
+            for (int i = 0; i < nx; ++i)
+                AddPoint(m, i * xs, (*h)[size_t(j) * nx + i], j * zs);
+        for (int j = 0; j + 1 < nz; ++j)
+            for (int i = 0; i + 1 < nx; ++i) {
+                const int a = base + j * nx + i, b = a + 1, c = a + nx, d = c + 1;
+                auto vc = [&](int idx) {
+                    return ColourAt(perVertex ? cols : nullptr, idx - base, material);
+                };
+                const QRgb face = perVertex ? material : ColourAt(cols, j * (nx - 1) + i, material);
+                s_.triangles.push_back({a, b, c});
+                s_.triangles.push_back({b, d, c});
+                if (perVertex) {
+                    s_.colours.push_back({vc(a), vc(b), vc(c)});
+                    s_.colours.push_back({vc(b), vc(d), vc(c)});
+                } else {
+                    s_.colours.push_back({face, face, face});
+                    s_.colours.push_back({face, face, face});
+                }
+            }
+    }
+
+    void FaceSet(const Node& g, const QMatrix4x4& m, QRgb material) {
+        const Node* coord = g.Child("coord");
+        const auto* pts = coord ? coord->Numbers("point") : nullptr;
+        const auto* idx = g.Numbers("coordIndex");
+        if (!pts || !idx) return;
+        const size_t np = pts->size() / 3;
+        const int base = int(s_.points.size());
+        for (size_t i = 0; i < np; ++i)
+            AddPoint(m, (*pts)[3 * i], (*pts)[3 * i + 1], (*pts)[3 * i + 2]);
+        const auto* cols = Colours(g);
+        const auto* cidx = g.Numbers("colorIndex");
+        if (cidx && cidx->empty()) cidx = nullptr;
+        const bool perVertex = g.Bool("colorPerVertex", true);
+
+        size_t start = 0, face = 0;
+        for (size_t k = 0; k <= idx->size(); ++k) {
+            if (k < idx->size() && (*idx)[k] >= 0) continue;
+            // Positions start..k-1 form one polygon; split it into a fan.
+            bool valid = k - start >= 3;
+            for (size_t q = start; q < k && valid; ++q)
+                valid = (*idx)[q] < double(np) && (*idx)[q] == std::floor((*idx)[q]);
+            if (valid) {
+                auto corner = [&](size_t q) -> QRgb {
+                    if (!cols) return material;
+                    if (!perVertex) {
+                        const double ci =
+                            cidx ? (face < cidx->size() ? (*cidx)[face] : -1) : double(face);
+                        return ColourAt(cols, ci, material);
+                    }
+                    const double ci = cidx ? (q < cidx->size() ? (*cidx)[q] : -1) : (*idx)[q];
+                    return ColourAt(cols, ci, material);
+                };
+                for (size_t q = start + 1; q + 1 < k; ++q) {
+                    s_.triangles.push_back({base + int((*idx)[start]), base + int((*idx)[q]),
+                                            base + int((*idx)[q + 1])});
+                    s_.colours.push_back({corner(start), corner(q), corner(q + 1)});
+                }
+            }
+            if (k - start > 0) ++face;
+            start = k + 1;
+        }
+    }
+
+    VrmlScene& s_;
+};
+
+void ComputeBounds(VrmlScene& s) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    QVector3D lo(inf, inf, inf), hi(-inf, -inf, -inf);
+    for (const auto& t : s.triangles)
+        for (int i : t) {
+            const QVector3D& p = s.points[size_t(i)];
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], p[a]);
+                hi[a] = std::max(hi[a], p[a]);
+            }
+        }
+    if (s.triangles.empty()) lo = hi = QVector3D();
+    s.min = lo;
+    s.max = hi;
+}
+
+}  // namespace
+
+bool ParseVrml(const QByteArray& text, VrmlScene& out, QString* error) {
+    out.clear();
+    auto fail = [&](const QString& why) {
+        out.clear();
+        if (error) *error = why;
+        return false;
+    };
+    const char* b = text.constData();
+    const char* e = b + text.size();
+    if (e - b >= 3 && std::string_view(b, 3) == "\xEF\xBB\xBF") b += 3;  // byte-order mark
+    if (!std::string_view(b, size_t(e - b)).starts_with("#VRML V2.0"))
+        return fail(
+            QStringLiteral("not a VRML 2.0 file (the first line is not \"#VRML V2.0 utf8\")"));
+    try {
+        Lexer lex(b, e);
+        Parser parser(lex);
+        const std::vector<NodePtr> roots = parser.Document();
+        Builder builder(out);
+        QMatrix4x4 identity;
+        for (const NodePtr& n : roots)
+            builder.Walk(*n, identity, 0);
+    } catch (const ParseError& ex) {
+        return fail(QString::fromStdString(ex.what()));
+    } catch (const std::bad_alloc&) {
+        return fail(QStringLiteral("the file is too large to show"));
+    }
+    for (const QVector3D& p : out.points)
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.z()))
+            return fail(QStringLiteral("the file holds coordinates out of range"));
+    ComputeBounds(out);
+    if (error) error->clear();
+    return true;
+}
+
+bool ReadVrmlFile(const QString& path, VrmlScene& out, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.clear();
+        if (error) *error = QStringLiteral("cannot open ") + path;
+        return false;
+    }
+    return ParseVrml(f.readAll(), out, error);
+}
+
+}  // namespace orv

@@ -1,0 +1,32 @@
+#pragma once
+// The scene the VRML viewer shows: triangles with a colour at each corner, in world
+// coordinates, read from the VRML 2.0 files this program writes.
+#include <QByteArray>
+#include <QRgb>
+#include <QString>
+#include <QVector3D>
+#include <array>
+#include <vector>
+
+namespace orv {
+
+struct VrmlScene {
+    std::vector<QVector3D> points;              // transformed vertices
+    std::vector<std::array<int, 3>> triangles;  // indices into points
+    std::vector<std::array<QRgb, 3>> colours;   // one colour per triangle corner
+    QVector3D min{0, 0, 0}, max{0, 0, 0};       // bounds of the points used
+
+    bool empty() const { return triangles.empty(); }
+    void clear() { *this = VrmlScene{}; }
+};
+
+// Reads a VRML 2.0 document: grouping nodes (Transform with translation, rotation,
+// scale and center; Group, Anchor, Collision, Billboard, Switch, LOD), Shape with
+// Appearance/Material diffuseColor, and the geometries ElevationGrid and
+// IndexedFaceSet with their Color nodes (per vertex or per face, with or without
+// colorIndex). Other nodes (Viewpoint, lights, Background, NavigationInfo, ...) are
+// read and passed over. On failure returns false with `error` set and `out` empty.
+bool ParseVrml(const QByteArray& text, VrmlScene& out, QString* error = nullptr);
+bool ReadVrmlFile(const QString& path, VrmlScene& out, QString* error = nullptr);
+
+}  // namespace orv
