@@ -1,13 +1,306 @@
 #pragma once
+// The CSV viewer: reads an x, y, z point list into a height matrix, shows it in grey,
+// previews it in 3-D, copies it between the work view, the result view and four image
+// boxes, and runs the surface-texture analyses on the work matrix, writing their tables
+// and images beside the input file.
+//
+// Matrices (cells counted from 1, column first, an empty cell has z = 9999):
+//   CSVGrid   the loaded grid            -> picBoxD
+//   WorkGrid  the work matrix            -> picBoxW
+//   ProcGrid  the result field           -> picBoxP
+//   BoxGrids  image boxes 1..4           -> picBoxI[1..4]
+//   ClumpLayers  layers 1..10 of the patch count (sized with the work matrix on demand)
+// Every view is drawn one pixel per cell into the scratch picture picBoxU and stretched.
 #include <QWidget>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "csvview/csvgrid.h"
+#include "csvview/views.h"
+#include "texture/contour.h"
+#include "texture/field.h"
+#include "texture/matrix.h"
+#include "texture/render.h"
+#include "texture/slope_orient.h"
+#include "texture/surface_area.h"
+#include "texture/tables.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTabWidget;
 
 namespace orv {
 
-// The CSV viewer: reads a point list, grids it and runs the surface-texture analyses.
+class DriveListBox;
+class DirListBox;
+class FileListBox;
+class PictureBox;
+class VrmlViewer;
+
 class frmCSVView : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit frmCSVView(QWidget* parent = nullptr);
+    ~frmCSVView() override;
+
+    // ---- controls: file picker and reading ----
+    DriveListBox* Drive1 = nullptr;
+    DirListBox* Dir1 = nullptr;
+    FileListBox* File1 = nullptr;  // pattern "*.csv;*.dat;*.txt"
+    QLabel* Path = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QPushButton* Command3 = nullptr;  // "Dir"
+    QPushButton* cmdReadCSV = nullptr;
+    QCheckBox* chkOrigModelFile = nullptr;
+    QCheckBox* chkViewOnClick = nullptr;
+    QGroupBox* fraGridSize = nullptr;  // "Grid size"
+    QRadioButton* optMinGridSize = nullptr;
+    QRadioButton* optMinGridSize1 = nullptr;
+    QRadioButton* optDefaultGridSize = nullptr;
+    QRadioButton* optOtherGridSize = nullptr;
+    QLineEdit* txtGridSizeX = nullptr;
+    QLineEdit* txtGridSizeY = nullptr;
+    QPushButton* cmdExit = nullptr;
+
+    // ---- views ----
+    PictureBox* picBoxD = nullptr;         // loaded grid
+    PictureBox* picBoxW = nullptr;         // work matrix
+    PictureBox* picBoxP = nullptr;         // result field
+    PictureBox* picBoxU = nullptr;         // scratch picture, one pixel per cell, never shown
+    std::array<PictureBox*, 5> picBoxI{};  // image boxes 1..4 (index 0 unused)
+    QLabel *lblX_D = nullptr, *lblY_D = nullptr, *lblZ_D = nullptr;
+    QLabel *lblXR_D = nullptr, *lblYR_D = nullptr, *lblZR_D = nullptr;
+    QLabel *lblX_W = nullptr, *lblY_W = nullptr, *lblZ_W = nullptr;
+    QLabel *lblXR_W = nullptr, *lblYR_W = nullptr, *lblZR_W = nullptr;
+    QLabel *lblX_P = nullptr, *lblY_P = nullptr, *lblZ_P = nullptr;
+    QLabel *lblXR_P = nullptr, *lblYR_P = nullptr, *lblZR_P = nullptr;
+    QPushButton* cmdViewCSV = nullptr;  // "View CSV"
+    QPushButton* cmdICopy = nullptr;    // "Copy": loaded grid -> work matrix
+    VrmlViewer* Cortona1 = nullptr;     // the 3-D preview
+    QPushButton* cmdCopyWRL = nullptr;  // "Copy": refresh the preview
+
+    // ---- frame "CSV processing" ----
+    QGroupBox* fraCSVProcessing = nullptr;
+    QCheckBox* chkThresholdB = nullptr;  // "Threshold <="
+    QLineEdit* txtThresholdB = nullptr;  // "0"
+    QPushButton* cmdMirrorHoriz = nullptr;
+    QPushButton* cmdMirrorVert = nullptr;
+    QPushButton* cmdRotateCW = nullptr;
+    QPushButton* cmdRotateACW = nullptr;
+    QPushButton* cmdRotate180 = nullptr;
+    QPushButton* cmdOutputCSV = nullptr;
+
+    // ---- frames "Copy" and "Output image" ----
+    QComboBox* cmbPicBoxCopyFrom = nullptr;  // "W", "P", "1".."4"
+    QComboBox* cmbPicBoxCopyTo = nullptr;
+    QPushButton* cmdCopyPicBox = nullptr;
+    QPushButton* cmdImageOutput = nullptr;
+    QPushButton* cmdImageProcOutput = nullptr;
+    QLineEdit* txtImageProcExportAddText = nullptr;  // "C"
+
+    // ---- tabbed area of the analyses ----
+    QTabWidget* SSTab1 = nullptr;
+    QWidget* tabTexture = nullptr;     // the analysis frames
+    QWidget* tabMultiTooth = nullptr;  // multi-tooth files (to come)
+    QWidget* tabFilters = nullptr;     // kernel filters (to come)
+
+    // frame "Orientation/slope"
+    QGroupBox* fraAspectSlope = nullptr;
+    QPushButton* cmdProcAspectSlope = nullptr;          // "Curr. file"
+    QPushButton* cmdProcAspectSlopeAllFiles = nullptr;  // "All files" (folder batch, to come)
+    QRadioButton* optProcAspect = nullptr;              // "Orientation"
+    QLineEdit* txtAspectNoCat = nullptr;                // "8"
+    QCheckBox* chkUseMinSlope = nullptr;                // "Min slope"
+    QLineEdit* txtMinSlope = nullptr;                   // "10"
+    QCheckBox* chkVoidHoriz = nullptr;                  // "Void horiz areas"
+    QRadioButton* optProcSlope = nullptr;               // "Slope"
+    QLineEdit* txtSlopeNoCat = nullptr;                 // "9"
+    // "Angularity" is one of the same choice as the other modes.
+    QRadioButton* optProcAngular = nullptr;
+    QLineEdit* txtAngularNoCat = nullptr;    // "9" (read, no effect)
+    QRadioButton* optProcShadRel = nullptr;  // "ShadRel"
+    QLineEdit* txtSRHoriz = nullptr;         // "315"
+    QLineEdit* txtSRVert = nullptr;          // "45"
+    QLineEdit* txtSRb = nullptr;             // "5"
+    QLineEdit* txtSRw = nullptr;             // "0"
+    QScrollBar* vscSRHoriz = nullptr;        // 0..359
+    QScrollBar* vscSRVert = nullptr;         // 0..90
+    QScrollBar* vscSRb = nullptr;            // 0..50
+    QScrollBar* vscSRw = nullptr;            // 0..1
+    QCheckBox* chkAspectSlopeSaveImage = nullptr;
+    QCheckBox* chkAspectSlopeSaveStats = nullptr;
+    QCheckBox* chkAspectSlopeSaveData = nullptr;
+
+    // frame "Contour"
+    QGroupBox* fraContour = nullptr;
+    QPushButton* cmdProcContour = nullptr;          // "Curr. file"
+    QPushButton* cmdProcContourAllFiles = nullptr;  // "All files" (to come)
+    QRadioButton* optContourScaleZ = nullptr;       // "xy int ×"
+    QLineEdit* txtContourScaleZ = nullptr;          // "2"
+    QRadioButton* optContourScaleR = nullptr;       // "z range /"
+    QLineEdit* txtContourScaleR = nullptr;          // "10"
+    QCheckBox* chkContourSaveImage = nullptr;
+
+    // frame "Shannon"
+    QGroupBox* fraShannon = nullptr;
+    QPushButton* cmdShannonInfo = nullptr;  // "Height"
+    QLabel* lblShannonInfo = nullptr;
+
+    // frame "Statistics"
+    QGroupBox* fraSAVolStats = nullptr;
+    QPushButton* cmdCalcSAVolStats = nullptr;          // "Curr. file"
+    QPushButton* cmdCalcSAVolStatsAllFiles = nullptr;  // "All files" (to come)
+    QCheckBox* chkSAVolSaveStats = nullptr;
+    QLineEdit* txtSA = nullptr;
+    QLineEdit* txtPA = nullptr;
+    QLineEdit* txtRI = nullptr;
+    QLineEdit* txtVol = nullptr;
+    QLineEdit* txtSAVolRat = nullptr;
+
+    // frame "OPC (Clumping)": the orientation patch count fills it
+    QGroupBox* fraClump = nullptr;
+
+    // ---- handlers ----
+    void Form_Load();
+    void Command3_Click();
+    void Drive1_Change();
+    void Dir1_Change();
+    void File1_Click();
+    void cmdReadCSV_Click();
+    void cmdICopy_Click();
+    void cmdExit_Click();
+
+    void cmdViewCSV_Click();
+    void ClearPicBox();
+    void ViewICSV(int CurrI, int FromID);
+    void cmdCopyWRL_Click();
+    void Cortona1_Event17();
+    void picBoxD_MouseMove(int Button, int Shift, int X, int Y);
+    void picBoxW_MouseMove(int Button, int Shift, int X, int Y);
+    void picBoxP_MouseMove(int Button, int Shift, int X, int Y);
+
+    void cmdCopyPicBox_Click();
+    void CopyPicBoxProc(int PBFI, int PBTI);
+    void DisplayResultsIPicBox(int PDMFI, int PBTI);
+    void cmdImageOutput_Click();
+    void cmdImageProcOutput_Click();
+
+    void cmdMirrorHoriz_Click();
+    void cmdMirrorVert_Click();
+    void cmdRotateACW_Click();
+    void cmdRotateCW_Click();
+    void cmdRotate180_Click();
+    void cmdOutputCSV_Click();
+
+    void cmdProcAspectSlope_Click();
+    // Runs the orientation/slope analysis in `ProcMode` on the work matrix; false when it
+    // stopped with a message.
+    bool AspectSlopeCalc();
+    void cmdProcContour_Click();
+    // The banding itself; false when it stopped with a message (the patch count reads it).
+    bool ProcContour();
+    void cmdShannonInfo_Click();
+    void cmdCalcSAVolStats_Click();
+
+    void txtSRHoriz_Change();
+    void txtSRVert_Change();
+    void txtSRb_Change();
+    void txtSRw_Change();
+    void vscSRHoriz_Change();
+    void vscSRVert_Change();
+    void vscSRb_Change();
+    void vscSRw_Change();
+
+    // ---- data model ----
+    std::vector<XYZPoint> PointList;
+    XYZMatrix CSVGrid;
+    XYZMatrix WorkGrid;
+    XYZMatrix ProcGrid;
+    std::array<XYZMatrix, 5> BoxGrids;      // 1..4 used
+    std::array<XYZMatrix, 11> ClumpLayers;  // 1..10; see EnsureClumpLayer
+    // Layer k of the patch count at the work matrix's size, zero-filled on first use
+    // after each new work matrix.
+    XYZMatrix& EnsureClumpLayer(int k);
+
+    int CSVXLines() const { return CSVGrid.nx; }
+    int CSVYLines() const { return CSVGrid.ny; }
+    int WorkXLines() const { return WorkGrid.nx; }
+    int WorkYLines() const { return WorkGrid.ny; }
+    int ProcXLines() const { return ProcGrid.nx; }
+    int ProcYLines() const { return ProcGrid.ny; }
+
+    double CSVXMin = 0, CSVYMin = 0, CSVZMin = 0, CSVXMax = 0, CSVYMax = 0, CSVZMax = 0;
+    double CSVXInt = 0, CSVYInt = 0;
+    GridSizeRule CurrentGridSizeRule = GridSizeRule::Unset;
+    double GridXStart = 0, GridXEnd = 0, GridYStart = 0, GridYEnd = 0;
+    int ReadXLines = 0, ReadYLines = 0;
+    double WorkZMin = 0, WorkZMax = 0;
+    double ProcZMin = 0, ProcZMax = 0;
+    std::array<int, 5> BoxXLines{}, BoxYLines{};
+    std::array<double, 5> BoxZMin{}, BoxZMax{};
+    std::array<std::vector<double>, 5> BoxFrac, BoxGrey;  // view orientation
+
+    std::string CSVDir, CSVBase, CSVStem, CSVPath;
+
+    // Views.
+    bool CSVViewShown = false, WorkViewShown = false, ProcViewShown = false;
+    int CSVBoxSize = 313, WorkBoxSize = 249, ProcBoxSize = 249, BoxSize = 161;
+    int CSVViewWidth = 0, CSVViewHeight = 0, WorkViewWidth = 0, WorkViewHeight = 0;
+    int ProcViewWidth = 0, ProcViewHeight = 0;
+    double CSVCellPixels = 0, WorkCellPixels = 0;
+    std::array<int, 5> BoxViewWidth{}, BoxViewHeight{};
+    GreyView CSVView, WorkView;         // per-pixel values of the two grey views
+    std::vector<double> ProcViewValue;  // per pixel of the result view; NaN = nothing
+    std::vector<double> ProcViewFrac;
+    // The preview file, in the system's temporary folder (never in the user's data).
+    std::string VrmlPreviewFile;
+    int CurrTooth = 0;
+
+    // Analyses.
+    AspectSlopeMode ProcMode = AspectSlopeMode::Orientation;
+    std::string ProcType;  // "Slope", "Aspect", "Angular", "ShadedRelief", "Contour", ""
+    bool ProcIsAspectSlope = false;
+    bool AspectSlopeRunning = false;
+    bool ContourRunning = false;
+    std::string ProcImageSuffix;
+    AspectSlopeFields Fields;  // of the last orientation/slope run
+    ZField ShadeGradGrid;
+    std::optional<SurfaceStats> SAVolStats;
+
+    // Folder batch (set by the batch over a folder, read by the analyses).
+    bool AllFilesMode = false;
+    int AllFilesNext = 0;  // 0 for the first file, -1 from the second on
+    std::string AllFilesAnalysis;
+    SummaryTable SlopeSummary, AngularSummary, SAVolSummary;
+
+    // Output CSV.
+    std::string CSVOutFile;
+
+    // The option chosen on the frame "Orientation/slope".
+    AspectSlopeMode SelectedAspectSlopeMode() const;
+    // Path of an output beside the input: CSVStem + suffix.
+    std::string StemPath(const std::string& suffix) const { return CSVStem + suffix; }
+
+  private:
+    void BuildUi();
+    void ConnectHandlers();
+    void DrawWorkView();
+    void DisplayResultsPPicBox();
+    // Puts a one-pixel-per-cell picture into picBoxU.
+    void FillScratch(int w, int h, const std::vector<std::uint32_t>& pixels);
+    // Stretches picBoxU into `box` at w x h pixels (the box 4 pixels larger).
+    void StretchScratchInto(PictureBox* box, int w, int h);
+    void RequireWorkMatrix(const std::string& step) const;
+    void SaveScratch(const std::string& path);
 };
 
 }  // namespace orv

@@ -1,0 +1,257 @@
+// The point-list reader and the gridding of the CSV viewer, without the window.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "csvview/csvgrid.h"
+#include "platform/core/errors.h"
+#include "support/tempdir.h"
+
+namespace orv {
+namespace {
+
+std::string SquareList(int n, double step, double x0 = 1, double y0 = 1) {
+    std::ostringstream out;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            out << x0 + i * step << "," << y0 + j * step << "," << 100 + i + 0.5 * j << "\r\n";
+    return out.str();
+}
+
+TEST(CSVGridRead, DefaultAndMinimumExtentOfA24By24List) {
+    test::TempDir dir;
+    dir.write("t.csv", SquareList(24, 1));
+    const CSVReadResult def = ReadCSVGrid(dir.file("t.csv"), false, GridSizeRule::Default24);
+    ASSERT_EQ(def.Grid.nx, 24);
+    ASSERT_EQ(def.Grid.ny, 24);
+    EXPECT_EQ(def.SkippedPoints, 0);
+    for (int j = 1; j <= 24; ++j)
+        for (int i = 1; i <= 24; ++i) {
+            EXPECT_EQ(def.Grid(i, j).x, i);
+            EXPECT_EQ(def.Grid(i, j).y, j);
+            EXPECT_DOUBLE_EQ(def.Grid(i, j).z, 100 + (i - 1) + 0.5 * (j - 1));
+        }
+
+    const CSVReadResult min = ReadCSVGrid(dir.file("t.csv"), false, GridSizeRule::Minimum);
+    ASSERT_EQ(min.Grid.nx, 26);
+    ASSERT_EQ(min.Grid.ny, 26);
+    EXPECT_EQ(min.Geometry.GridXStart, 0);
+    EXPECT_EQ(min.Geometry.GridYEnd, 25);
+    for (int k = 1; k <= 26; ++k) {
+        EXPECT_TRUE(min.Grid.IsEmptyCell(k, 1));
+        EXPECT_TRUE(min.Grid.IsEmptyCell(k, 26));
+        EXPECT_TRUE(min.Grid.IsEmptyCell(1, k));
+        EXPECT_TRUE(min.Grid.IsEmptyCell(26, k));
+    }
+    // An empty cell carries its own grid position.
+    EXPECT_EQ(min.Grid(26, 1).x, 25);
+    EXPECT_EQ(min.Grid(26, 1).y, 0);
+    EXPECT_EQ(min.Grid(2, 2).x, 1);
+    EXPECT_EQ(min.Grid(2, 2).z, 100);
+
+    // "Other" before any rule was chosen sizes by the minimum rule.
+    const CSVReadResult other = ReadCSVGrid(dir.file("t.csv"), false, GridSizeRule::Unset);
+    EXPECT_EQ(other.Rule, GridSizeRule::Minimum);
+    EXPECT_EQ(other.Grid.nx, 26);
+}
+
+TEST(CSVGridRead, SpacingIsTheLeastStepBetweenConsecutivePoints) {
+    struct Case {
+        std::vector<XYZPoint> pts;
+        double xint, yint;
+    } cases[] = {
+        {{{0, 0, 1}, {0.5, 0, 1}, {1.0, 0, 1}, {1.25, 0.1, 1}}, 0.25, 0.1},
+        // A step back counts by its size; repeats (step 0) are passed over.
+        {{{2, 5, 1}, {2, 5, 1}, {1, 3, 1}, {3, 4, 1}}, 1, 1},
+        // Steps below a millionth do not count as a spacing.
+        {{{1, 1, 1}, {1.0000001, 2, 1}, {1.5, 2.5, 1}}, 0.4999999, 0.5},
+    };
+    for (const auto& c : cases) {
+        const CSVSpacing s = FindCSVSpacing(c.pts);
+        EXPECT_NEAR(s.XInt, c.xint, 1e-12);
+        EXPECT_NEAR(s.YInt, c.yint, 1e-12);
+        EXPECT_TRUE(s.Found());
+    }
+    const CSVSpacing none = FindCSVSpacing({{3, 1, 1}, {3, 2, 1}});
+    EXPECT_FALSE(none.Found());
+    EXPECT_EQ(none.XInt, kNoSpacing);
+    EXPECT_EQ(none.YInt, 1);
+}
+
+TEST(CSVGridRead, NoSpacingGoesOnWithThreeLinesUnderTheMinimumRule) {
+    test::TempDir dir;
+    dir.write("one.csv", "5,7,1\n");
+    const CSVReadResult r = ReadCSVGrid(dir.file("one.csv"), false, GridSizeRule::Minimum);
+    EXPECT_FALSE(r.Spacing.Found());
+    EXPECT_EQ(r.Grid.nx, 3);
+    EXPECT_EQ(r.Grid.ny, 3);
+    EXPECT_EQ(r.Grid(2, 2).z, 1);
+}
+
+TEST(CSVGridRead, PlacementRoundsHalvesToEvenAndLaterPointsWin) {
+    CSVSpacing s;
+    s.XInt = s.YInt = 1;
+    CSVGridGeometry g;
+    g.GridXStart = g.GridYStart = 0;
+    g.ReadXLines = 6;
+    g.ReadYLines = 2;
+    const std::vector<XYZPoint> pts = {
+        {2.5, 0, 1},  // 2.5 -> column 3
+        {3.5, 0, 2},  // 3.5 -> column 5
+        {0.4, 1, 3},  // column 1, row 2
+        {0.1, 1, 4},  // same cell: replaces the point before it
+    };
+    std::int64_t skipped = -1;
+    const XYZMatrix m = GridPoints(pts, s, g, &skipped);
+    EXPECT_EQ(skipped, 0);
+    EXPECT_EQ(m(3, 1).z, 1);
+    EXPECT_EQ(m(5, 1).z, 2);
+    EXPECT_TRUE(m.IsEmptyCell(4, 1));
+    EXPECT_EQ(m(1, 2).z, 4);
+    EXPECT_EQ(m(1, 2).x, 0.1);  // the cell keeps the point's own x and y
+}
+
+TEST(CSVGridRead, ZeroPointIsEmptyAndOutsidePointsAreCounted) {
+    test::TempDir dir;
+    // Under the fixed 24 x 24 extent, (0, 0, 0) falls outside; (1, 1, 0) is a real
+    // height of 0; points at 30 and -3 have no cell.
+    dir.write("z.csv", "1,1,0\n2,1,5\n0,0,0\n30,2,1\n-3,1,1\n");
+    const CSVReadResult r = ReadCSVGrid(dir.file("z.csv"), false, GridSizeRule::Default24);
+    EXPECT_EQ(r.SkippedPoints, 3);
+    EXPECT_EQ(r.Grid(1, 1).z, 0);
+    EXPECT_EQ(r.Grid(2, 1).z, 5);
+
+    // A cell whose only point is (0, 0, 0) is empty under the minimum rule too.
+    dir.write("z2.csv", "0,0,0\n1,0,2\n0,1,3\n");
+    const CSVReadResult m = ReadCSVGrid(dir.file("z2.csv"), false, GridSizeRule::Minimum);
+    ASSERT_EQ(m.Grid.nx, 4);
+    EXPECT_TRUE(m.Grid.IsEmptyCell(2, 2));
+    EXPECT_EQ(m.Grid(2, 2).x, 0);
+    EXPECT_EQ(m.Grid(2, 2).y, 0);
+    EXPECT_EQ(m.Grid(3, 2).z, 2);
+}
+
+TEST(CSVGridBounds, BlanksTinyNegativesAndOriginalModelFile) {
+    struct Case {
+        const char* name;
+        std::vector<double> z;
+        bool orig;
+        std::vector<double> zAfter;
+        double zmin, zmax;
+    } cases[] = {
+        {"blank becomes the lowest height", {3, 1.70141e38, 2}, false, {3, 2, 2}, 2, 3},
+        {"tiny negative does not lower the minimum",
+         {3, -0.00005, 2},
+         false,
+         {3, -0.00005, 2},
+         2,
+         3},
+        {"-0.0001 itself does", {3, -0.0001, 2}, false, {3, -0.0001, 2}, -0.0001, 3},
+        {"original model file", {5, 7, 9}, true, {4, 2, 0}, 0, 4},
+        // One blank must not turn every height into about 1.7e38.
+        {"original model file with a blank", {5, 1.70141e38, 9}, true, {4, 0, 0}, 0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<XYZPoint> pts;
+        for (std::size_t i = 0; i < c.z.size(); ++i)
+            pts.push_back({static_cast<double>(i), 2.0 * i, c.z[i]});
+        const CSVBounds b = FindCSVBounds(pts, c.orig);
+        for (std::size_t i = 0; i < c.z.size(); ++i)
+            EXPECT_DOUBLE_EQ(pts[i].z, c.zAfter[i]);
+        EXPECT_DOUBLE_EQ(b.ZMin, c.zmin);
+        EXPECT_DOUBLE_EQ(b.ZMax, c.zmax);
+        EXPECT_EQ(b.XMin, 0);
+        EXPECT_EQ(b.XMax, static_cast<double>(c.z.size() - 1));
+        EXPECT_EQ(b.YMax, 2.0 * (c.z.size() - 1));
+    }
+    // Coordinates beyond the start values keep them.
+    std::vector<XYZPoint> far = {{200000, 1, 1}, {300000, 2, 1}};
+    const CSVBounds fb = FindCSVBounds(far, false);
+    EXPECT_EQ(fb.XMin, 100000);
+    EXPECT_EQ(fb.XMax, 300000);
+}
+
+TEST(CSVGridRead, AcceptsTheUsualSeparatorsAndLineEnds) {
+    test::TempDir dir;
+    const char* texts[] = {
+        "1,1,2\r\n2,1,3\r\n1,2,4\r\n2,2,5\r\n",
+        "1 1 2\n2\t1\t3\n1, 2, 4\n\n2,2,5",  // blanks, tabs, an empty line, no last end
+        "\xEF\xBB\xBF"
+        "1,1,2,2,1,3\n1,2,4\n2,\n2,5\n",       // a point over a line end
+        "+1,1,2E0\r2,1,.3e1\r1,2,4\r2,2,5\r",  // CR alone, exponents
+    };
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        dir.write("p.txt", t);
+        const std::vector<XYZPoint> p = ReadPointList(dir.file("p.txt"));
+        ASSERT_EQ(p.size(), 4u);
+        EXPECT_EQ(p[1].x, 2);
+        EXPECT_EQ(p[1].z, 3);
+        EXPECT_EQ(p[3].z, 5);
+    }
+}
+
+TEST(CSVGridRead, BadInputNamesTheFileAndTheLine) {
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: no file
+        std::vector<std::string> expect;
+    } cases[] = {
+        {"missing.csv", nullptr, {"missing.csv", "Cannot open"}},
+        {"empty.csv", "", {"empty.csv", "no numbers"}},
+        {"blank.csv", "\r\n  \r\n", {"blank.csv", "no numbers"}},
+        {"header.csv", "x,y,z\n1,2,3\n", {"header.csv", "line 1", "\"x\""}},
+        {"word.csv", "1,2,3\n4,5,6\n7,8,abc\n", {"word.csv", "line 3", "\"abc\""}},
+        {"comma.csv", "1,2,3\n4;5;6\n", {"comma.csv", "line 2", "not a number"}},
+        {"short.csv", "1,2,3\n4,5\n", {"short.csv", "line 2", "2 numbers"}},
+        {"long.csv", "1,2,3\n4,5,6,7\n8,9,10\n", {"long.csv", "line 2", "4 numbers"}},
+        // Four columns on every line: 12 numbers would pass for 4 points.
+        {"four.csv", "1,2,3,4\n5,6,7,8\n9,10,11,12\n", {"four.csv", "line 1", "4 numbers"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.content) dir.write(c.name, c.content);
+        try {
+            ReadCSVGrid(dir.file(c.name), false, GridSizeRule::Minimum);
+            ADD_FAILURE() << "no error";
+        } catch (const UserError& e) {
+            for (const auto& part : c.expect)
+                EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(CSVGridRead, TooManyColumnsOrCellsIsRefused) {
+    test::TempDir dir;
+    struct Case {
+        const char* text;
+        const char* expect;
+    } cases[] = {
+        {"0,0,1\n0.001,0,1\n40,1,1\n", "40003 columns"},  // beyond 32767 columns
+        {"0,0,1\n0.01,0.01,1\n30,30,1\n", "cells"},       // 3003 x 3003 cells
+    };
+    for (const auto& c : cases) {
+        dir.write("big.csv", c.text);
+        try {
+            ReadCSVGrid(dir.file("big.csv"), false, GridSizeRule::Minimum);
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("big.csv"), std::string::npos);
+        }
+    }
+}
+
+TEST(CSVGridPaths, RootDirAndBaseName) {
+    EXPECT_EQ(FindRootDir("/data/teeth/tooth12.csv"), "/data/teeth/");
+    EXPECT_EQ(FindBaseFilename("/data/teeth/tooth12.csv"), "tooth12");
+    EXPECT_EQ(FindBaseFilename("/data/a.b.dat"), "a.b");
+    EXPECT_EQ(FindRootDir("/x.csv"), "/");
+    EXPECT_EQ(FindRootDir("x.csv"), "");
+    EXPECT_EQ(FindBaseFilename("x.csv"), "x");
+}
+
+}  // namespace
+}  // namespace orv
