@@ -1,0 +1,127 @@
+#pragma once
+// The Application object of the built-in grid engine: the members the toolkit calls,
+// in two dialects.
+//
+//  - Typed calls, one C++ function per member, taking a record whose fields are the
+//    version-8 named arguments (members.h):
+//      app.GridData({.DataFile = f, .Algorithm = 9, .ShowReport = false, .OutGrid = g});
+//  - Version-6 positional calls through a binder that maps the list (with omitted
+//    positions) onto the same record by the member's version-6 parameter table:
+//      app.v6("GridData", {f, 0, 1, 2, xmin, xmax, ymin, ymax, dx, dy, Missing, Missing, 1, g});
+//  - Version-8 calls written as the named-argument calls they stand for (names match
+//    without regard to letter case) or positionally by the version-8 table:
+//      app.v8("GridData", {{"DataFile", f}, {"xCol", 1}, ...});
+//      app.v8pos("GridConvert", {in, out, 4});
+// The tables of both dialects are in members.md beside this file.
+//
+// Every failure (unknown member, unknown or wrong argument, unreadable or malformed
+// file, too few points) throws AutomationError whose message names the member and the
+// file or argument.
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/automation/documents.h"
+#include "engine/automation/members.h"
+#include "engine/automation/variant.h"
+#include "engine/grid/gridfile.h"
+#include "engine/ops/blank.h"
+
+namespace orv::engine {
+
+// One named argument of a version-8 call.
+struct NamedArg {
+    std::string name;
+    Variant value;
+};
+
+class Application : public QObject {
+    Q_OBJECT
+  public:
+    // version 6 ("Surfer.APP") or 8 ("Surfer.Application").
+    explicit Application(int version, QObject* parent = nullptr);
+    ~Application() override;
+
+    int Version() const { return version_; }
+    std::string ProgID() const;
+    // Grids written without an explicit format: float32 binary for version 6, float64
+    // tagged binary for version 8.
+    GridFormat NativeGridFormat() const;
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool on);
+    // Ends the instance: its documents are closed and it leaves the registry.
+    void Quit();
+    bool Running() const { return running_; }
+
+    // ---- grid members (typed; version-8 meanings) ----
+    bool GridData(const GridDataArgs& a);
+    bool GridBlank(const GridBlankArgs& a);
+    bool GridSlice(const GridSliceArgs& a);
+    bool GridResiduals(const GridResidualsArgs& a);
+    bool GridConvert(const GridConvertArgs& a);
+
+    // ---- documents (version 8) ----
+    using DocRef = std::shared_ptr<Document>;
+    // Documents.Add: kDocPlot or kDocWorksheet; the new document becomes active.
+    DocRef DocumentsAdd(int docType = kDocPlot);
+    // Documents.Open: a text file opened as a worksheet; becomes active.
+    DocRef DocumentsOpen(const std::string& fileName);
+    // Documents.Item: by name ("Plot1", a file name or a full path; letter case
+    // ignored) or by number from 1. Throws AutomationError when there is none.
+    DocRef DocumentsItem(const Variant& index) const;
+    int DocumentsCount() const { return static_cast<int>(docs_.size()); }
+    const std::vector<DocRef>& AllDocuments() const { return docs_; }
+    // ActiveDocument; throws AutomationError when no document is open.
+    DocRef ActiveDocument() const;
+    DocRef ActiveDocumentOrNull() const;
+    // ActiveWindow.Close: closes the active document's window (and the document).
+    void ActiveWindowClose();
+    void Activate(const DocRef& doc);
+
+    // ---- file commands (version 6) ----
+    bool FileNew();
+    DocRef FileOpen(const std::string& fileName, int fileType = 1);
+    bool FileSaveAs(const std::string& fileName);
+    bool FileClose();
+    std::string GetWksCell(const DocRef& worksheet, int row, int col) const;
+
+    // ---- the dialects ----
+    Variant v6(const std::string& member, const std::vector<Variant>& args);
+    Variant v8(const std::string& member, const std::vector<NamedArg>& named);
+    Variant v8pos(const std::string& member, const std::vector<Variant>& positional);
+
+    // Count of report saves from the report window (the keystroke path), and the
+    // last path saved; SaveSurferReport checks that its keystrokes saved the report.
+    int ReportSaveCount() const { return reportSaves_; }
+    const std::string& LastReportSavePath() const { return lastReportSave_; }
+    void NoteReportSaved(const std::string& path);
+
+  signals:
+    void DocumentsChanged();
+    void ActiveDocumentChanged();
+    void VisibleChanged(bool visible);
+    void Quitting();
+
+  private:
+    friend class Document;
+    std::string NextName(const std::string& stem);
+    void AddDocument(const DocRef& doc);
+    void CloseDocument(Document* doc);
+    // Output of a grid member from its OutFmt (version-8 code; absent: native grid).
+    GridOutput OutputFor(const std::optional<int>& outFmt, const std::string& member) const;
+
+    int version_;
+    bool visible_ = false;
+    bool running_ = true;
+    std::vector<DocRef> docs_;       // in order of opening (Documents.Item by number)
+    std::vector<Document*> zOrder_;  // activation order; back() is active
+    std::vector<std::pair<std::string, int>> nameCounters_;
+    int reportSaves_ = 0;
+    std::string lastReportSave_;
+};
+
+}  // namespace orv::engine

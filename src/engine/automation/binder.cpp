@@ -1,0 +1,520 @@
+// The version-6 positional binder and the version-8 named / positional binders.
+#include "engine/automation/binder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "engine/automation/application.h"
+#include "engine/automation/registry.h"
+#include "engine/gridding/griddata.h"
+#include "shared/numtext.h"
+
+namespace orv::engine {
+
+namespace {
+
+std::string Lower(std::string s) {
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<std::string> GridDataV6() {
+    std::vector<std::string> p = {"DataFile", "xCol",    "yCol",      "zCol",     "xMin",
+                                  "xMax",     "yMin",    "yMax",      "xSpacing", "ySpacing",
+                                  "NumRows",  "NumCols", "Algorithm", "OutGrid",  "OutFmt"};
+    for (int i = 16; i <= 50; ++i)
+        p.push_back("Unused" + std::to_string(i));
+    p.insert(p.end(), {"RegrMaxXOrder", "RegrMaxYOrder", "RegrMaxTotalOrder", "CopyFormula"});
+    return p;
+}
+
+const std::vector<std::string> kGridDataV8 = {"DataFile",
+                                              "xCol",
+                                              "yCol",
+                                              "zCol",
+                                              "ExclusionFilter",
+                                              "DupMethod",
+                                              "xDupTol",
+                                              "yDupTol",
+                                              "NumCols",
+                                              "NumRows",
+                                              "xMin",
+                                              "xMax",
+                                              "yMin",
+                                              "yMax",
+                                              "Algorithm",
+                                              "ShowReport",
+                                              "SearchEnable",
+                                              "SearchNumSectors",
+                                              "SearchRad1",
+                                              "SearchRad2",
+                                              "SearchAngle",
+                                              "SearchMinData",
+                                              "SearchDataPerSect",
+                                              "SearchMaxEmpty",
+                                              "FaultFileName",
+                                              "BreakFileName",
+                                              "AnisotropyRatio",
+                                              "AnisotropyAngle",
+                                              "IDPower",
+                                              "IDSmoothing",
+                                              "KrigType",
+                                              "KrigDriftType",
+                                              "KrigStdDevGrid",
+                                              "KrigVariogram",
+                                              "MCMaxResidual",
+                                              "MCIterations",
+                                              "MCInternalTension",
+                                              "MCBoundaryTension",
+                                              "MCRelaxationFactor",
+                                              "ShepSmoothFactor",
+                                              "ShepQuadraticNeighbors",
+                                              "ShepWeightingNeighbors",
+                                              "ShepRange1",
+                                              "ShepRange2",
+                                              "RegrMaxXOrder",
+                                              "RegrMaxYOrder",
+                                              "RegrMaxTotalOrder",
+                                              "RBBasisType",
+                                              "RBRSquared",
+                                              "OutGrid",
+                                              "OutFmt"};
+
+// Version-8 GridData names whose meaning the built-in engine does not implement: they
+// may be left out (or passed as omitted), nothing else.
+const std::vector<std::string> kGridDataUnsupported = {"xDupTol",
+                                                       "yDupTol",
+                                                       "SearchNumSectors",
+                                                       "SearchRad2",
+                                                       "SearchAngle",
+                                                       "SearchMinData",
+                                                       "SearchDataPerSect",
+                                                       "SearchMaxEmpty",
+                                                       "FaultFileName",
+                                                       "BreakFileName",
+                                                       "AnisotropyRatio",
+                                                       "AnisotropyAngle",
+                                                       "IDSmoothing",
+                                                       "KrigType",
+                                                       "KrigDriftType",
+                                                       "KrigStdDevGrid",
+                                                       "KrigVariogram",
+                                                       "MCMaxResidual",
+                                                       "MCIterations",
+                                                       "MCInternalTension",
+                                                       "MCBoundaryTension",
+                                                       "MCRelaxationFactor",
+                                                       "ShepSmoothFactor",
+                                                       "ShepQuadraticNeighbors",
+                                                       "ShepWeightingNeighbors",
+                                                       "ShepRange1",
+                                                       "ShepRange2",
+                                                       "RBBasisType",
+                                                       "RBRSquared"};
+
+}  // namespace
+
+const std::vector<MemberTable>& MemberTables() {
+    static const std::vector<MemberTable> t = {
+        {"GridData", true, true, GridDataV6(), kGridDataV8},
+        {"GridBlank",
+         true,
+         true,
+         {"InGrid", "BlankFile", "OutGrid", "OutFmt"},
+         {"InGrid", "BlankFile", "OutGrid", "OutFmt"}},
+        {"GridSlice",
+         true,
+         true,
+         {"InGrid", "BlankFile", "OutBlankFile", "OutDataFile"},
+         {"InGrid", "BlankFile", "OutBlankFile", "OutDataFile"}},
+        {"GridResiduals",
+         true,
+         true,
+         {"InGrid", "DataFile", "xCol", "yCol", "zCol", "ResidCol"},
+         {"InGrid", "DataFile", "xCol", "yCol", "zCol", "ResidCol"}},
+        {"GridConvert",
+         true,
+         true,
+         {"InGrid", "OutGrid", "OutFmt"},
+         {"InGrid", "OutGrid", "OutFmt"}},
+        {"Visible", true, true, {"Value"}, {"Value"}},
+        {"FileNew", true, false, {}, {}},
+        {"FileOpen", true, false, {"FileName", "FileType"}, {}},
+        {"FileSaveAs", true, false, {"FileName", "FileType"}, {}},
+        {"FileClose", true, false, {}, {}},
+        {"GetWksCell", true, false, {"Worksheet", "Row", "Col"}, {}},
+        {"Documents.Add", false, true, {}, {"DocType"}},
+        {"Documents.Open", false, true, {}, {"FileName"}},
+        {"Documents.Item", false, true, {}, {"Index"}},
+        {"Documents.Count", false, true, {}, {}},
+        {"ActiveDocument.Name", false, true, {}, {}},
+        {"ActiveDocument.FullName", false, true, {}, {}},
+        {"ActiveDocument.Save", false, true, {}, {}},
+        {"ActiveDocument.SaveAs", false, true, {}, {"FileName"}},
+        {"ActiveDocument.Close", false, true, {}, {}},
+        {"ActiveDocument.Cells", false, true, {}, {"Cell"}},
+        {"ActiveWindow.Close", false, true, {}, {}},
+    };
+    return t;
+}
+
+const MemberTable* FindMemberTable(const std::string& member) {
+    const std::string key = Lower(member);
+    for (const auto& t : MemberTables())
+        if (Lower(t.member) == key) return &t;
+    return nullptr;
+}
+
+namespace {
+
+enum class Dialect { V6, V8 };
+
+// The arguments of one call after the names are resolved: canonical name -> value;
+// omitted values are left out.
+class Bound {
+  public:
+    Bound(std::string member, Dialect d) : member_(std::move(member)), dialect_(d) {}
+    const std::string& Member() const { return member_; }
+    bool V6() const { return dialect_ == Dialect::V6; }
+
+    void Add(const std::string& name, const Variant& v) {
+        if (v.IsMissing()) return;
+        for (const auto& [n, _] : values_)
+            if (n == name)
+                throw AutomationError(member_ + ": the argument " + name + " is given twice");
+        values_.emplace_back(name, v);
+    }
+    const std::vector<std::pair<std::string, Variant>>& Values() const { return values_; }
+    const Variant* Get(const std::string& name) const {
+        for (const auto& [n, v] : values_)
+            if (n == name) return &v;
+        return nullptr;
+    }
+
+    std::string What(const std::string& name) const { return member_ + ": " + name; }
+    std::string Text(const std::string& name, const Variant& v) const {
+        return v.ToText(What(name));
+    }
+    double Number(const std::string& name, const Variant& v) const {
+        const double d = v.ToNumber(What(name));
+        if (!std::isfinite(d)) throw AutomationError(What(name) + " is not a finite number");
+        return d;
+    }
+    int Whole(const std::string& name, const Variant& v) const {
+        const double d = Number(name, v);
+        if (d != std::floor(d) || std::abs(d) > 2147483647.0)
+            throw AutomationError(What(name) + " must be a whole number, not " + FormatGeneral(d));
+        return static_cast<int>(d);
+    }
+    // A column: counted from 0 in version 6, from 1 in version 8; returned from 1.
+    int Column(const std::string& name, const Variant& v) const {
+        const int c = Whole(name, v);
+        const int fromOne = V6() ? c + 1 : c;
+        if (fromOne < 1)
+            throw AutomationError(What(name) + " " + std::to_string(c) +
+                                  " is not a column number (columns count from " +
+                                  (V6() ? "0" : "1") + ")");
+        return fromOne;
+    }
+    // Output format, returned as its version-8 code.
+    int OutFmt(const std::string& name, const Variant& v) const {
+        const int f = Whole(name, v);
+        if (!V6()) return f;
+        switch (f) {
+            case 1:
+                return kOutFmtBinary;
+            case 2:
+                return kOutFmtText;
+            case 3:
+                return kOutFmtXYZ;
+            default:
+                throw AutomationError(What(name) + " " + std::to_string(f) +
+                                      " is not a version-6 output format (1 binary grid, 2 text "
+                                      "grid, 3 XYZ text)");
+        }
+    }
+    [[noreturn]] void Unknown(const std::string& name) const {
+        throw AutomationError(member_ + " has no argument " + name);
+    }
+
+  private:
+    std::string member_;
+    Dialect dialect_;
+    std::vector<std::pair<std::string, Variant>> values_;
+};
+
+int V6AlgorithmToV8(const Bound& b, const Variant& v) {
+    const int code = b.Whole("Algorithm", v);
+    switch (code) {
+        case 1:
+            return kAlgKriging;
+        case 3:
+            return kAlgPolyRegression;
+        case 6:
+            return kAlgTriangulation;
+        default:
+            throw AutomationError(b.What("Algorithm") + " " + std::to_string(code) +
+                                  " is not a version-6 gridding code of the built-in engine (1 "
+                                  "kriging, 3 polynomial regression, 6 triangulation)");
+    }
+}
+
+GridDataArgs BindGridData(const Bound& b) {
+    GridDataArgs a;
+    a.CopyFormula = b.V6();  // a version-6 regression leaves its formula on the clipboard
+    for (const auto& [n, v] : b.Values()) {
+        if (n == "DataFile")
+            a.DataFile = b.Text(n, v);
+        else if (n == "xCol")
+            a.XCol = b.Column(n, v);
+        else if (n == "yCol")
+            a.yCol = b.Column(n, v);
+        else if (n == "zCol")
+            a.zCol = b.Column(n, v);
+        else if (n == "ExclusionFilter")
+            a.ExclusionFilter = b.Text(n, v);
+        else if (n == "DupMethod")
+            a.DupMethod = b.Whole(n, v);
+        else if (n == "NumCols")
+            a.NumCols = b.Number(n, v);
+        else if (n == "NumRows")
+            a.NumRows = b.Number(n, v);
+        else if (n == "xMin")
+            a.XMin = b.Number(n, v);
+        else if (n == "xMax")
+            a.XMax = b.Number(n, v);
+        else if (n == "yMin")
+            a.YMin = b.Number(n, v);
+        else if (n == "yMax")
+            a.YMax = b.Number(n, v);
+        else if (n == "xSpacing")
+            a.xSpacing = b.Number(n, v);
+        else if (n == "ySpacing")
+            a.ySpacing = b.Number(n, v);
+        else if (n == "Algorithm")
+            a.Algorithm = b.V6() ? V6AlgorithmToV8(b, v) : b.Whole(n, v);
+        else if (n == "ShowReport")
+            a.ShowReport = v.ToBool(b.What(n));
+        else if (n == "SearchEnable")
+            a.SearchEnable = v.ToBool(b.What(n));
+        else if (n == "SearchRad1")
+            a.SearchRad1 = b.Number(n, v);
+        else if (n == "IDPower")
+            a.IDPower = b.Number(n, v);
+        else if (n == "OutGrid")
+            a.OutGrid = b.Text(n, v);
+        else if (n == "OutFmt")
+            a.OutFmt = b.OutFmt(n, v);
+        else if (n == "RegrMaxXOrder")
+            a.RegrMaxXOrder = b.Whole(n, v);
+        else if (n == "RegrMaxYOrder")
+            a.RegrMaxYOrder = b.Whole(n, v);
+        else if (n == "RegrMaxTotalOrder")
+            a.RegrMaxTotalOrder = b.Whole(n, v);
+        else if (n == "CopyFormula")
+            a.CopyFormula = v.ToBool(b.What(n));
+        else if (n.rfind("Unused", 0) == 0)
+            throw AutomationError(b.Member() + ": position " + n.substr(6) +
+                                  " is not used by the built-in engine and must be left out, "
+                                  "not " +
+                                  v.Describe());
+        else if (std::find(kGridDataUnsupported.begin(), kGridDataUnsupported.end(), n) !=
+                 kGridDataUnsupported.end())
+            throw AutomationError(b.Member() + ": the argument " + n +
+                                  " is not supported by the built-in engine; leave it out");
+        else
+            b.Unknown(n);
+    }
+    return a;
+}
+
+GridBlankArgs BindGridBlank(const Bound& b) {
+    GridBlankArgs a;
+    for (const auto& [n, v] : b.Values()) {
+        if (n == "InGrid")
+            a.InGrid = b.Text(n, v);
+        else if (n == "BlankFile")
+            a.BlankFile = b.Text(n, v);
+        else if (n == "OutGrid")
+            a.OutGrid = b.Text(n, v);
+        else if (n == "OutFmt")
+            a.OutFmt = b.OutFmt(n, v);
+        else
+            b.Unknown(n);
+    }
+    return a;
+}
+
+GridSliceArgs BindGridSlice(const Bound& b) {
+    GridSliceArgs a;
+    for (const auto& [n, v] : b.Values()) {
+        if (n == "InGrid")
+            a.InGrid = b.Text(n, v);
+        else if (n == "BlankFile")
+            a.BlankFile = b.Text(n, v);
+        else if (n == "OutBlankFile")
+            a.OutBlankFile = b.Text(n, v);
+        else if (n == "OutDataFile")
+            a.OutDataFile = b.Text(n, v);
+        else
+            b.Unknown(n);
+    }
+    return a;
+}
+
+GridResidualsArgs BindGridResiduals(const Bound& b) {
+    GridResidualsArgs a;
+    for (const auto& [n, v] : b.Values()) {
+        if (n == "InGrid")
+            a.InGrid = b.Text(n, v);
+        else if (n == "DataFile")
+            a.DataFile = b.Text(n, v);
+        else if (n == "xCol")
+            a.xCol = b.Column(n, v);
+        else if (n == "yCol")
+            a.yCol = b.Column(n, v);
+        else if (n == "zCol")
+            a.zCol = b.Column(n, v);
+        else if (n == "ResidCol")
+            a.ResidCol = b.Column(n, v);
+        else
+            b.Unknown(n);
+    }
+    return a;
+}
+
+GridConvertArgs BindGridConvert(const Bound& b) {
+    GridConvertArgs a;
+    for (const auto& [n, v] : b.Values()) {
+        if (n == "InGrid")
+            a.InGrid = b.Text(n, v);
+        else if (n == "OutGrid")
+            a.OutGrid = b.Text(n, v);
+        else if (n == "OutFmt")
+            a.OutFmt = b.OutFmt(n, v);
+        else
+            b.Unknown(n);
+    }
+    return a;
+}
+
+const Variant& Required(const Bound& b, const std::string& name) {
+    if (const Variant* v = b.Get(name)) return *v;
+    throw AutomationError(b.Member() + ": the argument " + name + " is missing");
+}
+
+}  // namespace
+
+namespace {
+
+Variant Dispatch(Application& app, const Bound& b) {
+    const std::string& m = b.Member();
+    if (m == "GridData") return app.GridData(BindGridData(b));
+    if (m == "GridBlank") return app.GridBlank(BindGridBlank(b));
+    if (m == "GridSlice") return app.GridSlice(BindGridSlice(b));
+    if (m == "GridResiduals") return app.GridResiduals(BindGridResiduals(b));
+    if (m == "GridConvert") return app.GridConvert(BindGridConvert(b));
+    if (m == "Visible") {
+        if (const Variant* v = b.Get("Value")) app.SetVisible(v->ToBool(b.What("Value")));
+        return app.Visible();
+    }
+    if (m == "FileNew") return app.FileNew();
+    if (m == "FileOpen") {
+        const Variant* t = b.Get("FileType");
+        return Variant(app.FileOpen(b.Text("FileName", Required(b, "FileName")),
+                                    t ? b.Whole("FileType", *t) : 1));
+    }
+    if (m == "FileSaveAs") return app.FileSaveAs(b.Text("FileName", Required(b, "FileName")));
+    if (m == "FileClose") return app.FileClose();
+    if (m == "GetWksCell") {
+        auto ws = Required(b, "Worksheet").ToDocument(b.What("Worksheet"));
+        return app.GetWksCell(ws, b.Whole("Row", Required(b, "Row")),
+                              b.Whole("Col", Required(b, "Col")));
+    }
+    if (m == "Documents.Add") {
+        const Variant* t = b.Get("DocType");
+        return Variant(app.DocumentsAdd(t ? b.Whole("DocType", *t) : kDocPlot));
+    }
+    if (m == "Documents.Open")
+        return Variant(app.DocumentsOpen(b.Text("FileName", Required(b, "FileName"))));
+    if (m == "Documents.Item") return Variant(app.DocumentsItem(Required(b, "Index")));
+    if (m == "Documents.Count") return app.DocumentsCount();
+    if (m == "ActiveDocument.Name") return app.ActiveDocument()->Name();
+    if (m == "ActiveDocument.FullName") return app.ActiveDocument()->FullName();
+    if (m == "ActiveDocument.Save") {
+        app.ActiveDocument()->Save();
+        return true;
+    }
+    if (m == "ActiveDocument.SaveAs") {
+        app.ActiveDocument()->SaveAs(b.Text("FileName", Required(b, "FileName")));
+        return true;
+    }
+    if (m == "ActiveDocument.Close") {
+        app.ActiveDocument()->Close();
+        return true;
+    }
+    if (m == "ActiveDocument.Cells")
+        return app.ActiveDocument()->Cells(b.Text("Cell", Required(b, "Cell")));
+    if (m == "ActiveWindow.Close") {
+        app.ActiveWindowClose();
+        return true;
+    }
+    throw AutomationError("The grid engine has no member " + m);
+}
+
+const MemberTable& TableFor(const std::string& member, Dialect d) {
+    const MemberTable* t = FindMemberTable(member);
+    if (!t) throw AutomationError("The grid engine has no member " + member);
+    if (d == Dialect::V6 && !t->inV6)
+        throw AutomationError(t->member +
+                              " is not a version-6 member; version-6 calls use "
+                              "FileNew, FileOpen, FileSaveAs, FileClose and GetWksCell");
+    if (d == Dialect::V8 && !t->inV8)
+        throw AutomationError(t->member +
+                              " is a version-6 member; version-8 calls use "
+                              "Documents, ActiveDocument and ActiveWindow");
+    return *t;
+}
+
+Bound BindPositional(const MemberTable& t, Dialect d, const std::vector<Variant>& args) {
+    const auto& names = d == Dialect::V6 ? t.v6 : t.v8;
+    if (args.size() > names.size())
+        throw AutomationError(t.member + " takes at most " + std::to_string(names.size()) +
+                              " arguments in this dialect; " + std::to_string(args.size()) +
+                              " were given");
+    Bound b(t.member, d);
+    for (std::size_t i = 0; i < args.size(); ++i)
+        b.Add(names[i], args[i]);
+    return b;
+}
+
+}  // namespace
+
+Variant Application::v6(const std::string& member, const std::vector<Variant>& args) {
+    const MemberTable& t = TableFor(member, Dialect::V6);
+    return Dispatch(*this, BindPositional(t, Dialect::V6, args));
+}
+
+Variant Application::v8pos(const std::string& member, const std::vector<Variant>& positional) {
+    const MemberTable& t = TableFor(member, Dialect::V8);
+    return Dispatch(*this, BindPositional(t, Dialect::V8, positional));
+}
+
+Variant Application::v8(const std::string& member, const std::vector<NamedArg>& named) {
+    const MemberTable& t = TableFor(member, Dialect::V8);
+    Bound b(t.member, Dialect::V8);
+    for (const auto& arg : named) {
+        const std::string key = Lower(arg.name);
+        auto it = std::find_if(t.v8.begin(), t.v8.end(),
+                               [&](const std::string& n) { return Lower(n) == key; });
+        if (it == t.v8.end()) b.Unknown(arg.name);
+        b.Add(*it, arg.value);
+    }
+    return Dispatch(*this, b);
+}
+
+}  // namespace orv::engine

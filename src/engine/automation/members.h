@@ -1,0 +1,72 @@
+#pragma once
+// The argument records of the automation members. Field names are the named
+// arguments of the version-8 dialect, in the order callers write them, so that a
+// call reads like the named call it stands for:
+//   app.GridData({.DataFile = f, .Algorithm = 9, .ShowReport = false, .OutGrid = g});
+// Field meanings are the version-8 ones (columns counted from 1, version-8 algorithm
+// and output-format codes); the version-6 binder converts its positional values.
+// The full tables of both dialects are in members.md beside this file.
+#include <optional>
+#include <string>
+
+namespace orv::engine {
+
+// Output formats (version-8 codes). Grids without an explicit format are written in
+// the instance's own binary layout: float32 for a version-6 instance, float64 tagged
+// for a version-8 one.
+inline constexpr int kOutFmtBinary = 1;         // the instance's own binary grid
+inline constexpr int kOutFmtText = 2;           // text grid
+inline constexpr int kOutFmtFloat32Binary = 3;  // float32 binary grid
+inline constexpr int kOutFmtXYZ = 4;            // x, y, z text, a node a line
+
+struct GridDataArgs {
+    std::string DataFile;
+    int XCol = 1, yCol = 2, zCol = 3;
+    std::string ExclusionFilter;
+    int DupMethod = 0;  // duplicates are always merged to their mean
+    std::optional<double> NumCols, NumRows;
+    std::optional<double> XMin, XMax, YMin, YMax;
+    // Node spacings: the version-6 dialect gives these instead of (or with) counts;
+    // a given count wins over a spacing.
+    std::optional<double> xSpacing, ySpacing;
+    int Algorithm = 2;  // 1 inverse distance, 2 kriging, 6 nearest neighbour,
+                        // 7 polynomial regression, 9 triangulation (linear)
+    bool ShowReport = false;
+    bool SearchEnable = false;
+    std::optional<double> SearchRad1;  // with SearchEnable: nodes farther are blank
+    double IDPower = 2.0;
+    std::string OutGrid;
+    std::optional<int> OutFmt;
+    int RegrMaxXOrder = 1, RegrMaxYOrder = 1, RegrMaxTotalOrder = 1;
+    // Version-6 regression: put the fitted plane's formula line on the clipboard.
+    bool CopyFormula = false;
+};
+
+struct GridBlankArgs {
+    std::string InGrid;
+    std::string BlankFile;
+    std::string OutGrid;
+    std::optional<int> OutFmt;
+};
+
+struct GridSliceArgs {
+    std::string InGrid;
+    std::string BlankFile;
+    std::string OutBlankFile;  // optional: the line as sliced, in blanking layout
+    std::string OutDataFile;
+};
+
+struct GridResidualsArgs {
+    std::string InGrid;
+    std::string DataFile;
+    int xCol = 1, yCol = 2, zCol = 3;
+    std::optional<int> ResidCol;  // absent: the first column after the data's own
+};
+
+struct GridConvertArgs {
+    std::string InGrid;
+    std::string OutGrid;
+    std::optional<int> OutFmt;
+};
+
+}  // namespace orv::engine

@@ -1,0 +1,98 @@
+#include "engine/automation/registry.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <cctype>
+
+#include "engine/automation/application.h"
+#include "engine/ui/enginewindow.h"
+
+namespace orv::engine {
+
+namespace {
+
+struct Entry {
+    std::shared_ptr<Application> app;
+    QPointer<EngineWindow> window;
+};
+
+std::vector<Entry>& Entries() {
+    static std::vector<Entry> e;
+    return e;
+}
+
+std::string Lower(std::string s) {
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+int VersionOfProgID(const std::string& progId) {
+    const std::string p = Lower(progId);
+    if (p == Lower(kProgIdV6)) return 6;
+    if (p == Lower(kProgIdV8)) return 8;
+    return 0;
+}
+
+std::shared_ptr<Application> CreateInstance(const std::string& progId) {
+    const int version = VersionOfProgID(progId);
+    if (version == 0)
+        throw AutomationError("No grid engine is registered as \"" + progId +
+                              "\" (known: " + kProgIdV6 + ", " + kProgIdV8 + ")");
+    auto app = std::make_shared<Application>(version);
+    Entry e{app, new EngineWindow(*app)};
+    e.window->setAttribute(Qt::WA_DeleteOnClose, false);
+    Entries().push_back(e);
+    // A version-6 engine shows itself; a version-8 one waits for Visible.
+    if (version == 6) app->SetVisible(true);
+    return app;
+}
+
+std::shared_ptr<Application> RunningInstance(const std::string& progId) {
+    const int version = VersionOfProgID(progId);
+    for (const auto& e : Entries())
+        if (e.app->Version() == version && e.app->Running()) return e.app;
+    return nullptr;
+}
+
+std::shared_ptr<Application> AttachInstance(const std::string& progId) {
+    if (auto app = RunningInstance(progId)) return app;
+    return CreateInstance(progId);
+}
+
+std::vector<std::shared_ptr<Application>> RunningInstances() {
+    std::vector<std::shared_ptr<Application>> out;
+    for (const auto& e : Entries())
+        if (e.app->Running()) out.push_back(e.app);
+    return out;
+}
+
+EngineWindow* InstanceWindow(const Application* app) {
+    for (const auto& e : Entries())
+        if (e.app.get() == app) return e.window.data();
+    return nullptr;
+}
+
+void QuitAllInstances() {
+    auto copy = Entries();
+    for (auto& e : copy)
+        e.app->Quit();
+}
+
+void UnregisterInstance(const Application* app) {
+    auto& all = Entries();
+    auto it =
+        std::find_if(all.begin(), all.end(), [&](const Entry& e) { return e.app.get() == app; });
+    if (it == all.end()) return;
+    Entry e = *it;
+    all.erase(it);
+    if (e.window) e.window->deleteLater();
+    // The caller may be the instance itself (its window was closed): keep the object
+    // alive; it holds no documents any more.
+    static std::vector<std::shared_ptr<Application>> ended;
+    ended.push_back(e.app);
+}
+
+}  // namespace orv::engine

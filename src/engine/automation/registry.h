@@ -1,0 +1,39 @@
+#pragma once
+// The running engine instances, keyed by their automation identifier. "Create" starts a
+// new instance with its window; "attach" returns the running one and starts one when
+// none runs, so the toolkit never needs anything else installed.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orv::engine {
+
+class Application;
+class EngineWindow;
+
+inline constexpr const char* kProgIdV6 = "Surfer.APP";
+inline constexpr const char* kProgIdV8 = "Surfer.Application";
+
+// 6 or 8 for a known identifier (letter case ignored), 0 otherwise.
+int VersionOfProgID(const std::string& progId);
+
+// A new instance of the identifier's version, with its window (shown at once under
+// version 6; version 8 shows it when Visible is set). Throws AutomationError for an
+// unknown identifier.
+std::shared_ptr<Application> CreateInstance(const std::string& progId);
+// The instance running under the identifier (the first started that still runs), or a
+// new one when none runs.
+std::shared_ptr<Application> AttachInstance(const std::string& progId);
+// The running instance, or null.
+std::shared_ptr<Application> RunningInstance(const std::string& progId);
+std::vector<std::shared_ptr<Application>> RunningInstances();
+// Ends every instance (tests, program end).
+void QuitAllInstances();
+
+// The window of an instance (null once it has quit).
+EngineWindow* InstanceWindow(const Application* app);
+
+// Called by Application::Quit.
+void UnregisterInstance(const Application* app);
+
+}  // namespace orv::engine

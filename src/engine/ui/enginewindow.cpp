@@ -1,0 +1,310 @@
+#include "engine/ui/enginewindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+
+namespace orv::engine {
+
+namespace {
+// A worksheet view shows at most this many rows; the document keeps them all.
+constexpr int kMaxShownRows = 2000;
+}  // namespace
+
+EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(parent), app_(&app) {
+    setObjectName("EngineWindow");
+    resize(800, 600);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 2);
+    stack_ = new QStackedWidget(central);
+    emptyView_ = new QLabel(tr("No document is open."), stack_);
+    stack_->addWidget(emptyView_);
+    layout->addWidget(stack_, 1);
+
+    saveBar_ = new QWidget(central);
+    auto* bar = new QHBoxLayout(saveBar_);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(new QLabel(tr("Save as:"), saveBar_));
+    savePath_ = new QLineEdit(saveBar_);
+    savePath_->setObjectName("savePath");
+    bar->addWidget(savePath_, 1);
+    saveMsg_ = new QLabel(saveBar_);
+    saveMsg_->setObjectName("saveMessage");
+    bar->addWidget(saveMsg_);
+    saveBar_->hide();
+    layout->addWidget(saveBar_);
+    setCentralWidget(central);
+    connect(savePath_, &QLineEdit::returnPressed, this, [this] {
+        if (state_ == KeyState::SavePrompt) SubmitSave();
+    });
+
+    // Menus for the mouse; the key sequences are read by eventFilter (no mnemonics
+    // here, so that the platform's own menu shortcuts never compete with them).
+    QMenu* file = menuBar()->addMenu(tr("File"));
+    file->addAction(tr("Save As..."), this, [this] { OpenSavePrompt(); });
+    file->addAction(tr("Close"), this, [this] { CloseActive(); });
+    windowMenu_ = menuBar()->addMenu(tr("Window"));
+
+    connect(&app, &Application::DocumentsChanged, this, [this] { SyncDocuments(); });
+    connect(&app, &Application::ActiveDocumentChanged, this, [this] { SyncDocuments(); });
+    connect(&app, &Application::VisibleChanged, this, [this](bool on) { setVisible(on); });
+    connect(&app, &Application::Quitting, this, [this] {
+        quitting_ = true;
+        hide();
+    });
+    qApp->installEventFilter(this);
+    SyncDocuments();
+}
+
+EngineWindow::~EngineWindow() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+void EngineWindow::closeEvent(QCloseEvent* ev) {
+    // Closing the engine's window ends the instance, as closing the application would.
+    ev->accept();
+    if (!quitting_) app_->Quit();
+}
+
+QWidget* EngineWindow::MakeView(const std::shared_ptr<Document>& doc) {
+    switch (doc->Kind()) {
+        case DocKind::Report: {
+            auto* v = new QPlainTextEdit(stack_);
+            v->setObjectName("reportView");
+            v->setReadOnly(true);
+            v->setLineWrapMode(QPlainTextEdit::NoWrap);
+            auto* rep = static_cast<ReportDocument*>(doc.get());
+            QString text;
+            for (const auto& line : rep->Content().lines) {
+                text += QString::fromStdString(line);
+                text += '\n';
+            }
+            v->setPlainText(text);
+            return v;
+        }
+        case DocKind::Worksheet: {
+            const auto& ws = static_cast<WorksheetDocument*>(doc.get())->Sheet();
+            const int rows = std::min(ws.RowCount(), kMaxShownRows);
+            auto* t = new QTableWidget(rows, std::max(ws.ColCount(), 1), stack_);
+            t->setObjectName("worksheetView");
+            for (int c = 0; c < t->columnCount(); ++c)
+                t->setHorizontalHeaderItem(
+                    c,
+                    new QTableWidgetItem(QString::fromStdString(Worksheet::ColumnLetters(c + 1))));
+            for (int r = 0; r < rows; ++r) {
+                const auto& cells = ws.Row(r + 1);
+                for (int c = 0; c < static_cast<int>(cells.size()); ++c)
+                    t->setItem(r, c, new QTableWidgetItem(QString::fromStdString(cells[c])));
+            }
+            t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            return t;
+        }
+        case DocKind::Plot:
+        default: {
+            auto* l = new QLabel(QString::fromStdString(doc->Name()), stack_);
+            l->setObjectName("plotView");
+            l->setAlignment(Qt::AlignCenter);
+            return l;
+        }
+    }
+}
+
+void EngineWindow::SyncDocuments() {
+    // Drop views of closed documents, add views of new ones.
+    for (auto it = views_.begin(); it != views_.end();) {
+        bool open = false;
+        for (const auto& d : app_->AllDocuments())
+            open = open || d.get() == it->first;
+        if (!open) {
+            stack_->removeWidget(it->second);
+            it->second->deleteLater();
+            it = views_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& d : app_->AllDocuments()) {
+        if (!views_.count(d.get())) {
+            QWidget* v = MakeView(d);
+            views_[d.get()] = v;
+            stack_->addWidget(v);
+        }
+    }
+    auto active = app_->ActiveDocumentOrNull();
+    stack_->setCurrentWidget(active ? views_[active.get()] : emptyView_);
+
+    windowMenu_->clear();
+    for (const auto& d : app_->AllDocuments()) {
+        std::weak_ptr<Document> weak = d;
+        QAction* a = windowMenu_->addAction(QString::fromStdString(d->Name()), this, [this, weak] {
+            if (auto doc = weak.lock()) app_->Activate(doc);
+        });
+        a->setCheckable(true);
+        a->setChecked(d == active);
+    }
+    if (!active && state_ != KeyState::Idle) CloseSavePrompt();
+    SyncTitle();
+}
+
+void EngineWindow::SyncTitle() {
+    auto active = app_->ActiveDocumentOrNull();
+    setWindowTitle(QStringLiteral("Surfer - ") +
+                   (active ? QString::fromStdString(active->Name()) : QString()));
+}
+
+QString EngineWindow::ShownReportText() const {
+    if (auto* v = qobject_cast<QPlainTextEdit*>(stack_->currentWidget())) return v->toPlainText();
+    return {};
+}
+
+QString EngineWindow::SaveMessage() const {
+    return saveMsg_->text();
+}
+bool EngineWindow::SavePromptShown() const {
+    return !saveBar_->isHidden();
+}
+
+void EngineWindow::OpenSavePrompt() {
+    auto active = app_->ActiveDocumentOrNull();
+    if (!active || active->Kind() == DocKind::Plot) {
+        saveMsg_->setText(tr("Nothing to save"));
+        state_ = KeyState::Idle;
+        return;
+    }
+    savePath_->clear();
+    saveMsg_->clear();
+    saveBar_->show();
+    savePath_->setFocus();
+    state_ = KeyState::SavePrompt;
+}
+
+void EngineWindow::CloseSavePrompt() {
+    saveBar_->hide();
+    state_ = KeyState::Idle;
+}
+
+void EngineWindow::SubmitSave() {
+    const QString path = savePath_->text().trimmed();
+    if (path.isEmpty()) {
+        saveMsg_->setText(tr("Type a file name"));
+        return;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(path.toStdString()), ec)) {
+        saveMsg_->setText(tr("%1 already exists. Replace it? (y/n)").arg(path));
+        state_ = KeyState::ConfirmReplace;
+        return;
+    }
+    DoSave();
+}
+
+void EngineWindow::DoSave() {
+    auto active = app_->ActiveDocumentOrNull();
+    const std::string path = savePath_->text().trimmed().toStdString();
+    if (!active) {
+        CloseSavePrompt();
+        return;
+    }
+    try {
+        active->SaveAs(path);
+        if (active->Kind() == DocKind::Report) app_->NoteReportSaved(path);
+        saveMsg_->setText(tr("Saved"));
+        CloseSavePrompt();
+    } catch (const std::exception& e) {
+        // Stay in the prompt: the user (or the caller's keystrokes) can try again.
+        saveMsg_->setText(QString::fromStdString(e.what()));
+        state_ = KeyState::SavePrompt;
+    }
+}
+
+void EngineWindow::CloseActive() {
+    CloseSavePrompt();
+    if (auto active = app_->ActiveDocumentOrNull()) active->Close();
+}
+
+bool EngineWindow::HandleKey(int key, Qt::KeyboardModifiers mods, const QString& text) {
+    if (key == Qt::Key_Alt || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta)
+        return false;  // modifier presses alone change nothing
+    const bool alt = mods.testFlag(Qt::AltModifier);
+    const QString lower = text.toLower();
+    auto is = [&](Qt::Key k, const char* ch) { return key == k || lower == QLatin1String(ch); };
+
+    if (alt && key == Qt::Key_Tab) return false;  // window switching is not ours
+    if (alt && is(Qt::Key_F, "f")) {
+        if (state_ != KeyState::Idle && state_ != KeyState::MenuOpen) CloseSavePrompt();
+        state_ = KeyState::MenuOpen;
+        return true;
+    }
+    switch (state_) {
+        case KeyState::MenuOpen:
+            state_ = KeyState::Idle;
+            if (is(Qt::Key_S, "s")) {
+                OpenSavePrompt();
+                return true;
+            }
+            if (is(Qt::Key_C, "c")) {
+                CloseActive();
+                return true;
+            }
+            return true;  // any other key closes the menu
+        case KeyState::SavePrompt:
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                SubmitSave();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                CloseSavePrompt();
+                return true;
+            }
+            if (key == Qt::Key_Backspace) {
+                savePath_->backspace();
+                return true;
+            }
+            if (!text.isEmpty() && text.at(0).isPrint()) {
+                savePath_->insert(text);
+                return true;
+            }
+            return true;
+        case KeyState::ConfirmReplace:
+            if (is(Qt::Key_Y, "y")) {
+                DoSave();
+                return true;
+            }
+            if (is(Qt::Key_N, "n")) {
+                saveMsg_->clear();
+                state_ = KeyState::SavePrompt;
+                return true;
+            }
+            if (key == Qt::Key_Escape) CloseSavePrompt();
+            return true;
+        case KeyState::Idle:
+        default:
+            return false;
+    }
+}
+
+bool EngineWindow::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() != QEvent::KeyPress) return false;
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (!w || w->window() != this) return false;
+    auto* ke = static_cast<QKeyEvent*>(ev);
+    if (HandleKey(ke->key(), ke->modifiers(), ke->text())) {
+        ke->accept();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace orv::engine
