@@ -1,0 +1,85 @@
+#pragma once
+// "Rake angle": the occlusal vector, the cusp area turned into the occlusal frame, and
+// the rake angle measured along a slice across a crest.
+#include <QWidget>
+#include <string>
+
+#include "platform/filelists.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace orv {
+
+class FilePicker;
+
+class frmRake : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmRake(QWidget* parent = nullptr);
+
+    void Combo1_Click();
+    void Check1_Click();
+    void cmdNextGrid_Click();
+    void cmdExit_Click();
+
+    QLabel* Label1;  // description
+    // File picker.
+    QLabel* Label2;
+    QLineEdit* Text2;
+    QPushButton* DirC;
+    QLabel* Label3;
+    DirListBox* Dir2;
+    FileListBox* File2;
+    DriveListBox* Drive2;
+    FilePicker* picker;
+    // Occlusal vector and cusp area.
+    QRadioButton* optTribo;
+    QRadioButton* optCarnass;
+    QButtonGroup* grpVector;
+    QPushButton* cmdOccVect;
+    QCheckBox* Check1;
+    QLabel* Label11;
+    QLabel* Label4;
+    QLabel* Label7;
+    QLineEdit* Text3;
+    QLineEdit* Text4;
+    QLabel* Label9;
+    QLabel* Label10;
+    QPushButton* cmdDigCuspArea;
+    QCheckBox* chkInputLengthFile;
+    QLineEdit* txtInputLengthFile;
+    QPushButton* cmdInputTransGrid;
+    // Crest and rake surface.
+    QComboBox* Combo1;
+    QGroupBox* Frame1;
+    QRadioButton* optLengthB;
+    QRadioButton* optLengthM;
+    QRadioButton* optLengthF;
+    QButtonGroup* grpLength;
+    QLineEdit* txtRakeLengthM;
+    QLineEdit* txtRakeIntM;
+    QLineEdit* txtRakeLengthF;
+    QLineEdit* txtRakeIntF;
+    QGroupBox* Frame2;
+    QRadioButton* optCrestInfo1;
+    QLineEdit* txtCrestInfo;
+    QRadioButton* optCrestInfo2;
+    QComboBox* cmbCrestInfo;
+    QRadioButton* Option1;
+    QButtonGroup* grpCrestInfo;
+    QPushButton* cmdSlice;
+    QPushButton* cmdNextGrid;
+    QPushButton* cmdExit;
+
+    // Window state: the code of the chosen crest, empty until a crest is chosen.
+    std::string CrestCode;
+};
+
+}  // namespace orv

@@ -1,0 +1,137 @@
+#include "shell/filepicker.h"
+
+#include <QGridLayout>
+
+#include "platform/core/errors.h"
+#include "platform/core/msgbox.h"
+#include "shared/files.h"
+#include "shell/settings.h"
+
+namespace orv {
+
+FilePicker::FilePicker(QWidget* owner, const PickerNames& names, const QString& pattern,
+                       const QString& nameText, PickerBehaviour behaviour)
+    : QObject(owner), b_(behaviour) {
+    c_.drive = new DriveListBox(owner);
+    c_.drive->setObjectName(names.drive);
+    c_.dir = new DirListBox(owner);
+    c_.dir->setObjectName(names.dir);
+    c_.file = new FileListBox(owner);
+    c_.file->setObjectName(names.file);
+    c_.file->SetPattern(pattern);
+    c_.label = new QLabel(owner);
+    c_.label->setObjectName(names.label);
+    c_.label->setWordWrap(true);
+    if (names.name) {
+        c_.name = new QLineEdit(nameText, owner);
+        c_.name->setObjectName(names.name);
+    }
+    if (names.dirButton) {
+        c_.dirButton = new QPushButton("Dir", owner);
+        c_.dirButton->setObjectName(names.dirButton);
+        c_.dirButton->setAutoDefault(false);
+    }
+    Wire();
+}
+
+FilePicker::FilePicker(QObject* owner, const Controls& controls, PickerBehaviour behaviour)
+    : QObject(owner), c_(controls), b_(behaviour) {
+    Wire();
+}
+
+void FilePicker::Wire() {
+    if (c_.drive) connect(c_.drive, &DriveListBox::Change, this, &FilePicker::Drive_Change);
+    if (c_.dir) connect(c_.dir, &DirListBox::Change, this, &FilePicker::Dir_Change);
+    if (c_.file) {
+        connect(c_.file, &FileListBox::Click, this, &FilePicker::File_Click);
+        connect(c_.file, &FileListBox::DblClick, this, &FilePicker::FileDoubleClicked);
+    }
+    if (c_.dirButton) {
+        connect(c_.dirButton, &QPushButton::clicked, this,
+                [this] { RunHandler("Dir", [this] { DirC_Click(); }); });
+    }
+}
+
+void FilePicker::ShowLabel(const QString& text) {
+    if (c_.label) c_.label->setText(text);
+}
+
+void FilePicker::Drive_Change() {
+    if (!c_.dir || !c_.drive) return;
+    // The folder list moves to the drive's current folder (where it last was there).
+    if (DriveListBox::RootOf(c_.dir->Path()) != c_.drive->Drive())
+        c_.dir->SetDrive(c_.drive->Drive());
+    if (b_.labelOnDriveChange) ShowLabel(c_.dir->Path());
+}
+
+void FilePicker::Dir_Change() {
+    if (c_.file && c_.dir) c_.file->SetPath(c_.dir->Path());
+    if (b_.labelOnDirChange) ShowLabel(c_.file ? c_.file->Path() : c_.dir->Path());
+}
+
+void FilePicker::File_Click() {
+    if (!c_.file) return;
+    if (b_.labelOnFileClick) ShowLabel(c_.file->Path());
+    if (b_.nameOnFileClick && c_.name && c_.file->ListIndex() >= 0)
+        c_.name->setText(c_.file->FileName());
+}
+
+bool FilePicker::MoveTo(const QString& folder) {
+    if (!IsDirectory(folder.toStdString())) return false;
+    if (c_.drive) c_.drive->SetDrive(folder);
+    if (c_.dir) c_.dir->SetPath(folder);
+    if (c_.file && c_.dir) c_.file->SetPath(c_.dir->Path());
+    ShowLabel(c_.dir ? c_.dir->Path() : folder);
+    return true;
+}
+
+void FilePicker::DirC_Click() {
+    const std::string d = ReadDefaultDir();
+    if (!MoveTo(QString::fromStdString(d))) {
+        MsgBox(MissingDefaultDirMessage(d), MsgButtons::OK, "Default directory");
+        return;
+    }
+    if (b_.refreshAfterDir) Refresh();
+}
+
+void FilePicker::Refresh() {
+    if (c_.dir) c_.dir->Refresh();
+    if (c_.file) c_.file->Refresh();
+}
+
+void FilePicker::Follow(FilePicker* leader) {
+    connect(leader->c_.drive, &DriveListBox::Change, this, [this, leader] {
+        if (c_.drive) c_.drive->SetDrive(leader->c_.drive->Drive());
+    });
+    connect(leader->c_.dir, &DirListBox::Change, this, [this, leader] {
+        if (c_.dir) c_.dir->SetPath(leader->c_.dir->Path());
+    });
+}
+
+QGridLayout* FilePicker::MakeLayout(QWidget* nameCaption) const {
+    auto* g = new QGridLayout;
+    int row = 0;
+    if (c_.name) {
+        if (nameCaption) g->addWidget(nameCaption, row++, 0, 1, 2);
+        g->addWidget(c_.name, row, 0);
+    }
+    if (c_.dirButton) g->addWidget(c_.dirButton, row, 1);
+    if (c_.name || c_.dirButton) ++row;
+    if (c_.label) g->addWidget(c_.label, row++, 0, 1, 2);
+    if (c_.dir) g->addWidget(c_.dir, row, 0);
+    if (c_.file) g->addWidget(c_.file, row, 1);
+    ++row;
+    if (c_.drive) g->addWidget(c_.drive, row, 0);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(1, 1);
+    return g;
+}
+
+std::string MissingDefaultDirMessage(const std::string& dir) {
+    if (dir.empty())
+        return "No default directory is set. Choose one with File, Set default directory.";
+    return "The default directory " + dir +
+           " does not exist. Choose another with File, Set default directory.";
+}
+
+}  // namespace orv

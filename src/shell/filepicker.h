@@ -1,0 +1,105 @@
+#pragma once
+// The file picker every tool window keeps: a drive list, a folder list, a file list,
+// a path label, a file-name box and a "Dir" button, kept in step:
+//   drive change  -> the folder list moves to the drive; the label shows its path;
+//   folder change -> the file list moves to the folder; the label shows its folder;
+//   file click    -> the label shows the file list's folder, the name box the file name;
+//   "Dir"         -> the lists and the label move to the default directory.
+// Windows differ in whether a drive or folder change touches the label; that is set in
+// PickerBehaviour. A picker may follow another one (the leader's drive and folder
+// changes move it too).
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPushButton>
+#include <QString>
+
+#include "platform/filelists.h"
+
+class QGridLayout;
+
+namespace orv {
+
+struct PickerBehaviour {
+    bool labelOnDriveChange = true;
+    bool labelOnDirChange = true;
+    bool labelOnFileClick = true;
+    bool nameOnFileClick = true;
+    // Re-read the folder and file lists after "Dir".
+    bool refreshAfterDir = false;
+};
+
+// Control names of one picker, as its window names them.
+struct PickerNames {
+    const char* drive;
+    const char* dir;
+    const char* file;
+    const char* label;      // path label
+    const char* name;       // file-name box (nullptr: none)
+    const char* dirButton;  // the "Dir" button (nullptr: none)
+};
+
+class FilePicker : public QObject {
+    Q_OBJECT
+  public:
+    // Any control but the three lists may be absent (nullptr).
+    struct Controls {
+        DriveListBox* drive = nullptr;
+        DirListBox* dir = nullptr;
+        FileListBox* file = nullptr;
+        QLabel* label = nullptr;
+        QLineEdit* name = nullptr;
+        QPushButton* dirButton = nullptr;
+    };
+
+    // Makes the controls as children of `owner` under `names`, with the file list's
+    // pattern and the name box's starting text, and wires them.
+    FilePicker(QWidget* owner, const PickerNames& names, const QString& pattern,
+               const QString& nameText, PickerBehaviour behaviour = {});
+    // Wires controls a window made itself.
+    FilePicker(QObject* owner, const Controls& controls, PickerBehaviour behaviour = {});
+
+    const Controls& controls() const { return c_; }
+    DriveListBox* drive() const { return c_.drive; }
+    DirListBox* dir() const { return c_.dir; }
+    FileListBox* file() const { return c_.file; }
+    QLabel* label() const { return c_.label; }
+    QLineEdit* name() const { return c_.name; }
+    QPushButton* dirButton() const { return c_.dirButton; }
+
+    // The handlers (connected to the controls' signals; tests may call them).
+    void Drive_Change();
+    void Dir_Change();
+    void File_Click();
+    // "Dir": moves to the default directory. An empty or missing default directory is
+    // refused with a message naming it, and nothing moves.
+    void DirC_Click();
+
+    // Moves the drive, folder and file lists to `folder` and the label to the folder
+    // list's path. False (and nothing moves) when `folder` is not a folder.
+    bool MoveTo(const QString& folder);
+    // Re-reads the folder and file lists.
+    void Refresh();
+
+    // This picker's drive and folder follow `leader`'s changes.
+    void Follow(FilePicker* leader);
+
+    // A standard arrangement: name caption and box, "Dir" button, path label, folder
+    // and file lists side by side, drive list under them.
+    QGridLayout* MakeLayout(QWidget* nameCaption = nullptr) const;
+
+  signals:
+    void FileDoubleClicked();
+
+  private:
+    void Wire();
+    void ShowLabel(const QString& text);
+
+    Controls c_;
+    PickerBehaviour b_;
+};
+
+// The message shown when "Dir" finds no usable default directory.
+std::string MissingDefaultDirMessage(const std::string& dir);
+
+}  // namespace orv

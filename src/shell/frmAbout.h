@@ -1,0 +1,28 @@
+#pragma once
+// The About box.
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace orv {
+
+class frmAbout : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmAbout(QWidget* parent = nullptr);
+
+    void Command1_Click();
+
+    QLabel* lblTitle;
+    QLabel* lblVersion;
+    QLabel* lblCreated;
+    QLabel* lblDescription;
+    QPushButton* Command1;
+};
+
+// "Created: " and the last-modified time of the program's executable in the general
+// date form (short date, long time).
+QString CreatedLine();
+
+}  // namespace orv

@@ -1,0 +1,48 @@
+#pragma once
+// The settings file "Orvel.ini" in the program's folder: line 1 the default data
+// directory, line 2 the engine version keyword ("SurferV6" or "SurferV8"). Lines end
+// with CR LF. Line 1 is kept byte for byte whenever the file is rewritten.
+//
+// A missing or short file is no error: the default directory is then the user's home
+// folder and the version stays as the main window was made ("Surfer8"); the file is
+// written as soon as a setting is changed.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace orv {
+
+// Where the settings file lives: the program's folder, unless a test has moved it.
+std::filesystem::path SettingsPath();
+// Tests point the settings file at a temporary folder; an empty path restores the
+// program's folder.
+void SetSettingsPathForTests(const std::filesystem::path& path);
+
+// The two lines as they stand in the file; a line the file does not have is empty.
+struct SettingsLines {
+    std::optional<std::string> line1;  // bytes of line 1 without its line end
+    std::optional<std::string> line2;
+};
+SettingsLines ReadSettingsLines();
+
+// Rewrites the file with `line1` and, when given, `line2`, each ended by CR LF. The
+// file is replaced only once it is completely written. Throws UserError naming the file
+// when it cannot be written.
+void WriteSettingsLines(const std::string& line1, const std::optional<std::string>& line2);
+
+// The default data directory as last read (start-up, the default-directory dialog, or
+// saving the version).
+std::string& DefaultDir();
+
+// Line 1 of the settings file, read afresh; the user's home folder when the file is
+// missing or empty.
+std::string ReadDefaultDir();
+
+// The folder used when the settings file gives none.
+std::string HomeFolder();
+
+// Rewrites the settings file with its line 1 as it stands and the current version
+// keyword as line 2.
+void SaveSurferVersion();
+
+}  // namespace orv
