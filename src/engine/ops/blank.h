@@ -17,10 +17,10 @@ struct GridOutput {
 };
 
 struct BlankArgs {
-    std::string InGrid;
-    std::string BlankFile;
-    std::string OutGrid;  // may be InGrid itself
-    GridOutput out;
+    std::string InGrid{};
+    std::string BlankFile{};
+    std::string OutGrid{};  // may be InGrid itself
+    GridOutput out{};
 };
 
 // Blanks nodes of `g` in place: for each block with flag 1 the nodes inside its polygon,

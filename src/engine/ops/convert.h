@@ -17,9 +17,9 @@ void WriteXYZFile(const std::string& path, const Grid& g);
 void WriteGridOutput(const std::string& path, const Grid& g, const GridOutput& out);
 
 struct ConvertArgs {
-    std::string InGrid;
-    std::string OutGrid;
-    GridOutput out;
+    std::string InGrid{};
+    std::string OutGrid{};
+    GridOutput out{};
 };
 
 void GridConvert(const ConvertArgs& a);

@@ -7,8 +7,8 @@
 namespace orv::engine {
 
 struct ResidualsArgs {
-    std::string InGrid;
-    std::string DataFile;
+    std::string InGrid{};
+    std::string DataFile{};
     // 0-based columns of x, y, z in the data and the column the residual goes into.
     int xCol = 0, yCol = 1, zCol = 2;
     int ResidCol = 3;

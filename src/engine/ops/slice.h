@@ -22,9 +22,9 @@ struct SliceRow {
 std::vector<SliceRow> SliceGrid(const Grid& g, const std::vector<BlankVertex>& line);
 
 struct SliceArgs {
-    std::string InGrid;
-    std::string BlankFile;    // the first block is the line
-    std::string OutDataFile;  // rows "x y z distance segment", blank-separated, no header
+    std::string InGrid{};
+    std::string BlankFile{};    // the first block is the line
+    std::string OutDataFile{};  // rows "x y z distance segment", blank-separated, no header
 };
 
 // Reads, slices, writes OutDataFile atomically. Throws EngineError naming the file.
