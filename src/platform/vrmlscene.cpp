@@ -152,9 +152,11 @@ struct Node {
     std::string type;
     std::vector<std::pair<std::string, Value>> fields;
 
+    // A field given twice takes its later value (coloured face sets carry an empty
+    // colour index before the face list and the real one after it).
     const Value* Field(std::string_view name) const {
-        for (const auto& f : fields)
-            if (f.first == name) return &f.second;
+        for (auto it = fields.rbegin(); it != fields.rend(); ++it)
+            if (it->first == name) return &it->second;
         return nullptr;
     }
     const Node* Child(std::string_view name) const {
