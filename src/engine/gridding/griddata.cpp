@@ -10,7 +10,6 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
-#include <unordered_map>
 
 #include "engine/gridding/gridding_detail.h"
 
@@ -144,45 +143,55 @@ NodeGeometry ResolveGeometry(const std::vector<XYZ>& xyz, const GridDataOptions&
 }
 
 std::vector<XYZ> MergeDuplicates(const std::vector<XYZ>& xyz, int* mergedCount) {
-    struct Key {
-        std::uint64_t x, y;
-        bool operator==(const Key& o) const { return x == o.x && y == o.y; }
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const {
-            std::uint64_t h = k.x * 0x9E3779B97F4A7C15ull;
-            h ^= (k.y + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-            return static_cast<std::size_t>(h ^ (h >> 29));
-        }
-    };
+    // Open-addressing hash on the bit patterns of x and y (-0 folded into +0):
+    // one pass, no allocation per point.
     auto bits = [](double v) {
-        if (v == 0.0) v = 0.0;  // -0 and +0 are the same place
+        if (v == 0.0) v = 0.0;
         std::uint64_t b;
         std::memcpy(&b, &v, sizeof b);
         return b;
     };
+    auto hash = [](std::uint64_t x, std::uint64_t y) {
+        std::uint64_t h =
+            x * 0x9E3779B97F4A7C15ull ^ (y + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 32;
+        h *= 0xD6E8FEB86659FD93ull;
+        return h ^ (h >> 29);
+    };
+    std::size_t cap = 16;
+    while (cap < 2 * xyz.size())
+        cap <<= 1;
+    const std::size_t mask = cap - 1;
+    constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> table(cap, kEmpty);
     std::vector<XYZ> out;
     out.reserve(xyz.size());
-    std::vector<int> counts;
-    counts.reserve(xyz.size());
-    std::unordered_map<Key, std::size_t, KeyHash> seen;
-    seen.reserve(xyz.size());
+    std::vector<std::uint32_t> counts;  // filled only once a duplicate turns up
     int merged = 0;
     for (const auto& p : xyz) {
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
-        auto [it, inserted] = seen.try_emplace(Key{bits(p[0]), bits(p[1])}, out.size());
-        if (inserted) {
-            out.push_back(p);
-            counts.push_back(1);
-        } else {
-            out[it->second][2] += p[2];  // summed here, divided below
-            ++counts[it->second];
-            ++merged;
+        const std::uint64_t bx = bits(p[0]), by = bits(p[1]);
+        std::size_t slot = hash(bx, by) & mask;
+        for (;;) {
+            const std::uint32_t k = table[slot];
+            if (k == kEmpty) {
+                table[slot] = static_cast<std::uint32_t>(out.size());
+                out.push_back(p);
+                if (!counts.empty()) counts.push_back(1);
+                break;
+            }
+            if (bits(out[k][0]) == bx && bits(out[k][1]) == by) {
+                if (counts.empty()) counts.assign(out.size(), 1);
+                out[k][2] += p[2];  // summed here, divided below
+                ++counts[k];
+                ++merged;
+                break;
+            }
+            slot = (slot + 1) & mask;
         }
     }
-    if (merged > 0)
-        for (std::size_t i = 0; i < out.size(); ++i)
-            if (counts[i] > 1) out[i][2] /= counts[i];
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (counts[i] > 1) out[i][2] /= counts[i];
     if (mergedCount) *mergedCount = merged;
     return out;
 }
