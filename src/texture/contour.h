@@ -39,7 +39,7 @@ struct HeightRunResult {
     int cells = 0;  // N
     // kEmptyZ on the border and at empty cells, 0 elsewhere: a scratch field, never the
     // result field the view shows.
-    ZField scratch;
+    ZField scratch{};
 };
 // Throws UserError when no interior cell has a height (grid under 3 x 3, or all interior
 // cells empty) or when the spacing is not positive.

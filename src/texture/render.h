@@ -40,7 +40,7 @@ struct RenderOptions {
     double aspectCategories = 8;
     bool useMinSlope = false;
     double minSlope = 10;
-    ShadeLight light;
+    ShadeLight light{};
 };
 
 // Colour of a pixel that no rule draws (the cleared picture).
@@ -50,14 +50,14 @@ struct RenderedImage {
     int width = 0;   // columns of the field
     int height = 0;  // rows of the field
     // Row-major, row 0 at the top = the field's last row.
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t> pixels{};
     double zMin = 1e16;   // least z over the non-empty cells (-1 takes part)
     double zMax = -1e16;  // greatest
     // Per pixel, same layout: the level or colour number each pixel was drawn from
     // (red + 256 green + 65536 blue for orientation classes); NaN where nothing.
-    std::vector<double> value;
+    std::vector<double> value{};
     // Per pixel: (z - zMin) / (zMax - zMin) for contour and plain results; NaN elsewhere.
-    std::vector<double> frac;
+    std::vector<double> frac{};
     std::uint32_t Pixel(int px, int py) const {
         return pixels[static_cast<std::size_t>(py) * width + px];
     }

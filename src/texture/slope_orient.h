@@ -76,9 +76,9 @@ struct AspectSlopeStats {
     AspectSlopeMode kind = AspectSlopeMode::Slope;
     int n = 0;           // "NoPts": cells that have a value (-1 orientations included)
     SampleStats sample;  // Slope and Angularity (DescribeSample); unset for Orientation
-    std::vector<CategoryRow> categories;  // Slope: k bins over [0, 90); Orientation: k
-                                          // categories, the first centred on 0; none for
-                                          // Angularity
+    std::vector<CategoryRow> categories{};  // Slope: k bins over [0, 90); Orientation: k
+                                            // categories, the first centred on 0; none for
+                                            // Angularity
     bool HasTables() const { return kind != AspectSlopeMode::ShadedRelief; }
 };
 
