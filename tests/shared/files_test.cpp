@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "shared/files.h"
+#include "shared/points.h"
+#include "support/tempdir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int CountEntries(const fs::path& dir) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        (void)e;
+        ++n;
+    }
+    return n;
+}
+
+TEST(FileTests, FoldersFilesAndNothing) {
+    orv::test::TempDir dir;
+    dir.write("plain.txt", "x");
+    dir.write("readonly.dat", "x");
+    fs::permissions(dir.path() / "readonly.dat", fs::perms::owner_read, fs::perm_options::replace);
+    dir.write(".hidden", "x");
+    fs::create_directory(dir.path() / "sub");
+    std::error_code ec;
+    fs::create_symlink(dir.path() / "plain.txt", dir.path() / "link.txt", ec);
+    const bool haveLink = !ec;
+
+    struct Case {
+        std::string path;
+        bool isDir, isFile;
+    } cases[] = {
+        {dir.str(), true, false},
+        {dir.file("sub"), true, false},
+        {orv::DirWithSep(dir.file("sub")), true, false},
+        {dir.path().root_path().string(), true, false},  // a drive's root
+        {dir.file("plain.txt"), false, true},
+        {dir.file("readonly.dat"), false, true},
+        {dir.file(".hidden"), false, true},
+        {dir.file("missing.txt"), false, false},
+        {dir.file("missing/deeper.txt"), false, false},
+        {dir.file("plain.txt/inside"), false, false},  // a file used as a folder
+        {"", false, false},
+        {std::string("bad\0name", 8), false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(orv::IsDirectory(c.path), c.isDir) << c.path;
+        EXPECT_EQ(orv::IsPlainFile(c.path), c.isFile) << c.path;
+    }
+    if (haveLink) {
+        EXPECT_TRUE(orv::IsPlainFile(dir.file("link.txt")));
+    }
+    fs::permissions(dir.path() / "readonly.dat", fs::perms::owner_all, fs::perm_options::replace);
+}
+
+TEST(PathHelpers, SeparatorFolderAndBaseName) {
+    const std::string sep = orv::PathSep();
+    ASSERT_EQ(sep.size(), 1u);
+    EXPECT_EQ(sep[0], static_cast<char>(fs::path::preferred_separator));
+    struct DirCase {
+        std::string in, want;
+    } dirs[] = {
+        {"data", "data" + sep},
+        {"data" + sep, "data" + sep},
+        {sep, sep},
+        {"", ""},  // never the root by accident
+    };
+    for (const auto& c : dirs)
+        EXPECT_EQ(orv::DirWithSep(c.in), c.want) << c.in;
+
+    struct BaseCase {
+        const char* in;
+        const char* want;
+    } bases[] = {
+        {"m1.grd", "m1"},
+        {"scan.01.dat", "scan.01"},
+        {"tooth.jpeg", "tooth."},
+        {"a.b", ""},
+        {".grd", ""},
+        {"", ""},
+        {"x.grd", "x"},
+    };
+    for (const auto& c : bases)
+        EXPECT_EQ(orv::BaseLessExt4(c.in), c.want) << c.in;
+}
+
+TEST(AtomicFile, CommitPutsTheFileInPlace) {
+    orv::test::TempDir dir;
+    dir.write("out.csv", "old and much longer content\r\n");
+    {
+        orv::AtomicFile f(dir.file("out.csv"));
+        EXPECT_EQ(fs::path(f.TempPath()).parent_path(), dir.path());
+        EXPECT_NE(f.TempPath(), dir.file("out.csv"));
+        {
+            std::ofstream o(f.TempPath(), std::ios::binary);
+            o << "new\r\n";
+        }
+        EXPECT_EQ(dir.read("out.csv"), "old and much longer content\r\n");  // not yet
+        f.Commit();
+        f.Commit();  // a second call changes nothing
+    }
+    EXPECT_EQ(dir.read("out.csv"), "new\r\n");
+    EXPECT_EQ(CountEntries(dir.path()), 1);
+}
+
+TEST(AtomicFile, WithoutCommitNothingHalfWrittenRemains) {
+    orv::test::TempDir dir;
+    dir.write("keep.csv", "previous");
+    try {
+        orv::AtomicFile f(dir.file("keep.csv"));
+        orv::AtomicFile g(dir.file("fresh.csv"));
+        std::ofstream(f.TempPath()) << "partial";
+        std::ofstream(g.TempPath()) << "partial";
+        throw std::runtime_error("failure half-way");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(dir.read("keep.csv"), "previous");
+    EXPECT_FALSE(fs::exists(dir.path() / "fresh.csv"));
+    EXPECT_EQ(CountEntries(dir.path()), 1);
+}
+
+TEST(AtomicFile, CommitFailuresNameTheFile) {
+    orv::test::TempDir dir;
+    orv::AtomicFile nothing(dir.file("never.csv"));
+    try {
+        nothing.Commit();
+        FAIL() << "a file never written must not be committed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("never.csv"), std::string::npos);
+    }
+    orv::AtomicFile a(dir.file("x.csv"));
+    orv::AtomicFile b(dir.file("x.csv"));
+    EXPECT_NE(a.TempPath(), b.TempPath());  // two writers never share a temporary name
+}
+
+TEST(FindXYZBounds, ExtremesFromTheDataThemselves) {
+    using P = orv::XYZPoint;
+    struct Case {
+        const char* name;
+        std::vector<P> pts;  // element 0 unused
+        orv::XYZBounds want;
+    } cases[] = {
+        {"simple", {{99, 99, 99}, {1, 5, -2}, {3, -4, 7}, {-2, 0, 1}}, {-2, -4, -2, 3, 5, 7}},
+        {"blank heights left out",
+         {{0, 0, 0}, {1, 1, 1e37}, {2, 2, 5}, {3, 3, 1.70141e38}, {4, 4, 6}},
+         {1, 1, 5, 4, 4, 6}},
+        // far beyond the old start values of +-1e7
+        {"large coordinates",
+         {{0, 0, 0}, {2.5e7, 3e7, 4e7}, {2.6e7, 3.1e7, 4.1e7}},
+         {2.5e7, 3e7, 4e7, 2.6e7, 3.1e7, 4.1e7}},
+        {"all negative",
+         {{0, 0, 0}, {-2e8, -3e8, -5}, {-1e8, -4e8, -6}},
+         {-2e8, -4e8, -6, -1e8, -3e8, -5}},
+        {"one point", {{0, 0, 0}, {1.5, -2.5, 3.5}}, {1.5, -2.5, 3.5, 1.5, -2.5, 3.5}},
+        {"all blank", {{0, 0, 0}, {1, 2, 2e38}, {3, 4, 1e37}}, {1, 2, 0, 3, 4, 0}},
+        {"no point", {{7, 7, 7}}, {0, 0, 0, 0, 0, 0}},
+        {"empty list", {}, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        auto b = orv::FindXYZBounds(c.pts);
+        EXPECT_EQ(b.BoundXMin, c.want.BoundXMin) << c.name;
+        EXPECT_EQ(b.BoundYMin, c.want.BoundYMin) << c.name;
+        EXPECT_EQ(b.BoundZMin, c.want.BoundZMin) << c.name;
+        EXPECT_EQ(b.BoundXMax, c.want.BoundXMax) << c.name;
+        EXPECT_EQ(b.BoundYMax, c.want.BoundYMax) << c.name;
+        EXPECT_EQ(b.BoundZMax, c.want.BoundZMax) << c.name;
+    }
+}
+
+}  // namespace
