@@ -12,9 +12,17 @@
 namespace orv {
 namespace {
 
-QPointer<QWidget>& Tracked() {
-    static QPointer<QWidget> w;
-    return w;
+// Windows in the order they became active, the latest last. When the latest closes
+// (a dialog), the keys go back to the window active before it, as on a desktop.
+std::vector<QPointer<QWidget>>& History() {
+    static std::vector<QPointer<QWidget>> h;
+    return h;
+}
+void NoteActive(QWidget* w) {
+    auto& h = History();
+    std::erase_if(h, [w](const QPointer<QWidget>& p) { return p.isNull() || p == w; });
+    h.emplace_back(w);
+    if (h.size() > 32) h.erase(h.begin());
 }
 QPointer<QWidget>& PidWindow() {
     static QPointer<QWidget> w;
@@ -33,11 +41,18 @@ QWidget* FirstVisibleWindow() {
     return nullptr;
 }
 
+QWidget* LastActive() {
+    const auto& h = History();
+    for (auto it = h.rbegin(); it != h.rend(); ++it)
+        if (IsUsableWindow(*it)) return *it;
+    return nullptr;
+}
+
 void Activate(QWidget* w) {
     if (w->isMinimized()) w->showNormal();
     w->raise();
     w->activateWindow();
-    Tracked() = w;
+    NoteActive(w);
 }
 
 // --- keystroke text -------------------------------------------------------------
@@ -258,9 +273,8 @@ QString EscapeSendKeys(const QString& literal) {
 }
 
 QWidget* KeyTargetWindow() {
-    QWidget* w = Tracked();
-    if (!IsUsableWindow(w)) w = QApplication::activeWindow();
-    if (w && !IsUsableWindow(w)) w = nullptr;
+    QWidget* w = LastActive();
+    if (!w && IsUsableWindow(QApplication::activeWindow())) w = QApplication::activeWindow();
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != w && IsUsableWindow(modal)) {
         if (!w || modal->windowModality() == Qt::ApplicationModal) return modal;
@@ -291,7 +305,7 @@ bool AppActivate(const QString& title) {
 bool AppActivateByPid(qint64 pid) {
     if (pid != QCoreApplication::applicationPid()) return false;
     QWidget* w = PidWindow();
-    if (!IsUsableWindow(w)) w = Tracked();
+    if (!IsUsableWindow(w)) w = LastActive();
     if (!IsUsableWindow(w)) w = QApplication::activeWindow();
     if (!IsUsableWindow(w)) w = FirstVisibleWindow();
     if (!w) return false;
@@ -333,7 +347,7 @@ void InstallKeyTracking() {
         if (!win) return;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->windowHandle() == win) {
-                Tracked() = w;
+                NoteActive(w);
                 return;
             }
     });
