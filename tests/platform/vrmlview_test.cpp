@@ -353,3 +353,27 @@ TEST(VrmlViewer, MouseTurnsAndWheelZooms) {
     view.Fit();
     EXPECT_DOUBLE_EQ(view.Zoom(), 1);
 }
+
+TEST(VrmlScene, DamagedFilesNeverCrashTheReader) {
+    // Every cut-off point of a real preview, and each bracket or brace swapped for
+    // another: the reader answers yes or no, with nothing out of range.
+    const std::string full = kPreview;
+    for (size_t n = 0; n < full.size(); ++n) {
+        VrmlScene s;
+        orv::ParseVrml(QByteArray::fromStdString(full.substr(0, n)), s);
+        for (const auto& t : s.triangles)
+            for (int i : t)
+                ASSERT_LT(size_t(i), s.points.size()) << "cut at " << n;
+    }
+    const std::string swaps = "{}[]\"#-";
+    for (size_t n = 0; n < full.size(); ++n)
+        for (char c : swaps) {
+            std::string damaged = full;
+            damaged[n] = c;
+            VrmlScene s;
+            orv::ParseVrml(QByteArray::fromStdString(damaged), s);
+            for (const auto& t : s.triangles)
+                for (int i : t)
+                    ASSERT_LT(size_t(i), s.points.size()) << "byte " << n;
+        }
+}
