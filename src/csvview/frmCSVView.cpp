@@ -25,11 +25,13 @@
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
 #include "platform/filelists.h"
+#include "platform/modal.h"
 #include "platform/picturebox.h"
 #include "platform/vrmlview.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
-#include "shell/settings.h"
+#include "shell/filepicker.h"
+#include "shell/savefile.h"
 
 namespace orv {
 
@@ -154,6 +156,13 @@ void frmCSVView::BuildUi() {
     Path = NewLabel(this, "Path");
     Path->setWordWrap(true);
     edit(Text1, "Text1", QString(), 0);
+    {
+        PickerBehaviour b;
+        b.labelOnFileClick = false;  // a click names the file (and may read it), see File1_Click
+        b.nameOnFileClick = false;
+        picker = new FilePicker(this,
+                                FilePicker::Controls{Drive1, Dir1, File1, Path, Text1, nullptr}, b);
+    }
     pick->addWidget(Drive1);
     pick->addWidget(Dir1, 2);
     pick->addWidget(Path);
@@ -458,8 +467,7 @@ void frmCSVView::BuildUi() {
 
 void frmCSVView::ConnectHandlers() {
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Drive1, &DriveListBox::Change, this, [this] { Drive1_Change(); });
-    connect(Dir1, &DirListBox::Change, this, [this] { Dir1_Change(); });
+    // The picker keeps the drive, folder and file lists in step itself.
     connect(File1, &FileListBox::Click, this, [this] { File1_Click(); });
     connect(cmdReadCSV, &QPushButton::clicked, this, [this] { cmdReadCSV_Click(); });
     connect(cmdICopy, &QPushButton::clicked, this, [this] { cmdICopy_Click(); });
@@ -523,27 +531,15 @@ void frmCSVView::Form_Load() {
 }
 
 void frmCSVView::Command3_Click() {
-    RunHandler("Dir", [&] {
-        const QString dir = Q(ReadDefaultDir());
-        Drive1->SetDrive(dir);
-        Dir1->SetPath(dir);
-        File1->SetPath(Dir1->Path());
-        Path->setText(Dir1->Path());
-    });
+    RunHandler("Dir", [&] { picker->DirC_Click(); });
 }
 
 void frmCSVView::Drive1_Change() {
-    RunHandler("Drives", [&] {
-        Dir1->SetDrive(Drive1->Drive());
-        Path->setText(Dir1->Path());
-    });
+    RunHandler("Drives", [&] { picker->Drive_Change(); });
 }
 
 void frmCSVView::Dir1_Change() {
-    RunHandler("Folders", [&] {
-        File1->SetPath(Dir1->Path());
-        Path->setText(File1->Path());
-    });
+    RunHandler("Folders", [&] { picker->Dir_Change(); });
 }
 
 void frmCSVView::File1_Click() {
@@ -963,7 +959,15 @@ void frmCSVView::cmdRotate180_Click() {
 }
 
 void frmCSVView::cmdOutputCSV_Click() {
-    // The save dialog of the shell chooses the file (see OutputCSV below).
+    RunHandler("Output CSV", [&] {
+        frmSaveFile dlg(this);
+        dlg.SetFolder(Dir1->Path());
+        ShowModal(dlg);
+        BusyCursor busy;
+        if (!SaveFileOK()) return;  // cancelled: nothing is written
+        CSVOutFile = SaveFileName();
+        WritePointListCSV(CSVOutFile, CSVGrid);
+    });
 }
 
 // ------------------------------------------------------------------------------------

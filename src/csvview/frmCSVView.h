@@ -40,6 +40,7 @@ class QTabWidget;
 
 namespace orv {
 
+class FilePicker;
 class DriveListBox;
 class DirListBox;
 class FileListBox;
@@ -70,6 +71,7 @@ class frmCSVView : public QWidget {
     QLineEdit* txtGridSizeX = nullptr;
     QLineEdit* txtGridSizeY = nullptr;
     QPushButton* cmdExit = nullptr;
+    FilePicker* picker = nullptr;  // keeps Drive1, Dir1, File1 and Path in step
 
     // ---- views ----
     PictureBox* picBoxD = nullptr;         // loaded grid

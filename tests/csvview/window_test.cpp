@@ -1,0 +1,766 @@
+// The CSV viewer window driven headless: controls are set, handlers called, and the
+// matrices, views, messages and written files checked.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+
+#include "csvview/frmCSVView.h"
+#include "platform/filelists.h"
+#include "platform/modal.h"
+#include "platform/picturebox.h"
+#include "platform/vrmlview.h"
+#include "shell/savefile.h"
+#include "support/scripted_msgbox.h"
+#include "support/tempdir.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A tooth-like surface: a gentle tilt plus four Gaussian cusps, n x n points of spacing
+// `step` from the origin, written as x, y, z lines.
+std::string ToothSurface(int n, double step) {
+    struct Cusp {
+        double cx, cy, h, s;
+    };
+    const double L = (n - 1) * step;
+    const Cusp cusps[] = {{0.3 * L, 0.3 * L, 0.40, 0.15 * L},
+                          {0.7 * L, 0.3 * L, 0.30, 0.12 * L},
+                          {0.3 * L, 0.7 * L, 0.35, 0.14 * L},
+                          {0.7 * L, 0.7 * L, 0.25, 0.13 * L}};
+    std::ostringstream out;
+    out << std::setprecision(12);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const double x = i * step, y = j * step;
+            double z = 1.0 + 0.05 * x + 0.02 * y;
+            for (const Cusp& c : cusps)
+                z += c.h * std::exp(-((x - c.cx) * (x - c.cx) + (y - c.cy) * (y - c.cy)) /
+                                    (2 * c.s * c.s));
+            out << x << "," << y << "," << z << "\r\n";
+        }
+    return out.str();
+}
+
+// n x m points on x = 1..n, y = 1..m with z = 10 * column + row.
+std::string Lattice(int n, int m) {
+    std::ostringstream out;
+    for (int j = 1; j <= m; ++j)
+        for (int i = 1; i <= n; ++i)
+            out << i << "," << j << "," << 10 * i + j << "\n";
+    return out.str();
+}
+
+int CountLines(const std::string& text) {
+    int n = 0;
+    for (char c : text)
+        n += c == '\n';
+    return n;
+}
+
+class CSVViewWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        w = std::make_unique<frmCSVView>();
+        ASSERT_TRUE(w->Dir1->SetPath(QString::fromStdString(dir.str())));
+    }
+    void TearDown() override { w.reset(); }
+
+    // Writes `content` as `name` in the folder and reads it with the chosen grid size.
+    void Read(const std::string& name, const std::string& content, QRadioButton* size = nullptr) {
+        if (!content.empty()) dir.write(name, content);
+        if (size) size->setChecked(true);
+        w->File1->Refresh();
+        w->Text1->setText(QString::fromStdString(name));
+        w->cmdReadCSV_Click();
+    }
+    bool Exists(const std::string& rel) const { return fs::exists(dir.path() / rel); }
+
+    test::TempDir dir;
+    std::unique_ptr<frmCSVView> w;
+};
+
+TEST_F(CSVViewWindow, StartsWithItsCaptionsAndDefaults) {
+    test::ScriptedMsgBox msgs;
+    EXPECT_EQ(w->windowTitle(), "CSV Viewer");
+    struct Text {
+        const char* name;
+        const char* text;
+    } texts[] = {
+        {"cmdReadCSV", "Read CSV"},
+        {"Command3", "Dir"},
+        {"cmdICopy", "Copy"},
+        {"cmdExit", "Exit"},
+        {"cmdViewCSV", "View CSV"},
+        {"chkOrigModelFile", "Original model file"},
+        {"chkViewOnClick", "View on click"},
+        {"optMinGridSize", "Minimum"},
+        {"optMinGridSize1", "Minimum + 1"},
+        {"optDefaultGridSize", "Default (24 × 24)"},
+        {"optOtherGridSize", "Other"},
+        {"chkThresholdB", "Threshold <="},
+        {"txtThresholdB", "0"},
+        {"cmdMirrorHoriz", "Horiz"},
+        {"cmdMirrorVert", "Vert"},
+        {"cmdRotateCW", "90° CW"},
+        {"cmdRotateACW", "90° ACW"},
+        {"cmdRotate180", "180°"},
+        {"cmdOutputCSV", "Output CSV"},
+        {"cmdCopyPicBox", "Copy"},
+        {"cmdImageOutput", "Output image"},
+        {"cmdImageProcOutput", "Output processed image"},
+        {"txtImageProcExportAddText", "C"},
+        {"cmdProcAspectSlope", "Curr. file"},
+        {"cmdProcAspectSlopeAllFiles", "All files"},
+        {"optProcAspect", "Orientation"},
+        {"txtAspectNoCat", "8"},
+        {"chkUseMinSlope", "Min slope"},
+        {"txtMinSlope", "10"},
+        {"chkVoidHoriz", "Void horiz areas"},
+        {"optProcSlope", "Slope"},
+        {"txtSlopeNoCat", "9"},
+        {"optProcAngular", "Angularity"},
+        {"txtAngularNoCat", "9"},
+        {"optProcShadRel", "ShadRel"},
+        {"txtSRHoriz", "315"},
+        {"txtSRVert", "45"},
+        {"txtSRb", "5"},
+        {"txtSRw", "0"},
+        {"chkAspectSlopeSaveImage", "Save o/s image"},
+        {"chkAspectSlopeSaveStats", "Save o/s stats"},
+        {"chkAspectSlopeSaveData", "Save o/s data"},
+        {"cmdProcContour", "Curr. file"},
+        {"optContourScaleZ", "xy int ×"},
+        {"txtContourScaleZ", "2"},
+        {"optContourScaleR", "z range /"},
+        {"txtContourScaleR", "10"},
+        {"chkContourSaveImage", "Save contour image"},
+        {"cmdShannonInfo", "Height"},
+        {"cmdCalcSAVolStats", "Curr. file"},
+        {"chkSAVolSaveStats", "Save statistics"},
+    };
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.name);
+        QWidget* c = w->findChild<QWidget*>(t.name);
+        ASSERT_NE(c, nullptr);
+        QString text;
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
+        if (auto* e = qobject_cast<QLineEdit*>(c)) text = e->text();
+        EXPECT_EQ(text, QString::fromUtf8(t.text));
+    }
+    struct Check {
+        const char* name;
+        bool on;
+    } checks[] = {
+        {"chkOrigModelFile", false},       {"chkViewOnClick", true},
+        {"optMinGridSize", true},          {"chkThresholdB", false},
+        {"optProcAspect", true},           {"optProcAngular", false},
+        {"chkUseMinSlope", false},         {"chkAspectSlopeSaveImage", true},
+        {"chkAspectSlopeSaveStats", true}, {"chkAspectSlopeSaveData", true},
+        {"optContourScaleZ", true},        {"chkContourSaveImage", true},
+        {"chkSAVolSaveStats", true},
+    };
+    for (const Check& c : checks) {
+        auto* b = w->findChild<QAbstractButton*>(c.name);
+        ASSERT_NE(b, nullptr) << c.name;
+        EXPECT_EQ(b->isChecked(), c.on) << c.name;
+    }
+    EXPECT_EQ(w->cmbPicBoxCopyFrom->currentText(), "W");
+    EXPECT_EQ(w->cmbPicBoxCopyTo->currentText(), "1");
+    EXPECT_EQ(w->vscSRHoriz->value(), 315);
+    EXPECT_EQ(w->vscSRVert->value(), 45);
+    EXPECT_EQ(w->vscSRb->value(), 5);
+    EXPECT_EQ(w->vscSRw->value(), 0);
+    EXPECT_EQ(w->File1->Pattern(), "*.csv;*.dat;*.txt");
+    EXPECT_EQ(w->CSVXLines(), 0);
+    EXPECT_FALSE(w->AllFilesMode);
+    EXPECT_EQ(w->AllFilesNext, 0);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(w->picBoxI[k]->objectName(), QString("picBoxI%1").arg(k));
+}
+
+TEST_F(CSVViewWindow, ReadGridsDrawsAndCopiesIntoTheWorkMatrix) {
+    test::ScriptedMsgBox msgs;
+    Read("tooth1.csv", Lattice(24, 24), w->optDefaultGridSize);
+    ASSERT_EQ(w->CSVXLines(), 24);
+    ASSERT_EQ(w->CSVYLines(), 24);
+    EXPECT_EQ(w->CSVGrid(5, 7).z, 57);
+    EXPECT_EQ(w->CSVDir, dir.str() + "/");
+    EXPECT_EQ(w->CSVBase, "tooth1");
+    EXPECT_EQ(w->CSVStem, dir.str() + "/tooth1");
+    EXPECT_EQ(w->WorkXLines(), 24);
+    EXPECT_EQ(w->WorkZMin, w->CSVZMin);
+    EXPECT_EQ(w->WorkZMax, w->CSVZMax);
+    EXPECT_EQ(w->ProcXLines(), 24);
+    EXPECT_TRUE(w->CSVViewShown);
+    EXPECT_TRUE(w->WorkViewShown);
+    EXPECT_FALSE(w->ProcViewShown);
+    EXPECT_EQ(w->picBoxD->Image().size(), QSize(313, 313));
+    EXPECT_EQ(w->picBoxW->Image().size(), QSize(249, 249));
+    // Largest row at the top: the top-left pixel is cell (1, 24), the bottom-right (24, 1).
+    const double zmin = w->CSVZMin, zmax = w->CSVZMax;
+    auto grey = [&](double z) {
+        return static_cast<int>(std::nearbyint(255 * (z - zmin) / (zmax - zmin)));
+    };
+    EXPECT_EQ(qRed(w->picBoxD->Image().pixel(0, 0)), grey(10 + 24));
+    EXPECT_EQ(qRed(w->picBoxD->Image().pixel(312, 312)), grey(240 + 1));
+    EXPECT_EQ(qRed(w->picBoxU->Image().pixel(23, 23)), grey(240 + 1));  // last drawn: work view
+
+    // A second read with the minimum rule: 26 x 26 with an empty border drawn black.
+    Read("tooth1.csv", "", w->optMinGridSize);
+    EXPECT_EQ(w->CSVXLines(), 26);
+    EXPECT_EQ(qRed(w->picBoxD->Image().pixel(0, 0)), 0);
+
+    // A 30 x 20 grid keeps its proportions.
+    Read("wide.csv", Lattice(28, 18));
+    EXPECT_EQ(w->CSVXLines(), 30);
+    EXPECT_EQ(w->CSVYLines(), 20);
+    EXPECT_EQ(w->picBoxD->Image().size(), QSize(313, 208));
+    EXPECT_EQ(w->picBoxW->Image().size(), QSize(249, 166));
+    EXPECT_EQ(w->picBoxD->size(), QSize(317, 212));
+}
+
+TEST_F(CSVViewWindow, FileClickReadsWhenViewOnClickIsChecked) {
+    test::ScriptedMsgBox msgs;
+    dir.write("a.csv", Lattice(5, 4));
+    w->File1->Refresh();
+    ASSERT_EQ(w->File1->ListCount(), 1);
+    w->File1->SetListIndex(0);  // the click
+    EXPECT_EQ(w->Text1->text(), "a.csv");
+    EXPECT_EQ(w->CSVXLines(), 7);
+
+    dir.write("b.csv", Lattice(3, 3));
+    w->File1->Refresh();
+    w->chkViewOnClick->setChecked(false);
+    w->File1->SetListIndex(1);
+    EXPECT_EQ(w->Text1->text(), "b.csv");
+    EXPECT_EQ(w->CSVXLines(), 7);  // named, not read
+}
+
+TEST_F(CSVViewWindow, MessagesOfTheReaderLeaveTheMatricesAlone) {
+    Read("good.csv", Lattice(4, 4), w->optDefaultGridSize);
+    ASSERT_EQ(w->CSVXLines(), 24);
+    const std::string stem = w->CSVStem;
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* expect;
+        const char* title;
+    } cases[] = {
+        {"", nullptr, "Choose csv filename", "Filename"},
+        {"*.csv", nullptr, "Choose csv filename", "Filename"},
+        {"missing.csv", nullptr, "missing.csv", "Read CSV"},
+        {"text.csv", "1,2,3\n4,five,6\n", "line 2", "Read CSV"},
+        {"odd.csv", "1,2,3\n4,5\n", "line 2", "Read CSV"},
+        {"none.csv", "\n\n", "no numbers", "Read CSV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedMsgBox msgs;
+        msgs.Expect(c.expect, MsgResult::OK, c.title);
+        if (c.content) dir.write(c.name, c.content);
+        w->Text1->setText(c.name);
+        w->cmdReadCSV_Click();
+        EXPECT_EQ(w->CSVXLines(), 24);
+        EXPECT_EQ(w->CSVStem, stem);
+        EXPECT_EQ(w->CSVGrid(4, 4).z, 44);
+    }
+}
+
+TEST_F(CSVViewWindow, NoSpacingAndPointsOutsideTheDefaultExtentAreReported) {
+    {
+        test::ScriptedMsgBox msgs;
+        msgs.Expect("Error", MsgResult::OK, kProgramTitle);
+        Read("line.csv", "3,1,1\n3,2,2\n3,3,3\n", w->optMinGridSize);
+        EXPECT_EQ(w->CSVXLines(), 3);  // spacing 10000: one empty column each side
+        EXPECT_EQ(w->CSVYLines(), 5);
+    }
+    {
+        test::ScriptedMsgBox msgs;
+        msgs.Expect("2 points of", MsgResult::OK, "Grid size");
+        Read("far.csv", "1,1,1\n2,1,2\n30,1,3\n1,-5,4\n", w->optDefaultGridSize);
+        EXPECT_EQ(w->CSVXLines(), 24);
+        EXPECT_EQ(w->CSVGrid(2, 1).z, 2);
+    }
+    {
+        // "Other" keeps the rule of the last read.
+        test::ScriptedMsgBox msgs;
+        msgs.Expect("2 points of", MsgResult::OK, "Grid size");
+        Read("far.csv", "", w->optOtherGridSize);
+        EXPECT_EQ(w->CurrentGridSizeRule, GridSizeRule::Default24);
+        EXPECT_EQ(w->CSVXLines(), 24);
+    }
+}
+
+TEST_F(CSVViewWindow, OtherOnTheFirstReadUsesTheMinimumRule) {
+    test::ScriptedMsgBox msgs;
+    Read("a.csv", Lattice(4, 4), w->optOtherGridSize);
+    EXPECT_EQ(w->CurrentGridSizeRule, GridSizeRule::Minimum);
+    EXPECT_EQ(w->CSVXLines(), 6);
+}
+
+TEST_F(CSVViewWindow, PreviewIsWrittenToTheTemporaryFolderAndShown) {
+    test::ScriptedMsgBox msgs;
+    // A user's own file of the old preview name must survive.
+    dir.write("temp.wrl", "mine");
+    Read("small.csv", "1,1,1\n2,1,2\n3,1,3\n1,2,4\n2,2,5\n3,2,6\n", w->optMinGridSize);
+    ASSERT_EQ(w->CSVXLines(), 5);
+    EXPECT_EQ(dir.read("temp.wrl"), "mine");
+    const fs::path preview(w->VrmlPreviewFile);
+    EXPECT_EQ(preview.parent_path(), fs::temp_directory_path());
+    ASSERT_TRUE(fs::exists(preview));
+    std::ifstream in(preview, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("#VRML V2.0 utf8\r\n\r\n", 0), 0u);
+    EXPECT_NE(text.find("   scale 10 10 10\r\n"), std::string::npos);
+    EXPECT_NE(text.find("            xDimension  5 \r\n"), std::string::npos);
+    EXPECT_NE(text.find("            zDimension  4 \r\n"), std::string::npos);
+    // Row 2 from the last column to the first; empty cells as the lowest height.
+    EXPECT_NE(text.find("\r\n 1  3  2  1  1 \r\n"), std::string::npos);
+    EXPECT_GT(w->Cortona1->TriangleCount(), 0);
+
+    // Each window has its own preview file, removed when the window closes.
+    const std::string path = w->VrmlPreviewFile;
+    w.reset();
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(CSVViewWindow, ReadoutsNameTheCellUnderTheMouse) {
+    test::ScriptedMsgBox msgs;
+    Read("t.csv", Lattice(24, 24), w->optDefaultGridSize);
+    w->picBoxD_MouseMove(0, 0, 0, 0);
+    EXPECT_EQ(w->lblX_D->text(), "1");
+    EXPECT_EQ(w->lblY_D->text(), "24");
+    EXPECT_EQ(w->lblXR_D->text(), "1");
+    EXPECT_EQ(w->lblYR_D->text(), "24");
+    EXPECT_EQ(w->lblZR_D->text(), "34");
+    const int g = static_cast<int>(std::nearbyint(255.0 * (34 - 11) / (264 - 11)));
+    EXPECT_EQ(w->lblZ_D->text(), QString::number(g));
+    // Beyond the image: the last column and row.
+    w->picBoxW_MouseMove(0, 0, 400, 400);
+    EXPECT_EQ(w->lblX_W->text(), "24");
+    EXPECT_EQ(w->lblY_W->text(), "1");
+
+    // 83 columns in 249 pixels: 3 pixels per cell, pixel 2 already reads column 2.
+    Read("w83.csv", Lattice(81, 2), w->optMinGridSize);
+    ASSERT_EQ(w->WorkXLines(), 83);
+    struct Case {
+        int px;
+        const char* column;
+    } cases[] = {{0, "1"}, {1, "1"}, {2, "2"}, {248, "83"}};
+    for (const Case& c : cases) {
+        w->picBoxW_MouseMove(0, 0, c.px, 0);
+        EXPECT_EQ(w->lblX_W->text(), c.column) << c.px;
+    }
+    w->picBoxW_MouseMove(0, 0, 0, 0);  // an empty border cell
+    EXPECT_EQ(w->lblZ_W->text(), "-");
+    EXPECT_EQ(w->lblZR_W->text(), "-");
+}
+
+TEST_F(CSVViewWindow, MirrorsAndTurnsMoveHeightsAndRedrawTheView) {
+    test::ScriptedMsgBox msgs;
+    // 3 columns, 2 rows by the default rule is too big: use the fixed extent trick of a
+    // full lattice read with the minimum rule and then compare whole grids.
+    Read("g.csv", Lattice(3, 2), w->optMinGridSize);
+    const XYZMatrix start = w->CSVGrid;
+    auto same = [](const XYZMatrix& a, const XYZMatrix& b) {
+        if (a.nx != b.nx || a.ny != b.ny) return false;
+        for (std::size_t k = 0; k < a.cells.size(); ++k)
+            if (a.cells[k].x != b.cells[k].x || a.cells[k].y != b.cells[k].y ||
+                a.cells[k].z != b.cells[k].z)
+                return false;
+        return true;
+    };
+    using Handler = void (frmCSVView::*)();
+    struct Pair {
+        const char* name;
+        Handler first, second;
+    } pairs[] = {
+        {"Horiz twice", &frmCSVView::cmdMirrorHoriz_Click, &frmCSVView::cmdMirrorHoriz_Click},
+        {"Vert twice", &frmCSVView::cmdMirrorVert_Click, &frmCSVView::cmdMirrorVert_Click},
+        {"180 twice", &frmCSVView::cmdRotate180_Click, &frmCSVView::cmdRotate180_Click},
+        {"CW then ACW", &frmCSVView::cmdRotateCW_Click, &frmCSVView::cmdRotateACW_Click},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.name);
+        (w.get()->*p.first)();
+        EXPECT_FALSE(same(w->CSVGrid, start));
+        (w.get()->*p.second)();
+        EXPECT_TRUE(same(w->CSVGrid, start));
+    }
+
+    // A quarter turn clockwise: 5 x 4 becomes 4 x 5, the view redrawn at the new shape,
+    // and the top-left cell of the view holds what was bottom-left (cell (2, 2) inside
+    // the empty ring, height 11).
+    w->cmdRotateCW_Click();
+    EXPECT_EQ(w->CSVXLines(), 4);
+    EXPECT_EQ(w->CSVYLines(), 5);
+    EXPECT_EQ(w->CSVGrid(2, 4).z, 11);
+    EXPECT_EQ(w->picBoxD->Image().size(), QSize(250, 313));
+    // The work matrix is not touched.
+    EXPECT_EQ(w->WorkXLines(), 5);
+}
+
+TEST_F(CSVViewWindow, TurnsWithoutAViewDoNotDraw) {
+    test::ScriptedMsgBox msgs;
+    Read("g.csv", Lattice(3, 2), w->optMinGridSize);
+    w->CSVViewShown = false;
+    w->picBoxD->Cls(10, 10);
+    w->cmdRotateACW_Click();
+    EXPECT_EQ(w->CSVXLines(), 4);
+    EXPECT_EQ(w->picBoxD->Image().size(), QSize(10, 10));
+}
+
+TEST_F(CSVViewWindow, ImageBoxesCopyMatricesAndPictures) {
+    test::ScriptedMsgBox msgs;
+    Read("t.csv", Lattice(24, 24), w->optDefaultGridSize);
+    // W -> 1 (the default lists).
+    w->cmdCopyPicBox_Click();
+    EXPECT_EQ(w->BoxXLines[1], 24);
+    EXPECT_EQ(w->BoxZMin[1], w->WorkZMin);
+    EXPECT_EQ(w->BoxZMax[1], w->WorkZMax);
+    EXPECT_EQ(w->picBoxI[1]->Image().size(), QSize(161, 161));
+    EXPECT_EQ(w->picBoxI[1]->Image().pixel(0, 0), w->picBoxW->Image().pixel(0, 0));
+
+    // 1 -> W after the work matrix was changed elsewhere: it takes box 1's matrix back.
+    w->WorkGrid = XYZMatrix(3, 3);
+    w->CopyPicBoxProc(1, -1);
+    EXPECT_EQ(w->WorkXLines(), 24);
+    EXPECT_EQ(w->WorkGrid(3, 4).z, 34);
+    EXPECT_EQ(w->picBoxW->Image().size(), QSize(249, 249));
+
+    // Equal codes and "P" as target do nothing.
+    w->CopyPicBoxProc(2, 2);
+    w->CopyPicBoxProc(-1, 0);
+    EXPECT_EQ(w->BoxXLines[2], 0);
+
+    // An empty box or a result not yet drawn is refused with a message.
+    msgs.Expect("Image box 3", MsgResult::OK, "Copy");
+    w->CopyPicBoxProc(3, 4);
+    msgs.Expect("The result view", MsgResult::OK, "Copy");
+    w->CopyPicBoxProc(0, 2);
+    EXPECT_EQ(w->BoxXLines[4], 0);
+    EXPECT_EQ(w->BoxXLines[2], 0);
+
+    // A new read clears the boxes.
+    Read("t.csv", "");
+    EXPECT_EQ(w->BoxXLines[1], 0);
+}
+
+TEST_F(CSVViewWindow, PatchLayerIsDrawnInGreyByItsOwnRange) {
+    test::ScriptedMsgBox msgs;
+    Read("t.csv", Lattice(2, 2), w->optMinGridSize);  // 4 x 4
+    XYZMatrix& layer = w->EnsureClumpLayer(5);
+    ASSERT_EQ(layer.nx, 4);
+    const double z[] = {1, 2, 3, kEmptyZ};
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= 4; ++c)
+            layer(c, r).z = z[c - 1];
+    w->DisplayResultsIPicBox(5, 2);
+    EXPECT_EQ(w->BoxZMin[2], 1);
+    EXPECT_EQ(w->BoxZMax[2], 3);
+    const QImage& u = w->picBoxU->Image();
+    ASSERT_EQ(u.size(), QSize(4, 4));
+    EXPECT_EQ(u.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(u.pixel(1, 0), qRgb(128, 128, 128));
+    EXPECT_EQ(u.pixel(2, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(u.pixel(3, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(w->picBoxI[2]->Image().size(), QSize(161, 161));
+    EXPECT_EQ(w->picBoxI[2]->Image().pixel(60, 10), qRgb(128, 128, 128));
+}
+
+TEST_F(CSVViewWindow, ImageOutputsAreSavedBesideTheInput) {
+    test::ScriptedMsgBox msgs;
+    Read("tooth12.csv", Lattice(30, 20), w->optMinGridSize);
+    w->cmdImageOutput_Click();
+    ASSERT_TRUE(Exists("tooth12.bmp"));
+    const QImage work(QString::fromStdString(dir.file("tooth12.bmp")));
+    EXPECT_EQ(work.size(), QSize(32, 22));
+    EXPECT_EQ(work.pixel(1, 20), w->picBoxU->Image().pixel(1, 20));
+
+    w->cmdImageProcOutput_Click();
+    EXPECT_TRUE(Exists("tooth12C.bmp"));
+    w->txtImageProcExportAddText->setText("-mine");
+    w->cmdImageProcOutput_Click();
+    EXPECT_TRUE(Exists("tooth12-mine.bmp"));
+}
+
+// Answers the save dialog as the user would: a name, then "OK" or "Cancel".
+class SaveDialogScript {
+  public:
+    SaveDialogScript(QString name, bool ok) {
+        previous_ = SetModalHandler([this, name, ok](QDialog& d) {
+            auto* f = dynamic_cast<frmSaveFile*>(&d);
+            EXPECT_NE(f, nullptr);
+            if (!f) return 0;
+            folder = f->Dir1->Path();
+            ++shown;
+            f->txtFileName->setText(name);
+            if (ok)
+                f->cmdOK_Click();
+            else
+                f->cmdCancel_Click();
+            return f->result();
+        });
+    }
+    ~SaveDialogScript() { SetModalHandler(std::move(previous_)); }
+    QString folder;
+    int shown = 0;
+
+  private:
+    ModalHandler previous_;
+};
+
+TEST_F(CSVViewWindow, OutputCSVWritesTheGridToTheChosenFile) {
+    test::ScriptedMsgBox msgs;
+    {
+        // Before any read: an empty file.
+        SaveDialogScript save("before", true);
+        w->cmdOutputCSV_Click();
+        ASSERT_TRUE(Exists("before.csv"));
+        EXPECT_EQ(dir.read("before.csv"), "");
+    }
+    // 23 columns of points in the 24 x 24 extent: the last column is empty.
+    Read("t.csv", Lattice(23, 24), w->optDefaultGridSize);
+    {
+        SaveDialogScript save("out", true);
+        w->cmdOutputCSV_Click();
+        EXPECT_EQ(save.shown, 1);
+        EXPECT_EQ(fs::path(save.folder.toStdString()), dir.path());
+        ASSERT_TRUE(Exists("out.csv"));
+        EXPECT_EQ(w->CSVOutFile, dir.file("out.csv"));
+        const std::string text = dir.read("out.csv");
+        EXPECT_EQ(CountLines(text), 576);
+        // Row 1 first, columns 1 to 24 within it; the empty cell with its own position.
+        EXPECT_EQ(text.substr(0, 9), "1,1,11\r\n2");
+        EXPECT_NE(text.find("\r\n24,1,9999\r\n1,2,12\r\n"), std::string::npos);
+    }
+    {
+        SaveDialogScript save("never", false);
+        w->cmdOutputCSV_Click();
+        EXPECT_FALSE(Exists("never.csv"));
+    }
+}
+
+// ---- analyses on a tooth-like surface ----
+
+class CSVViewAnalyses : public CSVViewWindow {
+  protected:
+    void SetUp() override {
+        CSVViewWindow::SetUp();
+        test::ScriptedMsgBox msgs;
+        Read("tooth1.csv", ToothSurface(kN, kStep), w->optMinGridSize);
+        ASSERT_EQ(w->WorkXLines(), kN + 2);
+    }
+    static constexpr int kN = 40;
+    static constexpr double kStep = 0.025;
+};
+
+TEST_F(CSVViewAnalyses, EveryAnalysisWritesItsTablesAndImages) {
+    test::ScriptedMsgBox msgs;
+    struct Run {
+        QRadioButton* option;
+        std::vector<std::string> files;
+        const char* procType;
+    } runs[] = {
+        {w->optProcAspect,
+         {"orient/tooth1orientstats.csv", "orient/tooth1orientdata.csv", "tooth1-asp8.bmp"},
+         "Aspect"},
+        {w->optProcSlope,
+         {"slope/tooth1slopestats.csv", "slope/tooth1slopedata.csv", "tooth1-sl9.bmp"},
+         "Slope"},
+        {w->optProcAngular,
+         {"angularity/tooth1angularitystats.csv", "angularity/tooth1angularitydata.csv",
+          "tooth1-ang.bmp"},
+         "Angular"},
+        {w->optProcShadRel, {"tooth1-sr.bmp"}, "ShadedRelief"},
+    };
+    QImage orientImage;
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.procType);
+        r.option->setChecked(true);
+        w->cmdProcAspectSlope_Click();
+        EXPECT_EQ(w->ProcType, r.procType);
+        EXPECT_TRUE(w->ProcIsAspectSlope);
+        EXPECT_TRUE(w->ProcViewShown);
+        EXPECT_FALSE(w->AspectSlopeRunning);
+        for (const std::string& f : r.files)
+            EXPECT_TRUE(Exists(f)) << f;
+        const QImage img(QString::fromStdString(dir.file(r.files.back())));
+        EXPECT_EQ(img.size(), QSize(kN + 2, kN + 2));
+        if (orientImage.isNull()) orientImage = img;
+    }
+    // The angularity and shaded-relief images did not replace the orientation image.
+    EXPECT_EQ(QImage(QString::fromStdString(dir.file("tooth1-asp8.bmp"))), orientImage);
+    EXPECT_FALSE(Exists("slope/00slopestats.csv"));  // no batch: no summary
+
+    // Orientation counts add up to the interior cells: every cell two steps inside the
+    // empty ring has a gradient (the surface has no flat cell).
+    const std::string orient = dir.read("orient/tooth1orientstats.csv");
+    std::istringstream lines(orient);
+    std::string line;
+    int row = 0, sum = 0;
+    while (std::getline(lines, line)) {
+        if (++row <= 4) continue;
+        sum += std::stoi(line.substr(line.find(',') + 1));
+    }
+    EXPECT_EQ(row, 4 + 8);
+    EXPECT_EQ(sum, (kN - 2) * (kN - 2));
+    EXPECT_EQ(orient.rfind("\"Info\"\r\n\"Orient\"\r\n\r\n\"IntCentre\",\"NoPts\"\r\n0,", 0), 0u);
+
+    // Contour bands by both scales, each image under its own name.
+    w->cmdProcContour_Click();
+    EXPECT_EQ(w->ProcType, "Contour");
+    EXPECT_FALSE(w->ProcIsAspectSlope);
+    EXPECT_TRUE(Exists("tooth1-con2.bmp"));
+    w->optContourScaleR->setChecked(true);
+    w->cmdProcContour_Click();
+    EXPECT_TRUE(Exists("tooth1-cor10.bmp"));
+    EXPECT_EQ(w->ProcZMin, 0);
+    EXPECT_EQ(w->ProcZMax, 9);
+
+    // Surface area and volume.
+    w->cmdCalcSAVolStats_Click();
+    ASSERT_TRUE(Exists("savol/tooth1savolstats.csv"));
+    const double planar = (kN - 1) * (kN - 1) * kStep * kStep;
+    EXPECT_NEAR(std::stod(w->txtPA->text().toStdString()), planar, 5e-4);
+    EXPECT_GE(std::stod(w->txtRI->text().toStdString()), 1.0);
+    EXPECT_GT(std::stod(w->txtVol->text().toStdString()), 0.0);
+    EXPECT_FALSE(w->txtSAVolRat->text().isEmpty());
+    EXPECT_EQ(dir.read("savol/tooth1savolstats.csv")
+                  .rfind("\"Info\",\"SurfaceArea\",\"PlanarArea\",\"ReliefIndex\",\"Volume\","
+                         "\"SAVolRatio\"\r\n\"SAVol\",",
+                         0),
+              0u);
+
+    // The height-run statistic.
+    w->cmdShannonInfo_Click();
+    const double h = std::stod(w->lblShannonInfo->text().toStdString());
+    EXPECT_GE(h, 1.0);
+}
+
+TEST_F(CSVViewAnalyses, HeightLeavesTheResultFieldAndItsViewAlone) {
+    test::ScriptedMsgBox msgs;
+    w->cmdProcAspectSlope_Click();
+    const XYZMatrix before = w->ProcGrid;
+    const QImage view = w->picBoxP->Image();
+    w->cmdShannonInfo_Click();
+    EXPECT_FALSE(w->lblShannonInfo->text().isEmpty());
+    ASSERT_EQ(w->ProcGrid.cells.size(), before.cells.size());
+    for (std::size_t k = 0; k < before.cells.size(); ++k)
+        ASSERT_EQ(w->ProcGrid.cells[k].z, before.cells[k].z);
+    EXPECT_EQ(w->picBoxP->Image(), view);
+}
+
+TEST_F(CSVViewAnalyses, ModesAreOneChoice) {
+    test::ScriptedMsgBox msgs;
+    w->optProcAngular->setChecked(true);
+    w->cmdProcAspectSlope_Click();
+    EXPECT_EQ(w->ProcType, "Angular");
+    // Choosing "ShadRel" after "Angularity" runs the shaded relief.
+    w->optProcShadRel->setChecked(true);
+    EXPECT_FALSE(w->optProcAngular->isChecked());
+    w->cmdProcAspectSlope_Click();
+    EXPECT_EQ(w->ProcType, "ShadedRelief");
+    EXPECT_TRUE(Exists("tooth1-sr.bmp"));
+}
+
+TEST_F(CSVViewAnalyses, SavingCanBeSwitchedOff) {
+    test::ScriptedMsgBox msgs;
+    w->chkAspectSlopeSaveImage->setChecked(false);
+    w->chkAspectSlopeSaveStats->setChecked(false);
+    w->chkAspectSlopeSaveData->setChecked(false);
+    w->cmdProcAspectSlope_Click();
+    w->chkContourSaveImage->setChecked(false);
+    w->cmdProcContour_Click();
+    w->chkSAVolSaveStats->setChecked(false);
+    w->cmdCalcSAVolStats_Click();
+    EXPECT_TRUE(w->ProcViewShown);
+    EXPECT_FALSE(w->txtSA->text().isEmpty());
+    for (const char* f : {"orient", "slope", "savol", "tooth1-asp8.bmp", "tooth1-con2.bmp"})
+        EXPECT_FALSE(Exists(f)) << f;
+}
+
+TEST_F(CSVViewAnalyses, RefusedSettingsChangeNothing) {
+    test::ScriptedMsgBox msgs;
+    w->cmdProcContour_Click();
+    const XYZMatrix bands = w->ProcGrid;
+    struct Case {
+        const char* levels;
+    } cases[] = {{"1"}, {"0.5"}, {"abc"}};
+    w->optContourScaleR->setChecked(true);
+    for (const Case& c : cases) {
+        msgs.Expect("Value must be >1", MsgResult::OK, kProgramTitle);
+        w->txtContourScaleR->setText(c.levels);
+        EXPECT_FALSE(w->ProcContour());
+        EXPECT_FALSE(w->ContourRunning);
+        for (std::size_t k = 0; k < bands.cells.size(); ++k)
+            ASSERT_EQ(w->ProcGrid.cells[k].z, bands.cells[k].z);
+    }
+    EXPECT_FALSE(Exists("tooth1-cor1.bmp"));
+
+    // A category count of 0 is refused before the result changes.
+    w->txtSlopeNoCat->setText("0");
+    w->optProcSlope->setChecked(true);
+    msgs.Expect("", MsgResult::OK);
+    w->cmdProcAspectSlope_Click();
+    EXPECT_EQ(w->ProcType, "Contour");
+    EXPECT_FALSE(Exists("slope"));
+}
+
+TEST_F(CSVViewWindow, AnalysesNeedAWorkMatrixOfThreeByThree) {
+    {
+        test::ScriptedMsgBox msgs;
+        msgs.Expect("Read a point list first", MsgResult::OK, "Orientation/slope");
+        msgs.Expect("Read a point list first", MsgResult::OK, "Contour");
+        msgs.Expect("Read a point list first", MsgResult::OK, "Height");
+        msgs.Expect("Read a point list first", MsgResult::OK, "Statistics");
+        msgs.Expect("Read a point list first", MsgResult::OK, "Output image");
+        w->cmdProcAspectSlope_Click();
+        w->cmdProcContour_Click();
+        w->cmdShannonInfo_Click();
+        w->cmdCalcSAVolStats_Click();
+        w->cmdImageOutput_Click();
+    }
+    {
+        // A 2 x 2 work matrix: no operator fits; a message and no table.
+        test::ScriptedMsgBox msgs;
+        Read("tiny.csv", Lattice(2, 2), w->optMinGridSize);
+        w->WorkGrid = XYZMatrix(2, 2);
+        for (auto& c : w->WorkGrid.cells)
+            c.z = 1;
+        msgs.Expect("", MsgResult::OK, "");
+        w->cmdProcAspectSlope_Click();
+        EXPECT_FALSE(Exists("orient"));
+        EXPECT_EQ(msgs.Pending(), 0u);
+    }
+}
+
+TEST_F(CSVViewWindow, LightTextsAndBarsKeepInStep) {
+    test::ScriptedMsgBox msgs;
+    w->vscSRHoriz->setValue(120);
+    EXPECT_EQ(w->txtSRHoriz->text(), "120");
+    w->txtSRVert->setText("30.5");  // halves to even
+    EXPECT_EQ(w->vscSRVert->value(), 30);
+    EXPECT_EQ(w->txtSRVert->text(), "30.5");  // the typed text stays
+    w->vscSRw->setValue(1);
+    EXPECT_EQ(w->txtSRw->text(), "1");
+    w->txtSRw->setText("0");
+    EXPECT_EQ(w->vscSRw->value(), 1);  // typing in "w" does not move its bar
+}
+
+}  // namespace
+}  // namespace orv
