@@ -42,10 +42,7 @@ QWidget* FirstVisibleWindow() {
 }
 
 QWidget* LastActive() {
-    const auto& h = History();
-    for (auto it = h.rbegin(); it != h.rend(); ++it)
-        if (IsUsableWindow(*it)) return *it;
-    return nullptr;
+    return RecentWindow([](const QWidget*) { return true; });
 }
 
 void Activate(QWidget* w) {
@@ -270,6 +267,13 @@ QString EscapeSendKeys(const QString& literal) {
         }
     }
     return out;
+}
+
+QWidget* RecentWindow(const std::function<bool(const QWidget*)>& accept) {
+    const auto& h = History();
+    for (auto it = h.rbegin(); it != h.rend(); ++it)
+        if (IsUsableWindow(*it) && accept(*it)) return *it;
+    return nullptr;
 }
 
 QWidget* KeyTargetWindow() {

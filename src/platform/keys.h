@@ -7,6 +7,7 @@
 // "{[}", "{]}"). Nothing is ever sent to another application.
 #include <QKeyEvent>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -28,6 +29,10 @@ void SetPidWindow(QWidget* window);
 // user, else the application's active window. A modal dialog open over it (or an
 // application-modal one) takes the keys instead, as it would have the focus.
 QWidget* KeyTargetWindow();
+
+// The visible window of this program that became active most recently among those
+// `accept` takes; nullptr when there is none.
+QWidget* RecentWindow(const std::function<bool(const QWidget*)>& accept);
 
 // One keystroke after parsing.
 struct KeyStroke {

@@ -22,9 +22,19 @@ BrowserHandler& Browser() {
     return h;
 }
 
+constexpr const char* kIndependent = "orvPromptIndependent";
+
+bool CanOwnPrompt(const QWidget* w) {
+    return w && !w->property(kIndependent).toBool() && !qobject_cast<const QMessageBox*>(w);
+}
+
 MsgResult QtMsgBox(const std::string& text, MsgButtons buttons, const std::string& title) {
+    QWidget* owner = RecentWindow(CanOwnPrompt);
+    if (!owner && CanOwnPrompt(QApplication::activeWindow())) owner = QApplication::activeWindow();
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
-                    QString::fromStdString(text));
+                    QString::fromStdString(text), QMessageBox::NoButton, owner);
+    // Modal to its owner only; with no window yet, to the whole program.
+    if (owner) box.setWindowModality(Qt::WindowModal);
     switch (buttons) {
         case MsgButtons::OK:
             box.setStandardButtons(QMessageBox::Ok);
@@ -55,6 +65,10 @@ MsgResult QtMsgBox(const std::string& text, MsgButtons buttons, const std::strin
     }
 }
 }  // namespace
+
+void SetPromptIndependent(QWidget* window, bool on) {
+    if (window) window->setProperty(kIndependent, on);
+}
 
 int ShowModal(QDialog& dlg) {
     if (Modal()) return Modal()(dlg);

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 namespace orv {
 
@@ -18,6 +19,12 @@ ModalHandler SetModalHandler(ModalHandler handler);
 void OpenInBrowser(const QString& path);
 using BrowserHandler = std::function<void(const QString&)>;
 BrowserHandler SetBrowserHandler(BrowserHandler handler);
+
+// Message boxes are modal to the window the user last worked in (the tool window
+// whose step asks), so other windows stay usable while a prompt waits: the user can
+// digitise in the engine's map window and then answer the prompt. A window marked
+// here is never taken as a prompt's owner (the engine's own windows).
+void SetPromptIndependent(QWidget* window, bool on = true);
 
 // Installs the Qt implementations of the core hooks: message box, event pump,
 // busy pointer. Called once by main() and by the test main.

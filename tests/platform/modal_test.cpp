@@ -9,6 +9,7 @@
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
+#include "platform/keys.h"
 #include "platform/modal.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(BusyPointer, NestedGuardsRestoreTheNormalPointerOnlyAtTheEnd) {
     EXPECT_FALSE(Overridden());
 }
 
-TEST(BusyPointer, MessageBoxShowsTheNormalPointerWhileUp) {
+TEST(MessageBox, ShowsTheNormalPointerWhileUp) {
     orv::BusyCursor busy;
     Qt::CursorShape whileUp = Qt::WaitCursor;
     QString shownText, shownTitle;
@@ -97,4 +98,48 @@ TEST(ModalServices, HandlersReplaceTheDialogAndTheBrowser) {
     orv::OpenInBrowser("/data/tooth.wrl");
     EXPECT_EQ(opened, QStringList{"/data/tooth.wrl"});
     orv::SetBrowserHandler(std::move(oldBrowser));
+}
+
+TEST(MessageBox, IsModalToTheToolWindowOnly) {
+    // The prompt's owner is the window last worked in, passing over the engine's map
+    // window (which must stay usable for digitising while the prompt waits).
+    struct Seen {
+        bool found = false;
+        QWidget* owner = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
+    };
+    auto ask = [] {
+        Seen seen;
+        QTimer::singleShot(0, [&] {
+            QMessageBox* box = OpenMessageBox();
+            seen.found = box != nullptr;
+            if (!box) return;
+            seen.owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            seen.modality = box->windowModality();
+            box->button(QMessageBox::Ok)->click();
+        });
+        orv::MsgBox("Digitise map", orv::MsgButtons::OKCancel);
+        return seen;
+    };
+
+    QWidget tool, map;
+    tool.setWindowTitle("Fit plane");
+    map.setWindowTitle("Surfer - Plot1");
+    orv::SetPromptIndependent(&map);
+    tool.show();
+    map.show();
+    ASSERT_TRUE(orv::AppActivate("Fit plane"));
+    ASSERT_TRUE(orv::AppActivate("Surfer - "));  // the user went to the map last
+    Seen s = ask();
+    ASSERT_TRUE(s.found);
+    EXPECT_EQ(s.owner, &tool);
+    EXPECT_EQ(s.modality, Qt::WindowModal);
+
+    // With no window to own it, the prompt holds the whole program.
+    tool.hide();
+    map.hide();
+    s = ask();
+    ASSERT_TRUE(s.found);
+    EXPECT_EQ(s.owner, nullptr);
+    EXPECT_EQ(s.modality, Qt::ApplicationModal);
 }
