@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -324,7 +325,7 @@ class Builder {
             if (const auto* r = n.Numbers("rotation"); r && r->size() >= 4) {
                 const QVector3D axis{float((*r)[0]), float((*r)[1]), float((*r)[2])};
                 if (axis.lengthSquared() > 0)
-                    local.rotate(float((*r)[3] * 180.0 / M_PI), axis.normalized());
+                    local.rotate(float((*r)[3] * 180.0 / std::numbers::pi), axis.normalized());
             }
             if (const auto* sc = n.Numbers("scale"); sc && sc->size() >= 3)
                 local.scale(float((*sc)[0]), float((*sc)[1]), float((*sc)[2]));

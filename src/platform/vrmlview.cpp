@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "platform/vrmlscene.h"
@@ -90,7 +91,7 @@ int VrmlViewer::TriangleCount() const {
 
 void VrmlViewer::SetView(double yaw, double pitch, double zoom) {
     yaw_ = yaw;
-    pitch_ = std::clamp(pitch, -M_PI / 2, M_PI / 2);
+    pitch_ = std::clamp(pitch, -std::numbers::pi / 2, std::numbers::pi / 2);
     zoom_ = std::clamp(zoom, 0.02, 100.0);
     update();
 }

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cmath>
+#include <numbers>
 
 #include "platform/vrmlscene.h"
 #include "platform/vrmlview.h"
@@ -315,7 +316,7 @@ Shape { appearance Appearance { material Material { diffuseColor 0 1 0 } }
     QRgb c = view.Render(64, 64).pixel(32, 32);
     EXPECT_GT(qRed(c), 0);
     EXPECT_EQ(qGreen(c), 0);
-    view.SetView(M_PI, 0, 1);  // from behind
+    view.SetView(std::numbers::pi, 0, 1);  // from behind
     c = view.Render(64, 64).pixel(32, 32);
     EXPECT_GT(qGreen(c), 0);
     EXPECT_EQ(qRed(c), 0);
