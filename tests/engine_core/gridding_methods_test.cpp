@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/gridding/griddata.h"
+#include "engine/gridding/gridding_detail.h"
 
 using namespace orv::engine;
 
@@ -169,6 +170,75 @@ TEST(GriddingTriangulation, GridLargerThanTheDataKeepsItsOwnLattice) {
             }
         }
     EXPECT_EQ(filled, 11 * 11);
+}
+
+TEST(GriddingTriangulation, TilesAgreeWithOneTriangulation) {
+    // Large sets are triangulated in tiles; every node must get the value the
+    // single triangulation of all points gives, including near the hull, in
+    // the mouth of a concave cloud (long triangles across the gap) and
+    // between clusters. Scattered points are in general position, so the
+    // Delaunay triangulation is unique and the values must agree to rounding.
+    auto surface = [](double x, double y) {
+        return std::sin(0.7 * x) * std::cos(0.4 * y) + 0.1 * x * y;
+    };
+    std::vector<std::pair<const char*, std::vector<XYZ>>> clouds;
+    {
+        Scatter rng{17};
+        std::vector<XYZ> uniform;
+        for (int i = 0; i < 20000; ++i) {
+            const double x = 10 * rng.Next(), y = 6 * rng.Next();
+            uniform.push_back({x, y, surface(x, y)});
+        }
+        clouds.emplace_back("uniform", uniform);
+        std::vector<XYZ> horseshoe;  // a ring sector open to the right
+        for (int i = 0; i < 20000; ++i) {
+            const double a = 0.4 + (2 * M_PI - 0.8) * rng.Next(), rad = 4 + rng.Next();
+            const double x = 5 + rad * std::cos(a), y = 3 + rad * std::sin(a) * 0.6;
+            horseshoe.push_back({x, y, surface(x, y)});
+        }
+        clouds.emplace_back("horseshoe", horseshoe);
+        std::vector<XYZ> clusters;
+        for (int i = 0; i < 20000; ++i) {
+            const double cx = (i % 2) ? 1.5 : 8.5, cy = (i % 2) ? 1.0 : 5.0;
+            const double x = cx + rng.Next() - 0.5, y = cy + rng.Next() - 0.5;
+            clusters.push_back({x, y, surface(x, y)});
+        }
+        for (int i = 0; i < 30; ++i) {
+            const double x = 10 * rng.Next(), y = 6 * rng.Next();
+            clusters.push_back({x, y, surface(x, y)});
+        }
+        clouds.emplace_back("clusters", clusters);
+    }
+    for (const auto& [name, pts] : clouds) {
+        SCOPED_TRACE(name);
+        Grid whole(121, 81, -0.5, 10.5, -0.5, 6.5), tiled = whole;
+        detail::GridTriangulation(pts, whole, 3, 0);
+        detail::GridTriangulation(pts, tiled, 3, 1200);
+        int filled = 0;
+        for (std::size_t i = 0; i < whole.z.size(); ++i) {
+            ASSERT_EQ(IsBlank(whole.z[i]), IsBlank(tiled.z[i])) << "node " << i;
+            if (IsBlank(whole.z[i])) continue;
+            ++filled;
+            ASSERT_NEAR(whole.z[i], tiled.z[i], 1e-9) << "node " << i;
+        }
+        EXPECT_GT(filled, 1000);
+    }
+}
+
+TEST(GriddingTriangulation, TiledLatticeFillsEveryNode) {
+    // Points exactly on the nodes (regridding a grid's own nodes): ties
+    // everywhere in the triangulation, nodes on the hull's edges. Every node
+    // must be filled, with the plane's value.
+    const Plane p{0.5, -0.25, 3};
+    std::vector<XYZ> pts;
+    for (int j = 0; j <= 150; ++j)
+        for (int i = 0; i <= 200; ++i)
+            pts.push_back({0.1 * i, 0.1 * j, p(0.1 * i, 0.1 * j)});
+    Grid g(201, 151, 0, 20, 0, 15);
+    detail::GridTriangulation(pts, g, 4, 2000);
+    for (int r = 0; r < g.nRows; ++r)
+        for (int c = 0; c < g.nCols; ++c)
+            ASSERT_NEAR(g.at(c, r), p(g.X(c), g.Y(r)), 1e-9) << c << "," << r;
 }
 
 TEST(GriddingNearest, SearchRadiusBlanksFarNodes) {

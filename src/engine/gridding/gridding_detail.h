@@ -33,7 +33,12 @@ class PointIndex2D {
 };
 
 // Each method fills every node of g (already sized) from the merged points.
-void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads);
+
+// Point sets larger than tilePoints are triangulated in tiles of about that
+// many points, in parallel (0: always one triangulation).
+inline constexpr std::size_t kTriangulationTilePoints = 65536;
+void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
+                       std::size_t tilePoints = kTriangulationTilePoints);
 void GridNearest(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
 void GridInverseDistance(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
 void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);

@@ -2,18 +2,29 @@
 // points, each node taking the plane through the three corners of the triangle
 // that holds it. Nodes outside the convex hull stay blank.
 //
-// The triangles are rasterised rather than each node located: every triangle
-// visits the nodes in its bounding box and keeps those inside it. Rows are
-// split into bands, each band filled by one worker from the triangles that
-// reach into it, so no node is written by two threads.
+// Triangles are rasterised rather than each node located: a triangle visits
+// the nodes in its bounding box and keeps those inside it.
+//
+// Large point sets are triangulated in tiles, in parallel. The nodes are split
+// into rectangular blocks; each block triangulates the points within its
+// rectangle grown by a margin and keeps only the triangles whose circumcircle
+// lies inside that grown rectangle. Such a triangle is a triangle of the
+// Delaunay triangulation of all points: every point that could fall inside its
+// circle is among the block's points, and none does. A node inside the convex
+// hull of all points that no kept triangle covers (a long triangle across a
+// gap in the data) makes the block try again with twice the margin, until the
+// grown rectangle holds all the data. The tiles depend only on the data and
+// the grid, never on the number of threads, so the result does not either.
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/convex_hull_2.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/gridding/gridding_detail.h"
 
@@ -21,9 +32,15 @@ namespace orv::engine::detail {
 
 namespace {
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Point = Kernel::Point_2;
 using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<std::uint32_t, Kernel>;
 using Tds = CGAL::Triangulation_data_structure_2<VertexBase>;
 using Delaunay = CGAL::Delaunay_triangulation_2<Kernel, Tds>;
+using Tri = std::array<std::uint32_t, 3>;
+
+// Barycentric tolerance: nodes on a shared edge belong to both neighbours
+// (same value up to rounding), and nodes on the hull stay inside.
+constexpr double kBaryEps = 1e-10;
 
 // Node index range [lo, hi] whose coordinates fall within [a, b] along one axis.
 bool NodeRange(double a, double b, double origin, double step, int count, int& lo, int& hi) {
@@ -32,55 +49,91 @@ bool NodeRange(double a, double b, double origin, double step, int count, int& l
         return a <= origin && origin <= b;
     }
     const double fa = (a - origin) / step, fb = (b - origin) / step;
+    if (fb < -1 || fa > count) return false;
     lo = static_cast<int>(std::max(0.0, std::ceil(fa - 1e-9)));
     hi = static_cast<int>(std::min(static_cast<double>(count - 1), std::floor(fb + 1e-9)));
     return lo <= hi;
 }
-}  // namespace
 
-void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads) {
-    if (pts.size() < 3)
-        throw EngineError("Triangulation needs at least 3 data points not on one line; there " +
-                          std::string(pts.size() == 1 ? "is " : "are ") +
-                          std::to_string(pts.size()));
-    std::vector<std::pair<Kernel::Point_2, std::uint32_t>> input;
+// A block of nodes: columns [c0, c1], rows [r0, r1] (inclusive).
+struct NodeBlock {
+    int c0, c1, r0, r1;
+};
+
+// Writes the triangle's linear interpolation into the nodes of `blk` inside it
+// (all of them when `covered` is null; otherwise only nodes not yet covered,
+// marking them).
+void RasteriseTriangle(const std::vector<XYZ>& pts, const Tri& t, Grid& g, const NodeBlock& blk,
+                       std::vector<char>* covered) {
+    const auto& P1 = pts[t[0]];
+    const auto& P2 = pts[t[1]];
+    const auto& P3 = pts[t[2]];
+    const double x1 = P1[0], y1 = P1[1], x2 = P2[0], y2 = P2[1], x3 = P3[0], y3 = P3[1];
+    const double det = (y2 - y3) * (x1 - x3) + (x3 - x2) * (y1 - y3);
+    if (det == 0) return;
+    int c0, c1, r0, r1;
+    if (!NodeRange(std::min({x1, x2, x3}), std::max({x1, x2, x3}), g.xMin, g.dx(), g.nCols, c0, c1))
+        return;
+    if (!NodeRange(std::min({y1, y2, y3}), std::max({y1, y2, y3}), g.yMin, g.dy(), g.nRows, r0, r1))
+        return;
+    c0 = std::max(c0, blk.c0), c1 = std::min(c1, blk.c1);
+    r0 = std::max(r0, blk.r0), r1 = std::min(r1, blk.r1);
+    const double inv = 1.0 / det;
+    for (int r = r0; r <= r1; ++r) {
+        const double y = g.Y(r);
+        for (int c = c0; c <= c1; ++c) {
+            const std::size_t node = static_cast<std::size_t>(r) * g.nCols + c;
+            if (covered && (*covered)[node]) continue;
+            const double x = g.X(c);
+            const double l1 = ((y2 - y3) * (x - x3) + (x3 - x2) * (y - y3)) * inv;
+            const double l2 = ((y3 - y1) * (x - x3) + (x1 - x3) * (y - y3)) * inv;
+            const double l3 = 1.0 - l1 - l2;
+            if (l1 < -kBaryEps || l2 < -kBaryEps || l3 < -kBaryEps) continue;
+            g.z[node] = l1 * P1[2] + l2 * P2[2] + l3 * P3[2];
+            if (covered) (*covered)[node] = 1;
+        }
+    }
+}
+
+[[noreturn]] void ThrowCollinear(std::size_t n) {
+    throw EngineError("Triangulation needs at least 3 data points not on one line; all " +
+                      std::to_string(n) + " points lie on one line");
+}
+
+// One triangulation of all points, rasterised in bands of rows.
+void GlobalTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads) {
+    std::vector<std::pair<Point, std::uint32_t>> input;
     input.reserve(pts.size());
     for (std::size_t i = 0; i < pts.size(); ++i)
-        input.emplace_back(Kernel::Point_2(pts[i][0], pts[i][1]), static_cast<std::uint32_t>(i));
+        input.emplace_back(Point(pts[i][0], pts[i][1]), static_cast<std::uint32_t>(i));
     Delaunay dt;
     dt.insert(input.begin(), input.end());  // spatially sorted range insertion
     input.clear();
     input.shrink_to_fit();
-    if (dt.dimension() < 2)
-        throw EngineError("Triangulation needs at least 3 data points not on one line; all " +
-                          std::to_string(pts.size()) + " points lie on one line");
+    if (dt.dimension() < 2) ThrowCollinear(pts.size());
 
-    std::vector<std::array<std::uint32_t, 3>> tris;
+    std::vector<Tri> tris;
     tris.reserve(dt.number_of_faces());
     for (auto f = dt.finite_faces_begin(); f != dt.finite_faces_end(); ++f)
         tris.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
     dt.clear();
 
-    const double dx = g.dx(), dy = g.dy();
     // Bands of rows, each owned by one worker; a triangle is listed in every
     // band its rows reach (counting sort: count, prefix sums, fill).
-    const int workers = WorkerCount(threads);
-    const int nBands = std::max(1, std::min(g.nRows, workers * 8));
+    const int nBands = std::max(1, std::min(g.nRows, WorkerCount(threads) * 8));
     const int rowsPerBand = (g.nRows + nBands - 1) / nBands;
-    std::vector<std::uint32_t> rowLo(tris.size()), rowHi(tris.size());
+    std::vector<std::int32_t> rowLo(tris.size()), rowHi(tris.size());
     std::vector<std::size_t> bandStart(nBands + 1, 0);
     for (std::size_t t = 0; t < tris.size(); ++t) {
         const auto& tr = tris[t];
         const double y0 = std::min({pts[tr[0]][1], pts[tr[1]][1], pts[tr[2]][1]});
         const double y1 = std::max({pts[tr[0]][1], pts[tr[1]][1], pts[tr[2]][1]});
         int lo, hi;
-        if (!NodeRange(y0, y1, g.yMin, dy, g.nRows, lo, hi)) {
-            rowLo[t] = 1;
-            rowHi[t] = 0;
+        if (!NodeRange(y0, y1, g.yMin, g.dy(), g.nRows, lo, hi)) {
+            rowLo[t] = 1, rowHi[t] = 0;
             continue;
         }
-        rowLo[t] = static_cast<std::uint32_t>(lo);
-        rowHi[t] = static_cast<std::uint32_t>(hi);
+        rowLo[t] = lo, rowHi[t] = hi;
         for (int b = lo / rowsPerBand; b <= hi / rowsPerBand; ++b)
             ++bandStart[b + 1];
     }
@@ -89,50 +142,246 @@ void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads) {
     std::vector<std::uint32_t> bandTris(bandStart[nBands]);
     {
         std::vector<std::size_t> fill(bandStart.begin(), bandStart.end() - 1);
-        for (std::size_t t = 0; t < tris.size(); ++t) {
-            if (rowLo[t] > rowHi[t]) continue;
-            for (std::uint32_t b = rowLo[t] / rowsPerBand; b <= rowHi[t] / rowsPerBand; ++b)
+        for (std::size_t t = 0; t < tris.size(); ++t)
+            for (int b = rowLo[t] / rowsPerBand;
+                 rowLo[t] <= rowHi[t] && b <= rowHi[t] / rowsPerBand; ++b)
                 bandTris[fill[b]++] = static_cast<std::uint32_t>(t);
-        }
     }
-
     std::fill(g.z.begin(), g.z.end(), kBlank);
     ParallelRows(nBands, threads, [&](int b0, int b1) {
         for (int b = b0; b < b1; ++b) {
-            const int bandLo = b * rowsPerBand,
-                      bandHi = std::min(g.nRows, bandLo + rowsPerBand) - 1;
-            for (std::size_t k = bandStart[b]; k < bandStart[b + 1]; ++k) {
-                const std::uint32_t t = bandTris[k];
-                const auto& P1 = pts[tris[t][0]];
-                const auto& P2 = pts[tris[t][1]];
-                const auto& P3 = pts[tris[t][2]];
-                const double x1 = P1[0], y1 = P1[1], x2 = P2[0], y2 = P2[1], x3 = P3[0], y3 = P3[1];
-                const double det = (y2 - y3) * (x1 - x3) + (x3 - x2) * (y1 - y3);
-                if (det == 0) continue;
-                const double inv = 1.0 / det;
-                int c0, c1;
-                if (!NodeRange(std::min({x1, x2, x3}), std::max({x1, x2, x3}), g.xMin, dx, g.nCols,
-                               c0, c1))
-                    continue;
-                const int r0 = std::max<int>(bandLo, static_cast<int>(rowLo[t]));
-                const int r1 = std::min<int>(bandHi, static_cast<int>(rowHi[t]));
-                // Nodes on an edge belong to both neighbours (same value up to
-                // rounding); the small tolerance keeps nodes on the hull.
-                constexpr double eps = 1e-10;
-                for (int r = r0; r <= r1; ++r) {
-                    const double y = g.Y(r);
-                    for (int c = c0; c <= c1; ++c) {
-                        const double x = g.X(c);
-                        const double l1 = ((y2 - y3) * (x - x3) + (x3 - x2) * (y - y3)) * inv;
-                        const double l2 = ((y3 - y1) * (x - x3) + (x1 - x3) * (y - y3)) * inv;
-                        const double l3 = 1.0 - l1 - l2;
-                        if (l1 < -eps || l2 < -eps || l3 < -eps) continue;
-                        g.at(c, r) = l1 * P1[2] + l2 * P2[2] + l3 * P3[2];
+            const NodeBlock band{0, g.nCols - 1, b * rowsPerBand,
+                                 std::min(g.nRows, (b + 1) * rowsPerBand) - 1};
+            for (std::size_t k = bandStart[b]; k < bandStart[b + 1]; ++k)
+                RasteriseTriangle(pts, tris[bandTris[k]], g, band, nullptr);
+        }
+    });
+}
+
+// For each row, the x interval [lo, hi] of the convex hull at the row's y
+// (lo > hi when the row misses the hull), widened by `tol`.
+std::vector<std::pair<double, double>> HullRows(const std::vector<Point>& hull, const Grid& g,
+                                                double tol) {
+    std::vector<std::pair<double, double>> rows(g.nRows, {1.0, 0.0});
+    const std::size_t h = hull.size();
+    std::size_t lowest = 0, highest = 0;
+    for (std::size_t i = 1; i < h; ++i) {
+        if (hull[i].y() < hull[lowest].y()) lowest = i;
+        if (hull[i].y() > hull[highest].y()) highest = i;
+    }
+    // Counter-clockwise from the lowest vertex to the highest is the right
+    // chain; from the highest back to the lowest, the left chain.
+    std::vector<Point> right, left;
+    for (std::size_t i = lowest;; i = (i + 1) % h) {
+        right.push_back(hull[i]);
+        if (i == highest) break;
+    }
+    for (std::size_t i = highest;; i = (i + 1) % h) {
+        left.push_back(hull[i]);
+        if (i == lowest) break;
+    }
+    std::reverse(left.begin(), left.end());  // both chains now rise in y
+    auto chainX = [](const std::vector<Point>& chain, std::size_t& at, double y, bool wantMax) {
+        while (at + 1 < chain.size() && chain[at + 1].y() < y)
+            ++at;
+        double best = wantMax ? -std::numeric_limits<double>::infinity()
+                              : std::numeric_limits<double>::infinity();
+        for (std::size_t i = at; i + 1 < chain.size() && chain[i].y() <= y; ++i) {
+            const Point &p = chain[i], &q = chain[i + 1];
+            if (q.y() < y) continue;
+            double x;
+            if (q.y() == p.y())
+                x = wantMax ? std::max(p.x(), q.x()) : std::min(p.x(), q.x());
+            else
+                x = p.x() + (q.x() - p.x()) * ((y - p.y()) / (q.y() - p.y()));
+            best = wantMax ? std::max(best, x) : std::min(best, x);
+        }
+        if (chain.size() == 1) best = chain[0].x();
+        return best;
+    };
+    const double yLo = hull[lowest].y(), yHi = hull[highest].y();
+    std::size_t ra = 0, la = 0;
+    for (int r = 0; r < g.nRows; ++r) {
+        const double y = g.Y(r);
+        if (y < yLo - tol || y > yHi + tol) continue;
+        const double yc = std::clamp(y, yLo, yHi);
+        rows[r] = {chainX(left, la, yc, false) - tol, chainX(right, ra, yc, true) + tol};
+    }
+    return rows;
+}
+
+// The points sorted into square cells over their bounding box, so that a
+// tile gathers its points from the cells it overlaps.
+struct Buckets {
+    double x0, y0, inv;
+    int nx, ny;
+    std::vector<std::size_t> start;  // nx * ny + 1
+    std::vector<std::uint32_t> index;
+
+    Buckets(const std::vector<XYZ>& pts, double bx0, double bx1, double by0, double by1,
+            double cell)
+        : x0(bx0), y0(by0), inv(1.0 / cell) {
+        // Cap the cell count near the point count (a long thin cloud).
+        const double cap = static_cast<double>(pts.size()) + 1;
+        double fx = std::floor((bx1 - bx0) * inv) + 1, fy = std::floor((by1 - by0) * inv) + 1;
+        if (fx * fy > cap) {
+            const double shrink = std::sqrt(cap / (fx * fy));
+            inv *= shrink;
+            fx = std::floor((bx1 - bx0) * inv) + 1, fy = std::floor((by1 - by0) * inv) + 1;
+        }
+        nx = static_cast<int>(std::max(1.0, fx));
+        ny = static_cast<int>(std::max(1.0, fy));
+        start.assign(static_cast<std::size_t>(nx) * ny + 1, 0);
+        std::vector<std::uint32_t> cellOf(pts.size());
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const std::size_t c = static_cast<std::size_t>(Row(pts[i][1])) * nx + Col(pts[i][0]);
+            cellOf[i] = static_cast<std::uint32_t>(c);
+            ++start[c + 1];
+        }
+        for (std::size_t c = 1; c < start.size(); ++c)
+            start[c] += start[c - 1];
+        index.resize(pts.size());
+        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            index[fill[cellOf[i]]++] = static_cast<std::uint32_t>(i);
+    }
+    int Col(double x) const {
+        return std::clamp(static_cast<int>(std::floor((x - x0) * inv)), 0, nx - 1);
+    }
+    int Row(double y) const {
+        return std::clamp(static_cast<int>(std::floor((y - y0) * inv)), 0, ny - 1);
+    }
+};
+
+void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::size_t tilePoints) {
+    const std::size_t n = pts.size();
+    // The convex hull decides which uncovered nodes need a wider margin.
+    std::vector<Point> all;
+    all.reserve(n);
+    for (const auto& p : pts)
+        all.emplace_back(p[0], p[1]);
+    std::vector<Point> hull;
+    CGAL::convex_hull_2(all.begin(), all.end(), std::back_inserter(hull));
+    all.clear();
+    all.shrink_to_fit();
+    if (hull.size() < 3) ThrowCollinear(n);
+    double bx0 = hull[0].x(), bx1 = bx0, by0 = hull[0].y(), by1 = by0;
+    for (const auto& p : hull) {
+        bx0 = std::min(bx0, p.x()), bx1 = std::max(bx1, p.x());
+        by0 = std::min(by0, p.y()), by1 = std::max(by1, p.y());
+    }
+    const double span = std::max(bx1 - bx0, by1 - by0);
+    const auto hullRows = HullRows(hull, g, 1e-9 * span);
+
+    // Blocks of nodes: about tilePoints data points each on average.
+    const double tiles =
+        std::max(1.0, std::ceil(static_cast<double>(n) / static_cast<double>(tilePoints)));
+    const double gw = std::max(g.xMax - g.xMin, 1e-300), gh = std::max(g.yMax - g.yMin, 1e-300);
+    const int tx =
+        std::clamp(static_cast<int>(std::lround(std::sqrt(tiles * gw / gh))), 1, g.nCols);
+    const int ty = std::clamp(static_cast<int>(std::ceil(tiles / tx)), 1, g.nRows);
+    std::vector<NodeBlock> blocks;
+    for (int j = 0; j < ty; ++j)
+        for (int i = 0; i < tx; ++i)
+            blocks.push_back(
+                {static_cast<int>(static_cast<long long>(g.nCols) * i / tx),
+                 static_cast<int>(static_cast<long long>(g.nCols) * (i + 1) / tx) - 1,
+                 static_cast<int>(static_cast<long long>(g.nRows) * j / ty),
+                 static_cast<int>(static_cast<long long>(g.nRows) * (j + 1) / ty) - 1});
+    // Starting margin: a few mean point spacings.
+    const double margin0 =
+        6.0 * std::sqrt((bx1 - bx0) * (by1 - by0) / static_cast<double>(n)) + 1e-12 * span;
+
+    const Buckets buckets(pts, bx0, bx1, by0, by1, margin0);
+
+    std::fill(g.z.begin(), g.z.end(), kBlank);
+    std::vector<char> covered(g.z.size(), 0);
+    ParallelRows(static_cast<int>(blocks.size()), threads, [&](int b0, int b1) {
+        std::vector<std::pair<Point, std::uint32_t>> local;
+        for (int b = b0; b < b1; ++b) {
+            const NodeBlock& blk = blocks[b];
+            const double cx0 = g.X(blk.c0), cx1 = g.X(blk.c1), cy0 = g.Y(blk.r0), cy1 = g.Y(blk.r1);
+            for (double margin = margin0;; margin *= 2) {
+                const double ex0 = cx0 - margin, ex1 = cx1 + margin, ey0 = cy0 - margin,
+                             ey1 = cy1 + margin;
+                const bool complete = ex0 <= bx0 && ex1 >= bx1 && ey0 <= by0 && ey1 >= by1;
+                local.clear();
+                const int i0 = buckets.Col(ex0), i1 = buckets.Col(ex1);
+                const int j0 = buckets.Row(ey0), j1 = buckets.Row(ey1);
+                for (int j = j0; j <= j1; ++j)
+                    for (int i = i0; i <= i1; ++i) {
+                        const std::size_t cell = static_cast<std::size_t>(j) * buckets.nx + i;
+                        for (std::size_t k = buckets.start[cell]; k < buckets.start[cell + 1];
+                             ++k) {
+                            const std::uint32_t idx = buckets.index[k];
+                            const auto& p = pts[idx];
+                            if (p[0] >= ex0 && p[0] <= ex1 && p[1] >= ey0 && p[1] <= ey1)
+                                local.emplace_back(Point(p[0], p[1]), idx);
+                        }
+                    }
+                if (local.size() >= 3) {
+                    Delaunay dt;
+                    dt.insert(local.begin(), local.end());
+                    // Keep the circle strictly inside the grown rectangle, with
+                    // room for rounding in the centre and radius.
+                    const double slack = 1e-9 * (span + margin);
+                    for (auto f = dt.finite_faces_begin();
+                         dt.dimension() == 2 && f != dt.finite_faces_end(); ++f) {
+                        const Tri t{f->vertex(0)->info(), f->vertex(1)->info(),
+                                    f->vertex(2)->info()};
+                        if (!complete) {
+                            const double ax = pts[t[0]][0], ay = pts[t[0]][1];
+                            const double ux = pts[t[1]][0] - ax, uy = pts[t[1]][1] - ay;
+                            const double vx = pts[t[2]][0] - ax, vy = pts[t[2]][1] - ay;
+                            const double d = 2 * (ux * vy - uy * vx);
+                            if (d == 0) continue;
+                            const double u2 = ux * ux + uy * uy, v2 = vx * vx + vy * vy;
+                            const double ccx = ax + (vy * u2 - uy * v2) / d;
+                            const double ccy = ay + (ux * v2 - vx * u2) / d;
+                            const double rad =
+                                std::sqrt((ccx - ax) * (ccx - ax) + (ccy - ay) * (ccy - ay)) +
+                                slack;
+                            // Beyond the data's bounding box there are no points
+                            // to fall inside the circle, so a side of the grown
+                            // rectangle that reaches it does not limit the circle.
+                            if ((ex0 > bx0 && ccx - rad < ex0) || (ex1 < bx1 && ccx + rad > ex1) ||
+                                (ey0 > by0 && ccy - rad < ey0) || (ey1 < by1 && ccy + rad > ey1))
+                                continue;
+                        }
+                        RasteriseTriangle(pts, t, g, blk, &covered);
                     }
                 }
+                if (complete) break;
+                bool unresolved = false;
+                for (int r = blk.r0; r <= blk.r1 && !unresolved; ++r) {
+                    const auto [lo, hi] = hullRows[r];
+                    if (lo > hi) continue;
+                    for (int c = blk.c0; c <= blk.c1; ++c) {
+                        const double x = g.X(c);
+                        if (x >= lo && x <= hi &&
+                            !covered[static_cast<std::size_t>(r) * g.nCols + c]) {
+                            unresolved = true;
+                            break;
+                        }
+                    }
+                }
+                if (!unresolved) break;
             }
         }
     });
+}
+
+}  // namespace
+
+void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::size_t tilePoints) {
+    if (pts.size() < 3)
+        throw EngineError("Triangulation needs at least 3 data points not on one line; there " +
+                          std::string(pts.size() == 1 ? "is " : "are ") +
+                          std::to_string(pts.size()));
+    if (tilePoints == 0 || pts.size() <= tilePoints)
+        GlobalTriangulation(pts, g, threads);
+    else
+        TiledTriangulation(pts, g, threads, tilePoints);
 }
 
 }  // namespace orv::engine::detail
