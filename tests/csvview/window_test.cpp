@@ -305,6 +305,19 @@ TEST_F(CSVViewWindow, NoSpacingAndPointsOutsideTheDefaultExtentAreReported) {
     }
 }
 
+TEST_F(CSVViewWindow, CellsThatAreNotSquareAreNotDrawn) {
+    test::ScriptedMsgBox msgs;
+    Read("rect.csv", "1,1,1\n2,1,2\n1,3,3\n2,3,4\n", w->optMinGridSize);  // 1 by 2 cells
+    ASSERT_EQ(w->CSVXLines(), 4);
+    ASSERT_EQ(w->CSVYLines(), 4);
+    EXPECT_TRUE(w->CSVViewShown);
+    const QImage& d = w->picBoxD->Image();
+    for (QPoint p : {QPoint(0, 0), QPoint(150, 150), QPoint(312, 312)})
+        EXPECT_EQ(d.pixel(p), qRgb(255, 255, 255));
+    // The work view has no such test.
+    EXPECT_EQ(w->picBoxW->Image().pixel(0, 0), qRgb(0, 0, 0));
+}
+
 TEST_F(CSVViewWindow, OtherOnTheFirstReadUsesTheMinimumRule) {
     test::ScriptedMsgBox msgs;
     Read("a.csv", Lattice(4, 4), w->optOtherGridSize);
@@ -650,6 +663,45 @@ TEST_F(CSVViewAnalyses, EveryAnalysisWritesItsTablesAndImages) {
     w->cmdShannonInfo_Click();
     const double h = std::stod(w->lblShannonInfo->text().toStdString());
     EXPECT_GE(h, 1.0);
+}
+
+TEST_F(CSVViewAnalyses, BatchFlagsGatherSummaryLines) {
+    test::ScriptedMsgBox msgs;
+    // As the folder batch sets them: the first file creates the "00" tables, later files
+    // append; the orientation has none.
+    w->AllFilesMode = true;
+    for (int next : {0, -1, -1}) {
+        w->AllFilesNext = next;
+        for (QRadioButton* o : {w->optProcSlope, w->optProcAngular, w->optProcAspect}) {
+            o->setChecked(true);
+            w->cmdProcAspectSlope_Click();
+        }
+        w->cmdCalcSAVolStats_Click();
+    }
+    struct Summary {
+        const char* file;
+        const char* header;
+    } summaries[] = {
+        {"slope/00slopestats.csv", "\"File\",\"Info\",\"NoPts\",\"SlopeMean\""},
+        {"angularity/00angularstats.csv", "\"File\",\"Info\",\"NoPts\",\"AngularityMean\""},
+        {"savol/00savolstats.csv", "\"File\",\"Info\",\"SurfaceArea\""},
+    };
+    for (const Summary& s : summaries) {
+        SCOPED_TRACE(s.file);
+        ASSERT_TRUE(Exists(s.file));
+        const std::string text = dir.read(s.file);
+        EXPECT_EQ(text.rfind(s.header, 0), 0u);
+        EXPECT_EQ(CountLines(text), 4);
+        EXPECT_NE(text.find("\r\n\"tooth1\","), std::string::npos);
+    }
+    EXPECT_FALSE(Exists("orient/00orientstats.csv"));
+
+    // Outside a batch no "00" table is touched.
+    w->AllFilesMode = false;
+    w->AllFilesNext = 0;
+    w->optProcSlope->setChecked(true);
+    w->cmdProcAspectSlope_Click();
+    EXPECT_EQ(CountLines(dir.read("slope/00slopestats.csv")), 4);
 }
 
 TEST_F(CSVViewAnalyses, HeightLeavesTheResultFieldAndItsViewAlone) {
