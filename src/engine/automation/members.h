@@ -20,53 +20,53 @@ inline constexpr int kOutFmtFloat32Binary = 3;  // float32 binary grid
 inline constexpr int kOutFmtXYZ = 4;            // x, y, z text, a node a line
 
 struct GridDataArgs {
-    std::string DataFile;
+    std::string DataFile{};
     int XCol = 1, yCol = 2, zCol = 3;
-    std::string ExclusionFilter;
+    std::string ExclusionFilter{};
     int DupMethod = 0;  // duplicates are always merged to their mean
-    std::optional<double> NumCols, NumRows;
-    std::optional<double> XMin, XMax, YMin, YMax;
+    std::optional<double> NumCols{}, NumRows{};
+    std::optional<double> XMin{}, XMax{}, YMin{}, YMax{};
     // Node spacings: the version-6 dialect gives these instead of (or with) counts;
     // a given count wins over a spacing.
-    std::optional<double> xSpacing, ySpacing;
+    std::optional<double> xSpacing{}, ySpacing{};
     int Algorithm = 2;  // 1 inverse distance, 2 kriging, 6 nearest neighbour,
                         // 7 polynomial regression, 9 triangulation (linear)
     bool ShowReport = false;
     bool SearchEnable = false;
-    std::optional<double> SearchRad1;  // with SearchEnable: nodes farther are blank
+    std::optional<double> SearchRad1{};  // with SearchEnable: nodes farther are blank
     double IDPower = 2.0;
-    std::string OutGrid;
-    std::optional<int> OutFmt;
+    std::string OutGrid{};
+    std::optional<int> OutFmt{};
     int RegrMaxXOrder = 1, RegrMaxYOrder = 1, RegrMaxTotalOrder = 1;
     // Version-6 regression: put the fitted plane's formula line on the clipboard.
     bool CopyFormula = false;
 };
 
 struct GridBlankArgs {
-    std::string InGrid;
-    std::string BlankFile;
-    std::string OutGrid;
-    std::optional<int> OutFmt;
+    std::string InGrid{};
+    std::string BlankFile{};
+    std::string OutGrid{};
+    std::optional<int> OutFmt{};
 };
 
 struct GridSliceArgs {
-    std::string InGrid;
-    std::string BlankFile;
-    std::string OutBlankFile;  // optional: the line as sliced, in blanking layout
-    std::string OutDataFile;
+    std::string InGrid{};
+    std::string BlankFile{};
+    std::string OutBlankFile{};  // optional: the line as sliced, in blanking layout
+    std::string OutDataFile{};
 };
 
 struct GridResidualsArgs {
-    std::string InGrid;
-    std::string DataFile;
+    std::string InGrid{};
+    std::string DataFile{};
     int xCol = 1, yCol = 2, zCol = 3;
-    std::optional<int> ResidCol;  // absent: the first column after the data's own
+    std::optional<int> ResidCol{};  // absent: the first column after the data's own
 };
 
 struct GridConvertArgs {
-    std::string InGrid;
-    std::string OutGrid;
-    std::optional<int> OutFmt;
+    std::string InGrid{};
+    std::string OutGrid{};
+    std::optional<int> OutFmt{};
 };
 
 }  // namespace orv::engine

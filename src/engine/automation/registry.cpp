@@ -59,7 +59,10 @@ std::shared_ptr<Application> RunningInstance(const std::string& progId) {
 
 std::shared_ptr<Application> AttachInstance(const std::string& progId) {
     if (auto app = RunningInstance(progId)) return app;
-    return CreateInstance(progId);
+    // Started because none ran: open as the user would find it, with a plot document.
+    auto app = CreateInstance(progId);
+    app->DocumentsAdd(kDocPlot);
+    return app;
 }
 
 std::vector<std::shared_ptr<Application>> RunningInstances() {

@@ -22,7 +22,7 @@ int VersionOfProgID(const std::string& progId);
 // unknown identifier.
 std::shared_ptr<Application> CreateInstance(const std::string& progId);
 // The instance running under the identifier (the first started that still runs), or a
-// new one when none runs.
+// new one, opened with an empty plot document, when none runs.
 std::shared_ptr<Application> AttachInstance(const std::string& progId);
 // The running instance, or null.
 std::shared_ptr<Application> RunningInstance(const std::string& progId);

@@ -5,44 +5,69 @@
 namespace orv::engine {
 
 double Variant::ToNumber(const std::string& what) const {
-    if (auto* d = std::get_if<double>(&v_)) return *d;
-    if (auto* b = std::get_if<bool>(&v_)) return *b ? -1.0 : 0.0;
-    if (auto* s = std::get_if<std::string>(&v_)) {
-        if (auto n = ParseWholeNumber(*s)) return *n;
-        throw AutomationError(what + ": expected a number, got " + Describe());
+    switch (kind_) {
+        case Kind::Number:
+            return num_;
+        case Kind::Bool:
+            return num_ != 0.0 ? -1.0 : 0.0;
+        case Kind::Text:
+            if (auto n = ParseWholeNumber(text_)) return *n;
+            break;
+        default:
+            break;
     }
     throw AutomationError(what + ": expected a number, got " + Describe());
 }
 
 std::string Variant::ToText(const std::string& what) const {
-    if (auto* s = std::get_if<std::string>(&v_)) return *s;
-    if (auto* d = std::get_if<double>(&v_)) return FormatGeneral(*d);
-    if (auto* b = std::get_if<bool>(&v_)) return *b ? "True" : "False";
+    switch (kind_) {
+        case Kind::Text:
+            return text_;
+        case Kind::Number:
+            return FormatGeneral(num_);
+        case Kind::Bool:
+            return num_ != 0.0 ? "True" : "False";
+        default:
+            break;
+    }
     throw AutomationError(what + ": expected a text, got " + Describe());
 }
 
 bool Variant::ToBool(const std::string& what) const {
-    if (auto* b = std::get_if<bool>(&v_)) return *b;
-    if (auto* d = std::get_if<double>(&v_)) return *d != 0.0;
-    if (auto* s = std::get_if<std::string>(&v_)) {
-        if (*s == "True" || *s == "true" || *s == "TRUE") return true;
-        if (*s == "False" || *s == "false" || *s == "FALSE") return false;
-        if (auto n = ParseWholeNumber(*s)) return *n != 0.0;
+    switch (kind_) {
+        case Kind::Bool:
+        case Kind::Number:
+            return num_ != 0.0;
+        case Kind::Text:
+            if (text_ == "True" || text_ == "true" || text_ == "TRUE") return true;
+            if (text_ == "False" || text_ == "false" || text_ == "FALSE") return false;
+            if (auto n = ParseWholeNumber(text_)) return *n != 0.0;
+            break;
+        default:
+            break;
     }
     throw AutomationError(what + ": expected True or False, got " + Describe());
 }
 
 Variant::DocRef Variant::ToDocument(const std::string& what) const {
-    if (auto* d = std::get_if<DocRef>(&v_); d && *d) return *d;
+    if (kind_ == Kind::Document && doc_) return doc_;
     throw AutomationError(what + ": expected a document object, got " + Describe());
 }
 
 std::string Variant::Describe() const {
-    if (IsMissing()) return "an omitted argument";
-    if (auto* d = std::get_if<double>(&v_)) return "the number " + FormatGeneral(*d);
-    if (auto* s = std::get_if<std::string>(&v_)) return "the text \"" + *s + "\"";
-    if (auto* b = std::get_if<bool>(&v_)) return *b ? "True" : "False";
-    return "a document object";
+    switch (kind_) {
+        case Kind::Missing:
+            return "an omitted argument";
+        case Kind::Number:
+            return "the number " + FormatGeneral(num_);
+        case Kind::Text:
+            return "the text \"" + text_ + "\"";
+        case Kind::Bool:
+            return num_ != 0.0 ? "True" : "False";
+        case Kind::Document:
+            return "a document object";
+    }
+    return "?";
 }
 
 }  // namespace orv::engine

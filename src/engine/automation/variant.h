@@ -5,7 +5,6 @@
 #include <concepts>
 #include <memory>
 #include <string>
-#include <variant>
 
 #include "engine/grid/grid.h"
 
@@ -32,19 +31,20 @@ class Variant {
 
     Variant() = default;  // missing
     Variant(MissingArg) {}
-    Variant(double v) : v_(v) {}
+    Variant(double v) : kind_(Kind::Number), num_(v) {}
     template <std::integral T>
-    requires(!std::same_as<T, bool>) Variant(T v) : v_(static_cast<double>(v)) {}
-    Variant(bool v) : v_(v) {}
-    Variant(const char* s) : v_(std::string(s)) {}
-    Variant(std::string s) : v_(std::move(s)) {}
-    Variant(DocRef d) : v_(std::move(d)) {}
+    requires(!std::same_as<T, bool>) Variant(T v)
+        : kind_(Kind::Number), num_(static_cast<double>(v)) {}
+    Variant(bool v) : kind_(Kind::Bool), num_(v ? 1.0 : 0.0) {}
+    Variant(const char* s) : kind_(Kind::Text), text_(s) {}
+    Variant(std::string s) : kind_(Kind::Text), text_(std::move(s)) {}
+    Variant(DocRef d) : kind_(Kind::Document), doc_(std::move(d)) {}
 
-    bool IsMissing() const { return std::holds_alternative<MissingArg>(v_); }
-    bool IsNumber() const { return std::holds_alternative<double>(v_); }
-    bool IsText() const { return std::holds_alternative<std::string>(v_); }
-    bool IsBool() const { return std::holds_alternative<bool>(v_); }
-    bool IsDocument() const { return std::holds_alternative<DocRef>(v_); }
+    bool IsMissing() const { return kind_ == Kind::Missing; }
+    bool IsNumber() const { return kind_ == Kind::Number; }
+    bool IsText() const { return kind_ == Kind::Text; }
+    bool IsBool() const { return kind_ == Kind::Bool; }
+    bool IsDocument() const { return kind_ == Kind::Document; }
 
     // A number (a truth value counts as -1 / 0, a text that is wholly a number is
     // converted); anything else throws AutomationError mentioning `what`.
@@ -55,13 +55,21 @@ class Variant {
     bool ToBool(const std::string& what) const;
     DocRef ToDocument(const std::string& what) const;
 
-    // A short description for messages: "missing", "number 3", "text \"a\"", ...
+    // A short description for messages: "an omitted argument", "the number 3", ...
     std::string Describe() const;
 
-    bool operator==(const Variant& o) const { return v_ == o.v_; }
+    bool operator==(const Variant& o) const {
+        return kind_ == o.kind_ && num_ == o.num_ && text_ == o.text_ && doc_ == o.doc_;
+    }
 
   private:
-    std::variant<MissingArg, double, std::string, bool, DocRef> v_;
+    // A plain tagged record rather than std::variant: cheap to copy in argument lists
+    // and free of the compiler's false alarms about variant moves.
+    enum class Kind : unsigned char { Missing, Number, Text, Bool, Document };
+    Kind kind_ = Kind::Missing;
+    double num_ = 0.0;
+    std::string text_;
+    DocRef doc_;
 };
 
 }  // namespace orv::engine

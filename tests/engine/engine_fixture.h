@@ -1,0 +1,53 @@
+#pragma once
+// A fresh pair of engine instances over a temporary folder, and a tilted plane sampled
+// at scattered points, whose grids, slices and residuals have known answers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/automation/application.h"
+#include "engine/automation/registry.h"
+#include "engine/grid/gridfile.h"
+#include "support/tempdir.h"
+
+namespace orv::test {
+
+// z = a*x + b*y + c
+struct Plane {
+    double a = 0.5, b = -0.25, c = 3.0;
+    double operator()(double x, double y) const { return a * x + b * y + c; }
+};
+
+class EngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override { engine::QuitAllInstances(); }
+    void TearDown() override { engine::QuitAllInstances(); }
+
+    std::shared_ptr<engine::Application> V6() { return engine::CreateInstance(engine::kProgIdV6); }
+    std::shared_ptr<engine::Application> V8() { return engine::CreateInstance(engine::kProgIdV8); }
+
+    // Scattered points of the plane over [0, 10] x [0, 8], plus the four corners, so
+    // every node of a grid over that extent lies inside the data's hull.
+    std::string WritePlaneData(const std::string& name, const Plane& p = {}) const {
+        std::ofstream f(dir.file(name), std::ios::binary);
+        f.precision(17);
+        auto put = [&](double x, double y) { f << x << "," << y << "," << p(x, y) << "\r\n"; };
+        put(0, 0);
+        put(10, 0);
+        put(0, 8);
+        put(10, 8);
+        for (int i = 1; i < 60; ++i) {
+            const double x = std::fmod(i * 3.7, 10.0);
+            const double y = std::fmod(i * 2.3, 8.0);
+            put(x, y);
+        }
+        return dir.file(name);
+    }
+
+    TempDir dir;
+};
+
+}  // namespace orv::test

@@ -1,0 +1,235 @@
+// The gridding calls the toolkit's windows make, in both dialects: each argument set
+// must bind, grid the tilted plane onto the node lattice it asks for, and write the
+// grid layout of its instance.
+#include <functional>
+#include <limits>
+
+#include "engine_fixture.h"
+
+namespace orv::test {
+namespace {
+
+using engine::Application;
+using engine::GridFormat;
+using engine::Missing;
+using engine::Variant;
+
+std::vector<Variant> Pos54(std::vector<Variant> first15, std::vector<Variant> last4) {
+    std::vector<Variant> v = std::move(first15);
+    for (int i = 16; i <= 50; ++i)
+        v.push_back(Missing);
+    v.insert(v.end(), last4.begin(), last4.end());
+    return v;
+}
+
+struct GridDataCase {
+    const char* caller;
+    int version;  // dialect and instance
+    std::function<void(Application&, const std::string& data, const std::string& out)> call;
+    int cols, rows;
+    double xMin, xMax, yMin, yMax;
+    double tolerance;  // against the plane at every node; NaN: geometry only
+};
+
+constexpr double kGeometryOnly = std::numeric_limits<double>::quiet_NaN();
+
+TEST_F(EngineTest, GridDataCallsOfBothDialectsGridThePlane) {
+    const std::vector<GridDataCase> cases = {
+        {"regrid at spacings (version 6, code 1 = kriging)", 6,
+         [](Application& app, const std::string& d, const std::string& o) {
+             app.v6("GridData",
+                    {d, 0, 1, 2, 0.0, 10.0, 0.0, 8.0, 0.5, 0.5, Missing, Missing, 1, o});
+         },
+         21, 17, 0, 10, 0, 8, kGeometryOnly},
+        {"regrid at counts, kriging, blank rows excluded", 8,
+         [](Application& app, const std::string& d, const std::string& o) {
+             app.v8("GridData", {{"DataFile", d},
+                                 {"XCol", 1},
+                                 {"yCol", 2},
+                                 {"zCol", 3},
+                                 {"ExclusionFilter", "Z > 1E38"},
+                                 {"NumCols", 21},
+                                 {"NumRows", 17},
+                                 {"XMin", 0.0},
+                                 {"XMax", 10.0},
+                                 {"YMin", 0.0},
+                                 {"YMax", 8.0},
+                                 {"Algorithm", 2},
+                                 {"ShowReport", false},
+                                 {"OutGrid", o}});
+         },
+         21, 17, 0, 10, 0, 8, kGeometryOnly},
+        {"fix resolution, triangulation", 8,
+         [](Application& app, const std::string& d, const std::string& o) {
+             app.v8("GridData", {{"DataFile", d},
+                                 {"XCol", 1},
+                                 {"yCol", 2},
+                                 {"zCol", 3},
+                                 {"NumCols", 11},
+                                 {"NumRows", 9},
+                                 {"XMin", 0.0},
+                                 {"XMax", 10.0},
+                                 {"YMin", 0.0},
+                                 {"YMax", 8.0},
+                                 {"Algorithm", 9},
+                                 {"ShowReport", false},
+                                 {"OutGrid", o}});
+         },
+         11, 9, 0, 10, 0, 8, 1e-9},
+        {"plane fit, 54 positions with spacings and counts (code 3)", 6,
+         [](Application& app, const std::string& d, const std::string& o) {
+             app.v6("GridData",
+                    Pos54({d, 0, 1, 2, 0.0, 10.0, 0.0, 8.0, 0.05, 0.05, 161, 201, 3, o, 1},
+                          {1, 1, 1, 1}));
+         },
+         201, 161, 0, 10, 0, 8, 1e-9},
+        {"plane fit, named regression with report", 8,
+         [](Application& app, const std::string& d, const std::string& o) {
+             app.v8("GridData", {{"DataFile", d},
+                                 {"NumCols", 201},
+                                 {"NumRows", 161},
+                                 {"XMin", 0.0},
+                                 {"XMax", 10.0},
+                                 {"YMin", 0.0},
+                                 {"YMax", 8.0},
+                                 {"Algorithm", 7},
+                                 {"ShowReport", true},
+                                 {"OutGrid", o},
+                                 {"RegrMaxXOrder", 1},
+                                 {"RegrMaxYOrder", 1},
+                                 {"RegrMaxTotalOrder", 1}});
+         },
+         201, 161, 0, 10, 0, 8, 1e-9},
+        {"capture plane, 54 positions with counts only", 6,
+         [](Application& app, const std::string& d, const std::string& o) {
+             app.v6("GridData",
+                    Pos54({d, 0, 1, 2, -1.0, 11.0, -2.0, 9.0, Missing, Missing, 10, 10, 3, o, 1},
+                          {1, 1, 1, 1}));
+         },
+         10, 10, -1, 11, -2, 9, 1e-9},
+        {"point list to grid (version 6, code 6 = triangulation, rows before columns)", 6,
+         [](Application& app, const std::string& d, const std::string& o) {
+             app.v6("GridData", {d, 0, 1, 2, 0, 10.0, 0, 8.0, Missing, Missing, 5, 11, 6, o});
+         },
+         11, 5, 0, 10, 0, 8, 1e-9},
+        {"point list to grid, typed call", 8,
+         [](Application& app, const std::string& d, const std::string& o) {
+             app.GridData({.DataFile = d,
+                           .NumCols = 11,
+                           .NumRows = 5,
+                           .XMin = 0,
+                           .XMax = 10,
+                           .YMin = 0,
+                           .YMax = 8,
+                           .Algorithm = 9,
+                           .ShowReport = false,
+                           .OutGrid = o});
+         },
+         11, 5, 0, 10, 0, 8, 1e-9},
+        {"regrid points with the engine's own limits (four omitted)", 6,
+         [](Application& app, const std::string& d, const std::string& o) {
+             app.v6("GridData", {d, 0, 1, 2, Missing, Missing, Missing, Missing, 1.0, 2.0, Missing,
+                                 Missing, 6, o});
+         },
+         11, 5, 0, 10, 0, 8, 1e-9},
+        {"conversion with inverse distance", 8,
+         [](Application& app, const std::string& d, const std::string& o) {
+             app.v8("GridData", {{"DataFile", d},
+                                 {"XCol", 1},
+                                 {"yCol", 2},
+                                 {"zCol", 3},
+                                 {"NumCols", 6},
+                                 {"NumRows", 5},
+                                 {"XMin", 0.0},
+                                 {"XMax", 10.0},
+                                 {"YMin", 0.0},
+                                 {"YMax", 8.0},
+                                 {"Algorithm", 1},
+                                 {"ShowReport", false},
+                                 {"OutGrid", o}});
+         },
+         6, 5, 0, 10, 0, 8, kGeometryOnly},
+        {"conversion with nearest neighbour, non-whole column count", 8,
+         [](Application& app, const std::string& d, const std::string& o) {
+             app.v8("GridData", {{"datafile", d},
+                                 {"xcol", 1},
+                                 {"YCOL", 2},
+                                 {"zCol", 3},
+                                 {"NumCols", 6.5},
+                                 {"NumRows", 5},
+                                 {"XMin", 0.0},
+                                 {"XMax", 10.0},
+                                 {"YMin", 0.0},
+                                 {"YMax", 8.0},
+                                 {"Algorithm", 6},
+                                 {"ShowReport", false},
+                                 {"OutGrid", o}});
+         },
+         6, 5, 0, 10, 0, 8, kGeometryOnly},
+    };
+
+    const Plane plane;
+    const std::string data = WritePlaneData("plane.dat", plane);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caller);
+        auto app = c.version == 6 ? V6() : V8();
+        const std::string out = dir.file("g" + std::to_string(++n) + ".grd");
+        ASSERT_NO_THROW(c.call(*app, data, out));
+        EXPECT_EQ(engine::DetectGridFormat(out),
+                  c.version == 6 ? GridFormat::DSBB : GridFormat::DSRB);
+        const engine::Grid g = engine::ReadGridFile(out);
+        ASSERT_EQ(g.nCols, c.cols);
+        ASSERT_EQ(g.nRows, c.rows);
+        EXPECT_DOUBLE_EQ(g.xMin, c.xMin);
+        EXPECT_NEAR(g.xMax, c.xMax, 1e-12);
+        EXPECT_DOUBLE_EQ(g.yMin, c.yMin);
+        EXPECT_NEAR(g.yMax, c.yMax, 1e-12);
+        // float32 grids hold about 7 digits.
+        const double tol = c.version == 6 ? std::max(c.tolerance, 2e-6) : c.tolerance;
+        for (int r = 0; r < g.nRows; ++r)
+            for (int k = 0; k < g.nCols; ++k) {
+                const double z = g.at(k, r);
+                if (std::isnan(c.tolerance)) {
+                    EXPECT_FALSE(engine::IsBlank(z)) << "node " << k << "," << r;
+                } else {
+                    ASSERT_NEAR(z, plane(g.X(k), g.Y(r)), tol) << "node " << k << "," << r;
+                }
+            }
+        engine::QuitAllInstances();
+    }
+}
+
+// The columns of a version-6 call count from 0, of a version-8 call from 1: both
+// pick the same columns of a file whose plane sits in columns 2 to 4.
+TEST_F(EngineTest, ColumnNumbersOfTheTwoDialectsPickTheSameColumns) {
+    const Plane plane;
+    std::ofstream f(dir.file("shifted.dat"));
+    f.precision(17);
+    for (double x : {0.0, 4.0, 10.0})
+        for (double y : {0.0, 3.0, 8.0})
+            f << "99 " << x << " " << y << " " << plane(x, y) << "\n";
+    f.close();
+    auto v6 = V6();
+    auto v8 = V8();
+    v6->v6("GridData", {dir.file("shifted.dat"), 1, 2, 3, 0.0, 10.0, 0.0, 8.0, 5.0, 4.0, Missing,
+                        Missing, 6, dir.file("a.grd")});
+    v8->v8("GridData", {{"DataFile", dir.file("shifted.dat")},
+                        {"xCol", 2},
+                        {"yCol", 3},
+                        {"zCol", 4},
+                        {"NumCols", 3},
+                        {"NumRows", 3},
+                        {"Algorithm", 9},
+                        {"OutGrid", dir.file("b.grd")}});
+    const auto a = engine::ReadGridFile(dir.file("a.grd"));
+    const auto b = engine::ReadGridFile(dir.file("b.grd"));
+    ASSERT_EQ(a.z.size(), 9u);
+    ASSERT_EQ(b.z.size(), 9u);
+    for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_NEAR(a.z[i], b.z[i], 1e-6);
+    EXPECT_NEAR(b.at(1, 1), plane(5, 4), 1e-12);
+}
+
+}  // namespace
+}  // namespace orv::test
