@@ -10,9 +10,9 @@ XYZMatrix WithCoordinates(const XYZMatrix& coords, const ZField& values) {
     XYZMatrix out;
     out.nx = coords.nx;
     out.ny = coords.ny;
-    out.cells.resize(coords.cells.size());
+    out.cells.reserve(coords.cells.size());  // written once, not cleared first
     for (std::size_t k = 0; k < coords.cells.size(); ++k)
-        out.cells[k] = XYZPoint{coords.cells[k].x, coords.cells[k].y, values.z[k]};
+        out.cells.push_back(XYZPoint{coords.cells[k].x, coords.cells[k].y, values.z[k]});
     return out;
 }
 

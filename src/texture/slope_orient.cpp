@@ -1,7 +1,13 @@
 #include "texture/slope_orient.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/core/errors.h"
 #include "shared/numtext.h"
@@ -16,35 +22,42 @@ std::string Dim(int nx, int ny) {
     return std::to_string(nx) + " x " + std::to_string(ny);
 }
 
-// The 3 x 3 operator at the cell whose value is v[k]; `w` is the row width.
+// The 3 x 3 operator at the cell at p (a value every `stride` doubles along a row,
+// rows `w` values apart).
 struct Operator {
     double dx, dy;
 };
-inline Operator Apply(const double* v, std::size_t k, std::size_t w) {
-    const double* up = v + k + w;  // row r + 1
-    const double* mid = v + k;     // row r
-    const double* dn = v + k - w;  // row r - 1
+template <std::size_t stride>
+inline Operator Apply(const double* p, std::size_t w) {
+    const double* up = p + w * stride;  // row r + 1
+    const double* dn = p - w * stride;  // row r - 1
+    constexpr std::ptrdiff_t L = -static_cast<std::ptrdiff_t>(stride), R = stride;
     // Summed in the program's order, so that results agree to the last digit.
-    const double dx = (dn[1] + 2 * mid[1] + up[1] - dn[-1] - 2 * mid[-1] - up[-1]) / 8;
-    const double dy = (up[-1] + 2 * up[0] + up[1] - dn[-1] - 2 * dn[0] - dn[1]) / 8;
+    const double dx = (dn[R] + 2 * p[R] + up[R] - dn[L] - 2 * p[L] - up[L]) / 8;
+    const double dy = (up[L] + 2 * up[0] + up[R] - dn[L] - 2 * dn[0] - dn[R]) / 8;
     return {dx, dy};
 }
 
-inline bool AnyNeighbourIs(const double* v, std::size_t k, std::size_t w, double value) {
-    const double* up = v + k + w;
-    const double* mid = v + k;
-    const double* dn = v + k - w;
-    return (dn[-1] == value) | (dn[0] == value) | (dn[1] == value) | (mid[-1] == value) |
-           (mid[1] == value) | (up[-1] == value) | (up[0] == value) | (up[1] == value);
+template <std::size_t stride>
+inline bool AnyNeighbourEmpty(const double* p, std::size_t w) {
+    const double* up = p + w * stride;
+    const double* dn = p - w * stride;
+    constexpr std::ptrdiff_t L = -static_cast<std::ptrdiff_t>(stride), R = stride;
+    return (dn[L] == kEmptyZ) | (dn[0] == kEmptyZ) | (dn[R] == kEmptyZ) | (p[L] == kEmptyZ) |
+           (p[R] == kEmptyZ) | (up[L] == kEmptyZ) | (up[0] == kEmptyZ) | (up[R] == kEmptyZ);
+}
+
+const ZField& Need(const ZField& f, const char* what) {
+    if (f.Empty())
+        throw std::invalid_argument(std::string("The ") + what + " field was not computed");
+    return f;
 }
 
 bool IsWholeAtLeastOne(double k) {
     return std::isfinite(k) && k >= 1 && k == std::floor(k);
 }
 
-}  // namespace
-
-double OrientationDeg(double dzdx, double dzdy) {
+inline double Orientation(double dzdx, double dzdy) {
     if (dzdx == 0) {
         if (dzdy == 0) return kEmptyZ;
         return dzdy < 0 ? 0.0 : 180.0;
@@ -56,6 +69,69 @@ double OrientationDeg(double dzdx, double dzdy) {
     return a;
 }
 
+// Runs body(firstRow, lastRow) over the rows lo..hi, split over a few threads when the
+// matrix is large. Every cell is computed from its inputs alone, so the split never
+// changes a result.
+template <typename Body>
+void ForRows(int lo, int hi, std::size_t cells, const Body& body) {
+    constexpr std::size_t kCellsPerThread = 250000;
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t want = std::min<std::size_t>({hw, 4, cells / kCellsPerThread});
+    const int rows = hi - lo + 1;
+    if (want <= 1 || rows < 2 * static_cast<int>(want)) {
+        if (rows > 0) body(lo, hi);
+        return;
+    }
+    const int parts = static_cast<int>(want);
+    std::vector<std::thread> threads;
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    for (int t = 1; t < parts; ++t) {
+        const int a = lo + rows * t / parts, b = lo + rows * (t + 1) / parts - 1;
+        auto part = [&, a, b] {
+            try {
+                body(a, b);
+            } catch (...) {
+                std::lock_guard<std::mutex> g(failureLock);
+                failure = std::current_exception();
+            }
+        };
+        try {
+            threads.emplace_back(part);
+        } catch (const std::system_error&) {
+            part();  // no thread to be had: do this part here
+        }
+    }
+    try {
+        body(lo, lo + rows / parts - 1);
+    } catch (...) {
+        std::lock_guard<std::mutex> g(failureLock);
+        failure = std::current_exception();
+    }
+    for (std::thread& th : threads)
+        th.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+double OrientationDeg(double dzdx, double dzdy) {
+    return Orientation(dzdx, dzdy);
+}
+
+AspectSlopeOptions OptionsFor(AspectSlopeMode mode, AspectSlopeMode selected, double xInt,
+                              bool useMinSlope, double minSlope) {
+    AspectSlopeOptions o;
+    o.xInt = xInt;
+    o.useMinSlope = useMinSlope;
+    o.minSlope = minSlope;
+    o.withAngularity =
+        mode == AspectSlopeMode::Angularity || selected == AspectSlopeMode::Angularity;
+    o.withSlope = selected == AspectSlopeMode::Slope || o.withAngularity;
+    o.withAspect = KeepsShadeGradient(mode) || selected == AspectSlopeMode::Orientation;
+    return o;
+}
+
 AspectSlopeFields ComputeAspectSlopeFields(const XYZMatrix& work, const AspectSlopeOptions& opt) {
     const int nx = work.nx, ny = work.ny;
     if (nx < kMinOperatorCells || ny < kMinOperatorCells)
@@ -64,49 +140,55 @@ AspectSlopeFields ComputeAspectSlopeFields(const XYZMatrix& work, const AspectSl
     if (!(opt.xInt > 0) || !std::isfinite(opt.xInt))
         throw UserError("The grid spacing is " + FormatGeneral(opt.xInt) +
                         "; slope and orientation need a positive spacing.");
+    const bool withSlope = opt.withSlope || opt.withAngularity;
 
     const std::size_t w = static_cast<std::size_t>(nx);
-    const std::size_t count = w * static_cast<std::size_t>(ny);
-    std::vector<double> z(count);
-    for (std::size_t k = 0; k < count; ++k)
-        z[k] = work.cells[k].z;
-
     AspectSlopeFields f;
     f.gradient = ZField(nx, ny, kEmptyZ);
-    f.slope = ZField(nx, ny, kEmptyZ);
-    f.aspect = ZField(nx, ny, kEmptyZ);
-    f.angularity = ZField(nx, ny, kEmptyZ);
+    if (withSlope) f.slope = ZField(nx, ny, kEmptyZ);
+    if (opt.withAspect) f.aspect = ZField(nx, ny, kEmptyZ);
+    if (opt.withAngularity) f.angularity = ZField(nx, ny, kEmptyZ);
     double* grad = f.gradient.z.data();
-    double* slope = f.slope.z.data();
-    double* aspect = f.aspect.z.data();
+    double* slope = withSlope ? f.slope.z.data() : nullptr;
+    double* aspect = opt.withAspect ? f.aspect.z.data() : nullptr;
+    const bool needDegrees = withSlope || (opt.withAspect && opt.useMinSlope);
 
-    const double* zz = z.data();
-    for (int r = 2; r < ny; ++r) {
-        for (int c = 2; c < nx; ++c) {
-            const std::size_t k = static_cast<std::size_t>(r - 1) * w + (c - 1);
-            if (AnyNeighbourIs(zz, k, w, kEmptyZ)) continue;
-            const Operator d = Apply(zz, k, w);
-            const double g = std::sqrt(d.dx * d.dx + d.dy * d.dy) / opt.xInt;
-            const double s = std::atan(g) * 180 / kPi;
-            grad[k] = g;
-            slope[k] = s;
-            double o = OrientationDeg(d.dx, d.dy);
-            if (opt.useMinSlope && opt.minSlope > s) o = kBelowMinSlope;
-            aspect[k] = o;
+    // The heights are read in place: z of consecutive cells lies three doubles apart.
+    static_assert(sizeof(XYZPoint) == 3 * sizeof(double));
+    const double* zz = &work.cells.data()->z;
+    ForRows(2, ny - 1, work.cells.size(), [&](int firstRow, int lastRow) {
+        for (int r = firstRow; r <= lastRow; ++r) {
+            for (int c = 2; c < nx; ++c) {
+                const std::size_t k = static_cast<std::size_t>(r - 1) * w + (c - 1);
+                const double* p = zz + 3 * k;
+                if (AnyNeighbourEmpty<3>(p, w)) continue;
+                const Operator d = Apply<3>(p, w);
+                const double g = std::sqrt(d.dx * d.dx + d.dy * d.dy) / opt.xInt;
+                grad[k] = g;
+                const double s = needDegrees ? std::atan(g) * 180 / kPi : 0;
+                if (slope) slope[k] = s;
+                if (aspect) {
+                    double o = Orientation(d.dx, d.dy);
+                    if (opt.useMinSlope && opt.minSlope > s) o = kBelowMinSlope;
+                    aspect[k] = o;
+                }
+            }
         }
-    }
+    });
 
     if (opt.withAngularity) {
         double* ang = f.angularity.z.data();
-        for (int r = 3; r < ny - 1; ++r) {
-            for (int c = 3; c < nx - 1; ++c) {
-                const std::size_t k = static_cast<std::size_t>(r - 1) * w + (c - 1);
-                if (grad[k] == kEmptyZ || AnyNeighbourIs(grad, k, w, kEmptyZ)) continue;
-                const Operator d = Apply(slope, k, w);
-                const double a = std::sqrt(d.dx * d.dx + d.dy * d.dy) / opt.xInt;
-                ang[k] = std::atan(a) * 180 / kPi;
+        ForRows(3, ny - 2, work.cells.size(), [&](int firstRow, int lastRow) {
+            for (int r = firstRow; r <= lastRow; ++r) {
+                for (int c = 3; c < nx - 1; ++c) {
+                    const std::size_t k = static_cast<std::size_t>(r - 1) * w + (c - 1);
+                    if (grad[k] == kEmptyZ || AnyNeighbourEmpty<1>(grad + k, w)) continue;
+                    const Operator d = Apply<1>(slope + k, w);
+                    const double a = std::sqrt(d.dx * d.dx + d.dy * d.dy) / opt.xInt;
+                    ang[k] = std::atan(a) * 180 / kPi;
+                }
             }
-        }
+        });
     }
     return f;
 }
@@ -116,25 +198,25 @@ XYZMatrix ResultFieldFor(const XYZMatrix& work, const AspectSlopeFields& f, Aspe
         case AspectSlopeMode::Slope:
             return WithCoordinates(work, f.gradient);
         case AspectSlopeMode::Angularity:
-            return WithCoordinates(work, f.angularity);
+            return WithCoordinates(work, Need(f.angularity, "angularity"));
         case AspectSlopeMode::Orientation:
         case AspectSlopeMode::ShadedRelief:
             break;
     }
-    return WithCoordinates(work, f.aspect);
+    return WithCoordinates(work, Need(f.aspect, "orientation"));
 }
 
 std::vector<double> AspectSlopeValues(const AspectSlopeFields& f, AspectSlopeMode selected) {
     const ZField* field = nullptr;
     switch (selected) {
         case AspectSlopeMode::Slope:
-            field = &f.slope;
+            field = &Need(f.slope, "slope");
             break;
         case AspectSlopeMode::Orientation:
-            field = &f.aspect;
+            field = &Need(f.aspect, "orientation");
             break;
         case AspectSlopeMode::Angularity:
-            field = &f.angularity;
+            field = &Need(f.angularity, "angularity");
             break;
         case AspectSlopeMode::ShadedRelief:
             return {};
@@ -147,11 +229,52 @@ std::vector<double> AspectSlopeValues(const AspectSlopeFields& f, AspectSlopeMod
     return v;
 }
 
+namespace {
+
+// Orientation categories of `values` (every element is looked at; values outside
+// [0, 360], such as -1 below the minimum slope or 9999 for an empty cell, count nowhere).
+void OrientationCategories(const std::vector<double>& values, double aspectCategories,
+                           AspectSlopeStats& st) {
+    if (!IsWholeAtLeastOne(aspectCategories))
+        throw UserError(
+            "The number of orientation categories must be a whole number of 1 "
+            "or more (\"No. categ.\" reads " +
+            FormatGeneral(aspectCategories) + ").");
+    const int k = static_cast<int>(aspectCategories);
+    const double width = 180.0 / k;
+    // Half-bins of 180/k from 0 to 360; category 1 is the first and the last half-bin,
+    // category i the half-bins 2i - 2 and 2i - 1. A -1 falls below the first half-bin;
+    // 360, only reachable by rounding, lands in the last half-bin (category 1).
+    std::vector<double> half(2 * k + 1, 0.0);
+    if (!values.empty()) {
+        const HistTable h =
+            BuildHistogram(values, 0, static_cast<int>(values.size()) - 1, width, 0, 360);
+        for (int b = 1; b <= 2 * k && b <= h.nBins; ++b)
+            half[b] = h.at(b, 2);
+    }
+    for (int i = 1; i <= k; ++i) {
+        const double count = i == 1 ? half[1] + half[2 * k] : half[2 * i - 2] + half[2 * i - 1];
+        st.categories.push_back({(i - 1) * 360.0 / k, count});
+    }
+}
+
+}  // namespace
+
 AspectSlopeStats SummariseAspectSlope(const AspectSlopeFields& f, AspectSlopeMode selected,
                                       double slopeCategories, double aspectCategories) {
     AspectSlopeStats st;
     st.kind = selected;
     if (selected == AspectSlopeMode::ShadedRelief) return st;
+
+    if (selected == AspectSlopeMode::Orientation) {
+        // The orientation needs only category counts: they are taken from the field
+        // itself, whose empty cells (9999) lie above the last category and count nowhere.
+        const ZField& aspect = Need(f.aspect, "orientation");
+        st.n = static_cast<int>(
+            std::count_if(aspect.z.begin(), aspect.z.end(), [](double z) { return z != kEmptyZ; }));
+        OrientationCategories(aspect.z, aspectCategories, st);
+        return st;
+    }
 
     std::vector<double> v = AspectSlopeValues(f, selected);
     st.n = static_cast<int>(v.size()) - 1;
@@ -182,35 +305,6 @@ AspectSlopeStats SummariseAspectSlope(const AspectSlopeFields& f, AspectSlopeMod
         const HistTable h = BuildHistogram(v, 1, st.n, width, 0, 90);
         for (int i = 1; i <= k && i <= h.nBins; ++i)
             st.categories.push_back({h.at(i, 1), h.at(i, 2)});
-    } else if (selected == AspectSlopeMode::Orientation) {
-        if (!IsWholeAtLeastOne(aspectCategories))
-            throw UserError(
-                "The number of orientation categories must be a whole number of 1 "
-                "or more (\"No. categ.\" reads " +
-                FormatGeneral(aspectCategories) + ").");
-        const int k = static_cast<int>(aspectCategories);
-        const double width = 180.0 / k;
-        // Cells below the minimum slope (-1) fall in no category; 360 is 0.
-        std::vector<double> o;
-        o.reserve(v.size());
-        o.push_back(0.0);
-        for (int i = 1; i <= st.n; ++i) {
-            double a = v[i];
-            if (a < 0) continue;
-            if (std::floor(a / width) >= 2 * k) a = 0;
-            o.push_back(a);
-        }
-        const int m = static_cast<int>(o.size()) - 1;
-        std::vector<double> half(2 * k + 1, 0.0);
-        if (m > 0) {
-            const HistTable h = BuildHistogram(o, 1, m, width, 0, 360);
-            for (int b = 1; b <= 2 * k && b <= h.nBins; ++b)
-                half[b] = h.at(b, 2);
-        }
-        for (int i = 1; i <= k; ++i) {
-            const double count = i == 1 ? half[1] + half[2 * k] : half[2 * i - 2] + half[2 * i - 1];
-            st.categories.push_back({(i - 1) * 360.0 / k, count});
-        }
     }
     return st;
 }

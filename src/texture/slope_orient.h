@@ -31,24 +31,32 @@ struct AspectSlopeOptions {
     double xInt = 1.0;         // x spacing of the loaded grid (the only spacing used)
     bool useMinSlope = false;  // "Min slope"
     double minSlope = 10.0;    // degrees; a slope below it gets orientation -1
-    // Compute the angularity field too (needed when the result or the tables are the
-    // angularity; costs a second operator pass).
+    // Which fields to compute; a field not asked for is left empty (0 x 0). The gradient
+    // is always computed. The angularity needs the slope and computes it too.
+    bool withSlope = true;
+    bool withAspect = true;
     bool withAngularity = true;
 };
+
+// The fields a run needs: `mode` picks the result field, `selected` (the option chosen
+// on the frame) the tables, which need the field they report.
+AspectSlopeOptions OptionsFor(AspectSlopeMode mode, AspectSlopeMode selected, double xInt,
+                              bool useMinSlope, double minSlope);
 
 struct AspectSlopeFields {
     ZField gradient;    // rise over run, or kEmptyZ (border, next to an empty cell)
     ZField slope;       // degrees = atan(gradient); kEmptyZ where the gradient is
     ZField aspect;      // degrees in [0, 360), -1 below the minimum slope, kEmptyZ where
                         // flat (dz/dx = dz/dy = 0), on the border or next to an empty cell
-    ZField angularity;  // degrees, or kEmptyZ; all kEmptyZ when not asked for
+    ZField angularity;  // degrees, or kEmptyZ
 };
 
 // The four fields of `work`. Throws UserError when `work` has fewer than three columns
 // or rows, or when xInt is not a positive number.
 AspectSlopeFields ComputeAspectSlopeFields(const XYZMatrix& work, const AspectSlopeOptions& opt);
 
-// The field that `mode` puts into the result matrix, with the work matrix's x and y:
+// The field that `mode` puts into the result matrix, with the work matrix's x and y
+// (std::invalid_argument when that field was not computed):
 // Slope -> gradient ratio (not degrees), Orientation and ShadedRelief -> orientation,
 // Angularity -> angularity.
 XYZMatrix ResultFieldFor(const XYZMatrix& work, const AspectSlopeFields& f, AspectSlopeMode mode);
@@ -84,7 +92,8 @@ struct AspectSlopeStats {
 
 // Values in table order (rows outer, columns inner) of the field the chosen option
 // reports: slope degrees, orientation (with -1) or angularity. Element 0 is unused, so
-// the values are v[1..n]. Empty for ShadedRelief.
+// the values are v[1..n]. Empty for ShadedRelief; std::invalid_argument when the field
+// was not computed.
 std::vector<double> AspectSlopeValues(const AspectSlopeFields& f, AspectSlopeMode selected);
 
 // Statistics and category counts. `slopeCategories` and `aspectCategories` are the

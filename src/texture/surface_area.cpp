@@ -8,15 +8,14 @@
 namespace orv {
 namespace {
 
-// Half the length of the cross product of the edges a->b and a->c (the same products
-// as CrossX, CrossY, CrossZ and Length3D, written out so the loop stays inline).
-inline double TriangleArea(double ax, double ay, double az, double bx, double by, double bz,
-                           double cx, double cy, double cz) {
-    const double x1 = bx - ax, y1 = by - ay, z1 = bz - az;
-    const double x2 = cx - ax, y2 = cy - ay, z2 = cz - az;
-    const double px = y1 * z2 - z1 * y2;
-    const double py = z1 * x2 - x1 * z2;
-    const double pz = x1 * y2 - y1 * x2;
+// Area of a triangle with two corners one grid step apart in x and y from a third: the
+// triangle (0, 0, a), (dx, 0, b), (0, dy, c), whose edge cross product is
+// (-dy (b - a), -dx (c - a), dx dy). Every triangle of a cell has this shape (mirrored),
+// so this is half the Length3D of CrossX, CrossY, CrossZ of its two edges.
+inline double RightTriangleArea(double dx, double dy, double a, double b, double c) {
+    const double px = dy * (b - a);
+    const double py = dx * (c - a);
+    const double pz = dx * dy;
     return std::sqrt(px * px + py * py + pz * pz) / 2;
 }
 
@@ -46,32 +45,9 @@ SurfaceStats MeasureSurface(const XYZMatrix& work, double xInt, double yInt, dou
     const double dx = xInt, dy = yInt;
     double S = 0, P = 0, V = 0;
 
-    for (int j = 1; j < ny; ++j) {
-        const XYZPoint* row = cell + static_cast<std::size_t>(j - 1) * w;
-        const XYZPoint* next = row + w;
-        for (int k = 1; k < nx; ++k) {
-            const double z1 = row[k - 1].z;   // (k, j)
-            const double z2 = next[k - 1].z;  // (k, j + 1)
-            const double z3 = row[k].z;       // (k + 1, j)
-            const double z4 = next[k].z;      // (k + 1, j + 1)
-            const int e = (z1 == kEmptyZ) + (z2 == kEmptyZ) + (z3 == kEmptyZ) + (z4 == kEmptyZ);
-            if (e >= 2) continue;
-            if (e == 1) {
-                P += dx * dy / 2;
-                continue;
-            }
-            P += dx * dy;
-            // c1 = (0, 0, z1), c2 = (0, dy, z2), c3 = (dx, 0, z3), c4 = (dx, dy, z4)
-            const double A = TriangleArea(0, 0, z1, dx, 0, z3, 0, dy, z2) +
-                             TriangleArea(dx, dy, z4, 0, dy, z2, dx, 0, z3);
-            const double B = TriangleArea(dx, 0, z3, dx, dy, z4, 0, 0, z1) +
-                             TriangleArea(0, dy, z2, dx, dy, z4, 0, 0, z1);
-            S += (A + B) / 2;
-        }
-    }
-
-    for (int j = 1; j <= ny; ++j) {
-        const XYZPoint* row = cell + static_cast<std::size_t>(j - 1) * w;
+    // The volume along one row: the trapezoid rule over its non-empty points in order,
+    // each step one spacing, empty points left out as if absent.
+    auto rowVolume = [&](const XYZPoint* row) {
         int n = 0;
         double last = 0;
         for (int k = 0; k < nx; ++k) {
@@ -87,7 +63,35 @@ SurfaceStats MeasureSurface(const XYZMatrix& work, double xInt, double yInt, dou
             ++n;
         }
         if (n > 1) V -= last / 2;
+    };
+
+    for (int j = 1; j < ny; ++j) {
+        const XYZPoint* row = cell + static_cast<std::size_t>(j - 1) * w;
+        const XYZPoint* next = row + w;
+        for (int k = 1; k < nx; ++k) {
+            const double z1 = row[k - 1].z;   // (k, j)
+            const double z2 = next[k - 1].z;  // (k, j + 1)
+            const double z3 = row[k].z;       // (k + 1, j)
+            const double z4 = next[k].z;      // (k + 1, j + 1)
+            const int e = (z1 == kEmptyZ) + (z2 == kEmptyZ) + (z3 == kEmptyZ) + (z4 == kEmptyZ);
+            if (e >= 2) continue;
+            if (e == 1) {
+                P += dx * dy / 2;
+                continue;
+            }
+            P += dx * dy;
+            // Corners c1 = (0, 0, z1), c2 = (0, dy, z2), c3 = (dx, 0, z3), c4 = (dx, dy, z4).
+            // A: cut along c2-c3, triangles (c1, c3, c2) and (c4, c2, c3).
+            // B: cut along c1-c4, triangles (c3, c4, c1) and (c2, c4, c1).
+            const double A =
+                RightTriangleArea(dx, dy, z1, z3, z2) + RightTriangleArea(dx, dy, z4, z2, z3);
+            const double B =
+                RightTriangleArea(dx, dy, z3, z1, z4) + RightTriangleArea(dx, dy, z2, z4, z1);
+            S += (A + B) / 2;
+        }
+        rowVolume(row);  // the rows in order, as one pass over them would
     }
+    rowVolume(cell + static_cast<std::size_t>(ny - 1) * w);
 
     SurfaceStats s;
     s.surfaceArea = S;

@@ -160,11 +160,47 @@ TEST(AspectSlope, AngularityIsTheOperatorOnTheSlopeField) {
             const double dSdx = (Deg(i + 1) - Deg(i - 1)) / 2;
             EXPECT_NEAR(f.angularity(i, j), Deg(std::abs(dSdx)), 1e-12) << i << "," << j;
         }
-    // Not asked for: left empty.
+    // Not asked for: left empty, and asking for it as a result is a programming error.
     const AspectSlopeFields without =
-        ComputeAspectSlopeFields(work, {.xInt = 1, .withAngularity = false});
-    for (double v : without.angularity.z)
-        EXPECT_EQ(v, kEmptyZ);
+        ComputeAspectSlopeFields(work, {.xInt = 1, .withSlope = false, .withAngularity = false});
+    EXPECT_TRUE(without.angularity.Empty());
+    EXPECT_TRUE(without.slope.Empty());
+    EXPECT_EQ(without.aspect.z, f.aspect.z);
+    EXPECT_EQ(without.gradient.z, f.gradient.z);
+    EXPECT_THROW(ResultFieldFor(work, without, AspectSlopeMode::Angularity), std::invalid_argument);
+    EXPECT_THROW(SummariseAspectSlope(without, AspectSlopeMode::Slope, 9, 8),
+                 std::invalid_argument);
+}
+
+// Each run computes what its result and its tables need.
+TEST(AspectSlope, OptionsForARunAskForTheFieldsItUses) {
+    using M = AspectSlopeMode;
+    const struct {
+        M mode, selected;
+        bool slope, aspect, angularity;
+    } cases[] = {
+        {M::Orientation, M::Orientation, false, true, false},
+        {M::Slope, M::Slope, true, false, false},
+        {M::Angularity, M::Angularity, true, false, true},
+        {M::ShadedRelief, M::ShadedRelief, false, true, false},
+        // The patch count runs the orientation while "Slope" is chosen on the frame.
+        {M::Orientation, M::Slope, true, true, false},
+        {M::Orientation, M::Angularity, true, true, true},
+    };
+    for (const auto& c : cases) {
+        const AspectSlopeOptions o = OptionsFor(c.mode, c.selected, 0.5, true, 12);
+        EXPECT_EQ(o.withSlope, c.slope);
+        EXPECT_EQ(o.withAspect, c.aspect);
+        EXPECT_EQ(o.withAngularity, c.angularity);
+        EXPECT_EQ(o.xInt, 0.5);
+        EXPECT_TRUE(o.useMinSlope);
+        EXPECT_EQ(o.minSlope, 12);
+        // What the run then asks of the fields is there.
+        const XYZMatrix work = test::MakeGrid(6, 6, 0.5, [](int i, int j) { return 0.1 * i * j; });
+        const AspectSlopeFields f = ComputeAspectSlopeFields(work, o);
+        EXPECT_NO_THROW(ResultFieldFor(work, f, c.mode));
+        EXPECT_NO_THROW(SummariseAspectSlope(f, c.selected, 9, 8));
+    }
 }
 
 TEST(AspectSlope, ResultFieldFollowsTheMode) {

@@ -1,0 +1,137 @@
+// Texture analyses on a 1000 x 1000 work matrix against the floor of one plain pass that
+// reads every cell once (same data, same run).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "texture/slope_orient.h"
+#include "texture/surface_area.h"
+
+namespace {
+
+using orv::AspectSlopeMode;
+
+constexpr int kSize = 1000;
+constexpr double kSpacing = 0.01;
+
+// A tooth-like surface: four cusps on a tilted crown, with an empty ring around it.
+const orv::XYZMatrix& Work() {
+    static const orv::XYZMatrix m = [] {
+        orv::XYZMatrix w(kSize, kSize);
+        struct Cusp {
+            double x, y, h, s;
+        };
+        const Cusp cusps[] = {
+            {2.7, 2.4, 1.2, 1.1}, {7.1, 2.6, 1.0, 1.2}, {2.9, 7.3, 0.9, 1.0}, {6.8, 7.0, 1.1, 1.1}};
+        for (int j = 1; j <= kSize; ++j)
+            for (int i = 1; i <= kSize; ++i) {
+                const double x = kSpacing * (i - 1), y = kSpacing * (j - 1);
+                double z = 0.2 + 0.05 * x;
+                for (const Cusp& c : cusps)
+                    z += c.h * std::exp(-((x - c.x) * (x - c.x) + (y - c.y) * (y - c.y)) /
+                                        (2 * c.s * c.s));
+                const bool edge = i == 1 || j == 1 || i == kSize || j == kSize;
+                w(i, j) = orv::XYZPoint{x, y, edge ? orv::kEmptyZ : z};
+            }
+        return w;
+    }();
+    return m;
+}
+
+// The floor: one pass reading every cell of the matrix once.
+void BM_FloorOnePass(benchmark::State& state) {
+    const orv::XYZMatrix& w = Work();
+    for (auto _ : state) {
+        double sum = 0;
+        int empty = 0;
+        for (const orv::XYZPoint& p : w.cells) {
+            if (p.z == orv::kEmptyZ)
+                ++empty;
+            else
+                sum += p.z;
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(empty);
+    }
+}
+BENCHMARK(BM_FloorOnePass)->Unit(benchmark::kMillisecond);
+
+// The analysis of one mode: the fields it needs and the statistics of its option.
+// `withResultCopy` adds the result matrix with coordinates that the window keeps.
+void Analysis(benchmark::State& state, AspectSlopeMode mode, bool withResultCopy) {
+    const orv::XYZMatrix& w = Work();
+    for (auto _ : state) {
+        const orv::AspectSlopeFields f =
+            orv::ComputeAspectSlopeFields(w, orv::OptionsFor(mode, mode, kSpacing, false, 10));
+        const auto st = orv::SummariseAspectSlope(f, mode, 9, 8);
+        benchmark::DoNotOptimize(st.categories.data());
+        benchmark::DoNotOptimize(st.sample);
+        if (withResultCopy) {
+            const orv::XYZMatrix proc = orv::ResultFieldFor(w, f, mode);
+            benchmark::DoNotOptimize(proc.cells.data());
+        }
+    }
+}
+void BM_OrientationWithStats(benchmark::State& s) {
+    Analysis(s, AspectSlopeMode::Orientation, false);
+}
+BENCHMARK(BM_OrientationWithStats)->Unit(benchmark::kMillisecond);
+void BM_OrientationWithStatsAndResultMatrix(benchmark::State& s) {
+    Analysis(s, AspectSlopeMode::Orientation, true);
+}
+BENCHMARK(BM_OrientationWithStatsAndResultMatrix)->Unit(benchmark::kMillisecond);
+void BM_SlopeWithStats(benchmark::State& s) {
+    Analysis(s, AspectSlopeMode::Slope, false);
+}
+BENCHMARK(BM_SlopeWithStats)->Unit(benchmark::kMillisecond);
+
+// Slope and orientation together: both fields, the orientation categories and the slope
+// statistics (mean, SD, quartiles, bins).
+void BM_SlopeAndOrientationWithStats(benchmark::State& state) {
+    const orv::XYZMatrix& w = Work();
+    for (auto _ : state) {
+        const orv::AspectSlopeFields f = orv::ComputeAspectSlopeFields(
+            w, {.xInt = kSpacing, .withSlope = true, .withAspect = true, .withAngularity = false});
+        const auto orient = orv::SummariseAspectSlope(f, AspectSlopeMode::Orientation, 9, 8);
+        const auto slope = orv::SummariseAspectSlope(f, AspectSlopeMode::Slope, 9, 8);
+        benchmark::DoNotOptimize(orient.categories.data());
+        benchmark::DoNotOptimize(slope.sample);
+    }
+}
+BENCHMARK(BM_SlopeAndOrientationWithStats)->Unit(benchmark::kMillisecond);
+
+// Where the time of the runs above goes.
+void BM_PartOrientationFields(benchmark::State& state) {
+    const orv::XYZMatrix& w = Work();
+    const auto opt = orv::OptionsFor(AspectSlopeMode::Orientation, AspectSlopeMode::Orientation,
+                                     kSpacing, false, 10);
+    for (auto _ : state) {
+        const orv::AspectSlopeFields f = orv::ComputeAspectSlopeFields(w, opt);
+        benchmark::DoNotOptimize(f.aspect.z.data());
+    }
+}
+BENCHMARK(BM_PartOrientationFields)->Unit(benchmark::kMillisecond);
+
+void BM_PartSlopeStatistics(benchmark::State& state) {
+    const orv::AspectSlopeFields f = orv::ComputeAspectSlopeFields(
+        Work(),
+        orv::OptionsFor(AspectSlopeMode::Slope, AspectSlopeMode::Slope, kSpacing, false, 10));
+    for (auto _ : state) {
+        const auto slope = orv::SummariseAspectSlope(f, AspectSlopeMode::Slope, 9, 8);
+        benchmark::DoNotOptimize(slope.sample);
+    }
+}
+BENCHMARK(BM_PartSlopeStatistics)->Unit(benchmark::kMillisecond);
+
+void BM_SurfaceAreaVolume(benchmark::State& state) {
+    const orv::XYZMatrix& w = Work();
+    for (auto _ : state) {
+        const orv::SurfaceStats s = orv::MeasureSurface(w, kSpacing, kSpacing, 0.2);
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_SurfaceAreaVolume)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
