@@ -1,0 +1,111 @@
+#include "features/frmCapture.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "features/crests.h"
+#include "shell/controls.h"
+#include "shell/filepicker.h"
+#include "shell/toolwindows.h"
+
+namespace orv {
+
+frmCapture::frmCapture(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmCapture");
+    setWindowTitle("Find capture area enclosed by crest");
+
+    Label5 = MakeBanner(this, "Label5",
+                        "Calculates occlusal vector, slices crest, translates crest to align with "
+                        "occlusal vector, and calculates area enclosed by crest.");
+    Label2 = MakeLabel(this, "Label2", "Input grid filename (*.grd)");
+    // Here the path label follows only a click on a file and "Dir".
+    PickerBehaviour b;
+    b.labelOnDriveChange = false;
+    b.labelOnDirChange = false;
+    picker = new FilePicker(this, {"Drive2", "Dir2", "File2", "Label3", "Text2", "DirC"}, "*.grd",
+                            "*.grd", b);
+    Drive2 = picker->drive();
+    Dir2 = picker->dir();
+    File2 = picker->file();
+    Label3 = picker->label();
+    Text2 = picker->name();
+    DirC = picker->dirButton();
+
+    Label8 = MakeLabel(this, "Label8", "Crest name");
+    Combo1 = MakeCombo(this, "Combo1");
+    FillCrestCombo(Combo1);
+    Label4 = MakeLabel(this, "Label4");
+    optTribo = MakeOption(this, "optTribo", "Tribo-type", true);
+    optCarnass = MakeOption(this, "optCarnass", "Carnassial", false);
+    grpVector = MakeOptionGroup(this, {optTribo, optCarnass});
+    Label1 = MakeLabel(this, "Label1", "Occlusal vector");
+    cmdOccVect = MakeButton(this, "cmdOccVect", "Find occlusal vector");
+    Label7 = MakeLabel(this, "Label7", "Capture area boundary");
+    cmdDigCBound = MakeButton(this, "cmdDigCBound", "Delimit top of capture area");
+    Label6 = MakeLabel(this, "Label6", "Crest");
+    cmdDigCrestLength = MakeButton(this, "cmdDigCrestLength", "Digitise crest");
+    cmdNextCrest = MakeButton(this, "cmdNextCrest", "Next crest");
+    cmdNextGrid = MakeButton(this, "cmdNextGrid", "Next grid");
+    cmdExit = MakeButton(this, "cmdExit", "Exit");
+
+    // The three steps in a column on the left with their labels before them; "Next
+    // crest", "Next grid" and "Exit" in a column on the right.
+    auto* steps = new QGridLayout;
+    int r = 0;
+    steps->addWidget(Label8, r, 0);
+    steps->addWidget(Combo1, r, 1);
+    steps->addWidget(Label4, r++, 2);
+    steps->addWidget(optTribo, r, 1);
+    steps->addWidget(optCarnass, r++, 2);
+    steps->addWidget(Label1, r, 0);
+    steps->addWidget(cmdOccVect, r, 1);
+    steps->addWidget(cmdNextCrest, r++, 2);
+    steps->addWidget(Label7, r, 0);
+    steps->addWidget(cmdDigCBound, r, 1);
+    steps->addWidget(cmdNextGrid, r++, 2);
+    steps->addWidget(Label6, r, 0);
+    steps->addWidget(cmdDigCrestLength, r, 1);
+    steps->addWidget(cmdExit, r++, 2);
+    steps->setRowStretch(r, 1);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(picker->MakeLayout(Label2), 1);
+    body->addLayout(steps, 1);
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(Label5);
+    root->addLayout(body, 1);
+
+    picker->MoveTo(QDir::currentPath());
+    Label3->clear();
+
+    OnEvent(Combo1, &QComboBox::currentIndexChanged, this, "Crest name",
+            [this] { Combo1_Click(); });
+    OnEvent(cmdNextCrest, &QPushButton::clicked, this, "Next crest",
+            [this] { cmdNextCrest_Click(); });
+    OnEvent(cmdNextGrid, &QPushButton::clicked, this, "Next grid", [this] { cmdNextGrid_Click(); });
+    OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
+}
+
+void frmCapture::Combo1_Click() {
+    if (auto code = CrestCodeOf(Combo1->currentText().toStdString())) CrestCode = *code;
+    Label4->setText(QString::fromStdString(CrestCode));
+}
+
+void frmCapture::cmdNextCrest_Click() {
+    CrestCode.clear();
+    Label4->clear();
+}
+
+void frmCapture::cmdNextGrid_Click() {
+    Text2->setText("*.grd");
+    CrestCode.clear();
+    Label4->clear();
+}
+
+void frmCapture::cmdExit_Click() {
+    UnloadThisWindow(this);
+}
+
+}  // namespace orv

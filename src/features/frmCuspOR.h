@@ -1,0 +1,45 @@
+#pragma once
+// "Calculate average cusp occlusion relief": the depth of a groove profile below the
+// line through two points along the occlusal vector.
+#include <QWidget>
+
+#include "platform/filelists.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace orv {
+
+class FilePicker;
+
+class frmCuspOR : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmCuspOR(QWidget* parent = nullptr);
+
+    void cmdNextGrid_Click();
+    void cmdExit_Click();
+
+    QLabel* Label5;  // description
+    QLabel* Label2;
+    QLineEdit* Text2;
+    QPushButton* DirC;
+    QLabel* Label3;
+    DirListBox* Dir2;
+    FileListBox* File2;
+    DriveListBox* Drive2;
+    FilePicker* picker;
+    QLabel* Label7;
+    QPushButton* cmdDigProf;
+    QLabel* Label1;
+    QPushButton* cmdDigOccVect;
+    QLabel* Label8;
+    QLineEdit* Text1;
+    QLabel* Label10;
+    QLabel* Label9;
+    QPushButton* cmdNextGrid;
+    QPushButton* cmdExit;
+};
+
+}  // namespace orv

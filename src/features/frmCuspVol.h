@@ -1,0 +1,76 @@
+#pragma once
+// "Cusp Volume": the volume and surface area of a cusp above planes parallel to the
+// tooth's basal plane, stepped down from the cusp tip.
+#include <QWidget>
+#include <string>
+
+#include "platform/filelists.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace orv {
+
+class FilePicker;
+
+class frmCuspVol : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmCuspVol(QWidget* parent = nullptr);
+
+    void Form_Load();
+    void Combo1_Click();
+    void chkReadPlane_Click();
+    void Text5_Change();  // also Text10
+    void Next_Cusp();
+    void cmdExit_Click();
+
+    QLabel* lblBanner;  // description
+    QGroupBox* fraInput;
+    QLabel* Label11;
+    QLineEdit* Text7;
+    QPushButton* Command2;
+    QLabel* Label1;
+    DirListBox* Dir3;
+    FileListBox* File3;
+    DriveListBox* Drive3;
+    FilePicker* picker;
+    QLabel* lblNaming;
+    QPushButton* Command3;
+    QCheckBox* chkInputTLFile;
+    QCheckBox* chkReadPlane;
+    QCheckBox* chkPlaneOpt;
+    QLineEdit* txtPlaneOpt;
+    QPushButton* Command6;
+    QLabel* Label15;
+    QLabel* Label3;
+    QLabel* Label5;
+    QLabel* Label4;
+    QComboBox* Combo1;
+    QLabel* Label14;
+    QPushButton* Command5;
+    QLabel* Label12;
+    QLabel* Label6;
+    QLabel* Label8;
+    QLineEdit* Text8;
+    QLineEdit* Text10;
+    QLineEdit* Text1;
+    QLineEdit* Text5;
+    QLabel* Label7;
+    QLabel* lblDist;
+    QCheckBox* chkAutoCalc;
+    QPushButton* Command11;
+    QLabel* Label13;
+    QCheckBox* Check1;
+    QPushButton* Command1;
+    QPushButton* cmdExit;
+
+    // Window state.
+    std::string CuspCode;
+};
+
+}  // namespace orv

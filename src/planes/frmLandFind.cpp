@@ -1,0 +1,187 @@
+#include "planes/frmLandFind.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "shell/controls.h"
+#include "shell/filepicker.h"
+#include "shell/toolwindows.h"
+
+namespace orv {
+
+namespace {
+QWidget* Tab(QTabWidget* tabs, const char* name, const QString& caption) {
+    auto* w = new QWidget(tabs);
+    w->setObjectName(name);
+    tabs->addTab(w, caption);
+    return w;
+}
+
+// A picker in its frame: the name caption, the lists and the label.
+void FillFrame(QGroupBox* frame, FilePicker* p, QWidget* nameCaption, QWidget* extra = nullptr) {
+    auto* v = new QVBoxLayout(frame);
+    v->addLayout(p->MakeLayout(nameCaption));
+    if (extra) v->addWidget(extra);
+}
+}  // namespace
+
+frmLandFind::frmLandFind(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmLandFind");
+    setWindowTitle("Landmark data");
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName("SSTab1");
+    tabConversion = Tab(SSTab1, "tabConversion", "Conversion");
+    tabSlice = Tab(SSTab1, "tabSlice", "Slice grid");
+    tabCalculate = Tab(SSTab1, "tabCalculate", "Calculate");
+    tabPlane = Tab(SSTab1, "tabPlane", "Plane");
+
+    // "Conversion".
+    Frame2 = MakeFrame(tabConversion, "Frame2", "Input dat filenames");
+    picker1 = new FilePicker(Frame2, {"Drive1", "Dir1", "File1", "Label1", "Text1", "DirC"},
+                             "*.dat", "*.dat");
+    Drive1 = picker1->drive();
+    Dir1 = picker1->dir();
+    File1 = picker1->file();
+    Label1 = picker1->label();
+    Text1 = picker1->name();
+    DirC = picker1->dirButton();
+    Label15 = MakeLabel(Frame2, "Label15", "Filename (*.dat)");
+    Text6 = MakeText(Frame2, "Text6", "added dat filename");
+    FillFrame(Frame2, picker1, Label15, Text6);
+    Label14 = MakeLabel(tabConversion, "Label14", "Convert .dat files to .bln files");
+    Label5 = MakeLabel(tabConversion, "Label5", "No. of data files");
+    Text5 = MakeText(tabConversion, "Text5", "0");
+    Command4 = MakeButton(tabConversion, "Command4", "Add .dat  filename");
+    Label21 = MakeLabel(tabConversion, "Label21", "Current file");
+    Label7 = MakeLabel(tabConversion, "Label7", "0/0");
+    Label12 = MakeLabel(tabConversion, "Label12", "No. of landmarks");
+    Label13 = MakeLabel(tabConversion, "Label13", "0");
+    Command5 = MakeButton(tabConversion, "Command5", "Convert to .bln");
+    Command8 = MakeButton(tabConversion, "Command8", "Exit");
+    auto* c = new QGridLayout;
+    int r = 0;
+    c->addWidget(Label14, r++, 0, 1, 2);
+    c->addWidget(Label5, r, 0);
+    c->addWidget(Text5, r++, 1);
+    c->addWidget(Command4, r++, 0, 1, 2);
+    c->addWidget(Label21, r, 0);
+    c->addWidget(Label7, r++, 1);
+    c->addWidget(Label12, r, 0);
+    c->addWidget(Label13, r++, 1);
+    c->addWidget(Command5, r++, 0, 1, 2);
+    c->addWidget(Command8, r++, 1);
+    c->setRowStretch(r, 1);
+    auto* t0 = new QHBoxLayout(tabConversion);
+    t0->addWidget(Frame2, 1);
+    t0->addLayout(c, 1);
+
+    // "Slice grid".
+    Label16 = MakeLabel(tabSlice, "Label16", "Slice grid using blanking files");
+    Frame4 = MakeFrame(tabSlice, "Frame4", "Input grid filename");
+    picker2 = new FilePicker(Frame4, {"Drive2", "Dir2", "File2", "Label2", "Text2", nullptr},
+                             "*.grd", "*.grd");
+    Drive2 = picker2->drive();
+    Dir2 = picker2->dir();
+    File2 = picker2->file();
+    Label2 = picker2->label();
+    Text2 = picker2->name();
+    Label6 = MakeLabel(Frame4, "Label6", "Grid filename (*.grd)");
+    Label9 = MakeLabel(Frame4, "Label9", "Filename *.grd");
+    FillFrame(Frame4, picker2, Label6, Label9);
+    Command6 = MakeButton(tabSlice, "Command6", "Slice grid");
+    Command9 = MakeButton(tabSlice, "Command9", "Exit");
+    auto* t1 = new QGridLayout(tabSlice);
+    t1->addWidget(Label16, 0, 0, 1, 2);
+    t1->addWidget(Frame4, 1, 0, 3, 1);
+    t1->addWidget(Command6, 1, 1);
+    t1->addWidget(Command9, 2, 1);
+    t1->setRowStretch(3, 1);
+    t1->setColumnStretch(0, 1);
+
+    // "Calculate".
+    Label17 = MakeLabel(tabCalculate, "Label17",
+                        "Calculate variance between trials, distances between points, and write "
+                        "to file");
+    Frame3 = MakeFrame(tabCalculate, "Frame3", "Output results file");
+    picker3 = new FilePicker(Frame3, {"Drive3", "Dir3", "File3", "Label3", "Text3", nullptr},
+                             "*.txt", "*.txt");
+    Drive3 = picker3->drive();
+    Dir3 = picker3->dir();
+    File3 = picker3->file();
+    Label3 = picker3->label();
+    Text3 = picker3->name();
+    Label8 = MakeLabel(Frame3, "Label8", "Results filename *results.txt");
+    Label11 = MakeLabel(Frame3, "Label11", "Filename *.txt");
+    FillFrame(Frame3, picker3, Label8, Label11);
+    Command3 = MakeButton(tabCalculate, "Command3", "Calculate");
+    chkToothLength = MakeCheck(tabCalculate, "chkToothLength", "Generate Tooth Length file", false);
+    cmdReset = MakeButton(tabCalculate, "cmdReset", "Reset");
+    Command10 = MakeButton(tabCalculate, "Command10", "Exit");
+    auto* t2 = new QGridLayout(tabCalculate);
+    t2->addWidget(Label17, 0, 0, 1, 2);
+    t2->addWidget(Frame3, 1, 0, 5, 1);
+    t2->addWidget(Command3, 1, 1);
+    t2->addWidget(chkToothLength, 2, 1);
+    t2->addWidget(cmdReset, 3, 1);
+    t2->addWidget(Command10, 4, 1);
+    t2->setRowStretch(5, 1);
+    t2->setColumnStretch(0, 1);
+
+    // "Plane".
+    Label19 = MakeLabel(tabPlane, "Label19", "Calculate distance of points from plane");
+    Frame1 = MakeFrame(tabPlane, "Frame1", "Input plane file");
+    picker4 = new FilePicker(Frame1, {"Drive4", "Dir4", "File4", "Label4", "Text4", nullptr},
+                             "*.txt", "*.txt");
+    Drive4 = picker4->drive();
+    Dir4 = picker4->dir();
+    File4 = picker4->file();
+    Label4 = picker4->label();
+    Text4 = picker4->name();
+    Label10 = MakeLabel(Frame1, "Label10", "Plane formula filename *planeform.txt");
+    Label20 = MakeLabel(Frame1, "Label20", "Filename *.txt");
+    FillFrame(Frame1, picker4, Label10, Label20);
+    Command11 = MakeButton(tabPlane, "Command11", "Find distances to plane");
+    Command2 = MakeButton(tabPlane, "Command2", "Exit");
+    auto* t3 = new QGridLayout(tabPlane);
+    t3->addWidget(Label19, 0, 0, 1, 2);
+    t3->addWidget(Frame1, 1, 0, 3, 1);
+    t3->addWidget(Command11, 1, 1);
+    t3->addWidget(Command2, 2, 1);
+    t3->setRowStretch(3, 1);
+    t3->setColumnStretch(0, 1);
+
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(SSTab1);
+
+    // The trial picker leads: its drive and folder changes move the other three.
+    for (FilePicker* p : {picker2, picker3, picker4})
+        p->Follow(picker1);
+
+    for (QPushButton* b : {Command2, Command8, Command9, Command10})
+        OnEvent(b, &QPushButton::clicked, this, "Exit", [this] { cmdExit(); });
+    OnEvent(cmdReset, &QPushButton::clicked, this, "Reset", [this] { cmdReset_Click(); });
+}
+
+void frmLandFind::Form_Load() {
+    FirstTrial = true;
+    Text5->setText("1");
+    Label7->setText("0/0");
+    Label13->setText("0");
+    NumTrials = 0;
+    Text6->setText("dat filename");
+}
+
+void frmLandFind::cmdReset_Click() {
+    Form_Load();
+}
+
+void frmLandFind::cmdExit() {
+    UnloadThisWindow(this);
+}
+
+}  // namespace orv

@@ -1,0 +1,111 @@
+#pragma once
+// "Landmark data": repeated digitisings of landmarks (trials) turned into slice lines,
+// sliced through a grid, and summarised as variances, distances and plane distances.
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "platform/filelists.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace orv {
+
+class FilePicker;
+
+class frmLandFind : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmLandFind(QWidget* parent = nullptr);
+
+    // Load, and "Reset": the trial list starts afresh.
+    void Form_Load();
+    void cmdReset_Click();
+    void cmdExit();
+
+    QTabWidget* SSTab1;
+    QWidget* tabConversion;
+    QWidget* tabSlice;
+    QWidget* tabCalculate;
+    QWidget* tabPlane;
+
+    // "Conversion": the trial files.
+    QGroupBox* Frame2;
+    DriveListBox* Drive1;
+    DirListBox* Dir1;
+    FileListBox* File1;
+    QLabel* Label1;
+    QLineEdit* Text1;
+    QPushButton* DirC;
+    QLabel* Label15;
+    QLineEdit* Text6;
+    FilePicker* picker1;
+    QLabel* Label14;
+    QLabel* Label5;
+    QLineEdit* Text5;
+    QPushButton* Command4;
+    QLabel* Label21;
+    QLabel* Label7;
+    QLabel* Label12;
+    QLabel* Label13;
+    QPushButton* Command5;
+    QPushButton* Command8;
+
+    // "Slice grid".
+    QLabel* Label16;
+    QGroupBox* Frame4;
+    DriveListBox* Drive2;
+    DirListBox* Dir2;
+    FileListBox* File2;
+    QLabel* Label2;
+    QLineEdit* Text2;
+    QLabel* Label6;
+    QLabel* Label9;
+    FilePicker* picker2;
+    QPushButton* Command6;
+    QPushButton* Command9;
+
+    // "Calculate".
+    QLabel* Label17;
+    QGroupBox* Frame3;
+    DriveListBox* Drive3;
+    DirListBox* Dir3;
+    FileListBox* File3;
+    QLabel* Label3;
+    QLineEdit* Text3;
+    QLabel* Label8;
+    QLabel* Label11;
+    FilePicker* picker3;
+    QPushButton* Command3;
+    QCheckBox* chkToothLength;
+    QPushButton* cmdReset;
+    QPushButton* Command10;
+
+    // "Plane".
+    QLabel* Label19;
+    QGroupBox* Frame1;
+    DriveListBox* Drive4;
+    DirListBox* Dir4;
+    FileListBox* File4;
+    QLabel* Label4;
+    QLineEdit* Text4;
+    QLabel* Label10;
+    QLabel* Label20;
+    FilePicker* picker4;
+    QPushButton* Command11;
+    QPushButton* Command2;
+
+    // Window state of the trial list.
+    std::vector<std::string> TrialFiles;
+    int NumTrials = 0;
+    int CurrTrial = 0;
+    bool FirstTrial = true;
+    std::string TrialDir;
+};
+
+}  // namespace orv

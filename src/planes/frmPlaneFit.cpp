@@ -1,0 +1,125 @@
+#include "planes/frmPlaneFit.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "shell/controls.h"
+#include "shell/filepicker.h"
+#include "shell/toolwindows.h"
+
+namespace orv {
+
+frmPlaneFit::frmPlaneFit(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmPlaneFit");
+    setWindowTitle("Fit plane");
+
+    Label3 = MakeBanner(this, "Label3",
+                        "Fit plane to any number of digitised points from a grid and create plane "
+                        "grid of same dimensions as topographic grid.");
+    Label5 = MakeLabel(this, "Label5", "Input filename (*.grd)");
+    // A drive or folder change moves only the lists; the path label follows a click on
+    // a file and "Dir".
+    PickerBehaviour b;
+    b.labelOnDriveChange = false;
+    b.labelOnDirChange = false;
+    picker = new FilePicker(this, {"Drive1", "Dir1", "File1", "Label1", "Text1", "Dir"}, "*.grd",
+                            "*.grd", b);
+    Drive1 = picker->drive();
+    Dir1 = picker->dir();
+    File1 = picker->file();
+    Label1 = picker->label();
+    Text1 = picker->name();
+    Dir = picker->dirButton();
+
+    Frame1 = MakeFrame(this, "Frame1", "No. points to fit plane to");
+    Option1 = MakeOption(Frame1, "Option1", "All points", true);
+    Option2 = MakeOption(Frame1, "Option2", "3 points", false);
+    Option3 = MakeOption(Frame1, "Option3", "Other:", false);
+    grpPoints = MakeOptionGroup(this, {Option1, Option2, Option3});
+    Text2 = MakeText(Frame1, "Text2", "4");
+    Text2->setEnabled(false);
+    Text2->setAlignment(Qt::AlignRight);
+    Label4 = MakeLabel(this, "Label4");
+    Label8 = MakeLabel(this, "Label8", "Output: *plane.grd");
+    cmdPFit = MakeButton(this, "cmdPFit", "Digitise points for plane");
+    Label2 = MakeLabel(this, "Label2", "Formula (also written to *planeform.txt)");
+    txtFormula = MakeText(this, "txtFormula");
+    chkIntersectionGrid =
+        MakeCheck(this, "chkIntersectionGrid", "Make topo-plane intersection grid", false);
+    chkPlotIntersectionGrid =
+        MakeCheck(this, "chkPlotIntersectionGrid", "Plot intersection grid", false);
+    Line1 = new QFrame(this);
+    Line1->setObjectName("Line1");
+    Line1->setFrameShape(QFrame::HLine);
+    Label6 = MakeLabel(this, "Label6",
+                       "Find plane perpendicular to occlusal vector using input facet plane. "
+                       "Input topographic grid; facet plane grid should be *plane.grd.");
+    Label6->setWordWrap(true);
+    cmdOccVect = MakeButton(this, "cmdOccVect", "Find occlusal vector");
+    Label7 = MakeLabel(this, "Label7", "Formula (also written to *ovplaneform.txt)");
+    txtOVFormula = MakeText(this, "txtOVFormula");
+    cmdExit = MakeButton(this, "cmdExit", "Exit");
+
+    auto* f1 = new QGridLayout(Frame1);
+    f1->addWidget(Option1, 0, 0, 1, 2);
+    f1->addWidget(Option2, 1, 0, 1, 2);
+    f1->addWidget(Option3, 2, 0);
+    f1->addWidget(Text2, 2, 1);
+
+    auto* steps = new QVBoxLayout;
+    steps->addWidget(Frame1);
+    auto* count = new QHBoxLayout;
+    count->addWidget(Label8);
+    count->addStretch();
+    count->addWidget(Label4);
+    steps->addLayout(count);
+    steps->addWidget(cmdPFit);
+    steps->addWidget(Label2);
+    steps->addWidget(txtFormula);
+    steps->addWidget(chkIntersectionGrid);
+    steps->addWidget(chkPlotIntersectionGrid);
+    steps->addStretch();
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(picker->MakeLayout(Label5), 1);
+    top->addLayout(steps, 1);
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(Label3);
+    root->addLayout(top, 1);
+    root->addWidget(Line1);
+    root->addWidget(Label6);
+    root->addWidget(cmdOccVect);
+    root->addWidget(Label7);
+    root->addWidget(txtOVFormula);
+    root->addWidget(cmdExit, 0, Qt::AlignRight);
+
+    // No load handler: the lists open on the current folder.
+    picker->MoveTo(QDir::currentPath());
+    Label1->clear();
+
+    OnEvent(Option1, &QRadioButton::clicked, this, "All points", [this] { Option1_Click(); });
+    OnEvent(Option2, &QRadioButton::clicked, this, "3 points", [this] { Option2_Click(); });
+    OnEvent(Option3, &QRadioButton::clicked, this, "Other", [this] { Option3_Click(); });
+    OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
+}
+
+void frmPlaneFit::Option1_Click() {
+    if (Option1->isChecked()) Text2->setEnabled(false);
+}
+
+void frmPlaneFit::Option2_Click() {
+    if (Option2->isChecked()) Text2->setEnabled(false);
+}
+
+void frmPlaneFit::Option3_Click() {
+    Text2->setEnabled(Option3->isChecked());
+}
+
+void frmPlaneFit::cmdExit_Click() {
+    UnloadThisWindow(this);
+}
+
+}  // namespace orv

@@ -1,0 +1,191 @@
+// The settings file as the main window reads and rewrites it, and the version choice
+// that the engine connection reads back from the menu.
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "shell/frmDefDir.h"
+#include "shell/frmStartup.h"
+#include "shell/settings.h"
+#include "shell_fixture.h"
+#include "support/scripted_msgbox.h"
+
+namespace orv::test {
+namespace {
+
+using SettingsFile = ShellTest;
+
+// Line 1 with bytes a careless rewrite would change: trailing blanks, a non-ASCII
+// folder name, a folder that does not exist.
+const std::string kOddLine1 = "C:\\Data\\M\xC3\xBCller teeth  ";
+
+TEST_F(SettingsFile, StartUpChecksTheVersionOfLine2) {
+    struct Case {
+        std::string line2;
+        bool surf6, surf8;
+        std::string versionAfterLoad, progID, versionAfterProgID;
+    };
+    const Case cases[] = {
+        {"SurferV6", true, false, "SurferV6", "Surfer.APP", "SurferV6"},
+        {"SurferV8", false, true, "SurferV8", "Surfer.Application", "SurferV8"},
+        // Another letter case is not the keyword: "Surfer8" stays checked and the text
+        // read is kept until the identifier is next asked for.
+        {"surferv6", false, true, "surferv6", "Surfer.Application", "SurferV8"},
+        {"SURFERV6", false, true, "SURFERV6", "Surfer.Application", "SurferV8"},
+        {"", false, true, "", "Surfer.Application", "SurferV8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line2);
+        WriteIni("/data\r\n" + c.line2 + "\r\n");
+        frmStartup w;
+        EXPECT_EQ(w.mnuSurf6->isChecked(), c.surf6);
+        EXPECT_EQ(w.mnuSurf8->isChecked(), c.surf8);
+        EXPECT_EQ(SurferVersion(), c.versionAfterLoad);
+        EXPECT_EQ(DefaultDir(), "/data");
+        EXPECT_EQ(GetSurferProgID(), c.progID);
+        EXPECT_EQ(SurferVersion(), c.versionAfterProgID);
+    }
+}
+
+TEST_F(SettingsFile, ChoosingAVersionRewritesLine2AndKeepsLine1ByteForByte) {
+    WriteIni(kOddLine1 + "\r\nSurferV6\r\n");
+    frmStartup w;
+    ASSERT_TRUE(w.mnuSurf6->isChecked());
+
+    w.mnuSurf8->trigger();
+    EXPECT_EQ(ReadIni(), kOddLine1 + "\r\nSurferV8\r\n");
+    EXPECT_FALSE(w.mnuSurf6->isChecked());
+    EXPECT_TRUE(w.mnuSurf8->isChecked());
+    EXPECT_EQ(GetSurferProgID(), "Surfer.Application");
+
+    w.mnuSurf6->trigger();
+    EXPECT_EQ(ReadIni(), kOddLine1 + "\r\nSurferV6\r\n");
+    EXPECT_TRUE(w.mnuSurf6->isChecked());
+    EXPECT_FALSE(w.mnuSurf8->isChecked());
+    EXPECT_EQ(GetSurferProgID(), "Surfer.APP");
+    EXPECT_EQ(SurferVersion(), "SurferV6");
+
+    // Choosing the checked item again leaves it checked.
+    w.mnuSurf6->trigger();
+    EXPECT_TRUE(w.mnuSurf6->isChecked());
+    EXPECT_FALSE(w.mnuSurf8->isChecked());
+}
+
+TEST_F(SettingsFile, LineOneWrittenByAnotherProgramKeepsItsLineEndsReadAsLines) {
+    // LF-only and a missing final line end still give two lines.
+    WriteIni("/data/a\nSurferV6");
+    frmStartup w;
+    EXPECT_TRUE(w.mnuSurf6->isChecked());
+    EXPECT_EQ(ReadDefaultDir(), "/data/a");
+    w.mnuSurf8->trigger();
+    EXPECT_EQ(ReadIni(), "/data/a\r\nSurferV8\r\n");
+}
+
+TEST_F(SettingsFile, MissingOrShortFileStartsWithSurfer8AndTheHomeFolder) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> content;  // nullopt: no file
+        std::string expectedDefaultDir;
+    };
+    const std::string home = HomeFolder();
+    const Case cases[] = {
+        {"no file", std::nullopt, home},
+        {"empty file", std::string(), home},
+        {"one line", std::string("/data/one\r\n"), "/data/one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(tmp.file("Orvel.ini"));
+        if (c.content) WriteIni(*c.content);
+        SurferVersion() = "SurferV6";  // left over from elsewhere: start-up sets it
+        frmStartup w;
+        EXPECT_FALSE(w.mnuSurf6->isChecked());
+        EXPECT_TRUE(w.mnuSurf8->isChecked());
+        EXPECT_EQ(DefaultDir(), c.expectedDefaultDir);
+        EXPECT_EQ(ReadDefaultDir(), c.expectedDefaultDir);
+        EXPECT_EQ(GetSurferProgID(), "Surfer.Application");
+        // Nothing is written until a setting changes; then both lines are.
+        EXPECT_EQ(ReadIni(), c.content.value_or(""));
+        w.mnuSurf6->trigger();
+        EXPECT_EQ(ReadIni(), c.expectedDefaultDir + "\r\nSurferV6\r\n");
+    }
+}
+
+TEST_F(SettingsFile, UnwritableSettingsFileIsReportedAndTheMenuStillFollowsTheChoice) {
+    // A settings path inside a folder that does not exist cannot be written.
+    SetSettingsPathForTests(tmp.path() / "missing" / "Orvel.ini");
+    frmStartup w;
+    ScriptedMsgBox box;
+    box.Expect("could not be written");
+    w.mnuSurf6->trigger();
+    EXPECT_TRUE(w.mnuSurf6->isChecked());
+    EXPECT_EQ(GetSurferProgID(), "Surfer.APP");
+}
+
+TEST_F(SettingsFile, SurferPIDBoxIsReadThroughTheConnection) {
+    frmStartup w;
+    EXPECT_FALSE(w.chkSurferPID->isChecked());
+    w.chkSurferPID->setChecked(true);
+    w.txtSurferPID->setText("1234abc");
+    const MainWindowLink& link = GetMainWindowLink();
+    ASSERT_TRUE(link.useSurferPID && link.surferPIDText);
+    EXPECT_TRUE(link.useSurferPID());
+    EXPECT_EQ(link.surferPIDText(), "1234abc");
+}
+
+TEST_F(SettingsFile, ConnectionForgetsTheMainWindowWhenItCloses) {
+    { frmStartup w; }
+    EXPECT_EQ(GetSurferProgID(), "");
+}
+
+// The default-directory dialog.
+
+TEST_F(SettingsFile, UpdateDirWritesTheChosenFolderAndTheVersionRead) {
+    WriteIni("/old/place\r\nSurferV6\r\n");
+    frmDefDir dlg;
+    EXPECT_EQ(dlg.windowTitle(), "Set Default Directory");
+    EXPECT_EQ(dlg.lblDefDir->text(), "");
+    dlg.Dir1->SetPath(QString::fromStdString(tmp.str()));
+    EXPECT_EQ(dlg.lblDefDir->text(), QDir::toNativeSeparators(QString::fromStdString(tmp.str())));
+    dlg.cmdUpdateDefDir_Click();
+    EXPECT_EQ(ReadIni(), tmp.str() + "\r\nSurferV6\r\n");
+    EXPECT_EQ(SurferVersion(), "SurferV6");
+    EXPECT_EQ(ReadDefaultDir(), tmp.str());
+}
+
+TEST_F(SettingsFile, UpdateDirAtOnceWritesAnEmptyLine1) {
+    WriteIni("/old/place\r\nSurferV8\r\n");
+    frmDefDir dlg;
+    dlg.cmdUpdateDefDir_Click();
+    EXPECT_EQ(ReadIni(), "\r\nSurferV8\r\n");
+}
+
+TEST_F(SettingsFile, UpdateDirWithoutASettingsFileCreatesIt) {
+    SurferVersion() = "SurferV6";
+    frmDefDir dlg;
+    dlg.Dir1->SetPath(QString::fromStdString(tmp.str()));
+    dlg.cmdUpdateDefDir_Click();
+    EXPECT_EQ(ReadIni(), tmp.str() + "\r\nSurferV6\r\n");
+}
+
+TEST_F(SettingsFile, DialogDirMovesToTheStoredFolderOrRefusesAMissingOne) {
+    std::filesystem::create_directories(tmp.path() / "teeth");
+    const std::string teeth = (tmp.path() / "teeth").string();
+    WriteIni(teeth + "\r\nSurferV8\r\n");
+    frmDefDir dlg;
+    dlg.DirC_Click();
+    EXPECT_EQ(dlg.Dir1->Path().toStdString(), teeth);
+    EXPECT_EQ(dlg.lblDefDir->text().toStdString(), teeth);
+
+    WriteIni((tmp.path() / "gone").string() + "\r\nSurferV8\r\n");
+    ScriptedMsgBox box;
+    box.Expect("Choose a new default directory and save.", MsgResult::OK, kProgramTitle);
+    dlg.DirC_Click();
+    EXPECT_EQ(dlg.Dir1->Path().toStdString(), teeth);
+    EXPECT_EQ(dlg.lblDefDir->text().toStdString(), teeth);
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,38 @@
+#pragma once
+// Common set-up of the shell tests: the settings file in a temporary folder, no tool
+// window left over from an earlier test, and deferred deletions flushed.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "shell/settings.h"
+#include "shell/toolwindows.h"
+#include "support/tempdir.h"
+#include "surfer/connection.h"
+
+namespace orv::test {
+
+class ShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetSettingsPathForTests(tmp.file("Orvel.ini"));
+        SurferVersion() = "SurferV8";
+        DefaultDir().clear();
+    }
+    void TearDown() override {
+        UnloadAllToolWindows();
+        Flush();
+        SetSettingsPathForTests({});
+    }
+    // Runs the deletions that unloading a window schedules.
+    static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // Writes the settings file byte for byte.
+    void WriteIni(const std::string& bytes) { tmp.write("Orvel.ini", bytes); }
+    std::string ReadIni() const { return tmp.read("Orvel.ini"); }
+
+    TempDir tmp;
+};
+
+}  // namespace orv::test
