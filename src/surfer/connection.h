@@ -2,7 +2,12 @@
 // The connection to the grid engine: the version keyword, the identifier that follows
 // from the main window's version menu, and the attach / create steps.
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace orv::engine {
+class Application;
+}
 
 namespace orv {
 
@@ -26,5 +31,27 @@ std::string GetSurferProgID();
 // File, "Start Surfer": creates a new engine instance of the chosen version (with its
 // window; a plot document under version 8). Shows a message when it cannot.
 void StartSurferFromMenu();
+
+// The automation reference of a window (or of the shared state below).
+using SurferRef = std::shared_ptr<engine::Application>;
+
+// The shared reference that ReadGridStats and the grid functions window keep.
+SurferRef& SurferApp();
+
+// The attach step every window repeats before its first engine call: the identifier
+// from GetSurferProgID (when no menu is installed, the one that matches SurferVersion);
+// with `createNew` a new instance, otherwise the running one (started when none runs).
+// Under "SurferV8" the instance is made visible and, when it was created here and
+// `addPlotDocument` is set, given a new plot document. Throws on an unknown identifier.
+SurferRef AttachSurfer(bool createNew = false, bool addPlotDocument = true);
+
+// True when SurferVersion is "SurferV6" (the positional dialect).
+bool SurferIsV6();
+
+// Waits 0.2 s while window events go on being processed.
+void PauseShort();
+
+// The process id last taken from the main window's "Use Surfer PID" box.
+long long& SurferPID();
 
 }  // namespace orv

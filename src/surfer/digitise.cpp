@@ -1,0 +1,185 @@
+#include "surfer/digitise.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/data/datafile.h"
+#include "platform/core/errors.h"
+#include "platform/core/msgbox.h"
+#include "shared/files.h"
+#include "shared/textio.h"
+
+namespace orv {
+
+namespace {
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        throw UserError("The digitised point file " + path +
+                        " cannot be read. Save the points again, then repeat the step.");
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(f, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool IsBlankLine(const std::string& s) {
+    return s.find_first_not_of(" \t") == std::string::npos;
+}
+
+// The point of one line, or a refusal naming the line.
+XYPoint PointOfLine(const std::string& path, std::size_t lineNo, const std::string& line) {
+    std::vector<double> nums;
+    if (!engine::ParseNumberLine(line, nums) || nums.size() < 2)
+        throw UserError("Line " + std::to_string(lineNo) + " of the digitised point file " + path +
+                        " is not a point (x, y): \"" + line +
+                        "\". Save the points again, then repeat the step.");
+    return {nums[0], nums[1]};
+}
+
+void WriteWhole(const std::string& path, const std::string& content, const char* what) {
+    try {
+        AtomicFile out(path);
+        {
+            std::ofstream f(out.TempPath(), std::ios::binary);
+            f << content;
+            f.flush();
+            if (!f) throw std::runtime_error("write failed");
+        }
+        out.Commit();
+    } catch (const UserError&) {
+        throw;
+    } catch (const std::exception&) {
+        throw UserError(std::string("The ") + what + " " + path +
+                        " cannot be written. Check that the folder exists and is writable.");
+    }
+}
+
+}  // namespace
+
+std::string DigitFileName(const std::string& number) {
+    return "digit" + number + ".dat";
+}
+
+std::string DigitisePromptText(const std::string& instruction, const std::string& digitFile) {
+    return instruction + "\n\r" + "Save as " + digitFile +
+           " in same directory as grid then press 'OK'.";
+}
+
+void CopyReplacing(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec)
+        throw UserError("The file " + from + " cannot be copied to " + to + ": " + ec.message() +
+                        ".");
+}
+
+std::optional<std::vector<XYPoint>> GetDigitisedPoints(const std::string& instruction,
+                                                       const std::string& digitFile,
+                                                       const std::string& gridFolder,
+                                                       const std::string& copyPath, int needed) {
+    if (MsgBox(DigitisePromptText(instruction, digitFile), MsgButtons::OKCancel, "Digitise map") !=
+        MsgResult::OK)
+        return std::nullopt;
+    const std::string digit = (std::filesystem::path(gridFolder) / digitFile).string();
+    if (!IsPlainFile(digit))
+        throw UserError("The digitised point file " + digit +
+                            " was not found. Digitise the points, save them as " + digitFile +
+                            " in the grid's folder, then repeat the step.",
+                        "Digitise map");
+    CopyReplacing(digit, copyPath);
+    std::vector<XYPoint> pts = ReadDigitPoints(copyPath);
+    if (static_cast<int>(pts.size()) < needed)
+        throw UserError("The digitised point file " + digit + " holds " +
+                            std::to_string(pts.size()) + " point" + (pts.size() == 1 ? "" : "s") +
+                            "; this step needs " + std::to_string(needed) +
+                            ". Digitise them again, then repeat the step.",
+                        "Digitise map");
+    return pts;
+}
+
+std::vector<XYPoint> ReadDigitPoints(const std::string& path) {
+    const auto lines = ReadLines(path);
+    std::vector<XYPoint> pts;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (IsBlankLine(lines[i])) continue;
+        if (lines[i] == "-1")
+            throw UserError("Line " + std::to_string(i + 1) + " of the digitised point file " +
+                            path +
+                            " is \"-1\", which separates areas, but this step takes one set of "
+                            "points. Save the points again without it.");
+        pts.push_back(PointOfLine(path, i + 1, lines[i]));
+    }
+    return pts;
+}
+
+std::vector<std::vector<XYPoint>> ReadDigitGroups(const std::string& path) {
+    const auto lines = ReadLines(path);
+    std::vector<std::vector<XYPoint>> groups(1);
+    auto refuseEmpty = [&](std::size_t lineNo) {
+        throw UserError("The digitised point file " + path + " has an empty group before line " +
+                        std::to_string(lineNo) + ": type \"-1\" only between groups of points.");
+    };
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (IsBlankLine(lines[i])) continue;
+        last = i + 1;
+        if (lines[i] == "-1") {
+            if (groups.back().empty()) refuseEmpty(i + 1);
+            groups.emplace_back();
+            continue;
+        }
+        groups.back().push_back(PointOfLine(path, i + 1, lines[i]));
+    }
+    if (groups.back().empty()) refuseEmpty(last + 1);
+    return groups;
+}
+
+void WriteBlankingFile(const std::string& path, const std::vector<BlnBlock>& blocks, BlnForm form) {
+    std::ostringstream s;
+    for (const auto& b : blocks) {
+        const double n = static_cast<double>(b.pts.size());
+        if (form == BlnForm::Print) {
+            PrintForm p(s);
+            p.Num(n).Zone().Text(std::to_string(b.flag)).EndLine();
+            for (const auto& pt : b.pts)
+                p.Num(pt.x).Zone().Num(pt.y).EndLine();
+        } else {
+            WriteForm w(s);
+            w.Num(n).Num(b.flag).EndLine();
+            for (const auto& pt : b.pts)
+                w.Num(pt.x).Num(pt.y).EndLine();
+        }
+    }
+    WriteWhole(path, s.str(), "blanking file");
+}
+
+void WriteBlankingLine(const std::string& path, const std::vector<XYPoint>& pts, int flag,
+                       bool closed, BlnForm form) {
+    BlnBlock b{pts, flag};
+    if (closed && !pts.empty()) b.pts.push_back(pts.front());
+    WriteBlankingFile(path, {b}, form);
+}
+
+void WriteClosedBln(const std::string& digitFile, const std::string& pointCopy,
+                    const std::string& blankingFile, const std::string& flag) {
+    if (!IsPlainFile(digitFile))
+        throw UserError("The digitised point file " + digitFile +
+                        " was not found. Digitise the area, save it in the grid's folder, then "
+                        "repeat the step.");
+    CopyReplacing(digitFile, pointCopy);
+    const auto pts = ReadDigitPoints(pointCopy);
+    if (pts.size() < 3)
+        throw UserError("The digitised point file " + digitFile + " holds " +
+                        std::to_string(pts.size()) + (pts.size() == 1 ? " point" : " points") +
+                        "; an area needs at least 3. Digitise the area again.");
+    WriteBlankingLine(blankingFile, pts, flag == "1" ? 1 : 0, true, BlnForm::Print);
+}
+
+}  // namespace orv
