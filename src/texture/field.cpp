@@ -16,14 +16,4 @@ XYZMatrix WithCoordinates(const XYZMatrix& coords, const ZField& values) {
     return out;
 }
 
-ZField HeightsOf(const XYZMatrix& m) {
-    ZField f;
-    f.nx = m.nx;
-    f.ny = m.ny;
-    f.z.resize(m.cells.size());
-    for (std::size_t k = 0; k < m.cells.size(); ++k)
-        f.z[k] = m.cells[k].z;
-    return f;
-}
-
 }  // namespace orv

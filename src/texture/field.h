@@ -30,7 +30,4 @@ struct ZField {
 // same size.
 XYZMatrix WithCoordinates(const XYZMatrix& coords, const ZField& values);
 
-// The z of every cell.
-ZField HeightsOf(const XYZMatrix& m);
-
 }  // namespace orv

@@ -90,7 +90,7 @@ RenderedImage RenderResult(const XYZMatrix& proc, const RenderOptions& opt, cons
     img.width = nx;
     img.height = ny;
     const std::size_t count = static_cast<std::size_t>(nx) * ny;
-    img.pixels.assign(count, kBackgroundRgb);
+    img.pixels.assign(count, Pack(kBlack));
     img.value.assign(count, kNone);
     img.frac.assign(count, kNone);
 

@@ -43,9 +43,6 @@ struct RenderOptions {
     ShadeLight light{};
 };
 
-// Colour of a pixel that no rule draws (the cleared picture).
-inline constexpr std::uint32_t kBackgroundRgb = 0xFFFFFFFFu;
-
 struct RenderedImage {
     int width = 0;   // columns of the field
     int height = 0;  // rows of the field

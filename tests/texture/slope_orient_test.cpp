@@ -316,3 +316,33 @@ TEST(AspectSlopeStats, CategoryCountsMustBeWholeAndPositive) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// A matrix large enough to be split over threads gives every cell the value the same
+// cell gets on its own (computed from the 5 x 5 block around it).
+TEST(AspectSlope, LargeMatricesGiveTheSameFieldsAsSmallOnes) {
+    const int nx = 700, ny = 800;
+    XYZMatrix work = test::MakeGrid(nx, ny, 0.02, [](int i, int j) {
+        return std::sin(i * 0.013) * std::cos(j * 0.021) + 0.001 * i * j / 7;
+    });
+    work(350, 400).z = kEmptyZ;
+    const AspectSlopeFields big = ComputeAspectSlopeFields(work, {.xInt = 0.02});
+    for (int r = 3; r <= ny - 2; ++r)
+        for (int c : {3, 350, nx - 2}) {
+            XYZMatrix block(5, 5);
+            for (int j = 1; j <= 5; ++j)
+                for (int i = 1; i <= 5; ++i)
+                    block(i, j) = work(c + i - 3, r + j - 3);
+            const AspectSlopeFields small = ComputeAspectSlopeFields(block, {.xInt = 0.02});
+            ASSERT_EQ(big.gradient(c, r), small.gradient(3, 3)) << c << "," << r;
+            ASSERT_EQ(big.aspect(c, r), small.aspect(3, 3)) << c << "," << r;
+            ASSERT_EQ(big.slope(c, r), small.slope(3, 3)) << c << "," << r;
+            ASSERT_EQ(big.angularity(c, r), small.angularity(3, 3)) << c << "," << r;
+        }
+    EXPECT_EQ(big.aspect(351, 400), kEmptyZ);  // next to the hole
+}
+
+}  // namespace
+}  // namespace orv
