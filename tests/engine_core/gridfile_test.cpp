@@ -281,3 +281,27 @@ TEST(GridFile, OverwritesExistingGridInPlace) {
     WriteGridFile(p, g, GridFormat::DSRB);
     EXPECT_EQ(ReadGridFile(p).at(0, 0), 42);
 }
+
+TEST(GridFile, GridsWrittenByOtherToolsOpen) {
+    // 5 x 4 nodes over x 100..104, y -2..1, z = 10 c + r + 0.5, node (1, 2) blank.
+    for (const char* name : {"gdal_gsbg.grd", "gdal_gs7bg.grd", "gdal_gsag.grd"}) {
+        SCOPED_TRACE(name);
+        Grid g = ReadGridFile(std::string(ORV_TEST_DATA) + "/grids/" + name);
+        ASSERT_EQ(g.nCols, 5);
+        ASSERT_EQ(g.nRows, 4);
+        EXPECT_EQ(g.xMin, 100);
+        EXPECT_EQ(g.xMax, 104);
+        EXPECT_EQ(g.yMin, -2);
+        EXPECT_EQ(g.yMax, 1);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 5; ++c)
+                EXPECT_EQ(g.at(c, r), (c == 1 && r == 2) ? kBlank : 10 * c + r + 0.5) << c << r;
+    }
+    // x * y on 0..4 x 10..12, spacing 1 x 0.5.
+    Grid m = ReadGridFile(std::string(ORV_TEST_DATA) + "/grids/gmt_sf.grd");
+    ASSERT_EQ(m.nCols, 5);
+    ASSERT_EQ(m.nRows, 5);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(m.at(c, r), m.X(c) * m.Y(r));
+}
