@@ -2,11 +2,18 @@
 
 #include "platform/modal.h"
 #include "shell/frmStartup.h"
+#include "shell/toolwindows.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     orv::InstallQtPlatform();
-    orv::frmStartup w;
-    w.show();
-    return app.exec();
+    int rc = 0;
+    {
+        orv::frmStartup w;
+        w.show();
+        rc = app.exec();
+    }
+    // Tool windows still open when the program ends go with it.
+    orv::UnloadAllToolWindows();
+    return rc;
 }

@@ -118,7 +118,11 @@ QGridLayout* FilePicker::MakeLayout(QWidget* nameCaption) const {
     if (c_.dirButton) g->addWidget(c_.dirButton, row, 1);
     if (c_.name || c_.dirButton) ++row;
     if (c_.label) g->addWidget(c_.label, row++, 0, 1, 2);
-    if (c_.dir) g->addWidget(c_.dir, row, 0);
+    if (c_.dir) {
+        c_.dir->setMinimumWidth(150);
+        g->addWidget(c_.dir, row, 0);
+    }
+    if (c_.file) c_.file->setMinimumWidth(150);
     if (c_.file) g->addWidget(c_.file, row, 1);
     ++row;
     if (c_.drive) g->addWidget(c_.drive, row, 0);

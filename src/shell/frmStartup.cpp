@@ -225,7 +225,10 @@ void frmStartup::Form_Load() {
     // default directory at the user's home folder.
     const SettingsLines s = ReadSettingsLines();
     DefaultDir() = s.line1 ? *s.line1 : HomeFolder();
-    if (!s.line2) return;
+    if (!s.line2) {
+        SurferVersion() = "SurferV8";
+        return;
+    }
     SurferVersion() = *s.line2;
     if (SurferVersion() == "SurferV6") {
         mnuSurf6->setChecked(true);

@@ -105,6 +105,7 @@ TEST_F(SettingsFile, MissingOrShortFileStartsWithSurfer8AndTheHomeFolder) {
         EXPECT_TRUE(w.mnuSurf8->isChecked());
         EXPECT_EQ(DefaultDir(), c.expectedDefaultDir);
         EXPECT_EQ(ReadDefaultDir(), c.expectedDefaultDir);
+        EXPECT_EQ(SurferVersion(), "SurferV8");
         EXPECT_EQ(GetSurferProgID(), "Surfer.Application");
         // Nothing is written until a setting changes; then both lines are.
         EXPECT_EQ(ReadIni(), c.content.value_or(""));
