@@ -543,7 +543,7 @@ void frmCSVView::Dir1_Change() {
 }
 
 void frmCSVView::File1_Click() {
-    Text1->setText(File1->FileName());
+    RunHandler("File list", [&] { Text1->setText(File1->FileName()); });
     if (chkViewOnClick->isChecked()) cmdReadCSV_Click();
 }
 
@@ -815,9 +815,12 @@ void frmCSVView::picBoxP_MouseMove(int, int, int X, int Y) {
 // Image boxes
 
 void frmCSVView::cmdCopyPicBox_Click() {
-    auto code = [](const QString& t) { return t == "W" ? -1 : t == "P" ? 0 : t.toInt(); };
-    const int from = code(cmbPicBoxCopyFrom->currentText());
-    const int to = code(cmbPicBoxCopyTo->currentText());
+    int from = 0, to = 0;
+    RunHandler("Copy", [&] {
+        auto code = [](const QString& t) { return t == "W" ? -1 : t == "P" ? 0 : t.toInt(); };
+        from = code(cmbPicBoxCopyFrom->currentText());
+        to = code(cmbPicBoxCopyTo->currentText());
+    });
     if (from != to) CopyPicBoxProc(from, to);
 }
 
@@ -1002,10 +1005,12 @@ const char* ProcTypeOf(AspectSlopeMode m) {
 }  // namespace
 
 void frmCSVView::cmdProcAspectSlope_Click() {
-    BusyCursor busy;
-    FlagGuard running(AspectSlopeRunning);
-    ProcMode = SelectedAspectSlopeMode();
-    AspectSlopeCalc();
+    RunHandler("Orientation/slope", [&] {
+        BusyCursor busy;
+        FlagGuard running(AspectSlopeRunning);
+        ProcMode = SelectedAspectSlopeMode();
+        AspectSlopeCalc();  // shows its own message when it stops
+    });
 }
 
 bool frmCSVView::AspectSlopeCalc() {
