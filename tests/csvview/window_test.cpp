@@ -22,6 +22,7 @@
 #include "platform/picturebox.h"
 #include "platform/vrmlview.h"
 #include "shell/savefile.h"
+#include "shell/settings.h"
 #include "support/scripted_msgbox.h"
 #include "support/tempdir.h"
 
@@ -190,6 +191,23 @@ TEST_F(CSVViewWindow, StartsWithItsCaptionsAndDefaults) {
     EXPECT_EQ(w->AllFilesNext, 0);
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(w->picBoxI[k]->objectName(), QString("picBoxI%1").arg(k));
+}
+
+TEST_F(CSVViewWindow, DirMovesThePickerToTheDefaultDirectory) {
+    test::ScriptedMsgBox msgs;
+    test::TempDir other;
+    fs::create_directory(other.path() / "teeth");
+    const std::string teeth = (other.path() / "teeth").string();
+    std::ofstream((other.path() / "teeth" / "m1.csv").string()) << "1,1,1\n";
+    other.write("Orvel.ini", teeth + "\r\nSurferV8\r\n");
+    SetSettingsPathForTests(other.path() / "Orvel.ini");
+    w->Command3_Click();
+    SetSettingsPathForTests({});
+    EXPECT_EQ(fs::path(w->Dir1->Path().toStdString()), fs::path(teeth));
+    EXPECT_EQ(fs::path(w->File1->Path().toStdString()), fs::path(teeth));
+    EXPECT_EQ(fs::path(w->Path->text().toStdString()), fs::path(teeth));
+    ASSERT_EQ(w->File1->ListCount(), 1);
+    EXPECT_EQ(w->File1->List(0), "m1.csv");
 }
 
 TEST_F(CSVViewWindow, ReadGridsDrawsAndCopiesIntoTheWorkMatrix) {
