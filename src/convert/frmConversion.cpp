@@ -364,6 +364,8 @@ void frmConversion::Form_Load() {
                                         "Tiff text file (*.txt)",
                                         "VRML file (*.wrl)",
                                         "Show all files (*.*)"};
+    // Filling the list chooses nothing (an empty list would take its first entry).
+    const QSignalBlocker block(cmbFromFileType);
     int data = 0;
     for (const char* item : kFrom)
         cmbFromFileType->addItem(item, data++);

@@ -59,8 +59,17 @@ void FilePicker::ShowLabel(const QString& text) {
 void FilePicker::Drive_Change() {
     if (!c_.dir || !c_.drive) return;
     // The folder list moves to the drive's current folder (where it last was there).
-    if (DriveListBox::RootOf(c_.dir->Path()) != c_.drive->Drive())
-        c_.dir->SetDrive(c_.drive->Drive());
+    const QString drive = c_.drive->Drive();
+    if (DriveListBox::RootOf(c_.dir->Path()) != drive && !c_.dir->SetDrive(drive)) {
+        // A drive that cannot be read (no disc, a lost network share): say so and go
+        // back to the drive of the folder shown.
+        {
+            const QSignalBlocker block(c_.drive);
+            c_.drive->SetDrive(c_.dir->Path());
+        }
+        MsgBox("The drive " + drive.toStdString() + " cannot be read.", MsgButtons::OK, "Drive");
+        return;
+    }
     if (b_.labelOnDriveChange) ShowLabel(c_.dir->Path());
 }
 
