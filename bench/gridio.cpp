@@ -1,0 +1,109 @@
+// Reading and writing large grids, against gdal_translate copying the same file.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/grid/gridfile.h"
+
+using namespace orv::engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kN = 2001;
+
+struct Files {
+    fs::path dir;
+    std::string dsrb, dsbb;
+    Files() {
+        dir = fs::temp_directory_path() / ("orv-bench-gridio-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        Grid g(kN, kN, 0, 20, 0, 20, 0.0);
+        for (int r = 0; r < kN; ++r)
+            for (int c = 0; c < kN; ++c)
+                g.at(c, r) = std::sin(c * 0.01) * std::cos(r * 0.013) * 3;
+        for (int r = 900; r < 1100; ++r)
+            for (int c = 0; c < 300; ++c)
+                g.at(c, r) = kBlank;
+        dsrb = (dir / "in7.grd").string();
+        dsbb = (dir / "in6.grd").string();
+        WriteGridFile(dsrb, g, GridFormat::DSRB);
+        WriteGridFile(dsbb, g, GridFormat::DSBB);
+    }
+    ~Files() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string out(const char* name) const { return (dir / name).string(); }
+};
+
+const Files& TheFiles() {
+    static Files f;
+    return f;
+}
+
+bool HaveGdal() {
+    return std::system("gdal_translate --version >/dev/null 2>&1") == 0;
+}
+
+void BM_ReadWrite(benchmark::State& state, GridFormat f) {
+    const Files& fl = TheFiles();
+    const std::string& in = f == GridFormat::DSRB ? fl.dsrb : fl.dsbb;
+    std::string out = fl.out("ours.grd");
+    for (auto _ : state) {
+        Grid g = ReadGridFile(in);
+        WriteGridFile(out, g, f);
+        benchmark::DoNotOptimize(g.z.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kN * kN);
+}
+
+void BM_Read(benchmark::State& state, GridFormat f) {
+    const Files& fl = TheFiles();
+    const std::string& in = f == GridFormat::DSRB ? fl.dsrb : fl.dsbb;
+    for (auto _ : state) {
+        Grid g = ReadGridFile(in);
+        benchmark::DoNotOptimize(g.z.data());
+    }
+}
+
+void BM_GdalTranslate(benchmark::State& state, GridFormat f) {
+    if (!HaveGdal()) {
+        state.SkipWithError("gdal_translate not installed");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const Files& fl = TheFiles();
+    const std::string& in = f == GridFormat::DSRB ? fl.dsrb : fl.dsbb;
+    std::string cmd = std::string("gdal_translate -q -of ") +
+                      (f == GridFormat::DSRB ? "GS7BG " : "GSBG ") + in + " " + fl.out("gdal.grd");
+    for (auto _ : state) {
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("gdal_translate failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kN * kN);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_ReadWrite, DSRB, GridFormat::DSRB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_GdalTranslate, DSRB, GridFormat::DSRB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadWrite, DSBB, GridFormat::DSBB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_GdalTranslate, DSBB, GridFormat::DSBB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Read, DSRB, GridFormat::DSRB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Read, DSBB, GridFormat::DSBB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
