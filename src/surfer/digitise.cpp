@@ -94,7 +94,8 @@ std::optional<std::vector<XYPoint>> GetDigitisedPoints(const std::string& instru
                             " in the grid's folder, then repeat the step.",
                         "Digitise map");
     CopyReplacing(digit, copyPath);
-    std::vector<XYPoint> pts = ReadDigitPoints(copyPath);
+    // The copy holds the same lines; reading the user's own file lets a message name it.
+    std::vector<XYPoint> pts = ReadDigitPoints(digit);
     if (static_cast<int>(pts.size()) < needed)
         throw UserError("The digitised point file " + digit + " holds " +
                             std::to_string(pts.size()) + " point" + (pts.size() == 1 ? "" : "s") +

@@ -1,0 +1,120 @@
+// The digitising prompt, digitised point files and blanking files.
+#include "surfer/digitise.h"
+#include "platform/core/errors.h"
+#include "support/scripted_msgbox.h"
+#include "surfer_fixture.h"
+
+namespace orv::test {
+namespace {
+
+TEST(DigitisePrompt, TextHasLineFeedThenCarriageReturnAndTheFileName) {
+    EXPECT_EQ(DigitisePromptText("Use 'Digitise' to define occlusal vector.", DigitFileName()),
+              "Use 'Digitise' to define occlusal vector.\n\rSave as digit.dat in same directory "
+              "as grid then press 'OK'.");
+    EXPECT_EQ(DigitFileName("1"), "digit1.dat");
+    EXPECT_EQ(DigitFileName("2"), "digit2.dat");
+    EXPECT_EQ(DigitisePromptText("x", DigitFileName("12")),
+              "x\n\rSave as digit12.dat in same directory as grid then press 'OK'.");
+}
+
+class DigitiseTest : public SurferTest {};
+
+TEST_F(DigitiseTest, OkCopiesTheFileTheUserSavedAndReadsIt) {
+    ScriptedMsgBox box;
+    box.Expect("Save as digit1.dat in same directory", MsgResult::OK, "Digitise map",
+               [&] { dir.write("digit1.dat", "1.5,2.25\r\n3 4\r\n-0.5 , 7\r\n"); });
+    auto pts = GetDigitisedPoints("Use 'Digitise' to define crest.", DigitFileName("1"), dir.str(),
+                                  dir.file("m1_crp.dat"), 2);
+    ASSERT_TRUE(pts.has_value());
+    EXPECT_EQ(*pts, (std::vector<XYPoint>{{1.5, 2.25}, {3, 4}, {-0.5, 7}}));
+    EXPECT_EQ(dir.read("m1_crp.dat"), dir.read("digit1.dat"));
+    EXPECT_EQ(box.Shown().at(0).buttons, MsgButtons::OKCancel);
+}
+
+TEST_F(DigitiseTest, CancelEndsWithNothingCopied) {
+    dir.write("digit.dat", "1,2\r\n");
+    ScriptedMsgBox box;
+    box.Expect("Use 'Digitise'", MsgResult::Cancel, "Digitise map");
+    EXPECT_FALSE(GetDigitisedPoints("Use 'Digitise' to define points to fit plane.",
+                                    DigitFileName(), dir.str(), dir.file("copy.dat"))
+                     .has_value());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("copy.dat")));
+}
+
+TEST_F(DigitiseTest, MissingOrShortDigitFileIsAClearMessage) {
+    struct Case {
+        const char* what;
+        std::string content;  // empty: no file
+        int needed;
+        std::string mention;
+    };
+    const Case cases[] = {
+        {"no file saved", "", 2, "was not found"},
+        {"one point where two are needed", "1,2\r\n", 2, "holds 1 point;"},
+        {"a line that is not a point", "1,2\r\nabc\r\n3,4\r\n", 2, "Line 2"},
+        {"a blank before -1 is no group separator", "1,2\r\n -1\r\n3,4\r\n", 2, "Line 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.file("digit.dat"));
+        ScriptedMsgBox box;
+        box.Expect("Save as digit.dat", MsgResult::OK, "Digitise map", [&] {
+            if (!c.content.empty()) dir.write("digit.dat", c.content);
+        });
+        try {
+            GetDigitisedPoints("Use 'Digitise' to define occlusal vector.", DigitFileName(),
+                               dir.str(), dir.file("copy.dat"), c.needed);
+            ADD_FAILURE() << "no message";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mention), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("digit.dat"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(DigitiseTest, GroupsAreSeparatedByLinesThatAreExactlyMinusOne) {
+    dir.write("g.dat", "0,0\r\n1,0\r\n-1\r\n2,2\r\n3,3\r\n4,4\r\n-1\r\n5 5\r\n\r\n");
+    const auto groups = ReadDigitGroups(dir.file("g.dat"));
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].size(), 2u);
+    EXPECT_EQ(groups[1].size(), 3u);
+    EXPECT_EQ(groups[2], (std::vector<XYPoint>{{5, 5}}));
+    dir.write("bad.dat", "0,0\r\n-1\r\n-1\r\n1,1\r\n");
+    EXPECT_THROW(ReadDigitGroups(dir.file("bad.dat")), UserError);
+    dir.write("trail.dat", "0,0\r\n-1\r\n");
+    EXPECT_THROW(ReadDigitGroups(dir.file("trail.dat")), UserError);
+}
+
+TEST_F(DigitiseTest, ClosedBlankingFileFromFourPoints) {
+    dir.write("digit.dat", "1.5,2.25\r\n3 2.25\r\n3,-4\r\n1.5 -4\r\n");
+    WriteClosedBln(dir.file("digit.dat"), dir.file("blnpts.dat"), dir.file("blnpts.bln"), "0");
+    EXPECT_EQ(dir.read("blnpts.dat"), dir.read("digit.dat"));
+    EXPECT_EQ(dir.read("blnpts.bln"),
+              " 5            0\r\n"
+              " 1.5           2.25 \r\n"
+              " 3             2.25 \r\n"
+              " 3            -4 \r\n"
+              " 1.5          -4 \r\n"
+              " 1.5           2.25 \r\n");
+    WriteClosedBln(dir.file("digit.dat"), dir.file("blnpts.dat"), dir.file("in.bln"), "1");
+    EXPECT_EQ(dir.read("in.bln").substr(0, 17), " 5            1\r\n");
+
+    dir.write("two.dat", "0,0\r\n1,1\r\n");
+    EXPECT_THROW(WriteClosedBln(dir.file("two.dat"), dir.file("c.dat"), dir.file("c.bln"), "0"),
+                 UserError);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("c.bln")));
+    EXPECT_THROW(WriteClosedBln(dir.file("none.dat"), dir.file("c.dat"), dir.file("c.bln"), "0"),
+                 UserError);
+}
+
+TEST_F(DigitiseTest, OpenLinesInBothForms) {
+    const std::vector<XYPoint> pts = {{0.5, 0.5}, {7.25, -3.5}};
+    WriteBlankingLine(dir.file("p.bln"), pts, 0, false, BlnForm::Print);
+    EXPECT_EQ(dir.read("p.bln"),
+              " 2            0\r\n .5            .5 \r\n 7.25         -3.5 \r\n");
+    WriteBlankingLine(dir.file("c.bln"), pts, 0, false, BlnForm::Comma);
+    EXPECT_EQ(dir.read("c.bln"), "2,0\r\n.5,.5\r\n7.25,-3.5\r\n");
+}
+
+}  // namespace
+}  // namespace orv::test
