@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -304,4 +305,34 @@ TEST(GridFile, GridsWrittenByOtherToolsOpen) {
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c)
             EXPECT_EQ(m.at(c, r), m.X(c) * m.Y(r));
+}
+
+TEST(GridFile, DamagedFilesNeverCrashOrAllocateWildly) {
+    // Every truncation and a few hundred random byte changes of valid files: each read
+    // either gives a grid that fits the file or an EngineError.
+    TempDir t;
+    const Grid g = Sample();
+    std::mt19937 rng(11);
+    for (GridFormat f : {GridFormat::DSAA, GridFormat::DSBB, GridFormat::DSRB}) {
+        WriteGridFile(t.file("src.grd"), g, f);
+        const std::string good = t.read("src.grd");
+        auto tryRead = [&](const std::string& bytes) {
+            t.write("bad.grd", bytes);
+            try {
+                Grid r = ReadGridFile(t.file("bad.grd"));
+                EXPECT_EQ(r.z.size(), static_cast<std::size_t>(r.nCols) * r.nRows);
+                EXPECT_LE(r.z.size(), bytes.size());
+            } catch (const EngineError&) {
+            }
+        };
+        for (std::size_t n = 0; n < good.size(); ++n)
+            tryRead(good.substr(0, n));
+        for (int k = 0; k < 400; ++k) {
+            std::string b = good;
+            int changes = 1 + static_cast<int>(rng() % 3);
+            for (int c = 0; c < changes; ++c)
+                b[rng() % b.size()] = static_cast<char>(rng());
+            tryRead(b);
+        }
+    }
 }
