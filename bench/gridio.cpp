@@ -8,7 +8,9 @@
 
 #include <unistd.h>
 
+#include "engine/data/datafile.h"
 #include "engine/grid/gridfile.h"
+#include "engine/ops/convert.h"
 
 using namespace orv::engine;
 namespace fs = std::filesystem;
@@ -89,8 +91,30 @@ void BM_GdalTranslate(benchmark::State& state, GridFormat f) {
     state.SetItemsProcessed(state.iterations() * kN * kN);
 }
 
+// A grid to XYZ text (4 million lines) and that text read back as x, y, z columns.
+void BM_ConvertToXYZ(benchmark::State& state) {
+    const Files& fl = TheFiles();
+    std::string out = fl.out("ours.xyz");
+    for (auto _ : state)
+        GridConvert({.InGrid = fl.dsrb, .OutGrid = out, .out = {.xyz = true}});
+    state.SetItemsProcessed(state.iterations() * kN * kN);
+}
+
+void BM_ReadXYZColumns(benchmark::State& state) {
+    const Files& fl = TheFiles();
+    std::string out = fl.out("read.xyz");
+    GridConvert({.InGrid = fl.dsrb, .OutGrid = out, .out = {.xyz = true}});
+    for (auto _ : state) {
+        auto pts = ReadXYZColumns(out, 0, 1, 2);
+        benchmark::DoNotOptimize(pts.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kN * kN);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ConvertToXYZ)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadXYZColumns)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ReadWrite, DSRB, GridFormat::DSRB)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

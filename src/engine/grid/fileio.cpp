@@ -27,6 +27,8 @@ std::string ReadFileBytes(const std::string& path, const std::string& kind) {
         throw EngineError("Cannot read " + kind + " \"" + path + "\": " + why);
     }
     std::string out;
+    if (auto sz = std::filesystem::file_size(path, ec); !ec)
+        out.reserve(static_cast<std::size_t>(sz));
     char buf[1 << 16];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)

@@ -9,11 +9,13 @@
 
 namespace orv::engine {
 
-std::string GridToXYZText(const Grid& g) {
-    std::string s;
-    s.reserve(g.z.size() * 40);
-    // Node coordinates from the same formula the grid uses everywhere (Grid::X/Y), so an
-    // exported row's x values are the node positions exactly.
+namespace {
+
+// Appends the XYZ lines of the grid to `s`, handing `s` to `flush` whenever it grows
+// past `chunk` bytes (and once at the end).
+template <class Flush>
+void XYZLines(const Grid& g, std::string& s, std::size_t chunk, Flush flush) {
+    // Node coordinates as every node reader sees them (last node exactly on the maximum).
     std::vector<std::string> xt(g.nCols);
     for (int c = 0; c < g.nCols; ++c)
         xt[c] = FormatRoundTrip(NodeX(g, c));
@@ -28,13 +30,31 @@ std::string GridToXYZText(const Grid& g) {
             s += ' ';
             AppendRoundTrip(s, (IsBlank(v) || std::isnan(v)) ? kBlank : v);
             s += "\r\n";
+            if (s.size() >= chunk) flush(s);
         }
     }
+    flush(s);
+}
+
+}  // namespace
+
+std::string GridToXYZText(const Grid& g) {
+    std::string s;
+    s.reserve(g.z.size() * 40);
+    XYZLines(g, s, static_cast<std::size_t>(-1), [](std::string&) {});
     return s;
 }
 
 void WriteXYZFile(const std::string& path, const Grid& g) {
-    WriteFileAtomic(path, GridToXYZText(g));
+    AtomicWriter w(path);
+    std::string s;
+    constexpr std::size_t kChunk = 1 << 20;
+    s.reserve(kChunk + 256);
+    XYZLines(g, s, kChunk, [&](std::string& buf) {
+        w.Write(buf);
+        buf.clear();
+    });
+    w.Commit();
 }
 
 void WriteGridOutput(const std::string& path, const Grid& g, const GridOutput& out) {
