@@ -59,6 +59,12 @@ TEST(DataFile, XYZColumnsSkipHeadersEmptyAndShortLines) {
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(b[0], (std::array<double, 3>{9, 7, 10}));
     EXPECT_EQ(ReadDataFile(t.file("d.dat")).rows.size(), 4u);
+
+    // An editor's byte-order mark does not cost the first point.
+    t.write("bom.dat",
+            "\xEF\xBB\xBF"
+            "1,2,3\r\n4,5,6\r\n");
+    EXPECT_EQ(ReadXYZColumns(t.file("bom.dat"), 0, 1, 2).size(), 2u);
 }
 
 TEST(DataFile, UnreadableOrNumberlessFilesNameTheFile) {

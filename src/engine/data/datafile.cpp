@@ -76,7 +76,7 @@ bool ParseNumberLine(std::string_view line, std::vector<double>& out) {
 }
 
 DataTable ReadDataFile(const std::string& path) {
-    std::string text = ReadFileBytes(path, "data file");
+    std::string text = ReadTextFile(path, "data file");
     DataTable t;
     std::vector<double> fields;
     ForEachLine(text, [&](std::string_view line) {
@@ -89,7 +89,7 @@ std::vector<std::array<double, 3>> ReadXYZColumns(const std::string& path, int x
                                                   int zCol) {
     if (xCol < 0 || yCol < 0 || zCol < 0)
         throw EngineError(FileMessage("data file", path, "column numbers must not be negative"));
-    std::string text = ReadFileBytes(path, "data file");
+    std::string text = ReadTextFile(path, "data file");
     int need = std::max(xCol, std::max(yCol, zCol)) + 1;
     std::vector<std::array<double, 3>> out;
     std::vector<double> fields;

@@ -101,7 +101,7 @@ Worksheet Worksheet::FromText(std::string_view text) {
 }
 
 Worksheet Worksheet::Open(const std::string& path) {
-    Worksheet w = FromText(ReadFileBytes(path, "worksheet file"));
+    Worksheet w = FromText(ReadTextFile(path, "worksheet file"));
     w.name_ = path;
     w.path_ = path;
     return w;

@@ -39,4 +39,10 @@ std::string ReadFileBytes(const std::string& path, const std::string& kind) {
     return out;
 }
 
+std::string ReadTextFile(const std::string& path, const std::string& kind) {
+    std::string s = ReadFileBytes(path, kind);
+    if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) s.erase(0, 3);
+    return s;
+}
+
 }  // namespace orv::engine

@@ -50,7 +50,7 @@ bool IsEmptyLine(std::string_view line) {
 
 std::vector<BlankBlock> ReadBlankingFile(const std::string& path) {
     const std::string kind = "blanking file";
-    std::string text = ReadFileBytes(path, kind);
+    std::string text = ReadTextFile(path, kind);
     std::vector<std::string_view> lines;
     {
         const char* p = text.data();
