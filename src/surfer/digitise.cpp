@@ -80,21 +80,34 @@ void CopyReplacing(const std::string& from, const std::string& to) {
                         ".");
 }
 
-std::optional<std::vector<XYPoint>> GetDigitisedPoints(const std::string& instruction,
-                                                       const std::string& digitFile,
-                                                       const std::string& gridFolder,
-                                                       const std::string& copyPath, int needed) {
+namespace {
+std::string DigitPath(const std::string& gridFolder, const std::string& digitFile) {
+    return (std::filesystem::path(gridFolder) / digitFile).string();
+}
+}  // namespace
+
+bool DigitisePromptAndCopy(const std::string& instruction, const std::string& digitFile,
+                           const std::string& gridFolder, const std::string& copyPath) {
     if (MsgBox(DigitisePromptText(instruction, digitFile), MsgButtons::OKCancel, "Digitise map") !=
         MsgResult::OK)
-        return std::nullopt;
-    const std::string digit = (std::filesystem::path(gridFolder) / digitFile).string();
+        return false;
+    const std::string digit = DigitPath(gridFolder, digitFile);
     if (!IsPlainFile(digit))
         throw UserError("The digitised point file " + digit +
                             " was not found. Digitise the points, save them as " + digitFile +
                             " in the grid's folder, then repeat the step.",
                         "Digitise map");
     CopyReplacing(digit, copyPath);
+    return true;
+}
+
+std::optional<std::vector<XYPoint>> GetDigitisedPoints(const std::string& instruction,
+                                                       const std::string& digitFile,
+                                                       const std::string& gridFolder,
+                                                       const std::string& copyPath, int needed) {
+    if (!DigitisePromptAndCopy(instruction, digitFile, gridFolder, copyPath)) return std::nullopt;
     // The copy holds the same lines; reading the user's own file lets a message name it.
+    const std::string digit = DigitPath(gridFolder, digitFile);
     std::vector<XYPoint> pts = ReadDigitPoints(digit);
     if (static_cast<int>(pts.size()) < needed)
         throw UserError("The digitised point file " + digit + " holds " +

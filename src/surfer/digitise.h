@@ -27,6 +27,12 @@ std::string DigitFileName(const std::string& number = {});
 // "Save as <digit file> in same directory as grid then press 'OK'.".
 std::string DigitisePromptText(const std::string& instruction, const std::string& digitFile);
 
+// The prompt and the copy alone: false on Cancel (nothing copied); on OK the folder's
+// digit file is copied to `copyPath`, replacing an earlier copy. A missing digit file
+// throws UserError naming it. Callers that read groups use this, then ReadDigitGroups.
+bool DigitisePromptAndCopy(const std::string& instruction, const std::string& digitFile,
+                           const std::string& gridFolder, const std::string& copyPath);
+
 // The digitising prompt: a message box titled "Digitise map" with OK and Cancel.
 // Cancel: nullopt, nothing copied or read. OK: the folder's digit file is copied to
 // `copyPath` (replacing an earlier copy) and the points are read from the copy. A

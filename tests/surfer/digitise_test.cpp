@@ -83,6 +83,14 @@ TEST_F(DigitiseTest, GroupsAreSeparatedByLinesThatAreExactlyMinusOne) {
     EXPECT_THROW(ReadDigitGroups(dir.file("bad.dat")), UserError);
     dir.write("trail.dat", "0,0\r\n-1\r\n");
     EXPECT_THROW(ReadDigitGroups(dir.file("trail.dat")), UserError);
+
+    // Through the prompt: the copy is read as groups.
+    ScriptedMsgBox box;
+    box.Expect("Save as digit.dat", MsgResult::OK, "Digitise map",
+               [&] { dir.write("digit.dat", "0,0\r\n1,1\r\n2,0\r\n-1\r\n5,5\r\n6,5\r\n7,7\r\n"); });
+    ASSERT_TRUE(DigitisePromptAndCopy("Use 'Digitise' to define bubbles; type -1 between areas.",
+                                      DigitFileName(), dir.str(), dir.file("bubbles.dat")));
+    EXPECT_EQ(ReadDigitGroups(dir.file("bubbles.dat")).size(), 2u);
 }
 
 TEST_F(DigitiseTest, ClosedBlankingFileFromFourPoints) {
