@@ -196,7 +196,7 @@ void EngineWindow::CloseSavePrompt() {
 }
 
 void EngineWindow::SubmitSave() {
-    const QString path = savePath_->text().trimmed();
+    const QString path = savePath_->text();
     if (path.isEmpty()) {
         saveMsg_->setText(tr("Type a file name"));
         return;
@@ -212,7 +212,7 @@ void EngineWindow::SubmitSave() {
 
 void EngineWindow::DoSave() {
     auto active = app_->ActiveDocumentOrNull();
-    const std::string path = savePath_->text().trimmed().toStdString();
+    const std::string path = savePath_->text().toStdString();
     if (!active) {
         CloseSavePrompt();
         return;
