@@ -197,6 +197,13 @@ TEST(GriddingTriangulation, TilesAgreeWithOneTriangulation) {
             horseshoe.push_back({x, y, surface(x, y)});
         }
         clouds.emplace_back("horseshoe", horseshoe);
+        std::vector<XYZ> disc;  // thin triangles along a round hull
+        while (disc.size() < 20000) {
+            const double x = 10 * rng.Next(), y = 6 * rng.Next();
+            if ((x - 5) * (x - 5) / 25 + (y - 3) * (y - 3) / 9 <= 1)
+                disc.push_back({x, y, surface(x, y)});
+        }
+        clouds.emplace_back("disc", disc);
         std::vector<XYZ> clusters;
         for (int i = 0; i < 20000; ++i) {
             const double cx = (i % 2) ? 1.5 : 8.5, cy = (i % 2) ? 1.0 : 5.0;

@@ -210,6 +210,57 @@ std::vector<std::pair<double, double>> HullRows(const std::vector<Point>& hull, 
     return rows;
 }
 
+struct Box {
+    double x0, x1, y0, y1;
+};
+
+// Bounding box of the part of the disc (centre cx, cy, radius r) inside the
+// convex polygon `hull` (counter-clockwise). The extremes of that convex set
+// lie at the disc's own extreme points when they are inside the polygon, at
+// polygon vertices inside the disc, or where polygon edges cross the circle.
+Box DiscHullBox(const std::vector<Point>& hull, double cx, double cy, double r) {
+    Box b{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    auto take = [&](double x, double y) {
+        b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+        b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+    };
+    const std::size_t h = hull.size();
+    const double r2 = r * r;
+    // Polygon vertices inside the disc, and edges crossing the circle.
+    for (std::size_t i = 0; i < h; ++i) {
+        const double px = hull[i].x() - cx, py = hull[i].y() - cy;
+        if (px * px + py * py <= r2) take(hull[i].x(), hull[i].y());
+        const Point& q = hull[(i + 1) % h];
+        const double dx = q.x() - hull[i].x(), dy = q.y() - hull[i].y();
+        const double a = dx * dx + dy * dy;
+        if (a == 0) continue;
+        const double bq = px * dx + py * dy;  // half the linear coefficient
+        const double c = px * px + py * py - r2;
+        const double disc = bq * bq - a * c;
+        if (disc < 0) continue;
+        const double root = std::sqrt(disc);
+        for (double t : {(-bq - root) / a, (-bq + root) / a})
+            if (t >= 0 && t <= 1) take(hull[i].x() + t * dx, hull[i].y() + t * dy);
+    }
+    // The disc's own extreme points, when inside the polygon (a little
+    // tolerance counts a point on an edge as inside, which only widens the box).
+    const double tol = 1e-12 * r;
+    auto insideHull = [&](double x, double y) {
+        for (std::size_t i = 0; i < h; ++i) {
+            const Point &p = hull[i], &q = hull[(i + 1) % h];
+            const double cross = (q.x() - p.x()) * (y - p.y()) - (q.y() - p.y()) * (x - p.x());
+            if (cross < -tol * std::abs(q.x() - p.x()) - tol * std::abs(q.y() - p.y()))
+                return false;
+        }
+        return true;
+    };
+    for (const auto& e : {std::pair{cx - r, cy}, std::pair{cx + r, cy}, std::pair{cx, cy - r},
+                          std::pair{cx, cy + r}})
+        if (insideHull(e.first, e.second)) take(e.first, e.second);
+    return b;
+}
+
 // The points sorted into square cells over their bounding box, so that a
 // tile gathers its points from the cells it overlaps.
 struct Buckets {
@@ -293,6 +344,9 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
         6.0 * std::sqrt((bx1 - bx0) * (by1 - by0) / static_cast<double>(n)) + 1e-12 * span;
 
     const Buckets buckets(pts, bx0, bx1, by0, by1, margin0);
+    // The hull test costs a pass over the hull's vertices; skip it for hulls
+    // of very many vertices (points on a circle), at the price of retries.
+    const bool refineWithHull = hull.size() <= 4096;
 
     std::fill(g.z.begin(), g.z.end(), kBlank);
     std::vector<char> covered(g.z.size(), 0);
@@ -344,9 +398,18 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                             // Beyond the data's bounding box there are no points
                             // to fall inside the circle, so a side of the grown
                             // rectangle that reaches it does not limit the circle.
-                            if ((ex0 > bx0 && ccx - rad < ex0) || (ex1 < bx1 && ccx + rad > ex1) ||
-                                (ey0 > by0 && ccy - rad < ey0) || (ey1 < by1 && ccy + rad > ey1))
-                                continue;
+                            auto outside = [&](double x0, double x1, double y0, double y1) {
+                                return (ex0 > bx0 && x0 < ex0) || (ex1 < bx1 && x1 > ex1) ||
+                                       (ey0 > by0 && y0 < ey0) || (ey1 < by1 && y1 > ey1);
+                            };
+                            if (outside(ccx - rad, ccx + rad, ccy - rad, ccy + rad)) {
+                                // Only the part of the circle inside the convex hull
+                                // can hold points: long thin triangles along the
+                                // hull have huge circles that are mostly outside it.
+                                if (!refineWithHull) continue;
+                                const Box lens = DiscHullBox(hull, ccx, ccy, rad);
+                                if (outside(lens.x0, lens.x1, lens.y0, lens.y1)) continue;
+                            }
                         }
                         RasteriseTriangle(pts, t, g, blk, &covered);
                     }
