@@ -1,9 +1,11 @@
 #include "shared/stats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <random>
+#include <stdexcept>
 
 #include "platform/core/events.h"
 #include "shared/numtext.h"
@@ -16,32 +18,13 @@ void QuickSortVar(std::vector<double>& a, int first, int last) {
     });
 }
 
-SampleStats DescribeSample(const std::vector<double>& v, int first, int last) {
-    SampleStats st;
-    if (last < first) return st;  // nothing to describe: all zeros
-    if (first < 0 || static_cast<size_t>(last) >= v.size())
-        throw std::out_of_range("Sample range " + std::to_string(first) + ".." +
-                                std::to_string(last) + " lies outside the list");
-    const int n = last - first + 1;
-    double sum = 0;
-    for (int i = first; i <= last; ++i)
-        sum += v[i];
-    st.SampleMean = sum / n;
-    if (n > 1) {
-        double ss = 0;
-        for (int i = first; i <= last; ++i)
-            ss += (v[i] - st.SampleMean) * (v[i] - st.SampleMean);
-        st.SampleSD = std::sqrt(ss / (n - 1));
-    }
-    // s[1..n]: the sorted copy counted from 1.
-    std::vector<double> s(static_cast<size_t>(n) + 1, 0.0);
-    for (int i = 0; i < n; ++i)
-        s[i + 1] = v[first + i];
-    QuickSortVar(s, 1, n);
-    st.SampleMin = s[1];
-    st.SampleMax = s[n];
+namespace {
+
+// The median and the program's quartile table (not interpolation between order
+// statistics), reading the i-th smallest of the n values, counted from 1, as s[i].
+template <typename Ordered>
+void MedianAndQuartiles(int n, Ordered& s, SampleStats& st) {
     st.SampleMed = (n % 2 == 1) ? s[(n + 1) / 2] : (s[n / 2] + s[n / 2 + 1]) / 2;
-    // The program's quartile table (not interpolation between order statistics):
     // k and m are the whole parts of (n+1)/4 and 3(n+1)/4.
     const int k = (n + 1) / 4;
     const int m = 3 * (n + 1) / 4;
@@ -63,6 +46,162 @@ SampleStats DescribeSample(const std::vector<double>& v, int first, int last) {
             st.Sample3Q = n == 3 ? (s[2] + s[3]) / 2 : (s[m] + s[m + 1]) / 2;
             break;
     }
+}
+
+// The few order statistics the table reads. A first reading of the table notes the ranks
+// (answering 0); once their values are set, a second reading answers with them.
+class Ranks {
+  public:
+    double operator[](int rank) {
+        int i = 0;
+        while (i < count_ && rank_[i] < rank)
+            ++i;
+        if (i < count_ && rank_[i] == rank) return value_[i];
+        if (known_ || count_ == kMax) throw std::logic_error("Order statistic not looked up");
+        for (int j = count_; j > i; --j)
+            rank_[j] = rank_[j - 1];
+        rank_[i] = rank;
+        ++count_;
+        return 0;
+    }
+    int Count() const { return count_; }
+    int Rank(int i) const { return rank_[i]; }  // ascending
+    void Set(int i, double value) { value_[i] = value; }
+    void Known() { known_ = true; }
+
+  private:
+    static constexpr int kMax = 8;
+    int count_ = 0;
+    bool known_ = false;
+    int rank_[kMax] = {};
+    double value_[kMax] = {};
+};
+
+// The values at the noted ranks of a[0..n-1] (ranks counted from 1), by selection: each
+// rank is looked for only beyond the previous one. `a` is reordered.
+void SelectInPlace(double* a, int n, Ranks& r, int rankOffset = 0, int from = 0, int to = -1) {
+    if (to < 0) to = r.Count() - 1;
+    int start = 0;
+    for (int i = from; i <= to; ++i) {
+        const int at = r.Rank(i) - rankOffset - 1;
+        std::nth_element(a + start, a + at, a + n);
+        r.Set(i, a[at]);
+        start = at + 1;
+    }
+}
+
+// From this many values on, the ranks are found through a count of the values in equal
+// slices of [lo, hi]: only the slices holding a wanted rank are copied and searched.
+constexpr int kSlicedFrom = 4096;
+constexpr int kSlices = 4096;
+
+// Slice of x in [lo, hi] for scale = kSlices / (hi - lo). Subtraction and multiplication
+// round monotonically, so a smaller value never lands in a later slice: every slice holds
+// one run of consecutive ranks.
+inline int SliceOf(double x, double lo, double scale) {
+    const int b = static_cast<int>((x - lo) * scale);
+    return b < kSlices ? b : kSlices - 1;
+}
+
+}  // namespace
+
+SampleStats DescribeSample(const std::vector<double>& v, int first, int last) {
+    SampleStats st;
+    if (last < first) return st;  // nothing to describe: all zeros
+    if (first < 0 || static_cast<size_t>(last) >= v.size())
+        throw std::out_of_range("Sample range " + std::to_string(first) + ".." +
+                                std::to_string(last) + " lies outside the list");
+    const int n = last - first + 1;
+    const double* x = v.data() + first;
+    // One pass: the sum in list order, the least and greatest values, and whether any value
+    // is NaN or -0. Without those, each order statistic is one value whatever the order of
+    // equal values, so selection finds what a sort would.
+    double sum = 0, lo = x[0], hi = x[0];
+    bool unordered = false;
+    for (int i = 0; i < n; ++i) {
+        const double xi = x[i];
+        sum += xi;
+        lo = xi < lo ? xi : lo;
+        hi = xi > hi ? xi : hi;
+        unordered |= (xi != xi) | ((xi == 0) & std::signbit(xi));
+    }
+    st.SampleMean = sum / n;
+    const double mean = st.SampleMean;
+
+    Ranks ranks;
+    MedianAndQuartiles(n, ranks, st);  // notes the ranks it needs
+    ranks.Known();
+    if (ranks.Rank(0) < 1 || ranks.Rank(ranks.Count() - 1) > n)
+        throw std::logic_error("Quartile rank outside the sample");
+
+    const double span = hi - lo;
+    const bool sliced = !unordered && n >= kSlicedFrom && span > 0 && std::isfinite(span) &&
+                        std::isfinite(kSlices / span);
+    const double scale = sliced ? kSlices / span : 0;
+    std::vector<int> sliceCount(sliced ? kSlices : 0, 0);
+    if (n > 1) {
+        double ss = 0;
+        if (sliced) {
+            for (int i = 0; i < n; ++i) {
+                ss += (x[i] - mean) * (x[i] - mean);
+                ++sliceCount[SliceOf(x[i], lo, scale)];
+            }
+        } else {
+            for (int i = 0; i < n; ++i)
+                ss += (x[i] - mean) * (x[i] - mean);
+        }
+        st.SampleSD = std::sqrt(ss / (n - 1));
+    }
+
+    if (unordered) {
+        // The sorted copy counted from 1, in the order the program's sort leaves it.
+        std::vector<double> s(static_cast<size_t>(n) + 1, 0.0);
+        for (int i = 0; i < n; ++i)
+            s[i + 1] = x[i];
+        QuickSortVar(s, 1, n);
+        st.SampleMin = s[1];
+        st.SampleMax = s[n];
+        MedianAndQuartiles(n, s, st);
+        return st;
+    }
+    st.SampleMin = lo;
+    st.SampleMax = hi;
+    if (span == 0) {
+        for (int i = 0; i < ranks.Count(); ++i)
+            ranks.Set(i, lo);
+    } else if (!sliced) {
+        std::vector<double> a(x, x + n);
+        SelectInPlace(a.data(), n, ranks);
+    } else {
+        // The slice of each wanted rank and the ranks before that slice.
+        struct Wanted {
+            int slice, before, firstRank, lastRank;  // indexes into `ranks`
+        };
+        std::vector<Wanted> wanted;
+        int before = 0, slice = 0;
+        for (int i = 0; i < ranks.Count(); ++i) {
+            while (before + sliceCount[slice] < ranks.Rank(i))
+                before += sliceCount[slice++];
+            if (!wanted.empty() && wanted.back().slice == slice)
+                wanted.back().lastRank = i;
+            else
+                wanted.push_back({slice, before, i, i});
+        }
+        std::vector<signed char> slot(kSlices, -1);
+        std::vector<std::vector<double>> copies(wanted.size());
+        for (size_t w = 0; w < wanted.size(); ++w) {
+            slot[wanted[w].slice] = static_cast<signed char>(w);
+            copies[w].reserve(sliceCount[wanted[w].slice]);
+        }
+        for (int i = 0; i < n; ++i) {
+            const int w = slot[SliceOf(x[i], lo, scale)];
+            if (w >= 0) copies[w].push_back(x[i]);
+        }
+        for (size_t w = 0; w < wanted.size(); ++w)
+            SelectInPlace(copies[w].data(), static_cast<int>(copies[w].size()), ranks,
+                          wanted[w].before, wanted[w].firstRank, wanted[w].lastRank);
+    }
+    MedianAndQuartiles(n, ranks, st);
     return st;
 }
 

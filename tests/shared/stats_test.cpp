@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <any>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -77,6 +80,164 @@ TEST(DescribeSample, SubRangeSingleValueAndEmptyRun) {
                      none.Sample1Q, none.Sample3Q})
         EXPECT_EQ(x, 0);
     EXPECT_THROW(orv::DescribeSample(v, 1, 5), std::out_of_range);
+}
+
+// The straightforward description: sums in list order, a sorted copy, the quartile table
+// read from it. DescribeSample must give the same bits for every list.
+orv::SampleStats DescribeBySorting(const std::vector<double>& v, int first, int last) {
+    orv::SampleStats st;
+    const int n = last - first + 1;
+    double sum = 0;
+    for (int i = first; i <= last; ++i)
+        sum += v[i];
+    st.SampleMean = sum / n;
+    if (n > 1) {
+        double ss = 0;
+        for (int i = first; i <= last; ++i)
+            ss += (v[i] - st.SampleMean) * (v[i] - st.SampleMean);
+        st.SampleSD = std::sqrt(ss / (n - 1));
+    }
+    std::vector<double> s(v.begin() + first - 1, v.begin() + last + 1);
+    orv::QuickSortVar(s, 1, n);
+    st.SampleMin = s[1];
+    st.SampleMax = s[n];
+    st.SampleMed = (n % 2 == 1) ? s[(n + 1) / 2] : (s[n / 2] + s[n / 2 + 1]) / 2;
+    const int k = (n + 1) / 4;
+    const int m = 3 * (n + 1) / 4;
+    switch (n % 4) {
+        case 0:
+            st.Sample1Q = (3 * s[k] + s[k + 1]) / 4;
+            st.Sample3Q = (3 * s[m] + s[m + 1]) / 4;
+            break;
+        case 1:
+            st.Sample1Q = s[k + 1];
+            st.Sample3Q = s[m];
+            break;
+        case 2:
+            st.Sample1Q = (3 * s[k + 1] + s[k + 2]) / 4;
+            st.Sample3Q = n == 2 ? (s[1] + 3 * s[2]) / 4 : (s[m] + 3 * s[m + 1]) / 4;
+            break;
+        default:
+            st.Sample1Q = (s[k] + s[k + 1]) / 2;
+            st.Sample3Q = n == 3 ? (s[2] + s[3]) / 2 : (s[m] + s[m + 1]) / 2;
+            break;
+    }
+    return st;
+}
+
+// Every statistic bit for bit (so -0 against 0 and NaN payloads count as differences).
+void ExpectSameBits(const orv::SampleStats& got, const orv::SampleStats& want,
+                    const std::string& what) {
+    const std::pair<const char*, std::pair<double, double>> fields[] = {
+        {"mean", {got.SampleMean, want.SampleMean}}, {"SD", {got.SampleSD, want.SampleSD}},
+        {"min", {got.SampleMin, want.SampleMin}},    {"max", {got.SampleMax, want.SampleMax}},
+        {"median", {got.SampleMed, want.SampleMed}}, {"Q1", {got.Sample1Q, want.Sample1Q}},
+        {"Q3", {got.Sample3Q, want.Sample3Q}},
+    };
+    for (const auto& [name, pair] : fields)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(pair.first),
+                  std::bit_cast<std::uint64_t>(pair.second))
+            << what << ": " << name << " is " << pair.first << ", sorting gives " << pair.second;
+}
+
+// Lists of 1 to 12 values (every row of the quartile table, with its special cases for 2
+// and 3) built from small pools with ties, extremes and signed zeros, in many orders.
+TEST(DescribeSample, SmallListsMatchTheSortedDescription) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double big = std::numeric_limits<double>::max();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Pool {
+        const char* name;
+        std::vector<double> values;
+    } pools[] = {
+        {"distinct", {3.5, -1.25, 8, 0.1, 42, -7, 2.2, 19, 5.5, -0.5, 11, 6.75}},
+        {"ties", {1, 2, 2, 1, 3, 1, 2, 3, 3, 1, 2, 2}},
+        {"all equal", std::vector<double>(12, 4.25)},
+        {"extremes", {big, -big, tiny, -tiny, 1e-300, 1e300, big, 0, -big, 1, tiny, 2}},
+        {"infinities", {inf, -inf, 1, inf, 0, -3, -inf, 7, 2, inf, 5, -1}},
+        {"signed zeros", {0.0, -0.0, 0.0, 1, -0.0, -1, 0.0, -0.0, 2, 0.0, -0.0, 0.0}},
+        {"NaN among them", {2, nan, 1, 3, nan, 0, 5, 4, nan, 7, 6, 8}},
+    };
+    std::mt19937 gen(11);
+    for (const Pool& pool : pools)
+        for (int n = 1; n <= 12; ++n)
+            for (int order = 0; order < 40; ++order) {
+                std::vector<double> v = {-999};  // element 0 is not part of the sample
+                v.insert(v.end(), pool.values.begin(), pool.values.begin() + n);
+                if (order == 1) std::sort(v.begin() + 1, v.end());
+                if (order == 2) std::sort(v.begin() + 1, v.end(), std::greater<>());
+                if (order > 2) std::shuffle(v.begin() + 1, v.end(), gen);
+                const auto before = v;
+                ExpectSameBits(orv::DescribeSample(v, 1, n), DescribeBySorting(v, 1, n),
+                               std::string(pool.name) + " n=" + std::to_string(n));
+                EXPECT_TRUE(std::equal(v.begin(), v.end(), before.begin(), [](double a, double b) {
+                    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+                })) << "the list itself must not change";
+            }
+}
+
+// Long lists, where the order statistics are found without sorting: shapes that crowd the
+// values together, spread them over the whole range of doubles or repeat them.
+TEST(DescribeSample, LongListsMatchTheSortedDescription) {
+    std::mt19937_64 gen(5);
+    struct Shape {
+        const char* name;
+        double (*make)(int i, int n, std::mt19937_64& g);
+    } shapes[] = {
+        {"uniform",
+         [](int, int, std::mt19937_64& g) {
+             return std::uniform_real_distribution<double>(0, 90)(g);
+         }},
+        {"normal",
+         [](int, int, std::mt19937_64& g) { return std::normal_distribution<double>(30, 12)(g); }},
+        {"few values",
+         [](int, int, std::mt19937_64& g) {
+             return static_cast<double>(std::uniform_int_distribution<int>(0, 4)(g));
+         }},
+        // nearly all in one slice, one outlier stretching the range
+        {"crowded",
+         [](int i, int, std::mt19937_64& g) {
+             return i == 7 ? 1e12 : 1 + 1e-9 * std::uniform_real_distribution<double>(0, 1)(g);
+         }},
+        {"two far clusters",
+         [](int i, int, std::mt19937_64& g) {
+             const double u = std::uniform_real_distribution<double>(0, 1)(g);
+             return i % 2 ? 1e300 * (1 + u) : -1e-300 * u;
+         }},
+        {"whole double range",
+         [](int i, int, std::mt19937_64& g) {
+             const double u = std::uniform_real_distribution<double>(-1, 1)(g);
+             return i == 0 ? std::numeric_limits<double>::max()
+                           : (i == 1 ? -std::numeric_limits<double>::max() : u);
+         }},
+        {"denormal span",
+         [](int i, int, std::mt19937_64&) {
+             return (i % 3) * std::numeric_limits<double>::denorm_min();
+         }},
+        {"ascending", [](int i, int, std::mt19937_64&) { return i * 0.25; }},
+        {"descending", [](int i, int n, std::mt19937_64&) { return (n - i) * 0.25; }},
+        {"sawtooth", [](int i, int, std::mt19937_64&) { return static_cast<double>(i % 1000); }},
+        {"all equal", [](int, int, std::mt19937_64&) { return 12.5; }},
+        {"with an infinity",
+         [](int i, int, std::mt19937_64& g) {
+             return i == 3 ? std::numeric_limits<double>::infinity()
+                           : std::uniform_real_distribution<double>(0, 1)(g);
+         }},
+        {"signed zeros",
+         [](int i, int, std::mt19937_64& g) {
+             return i % 5 == 0 ? (i % 2 ? -0.0 : 0.0)
+                               : std::uniform_real_distribution<double>(-1, 1)(g);
+         }},
+    };
+    for (const Shape& shape : shapes)
+        for (int n : {4095, 4096, 4097, 4098, 4099, 10001, 100002, 262147}) {
+            std::vector<double> v(static_cast<size_t>(n) + 2, -1e308);  // guards at both ends
+            for (int i = 0; i < n; ++i)
+                v[i + 1] = shape.make(i, n, gen);
+            ExpectSameBits(orv::DescribeSample(v, 1, n), DescribeBySorting(v, 1, n),
+                           std::string(shape.name) + " n=" + std::to_string(n));
+        }
 }
 
 TEST(QuickSortVar, SortsTheRangeOnlyForManyShapes) {
