@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test headless.
+# Under CI (CI=true) the tests run a second time in a build with AddressSanitizer
+# and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -8,3 +10,11 @@ jobs="$(nproc)"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=ON >/dev/null
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
+
+if [ "${CI:-}" = "true" ] || [ "${ORV_SANITIZE_TESTS:-}" = "1" ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON \
+        -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-asan -j "$jobs"
+  # Leak reports would come from the toolkit's own font and platform caches.
+  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+fi
