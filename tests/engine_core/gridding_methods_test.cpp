@@ -261,6 +261,23 @@ TEST(GriddingNearest, SearchRadiusBlanksFarNodes) {
     EXPECT_EQ(g.at(10, 8), 4);
 }
 
+TEST(GriddingMethods, NearlyCoincidentPointsGiveFiniteNodes) {
+    // Two points a denormal apart: distances between them vanish in double
+    // precision, so a kriging system becomes singular. No node may come out
+    // as NaN, infinity or an arbitrary pick of one of the pair.
+    const std::vector<XYZ> pts = {{0, 0, 1}, {5e-324, 0, 3}, {1, 0, 2}, {0, 1, 5}, {1, 1, 4}};
+    for (int alg : {kAlgInverseDistance, kAlgKriging, kAlgNearestNeighbor, kAlgTriangulation}) {
+        SCOPED_TRACE(alg);
+        const Grid g = GridPoints(pts, Lattice(alg, 0, 0, 5));
+        for (double z : g.z)
+            ASSERT_TRUE(std::isfinite(z));
+        EXPECT_GE(g.at(0, 0), 1);
+        EXPECT_LE(g.at(0, 0), 3);
+        // Kriging shares the weight between the two as if they were merged.
+        if (alg == kAlgKriging) EXPECT_NEAR(g.at(0, 0), 2, 1e-9);
+    }
+}
+
 TEST(GriddingRegression, FirstOrderPlaneCoefficients) {
     const Plane p{0.3, -0.2, 40.0};
     const double x0 = 5000, y0 = -1200;

@@ -30,6 +30,11 @@ struct Variogram {
     double operator()(double h) const { return h > 0 ? nugget + h : 0.0; }
 };
 
+// Plain sqrt: hypot's care for overflow costs more than the whole solve here.
+inline double Dist(double dx, double dy) {
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 // The (n+1) x (n+1) ordinary-kriging matrix of the points idx[0..n).
 Eigen::MatrixXd KrigingMatrix(const std::vector<XYZ>& pts, const std::uint32_t* idx, std::size_t n,
                               const Variogram& gamma) {
@@ -39,7 +44,7 @@ Eigen::MatrixXd KrigingMatrix(const std::vector<XYZ>& pts, const std::uint32_t* 
         a(i, i) = 0;
         for (std::size_t j = i + 1; j < n; ++j) {
             const auto& q = pts[idx[j]];
-            const double v = gamma(std::hypot(p[0] - q[0], p[1] - q[1]));
+            const double v = gamma(Dist(p[0] - q[0], p[1] - q[1]));
             a(i, j) = v;
             a(j, i) = v;
         }
@@ -50,13 +55,35 @@ Eigen::MatrixXd KrigingMatrix(const std::vector<XYZ>& pts, const std::uint32_t* 
     return a;
 }
 
+// LU with partial pivoting; when the system is (nearly) singular, points so
+// close together that their distances vanish in double precision, the
+// minimum-norm solution instead, which shares the weight equally among such
+// points as if they had been merged.
+class KrigingSolver {
+  public:
+    void compute(const Eigen::MatrixXd& a) {
+        lu_.compute(a);
+        singular_ = !(lu_.rcond() > 1e-13);
+        if (singular_) cod_.compute(a);
+    }
+    Eigen::VectorXd solve(const Eigen::VectorXd& b) const {
+        if (singular_) return cod_.solve(b);
+        return lu_.solve(b);
+    }
+
+  private:
+    Eigen::PartialPivLU<Eigen::MatrixXd> lu_;
+    Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> cod_;
+    bool singular_ = false;
+};
+
 double Estimate(const std::vector<XYZ>& pts, const std::uint32_t* idx, std::size_t n,
-                const Eigen::PartialPivLU<Eigen::MatrixXd>& lu, const Variogram& gamma, double x,
-                double y, Eigen::VectorXd& rhs) {
+                const KrigingSolver& lu, const Variogram& gamma, double x, double y,
+                Eigen::VectorXd& rhs) {
     rhs.resize(static_cast<Eigen::Index>(n + 1));
     for (std::size_t i = 0; i < n; ++i) {
         const auto& p = pts[idx[i]];
-        rhs(i) = gamma(std::hypot(p[0] - x, p[1] - y));
+        rhs(i) = gamma(Dist(p[0] - x, p[1] - y));
     }
     rhs(n) = 1;
     const Eigen::VectorXd w = lu.solve(rhs);
@@ -64,6 +91,15 @@ double Estimate(const std::vector<XYZ>& pts, const std::uint32_t* idx, std::size
     for (std::size_t i = 0; i < n; ++i)
         z += w(i) * pts[idx[i]][2];
     return z;
+}
+
+// Points so close together that their system cannot be solved (distances
+// near the limits of double precision) leave the node the nearest point's value.
+double NearestZ(const std::vector<XYZ>& pts, const PointIndex2D& index, double x, double y) {
+    std::uint32_t i = 0;
+    double d2 = 0;
+    index.Nearest(x, y, 1, &i, &d2);
+    return pts[i][2];
 }
 
 }  // namespace
@@ -84,7 +120,8 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
         std::vector<std::uint32_t> all(n);
         for (std::size_t i = 0; i < n; ++i)
             all[i] = static_cast<std::uint32_t>(i);
-        const Eigen::PartialPivLU<Eigen::MatrixXd> lu(KrigingMatrix(pts, all.data(), n, gamma));
+        KrigingSolver lu;
+        lu.compute(KrigingMatrix(pts, all.data(), n, gamma));
         ParallelRows(g.nRows, opt.Threads, [&](int r0, int r1) {
             Eigen::VectorXd rhs;
             for (int r = r0; r < r1; ++r)
@@ -98,7 +135,8 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
                             continue;
                         }
                     }
-                    g.at(c, r) = Estimate(pts, all.data(), n, lu, gamma, x, y, rhs);
+                    const double z = Estimate(pts, all.data(), n, lu, gamma, x, y, rhs);
+                    g.at(c, r) = std::isfinite(z) ? z : NearestZ(pts, index, x, y);
                 }
         });
         return;
@@ -112,7 +150,7 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
         std::vector<double> d2(candidates);
         std::vector<char> used(candidates);
         chosen.reserve(want);
-        Eigen::PartialPivLU<Eigen::MatrixXd> lu;
+        KrigingSolver lu;
         Eigen::VectorXd rhs;
         for (int r = r0; r < r1; ++r) {
             const double y = g.Y(r);
@@ -144,7 +182,8 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
                     lu.compute(KrigingMatrix(pts, chosen.data(), chosen.size(), gamma));
                     last = chosen;
                 }
-                g.at(c, r) = Estimate(pts, chosen.data(), chosen.size(), lu, gamma, x, y, rhs);
+                const double z = Estimate(pts, chosen.data(), chosen.size(), lu, gamma, x, y, rhs);
+                g.at(c, r) = std::isfinite(z) ? z : pts[cand[0]][2];
             }
         }
     });
