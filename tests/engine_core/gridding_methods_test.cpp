@@ -274,7 +274,9 @@ TEST(GriddingMethods, NearlyCoincidentPointsGiveFiniteNodes) {
         EXPECT_GE(g.at(0, 0), 1);
         EXPECT_LE(g.at(0, 0), 3);
         // Kriging shares the weight between the two as if they were merged.
-        if (alg == kAlgKriging) EXPECT_NEAR(g.at(0, 0), 2, 1e-9);
+        if (alg == kAlgKriging) {
+            EXPECT_NEAR(g.at(0, 0), 2, 1e-9);
+        }
     }
 }
 
