@@ -103,6 +103,71 @@ inline int SliceOf(double x, double lo, double scale) {
     return b < kSlices ? b : kSlices - 1;
 }
 
+// The sum in list order and the least and greatest values, taken two ways so that only
+// the sum waits on the value before. (Out of line: inlined, the compiler spilled them.)
+// NaN is never taken as least or greatest; it makes the sum NaN.
+struct Scan {
+    double sum, lo, hi;
+};
+[[gnu::noinline]] Scan ScanSample(const double* x, int n) {
+    double sum = 0, lo0 = x[0], lo1 = x[0], hi0 = x[0], hi1 = x[0];
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const double a = x[i], b = x[i + 1];
+        sum += a;
+        sum += b;
+        lo0 = a < lo0 ? a : lo0;
+        lo1 = b < lo1 ? b : lo1;
+        hi0 = a > hi0 ? a : hi0;
+        hi1 = b > hi1 ? b : hi1;
+    }
+    if (i < n) {
+        sum += x[i];
+        lo0 = x[i] < lo0 ? x[i] : lo0;
+        hi0 = x[i] > hi0 ? x[i] : hi0;
+    }
+    return {sum, lo1 < lo0 ? lo1 : lo0, hi1 > hi0 ? hi1 : hi0};
+}
+
+bool HasNegativeZero(const double* x, int n) {
+    for (int i = 0; i < n; ++i)
+        if (x[i] == 0 && std::signbit(x[i])) return true;
+    return false;
+}
+
+// Counts of the values of x[0..n-1] in each slice, and their sum of squared deviations
+// from the mean in list order. Neighbouring values often share a slice: four tables of
+// counts, added at the end, let them be counted without waiting on each other.
+[[gnu::noinline]] double CountSlices(const double* x, int n, double mean, double lo, double scale,
+                                     std::vector<int>& count) {
+    std::vector<int> part(4 * kSlices, 0);
+    int* c0 = part.data();
+    int* c1 = c0 + kSlices;
+    int* c2 = c1 + kSlices;
+    int* c3 = c2 + kSlices;
+    double ss = 0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const double a = x[i], b = x[i + 1], c = x[i + 2], d = x[i + 3];
+        ss += (a - mean) * (a - mean);
+        ss += (b - mean) * (b - mean);
+        ss += (c - mean) * (c - mean);
+        ss += (d - mean) * (d - mean);
+        ++c0[SliceOf(a, lo, scale)];
+        ++c1[SliceOf(b, lo, scale)];
+        ++c2[SliceOf(c, lo, scale)];
+        ++c3[SliceOf(d, lo, scale)];
+    }
+    for (; i < n; ++i) {
+        ss += (x[i] - mean) * (x[i] - mean);
+        ++c0[SliceOf(x[i], lo, scale)];
+    }
+    count.resize(kSlices);
+    for (int b = 0; b < kSlices; ++b)
+        count[b] = c0[b] + c1[b] + c2[b] + c3[b];
+    return ss;
+}
+
 }  // namespace
 
 SampleStats DescribeSample(const std::vector<double>& v, int first, int last) {
@@ -113,20 +178,10 @@ SampleStats DescribeSample(const std::vector<double>& v, int first, int last) {
                                 std::to_string(last) + " lies outside the list");
     const int n = last - first + 1;
     const double* x = v.data() + first;
-    // One pass: the sum in list order, the least and greatest values, and whether any value
-    // is NaN or -0. Without those, each order statistic is one value whatever the order of
-    // equal values, so selection finds what a sort would.
-    double sum = 0, lo = x[0], hi = x[0];
-    bool unordered = false;
-    for (int i = 0; i < n; ++i) {
-        const double xi = x[i];
-        sum += xi;
-        lo = xi < lo ? xi : lo;
-        hi = xi > hi ? xi : hi;
-        unordered |= (xi != xi) | ((xi == 0) & std::signbit(xi));
-    }
-    st.SampleMean = sum / n;
+    const Scan scan = ScanSample(x, n);
+    st.SampleMean = scan.sum / n;
     const double mean = st.SampleMean;
+    const double lo = scan.lo, hi = scan.hi;
 
     Ranks ranks;
     MedianAndQuartiles(n, ranks, st);  // notes the ranks it needs
@@ -134,18 +189,20 @@ SampleStats DescribeSample(const std::vector<double>& v, int first, int last) {
     if (ranks.Rank(0) < 1 || ranks.Rank(ranks.Count() - 1) > n)
         throw std::logic_error("Quartile rank outside the sample");
 
+    // A sorted list is needed only where the order of the list decides an order statistic:
+    // NaN (which makes the sum NaN; so does a sum of both infinities, whose list is sorted
+    // too) and a zero statistic where 0 and -0 may both be present. Elsewhere each order
+    // statistic is one value whatever the order of equal values, and selection finds it.
+    bool select = !std::isnan(scan.sum);
     const double span = hi - lo;
-    const bool sliced = !unordered && n >= kSlicedFrom && span > 0 && std::isfinite(span) &&
+    const bool sliced = select && n >= kSlicedFrom && span > 0 && std::isfinite(span) &&
                         std::isfinite(kSlices / span);
     const double scale = sliced ? kSlices / span : 0;
-    std::vector<int> sliceCount(sliced ? kSlices : 0, 0);
+    std::vector<int> sliceCount;
     if (n > 1) {
         double ss = 0;
         if (sliced) {
-            for (int i = 0; i < n; ++i) {
-                ss += (x[i] - mean) * (x[i] - mean);
-                ++sliceCount[SliceOf(x[i], lo, scale)];
-            }
+            ss = CountSlices(x, n, mean, lo, scale, sliceCount);
         } else {
             for (int i = 0; i < n; ++i)
                 ss += (x[i] - mean) * (x[i] - mean);
@@ -153,55 +210,61 @@ SampleStats DescribeSample(const std::vector<double>& v, int first, int last) {
         st.SampleSD = std::sqrt(ss / (n - 1));
     }
 
-    if (unordered) {
-        // The sorted copy counted from 1, in the order the program's sort leaves it.
-        std::vector<double> s(static_cast<size_t>(n) + 1, 0.0);
-        for (int i = 0; i < n; ++i)
-            s[i + 1] = x[i];
-        QuickSortVar(s, 1, n);
-        st.SampleMin = s[1];
-        st.SampleMax = s[n];
-        MedianAndQuartiles(n, s, st);
+    if (select) {
+        if (span == 0) {
+            for (int i = 0; i < ranks.Count(); ++i)
+                ranks.Set(i, lo);
+        } else if (!sliced) {
+            std::vector<double> a(x, x + n);
+            SelectInPlace(a.data(), n, ranks);
+        } else {
+            // The slice of each wanted rank and the ranks before that slice.
+            struct Wanted {
+                int slice, before, firstRank, lastRank;  // indexes into `ranks`
+            };
+            std::vector<Wanted> wanted;
+            int before = 0, slice = 0;
+            for (int i = 0; i < ranks.Count(); ++i) {
+                while (before + sliceCount[slice] < ranks.Rank(i))
+                    before += sliceCount[slice++];
+                if (!wanted.empty() && wanted.back().slice == slice)
+                    wanted.back().lastRank = i;
+                else
+                    wanted.push_back({slice, before, i, i});
+            }
+            std::vector<signed char> slot(kSlices, -1);
+            std::vector<std::vector<double>> copies(wanted.size());
+            for (size_t w = 0; w < wanted.size(); ++w) {
+                slot[wanted[w].slice] = static_cast<signed char>(w);
+                copies[w].reserve(sliceCount[wanted[w].slice]);
+            }
+            for (int i = 0; i < n; ++i) {
+                const int w = slot[SliceOf(x[i], lo, scale)];
+                if (w >= 0) copies[w].push_back(x[i]);
+            }
+            for (size_t w = 0; w < wanted.size(); ++w)
+                SelectInPlace(copies[w].data(), static_cast<int>(copies[w].size()), ranks,
+                              wanted[w].before, wanted[w].firstRank, wanted[w].lastRank);
+        }
+        bool zero = lo == 0 || hi == 0;
+        for (int i = 0; i < ranks.Count(); ++i)
+            zero = zero || ranks[ranks.Rank(i)] == 0;
+        if (zero && HasNegativeZero(x, n)) select = false;
+    }
+    if (select) {
+        st.SampleMin = lo;
+        st.SampleMax = hi;
+        MedianAndQuartiles(n, ranks, st);
         return st;
     }
-    st.SampleMin = lo;
-    st.SampleMax = hi;
-    if (span == 0) {
-        for (int i = 0; i < ranks.Count(); ++i)
-            ranks.Set(i, lo);
-    } else if (!sliced) {
-        std::vector<double> a(x, x + n);
-        SelectInPlace(a.data(), n, ranks);
-    } else {
-        // The slice of each wanted rank and the ranks before that slice.
-        struct Wanted {
-            int slice, before, firstRank, lastRank;  // indexes into `ranks`
-        };
-        std::vector<Wanted> wanted;
-        int before = 0, slice = 0;
-        for (int i = 0; i < ranks.Count(); ++i) {
-            while (before + sliceCount[slice] < ranks.Rank(i))
-                before += sliceCount[slice++];
-            if (!wanted.empty() && wanted.back().slice == slice)
-                wanted.back().lastRank = i;
-            else
-                wanted.push_back({slice, before, i, i});
-        }
-        std::vector<signed char> slot(kSlices, -1);
-        std::vector<std::vector<double>> copies(wanted.size());
-        for (size_t w = 0; w < wanted.size(); ++w) {
-            slot[wanted[w].slice] = static_cast<signed char>(w);
-            copies[w].reserve(sliceCount[wanted[w].slice]);
-        }
-        for (int i = 0; i < n; ++i) {
-            const int w = slot[SliceOf(x[i], lo, scale)];
-            if (w >= 0) copies[w].push_back(x[i]);
-        }
-        for (size_t w = 0; w < wanted.size(); ++w)
-            SelectInPlace(copies[w].data(), static_cast<int>(copies[w].size()), ranks,
-                          wanted[w].before, wanted[w].firstRank, wanted[w].lastRank);
-    }
-    MedianAndQuartiles(n, ranks, st);
+    // The sorted copy counted from 1, in the order the program's sort leaves it.
+    std::vector<double> s(static_cast<size_t>(n) + 1, 0.0);
+    for (int i = 0; i < n; ++i)
+        s[i + 1] = x[i];
+    QuickSortVar(s, 1, n);
+    st.SampleMin = s[1];
+    st.SampleMax = s[n];
+    MedianAndQuartiles(n, s, st);
     return st;
 }
 

@@ -157,6 +157,8 @@ TEST(DescribeSample, SmallListsMatchTheSortedDescription) {
         {"extremes", {big, -big, tiny, -tiny, 1e-300, 1e300, big, 0, -big, 1, tiny, 2}},
         {"infinities", {inf, -inf, 1, inf, 0, -3, -inf, 7, 2, inf, 5, -1}},
         {"signed zeros", {0.0, -0.0, 0.0, 1, -0.0, -1, 0.0, -0.0, 2, 0.0, -0.0, 0.0}},
+        {"signed zeros least", {-0.0, 0.0, 3, 5, 1, 2, 4, 6, 7, 8, 9, 10}},
+        {"signed zeros greatest", {0.0, -0.0, -3, -5, -1, -2, -4, -6, -7, -8, -9, -10}},
         {"NaN among them", {2, nan, 1, 3, nan, 0, 5, 4, nan, 7, 6, 8}},
     };
     std::mt19937 gen(11);
@@ -223,6 +225,10 @@ TEST(DescribeSample, LongListsMatchTheSortedDescription) {
          [](int i, int, std::mt19937_64& g) {
              return i == 3 ? std::numeric_limits<double>::infinity()
                            : std::uniform_real_distribution<double>(0, 1)(g);
+         }},
+        {"signed zeros least",
+         [](int i, int, std::mt19937_64& g) {
+             return i < 2 ? (i ? -0.0 : 0.0) : std::uniform_real_distribution<double>(1, 2)(g);
          }},
         {"signed zeros",
          [](int i, int, std::mt19937_64& g) {
