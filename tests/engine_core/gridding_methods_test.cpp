@@ -232,6 +232,32 @@ TEST(GriddingTriangulation, TilesAgreeWithOneTriangulation) {
     }
 }
 
+TEST(GriddingTriangulation, TiledGridFarLargerThanTheData) {
+    // Tiles whose grown rectangles reach far beyond the data, and tiles with
+    // no data at all: the same nodes as one triangulation.
+    Scatter rng{23};
+    std::vector<XYZ> pts = {{0, 0, 0}, {1, 0, 1}, {0, 1, -1}, {1, 1, 0}};
+    for (int i = 0; i < 5000; ++i) {
+        const double x = rng.Next(), y = rng.Next();
+        pts.push_back({x, y, x * x - y});
+    }
+    for (const Grid& shape :
+         {Grid(301, 201, -1.5, 1.5, -1, 1), Grid(2001, 1001, -1000, 1000, -500, 500)}) {
+        SCOPED_TRACE(shape.xMax);
+        Grid whole = shape, tiled = shape;
+        detail::GridTriangulation(pts, whole, 2, 0);
+        detail::GridTriangulation(pts, tiled, 2, 300);
+        int filled = 0;
+        for (std::size_t i = 0; i < whole.z.size(); ++i) {
+            ASSERT_EQ(IsBlank(whole.z[i]), IsBlank(tiled.z[i])) << "node " << i;
+            if (IsBlank(whole.z[i])) continue;
+            ++filled;
+            ASSERT_NEAR(whole.z[i], tiled.z[i], 1e-9) << "node " << i;
+        }
+        EXPECT_EQ(filled, shape.xMax > 100 ? 4 : 101 * 101);
+    }
+}
+
 TEST(GriddingTriangulation, TiledLatticeFillsEveryNode) {
     // Points exactly on the nodes (regridding a grid's own nodes): ties
     // everywhere in the triangulation, nodes on the hull's edges. Every node

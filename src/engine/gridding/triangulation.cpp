@@ -297,10 +297,13 @@ struct Buckets {
             index[fill[cellOf[i]]++] = static_cast<std::uint32_t>(i);
     }
     int Col(double x) const {
-        return std::clamp(static_cast<int>(std::floor((x - x0) * inv)), 0, nx - 1);
+        // Clamped before the conversion: a tile's rectangle may reach far beyond the data.
+        return static_cast<int>(
+            std::clamp(std::floor((x - x0) * inv), 0.0, static_cast<double>(nx - 1)));
     }
     int Row(double y) const {
-        return std::clamp(static_cast<int>(std::floor((y - y0) * inv)), 0, ny - 1);
+        return static_cast<int>(
+            std::clamp(std::floor((y - y0) * inv), 0.0, static_cast<double>(ny - 1)));
     }
 };
 
@@ -328,9 +331,10 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     const double tiles =
         std::max(1.0, std::ceil(static_cast<double>(n) / static_cast<double>(tilePoints)));
     const double gw = std::max(g.xMax - g.xMin, 1e-300), gh = std::max(g.yMax - g.yMin, 1e-300);
-    const int tx =
-        std::clamp(static_cast<int>(std::lround(std::sqrt(tiles * gw / gh))), 1, g.nCols);
-    const int ty = std::clamp(static_cast<int>(std::ceil(tiles / tx)), 1, g.nRows);
+    const int tx = static_cast<int>(
+        std::clamp(std::round(std::sqrt(tiles * gw / gh)), 1.0, static_cast<double>(g.nCols)));
+    const int ty =
+        static_cast<int>(std::clamp(std::ceil(tiles / tx), 1.0, static_cast<double>(g.nRows)));
     std::vector<NodeBlock> blocks;
     for (int j = 0; j < ty; ++j)
         for (int i = 0; i < tx; ++i)
