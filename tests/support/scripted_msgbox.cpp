@@ -5,17 +5,19 @@
 namespace orv::test {
 
 ScriptedMsgBox::ScriptedMsgBox() {
-    previous_ = SetMsgBoxHandler(
-        [this](const std::string& t, MsgButtons b, const std::string& ti) { return Answer(t, b, ti); });
+    previous_ = SetMsgBoxHandler([this](const std::string& t, MsgButtons b, const std::string& ti) {
+        return Answer(t, b, ti);
+    });
 }
 
 ScriptedMsgBox::~ScriptedMsgBox() {
     SetMsgBoxHandler(std::move(previous_));
-    for (const auto& s : expected_) ADD_FAILURE() << "Expected prompt never shown: \"" << s.text << "\"";
+    for (const auto& s : expected_)
+        ADD_FAILURE() << "Expected prompt never shown: \"" << s.text << "\"";
 }
 
-ScriptedMsgBox& ScriptedMsgBox::Expect(std::string textContains, MsgResult answer, std::string title,
-                                       std::function<void()> action) {
+ScriptedMsgBox& ScriptedMsgBox::Expect(std::string textContains, MsgResult answer,
+                                       std::string title, std::function<void()> action) {
     expected_.push_back({std::move(textContains), std::move(title), answer, std::move(action)});
     return *this;
 }
@@ -25,7 +27,8 @@ ScriptedMsgBox& ScriptedMsgBox::AllowAny() {
     return *this;
 }
 
-MsgResult ScriptedMsgBox::Answer(const std::string& text, MsgButtons buttons, const std::string& title) {
+MsgResult ScriptedMsgBox::Answer(const std::string& text, MsgButtons buttons,
+                                 const std::string& title) {
     shown_.push_back({text, title, buttons});
     if (expected_.empty()) {
         if (!allowAny_) ADD_FAILURE() << "Unexpected prompt [" << title << "]: \"" << text << "\"";

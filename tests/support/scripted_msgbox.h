@@ -18,7 +18,7 @@ struct ShownMsg {
 };
 
 class ScriptedMsgBox {
-public:
+  public:
     ScriptedMsgBox();
     ~ScriptedMsgBox();
     ScriptedMsgBox& Expect(std::string textContains, MsgResult answer = MsgResult::OK,
@@ -28,7 +28,7 @@ public:
     const std::vector<ShownMsg>& Shown() const { return shown_; }
     size_t Pending() const { return expected_.size(); }
 
-private:
+  private:
     struct Step {
         std::string text, title;
         MsgResult answer;

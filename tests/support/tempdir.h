@@ -6,7 +6,7 @@
 namespace orv::test {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
@@ -16,7 +16,7 @@ public:
     void write(const std::string& name, const std::string& content) const;
     std::string read(const std::string& name) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -12,12 +12,14 @@ inline constexpr double kBlank = 1.70141e38;
 // A value at or above this counts as blank when read (float32 widening and the
 // "value >= BlankValue" rule of older files both land above it).
 inline constexpr double kBlankThreshold = 1.7014e38;
-inline bool IsBlank(double z) { return z >= kBlankThreshold; }
+inline bool IsBlank(double z) {
+    return z >= kBlankThreshold;
+}
 
 // Any failed engine operation or wrong call: the message names the file or the
 // member and what is wrong. The automation layer passes it to the caller.
 class EngineError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -29,7 +31,12 @@ struct Grid {
 
     Grid() = default;
     Grid(int cols, int rows, double x0, double x1, double y0, double y1, double fill = kBlank)
-        : nCols(cols), nRows(rows), xMin(x0), xMax(x1), yMin(y0), yMax(y1),
+        : nCols(cols),
+          nRows(rows),
+          xMin(x0),
+          xMax(x1),
+          yMin(y0),
+          yMax(y1),
           z(static_cast<std::size_t>(cols) * rows, fill) {}
 
     double dx() const { return nCols > 1 ? (xMax - xMin) / (nCols - 1) : 0.0; }

@@ -10,13 +10,17 @@ void SetBusyCursorHooks(std::function<void()> show, std::function<void()> hide) 
     g_show = std::move(show);
     g_hide = std::move(hide);
 }
-int BusyCursorDepth() { return g_depth; }
+int BusyCursorDepth() {
+    return g_depth;
+}
 
 BusyCursor::BusyCursor() {
     ++g_depth;
     if (g_show) g_show();
 }
-BusyCursor::~BusyCursor() { Restore(); }
+BusyCursor::~BusyCursor() {
+    Restore();
+}
 void BusyCursor::Restore() {
     if (!active_) return;
     active_ = false;

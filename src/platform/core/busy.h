@@ -5,7 +5,7 @@
 namespace orv {
 
 class BusyCursor {
-public:
+  public:
     BusyCursor();
     ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;
@@ -13,7 +13,7 @@ public:
     // Shows the normal pointer early (before a message about missing input).
     void Restore();
 
-private:
+  private:
     bool active_ = true;
 };
 

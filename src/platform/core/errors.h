@@ -10,12 +10,12 @@ namespace orv {
 // A failure the user can act on; `what()` is shown as it stands, under `title`
 // (empty: the program title).
 class UserError : public std::runtime_error {
-public:
+  public:
     explicit UserError(const std::string& message, std::string title = {})
         : std::runtime_error(message), title_(std::move(title)) {}
     const std::string& title() const { return title_; }
 
-private:
+  private:
     std::string title_;
 };
 

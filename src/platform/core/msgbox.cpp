@@ -15,7 +15,7 @@ MsgResult MsgBox(const std::string& text, MsgButtons buttons, const std::string&
     if (Handler()) return Handler()(text, buttons, shownTitle);
     std::cerr << "[" << shownTitle << "] " << text << "\n";
     return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes
-                                                                               : MsgResult::OK;
+                                                                              : MsgResult::OK;
 }
 
 MsgBoxHandler SetMsgBoxHandler(MsgBoxHandler handler) {
