@@ -1,6 +1,8 @@
 // Documents, worksheets and the regression report, in both dialects.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <fstream>
+#include <iterator>
 
 #include "engine/data/report.h"
 #include "engine/ui/enginewindow.h"
@@ -56,6 +58,35 @@ TEST_F(EngineTest, RegressionReportCellsHoldThePlaneTwice) {
     EXPECT_EQ(app->ActiveDocument(), report);
     app->ActiveDocument()->Close();
     EXPECT_EQ(app->ActiveDocument()->Kind(), engine::DocKind::Plot);
+}
+
+// The report's counts describe the points the fit used: rows read, rows the exclusion
+// filter dropped, rows folded into a duplicate, and what is left.
+TEST_F(EngineTest, RegressionReportCountsFilteredAndMergedRows) {
+    const Plane plane;
+    const std::string data = WritePlaneData("pts.dat", plane);
+    {
+        std::ofstream f(data, std::ios::binary | std::ios::app);
+        f << "0,0," << plane(0, 0) << "\r\n";  // a second row at a corner
+        f << "5,5,99999\r\n";                  // dropped by the filter
+    }
+    auto app = V8();
+    app->GridData({.DataFile = data,
+                   .ExclusionFilter = "Z > 1000",
+                   .NumCols = 5,
+                   .NumRows = 5,
+                   .Algorithm = 7,
+                   .ShowReport = true,
+                   .OutGrid = dir.file("p.grd")});
+    auto report = app->ActiveDocument();
+    ASSERT_EQ(report->Kind(), engine::DocKind::Report);
+    report->SaveAs(dir.file("r.txt"));
+    std::ifstream in(dir.file("r.txt"), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* line : {"Active Data:\t63\r\n", "Original Data:\t65\r\n",
+                             "Excluded Data:\t1\r\n", "Deleted Duplicates:\t1\r\n",
+                             "Exclusion Filtering:\tZ > 1000\r\n", "Count:\t63\t63\t63\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
 TEST_F(EngineTest, Version6RegressionPutsTheFormulaOnTheClipboard) {

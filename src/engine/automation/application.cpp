@@ -379,11 +379,11 @@ bool Application::GridData(const GridDataArgs& a) {
 
     const bool regression = a.Algorithm == kAlgPolyRegression;
     RegressionResult fit;
-    std::vector<XYZ> xyz;
+    PreparedPoints prepared;
     Grid g;
     AsMember(m, [&] {
-        xyz = ReadXYZColumns(a.DataFile, xc, yc, zc);
-        g = GridPoints(xyz, opt, regression ? &fit : nullptr);
+        prepared = PreparePoints(ReadXYZColumns(a.DataFile, xc, yc, zc), opt);
+        g = GridPrepared(prepared, opt, regression ? &fit : nullptr);
         WriteGridOutput(a.OutGrid, g, out);
     });
     if (!regression) return true;
@@ -400,12 +400,9 @@ bool Application::GridData(const GridDataArgs& a) {
         in.yCol = a.yCol;
         in.zCol = a.zCol;
         in.exclusionFilter = a.ExclusionFilter;
-        in.rowsRead = static_cast<int>(xyz.size());
-        AsMember(m, [&] {
-            auto kept = ApplyExclusionFilter(xyz, a.ExclusionFilter);
-            in.rowsFiltered = static_cast<int>(xyz.size() - kept.size());
-            in.points = MergeDuplicates(kept);
-        });
+        in.rowsRead = prepared.rowsRead;
+        in.rowsFiltered = prepared.rowsFiltered;
+        in.points = std::move(prepared.points);
         in.geometry = NodeGeometry{g.nCols, g.nRows, g.xMin, g.xMax, g.yMin, g.yMax};
         in.outGrid = a.OutGrid;
         Report rep = MakeRegressionReport(in, fit);

@@ -61,6 +61,22 @@ int CountFromOptions(const std::optional<double>& count, const std::optional<dou
     return 0;
 }
 
+void CheckAlgorithm(int algorithm) {
+    switch (algorithm) {
+        case kAlgInverseDistance:
+        case kAlgKriging:
+        case kAlgNearestNeighbor:
+        case kAlgPolyRegression:
+        case kAlgTriangulation:
+            return;
+        default:
+            throw EngineError(
+                "Unknown gridding algorithm " + std::to_string(algorithm) +
+                " (use 1 inverse distance, 2 kriging, 6 nearest neighbour, 7 polynomial "
+                "regression or 9 triangulation)");
+    }
+}
+
 }  // namespace
 
 double RoundHalfEven(double v) {
@@ -198,6 +214,7 @@ std::vector<XYZ> MergeDuplicates(const std::vector<XYZ>& xyz, int* mergedCount) 
 
 PreparedPoints PreparePoints(const std::vector<XYZ>& xyz, const GridDataOptions& opt) {
     PreparedPoints out;
+    out.rowsRead = static_cast<int>(xyz.size());
     if (opt.ExclusionFilter.empty()) {
         out.points = MergeDuplicates(xyz, &out.duplicatesMerged);
     } else {
@@ -210,24 +227,19 @@ PreparedPoints PreparePoints(const std::vector<XYZ>& xyz, const GridDataOptions&
 
 Grid GridPoints(const std::vector<XYZ>& xyz, const GridDataOptions& opt,
                 RegressionResult* regressionOut) {
-    switch (opt.Algorithm) {
-        case kAlgInverseDistance:
-        case kAlgKriging:
-        case kAlgNearestNeighbor:
-        case kAlgPolyRegression:
-        case kAlgTriangulation:
-            break;
-        default:
-            throw EngineError(
-                "Unknown gridding algorithm " + std::to_string(opt.Algorithm) +
-                " (use 1 inverse distance, 2 kriging, 6 nearest neighbour, 7 polynomial "
-                "regression or 9 triangulation)");
-    }
-    const PreparedPoints prepared = PreparePoints(xyz, opt);
+    // The algorithm is refused before the filter is read.
+    CheckAlgorithm(opt.Algorithm);
+    return GridPrepared(PreparePoints(xyz, opt), opt, regressionOut);
+}
+
+Grid GridPrepared(const PreparedPoints& prepared, const GridDataOptions& opt,
+                  RegressionResult* regressionOut) {
+    CheckAlgorithm(opt.Algorithm);
     const std::vector<XYZ>& pts = prepared.points;
     if (pts.empty())
-        throw EngineError(xyz.empty() ? "No data points to grid"
-                                      : "No data points to grid after the exclusion filter");
+        throw EngineError(prepared.rowsRead == 0
+                              ? "No data points to grid"
+                              : "No data points to grid after the exclusion filter");
 
     const NodeGeometry geo = ResolveGeometry(pts, opt);
     Grid g(geo.nCols, geo.nRows, geo.xMin, geo.xMax, geo.yMin, geo.yMax);

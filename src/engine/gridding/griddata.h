@@ -127,6 +127,7 @@ std::vector<XYZ> MergeDuplicates(const std::vector<XYZ>& xyz, int* mergedCount =
 // duplicates merged (what the regression report describes).
 struct PreparedPoints {
     std::vector<XYZ> points;
+    int rowsRead = 0;          // rows given, before the filter
     int rowsFiltered = 0;      // rows dropped by the exclusion filter
     int duplicatesMerged = 0;  // rows folded into another with the same x, y
 };
@@ -139,5 +140,9 @@ PreparedPoints PreparePoints(const std::vector<XYZ>& xyz, const GridDataOptions&
 // points as terms), or an unknown algorithm.
 Grid GridPoints(const std::vector<XYZ>& xyz, const GridDataOptions& opt,
                 RegressionResult* regressionOut = nullptr);
+// The same step on points PreparePoints has already made, for callers that also
+// describe those points (the regression report).
+Grid GridPrepared(const PreparedPoints& prepared, const GridDataOptions& opt,
+                  RegressionResult* regressionOut = nullptr);
 
 }  // namespace orv::engine
