@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <mutex>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
+#include <vector>
 
 #include "platform/core/errors.h"
 #include "shared/numtext.h"
+#include "texture/parallel.h"
 
 namespace orv {
 namespace {
@@ -69,49 +68,10 @@ inline double Orientation(double dzdx, double dzdy) {
     return a;
 }
 
-// Runs body(firstRow, lastRow) over the rows lo..hi, split over a few threads when the
-// matrix is large. Every cell is computed from its inputs alone, so the split never
-// changes a result.
-template <typename Body>
-void ForRows(int lo, int hi, std::size_t cells, const Body& body) {
-    constexpr std::size_t kCellsPerThread = 250000;
-    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t want = std::min<std::size_t>({hw, 4, cells / kCellsPerThread});
-    const int rows = hi - lo + 1;
-    if (want <= 1 || rows < 2 * static_cast<int>(want)) {
-        if (rows > 0) body(lo, hi);
-        return;
-    }
-    const int parts = static_cast<int>(want);
-    std::vector<std::thread> threads;
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    for (int t = 1; t < parts; ++t) {
-        const int a = lo + rows * t / parts, b = lo + rows * (t + 1) / parts - 1;
-        auto part = [&, a, b] {
-            try {
-                body(a, b);
-            } catch (...) {
-                std::lock_guard<std::mutex> g(failureLock);
-                failure = std::current_exception();
-            }
-        };
-        try {
-            threads.emplace_back(part);
-        } catch (const std::system_error&) {
-            part();  // no thread to be had: do this part here
-        }
-    }
-    try {
-        body(lo, lo + rows / parts - 1);
-    } catch (...) {
-        std::lock_guard<std::mutex> g(failureLock);
-        failure = std::current_exception();
-    }
-    for (std::thread& th : threads)
-        th.join();
-    if (failure) std::rethrow_exception(failure);
-}
+// Cells from which a field (an arctangent or two per cell) is shared among threads, and
+// from which a pass that only reads and counts is.
+constexpr std::size_t kFieldCellsPerThread = 32768;
+constexpr std::size_t kCountCellsPerThread = 262144;
 
 }  // namespace
 
@@ -156,39 +116,41 @@ AspectSlopeFields ComputeAspectSlopeFields(const XYZMatrix& work, const AspectSl
     // The heights are read in place: z of consecutive cells lies three doubles apart.
     static_assert(sizeof(XYZPoint) == 3 * sizeof(double));
     const double* zz = &work.cells.data()->z;
-    ForRows(2, ny - 1, work.cells.size(), [&](int firstRow, int lastRow) {
-        for (int r = firstRow; r <= lastRow; ++r) {
-            for (int c = 2; c < nx; ++c) {
-                const std::size_t k = static_cast<std::size_t>(r - 1) * w + (c - 1);
-                const double* p = zz + 3 * k;
-                if (AnyNeighbourEmpty<3>(p, w)) continue;
-                const Operator d = Apply<3>(p, w);
-                const double g = std::sqrt(d.dx * d.dx + d.dy * d.dy) / opt.xInt;
-                grad[k] = g;
-                const double s = needDegrees ? std::atan(g) * 180 / kPi : 0;
-                if (slope) slope[k] = s;
-                if (aspect) {
-                    double o = Orientation(d.dx, d.dy);
-                    if (opt.useMinSlope && opt.minSlope > s) o = kBelowMinSlope;
-                    aspect[k] = o;
-                }
-            }
-        }
-    });
+    ForEachRowPart(SplitRows(2, ny - 1, w, kFieldCellsPerThread),
+                   [&](int, int firstRow, int lastRow) {
+                       for (int r = firstRow; r <= lastRow; ++r) {
+                           for (int c = 2; c < nx; ++c) {
+                               const std::size_t k = static_cast<std::size_t>(r - 1) * w + (c - 1);
+                               const double* p = zz + 3 * k;
+                               if (AnyNeighbourEmpty<3>(p, w)) continue;
+                               const Operator d = Apply<3>(p, w);
+                               const double g = std::sqrt(d.dx * d.dx + d.dy * d.dy) / opt.xInt;
+                               grad[k] = g;
+                               const double s = needDegrees ? std::atan(g) * 180 / kPi : 0;
+                               if (slope) slope[k] = s;
+                               if (aspect) {
+                                   double o = Orientation(d.dx, d.dy);
+                                   if (opt.useMinSlope && opt.minSlope > s) o = kBelowMinSlope;
+                                   aspect[k] = o;
+                               }
+                           }
+                       }
+                   });
 
     if (opt.withAngularity) {
         double* ang = f.angularity.z.data();
-        ForRows(3, ny - 2, work.cells.size(), [&](int firstRow, int lastRow) {
-            for (int r = firstRow; r <= lastRow; ++r) {
-                for (int c = 3; c < nx - 1; ++c) {
-                    const std::size_t k = static_cast<std::size_t>(r - 1) * w + (c - 1);
-                    if (grad[k] == kEmptyZ || AnyNeighbourEmpty<1>(grad + k, w)) continue;
-                    const Operator d = Apply<1>(slope + k, w);
-                    const double a = std::sqrt(d.dx * d.dx + d.dy * d.dy) / opt.xInt;
-                    ang[k] = std::atan(a) * 180 / kPi;
+        ForEachRowPart(
+            SplitRows(3, ny - 2, w, kFieldCellsPerThread), [&](int, int firstRow, int lastRow) {
+                for (int r = firstRow; r <= lastRow; ++r) {
+                    for (int c = 3; c < nx - 1; ++c) {
+                        const std::size_t k = static_cast<std::size_t>(r - 1) * w + (c - 1);
+                        if (grad[k] == kEmptyZ || AnyNeighbourEmpty<1>(grad + k, w)) continue;
+                        const Operator d = Apply<1>(slope + k, w);
+                        const double a = std::sqrt(d.dx * d.dx + d.dy * d.dy) / opt.xInt;
+                        ang[k] = std::atan(a) * 180 / kPi;
+                    }
                 }
-            }
-        });
+            });
     }
     return f;
 }
