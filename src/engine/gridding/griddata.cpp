@@ -79,15 +79,6 @@ void CheckAlgorithm(int algorithm) {
 
 }  // namespace
 
-double RoundHalfEven(double v) {
-    if (!std::isfinite(v)) return v;
-    const double f = std::floor(v);
-    const double d = v - f;
-    if (d > 0.5) return f + 1;
-    if (d < 0.5) return f;
-    return std::fmod(f, 2.0) == 0.0 ? f : f + 1;
-}
-
 NodeGeometry ResolveGeometry(const std::vector<XYZ>& xyz, const GridDataOptions& opt) {
     double dxMin = std::numeric_limits<double>::infinity(), dxMax = -dxMin;
     double dyMin = dxMin, dyMax = -dxMin;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/grid/grid.h"
+#include "shared/numtext.h"
 
 namespace orv::engine {
 
@@ -99,8 +100,9 @@ struct NodeGeometry {
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
 };
 
-// Round half to even (0.5 -> 0, 1.5 -> 2, 2.5 -> 2).
-double RoundHalfEven(double v);
+// Counts are rounded half to even (0.5 -> 0, 1.5 -> 2, 2.5 -> 2), as numbers are
+// everywhere else.
+using orv::RoundHalfEven;
 
 // Lattice from the options and the (filtered) data:
 // - limits: given ones kept, absent ones from the data's extent;
