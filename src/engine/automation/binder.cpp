@@ -116,32 +116,21 @@ const std::vector<std::string> kGridDataUnsupported = {"xDupTol",
                                                        "RBBasisType",
                                                        "RBRSquared"};
 
+// A member whose positions are the same in both dialects.
+MemberTable Both(const char* member, const std::vector<std::string>& names) {
+    return {member, true, true, names, names};
+}
+
 }  // namespace
 
 const std::vector<MemberTable>& MemberTables() {
     static const std::vector<MemberTable> t = {
         {"GridData", true, true, GridDataV6(), kGridDataV8},
-        {"GridBlank",
-         true,
-         true,
-         {"InGrid", "BlankFile", "OutGrid", "OutFmt"},
-         {"InGrid", "BlankFile", "OutGrid", "OutFmt"}},
-        {"GridSlice",
-         true,
-         true,
-         {"InGrid", "BlankFile", "OutBlankFile", "OutDataFile"},
-         {"InGrid", "BlankFile", "OutBlankFile", "OutDataFile"}},
-        {"GridResiduals",
-         true,
-         true,
-         {"InGrid", "DataFile", "xCol", "yCol", "zCol", "ResidCol"},
-         {"InGrid", "DataFile", "xCol", "yCol", "zCol", "ResidCol"}},
-        {"GridConvert",
-         true,
-         true,
-         {"InGrid", "OutGrid", "OutFmt"},
-         {"InGrid", "OutGrid", "OutFmt"}},
-        {"Visible", true, true, {"Value"}, {"Value"}},
+        Both("GridBlank", {"InGrid", "BlankFile", "OutGrid", "OutFmt"}),
+        Both("GridSlice", {"InGrid", "BlankFile", "OutBlankFile", "OutDataFile"}),
+        Both("GridResiduals", {"InGrid", "DataFile", "xCol", "yCol", "zCol", "ResidCol"}),
+        Both("GridConvert", {"InGrid", "OutGrid", "OutFmt"}),
+        Both("Visible", {"Value"}),
         {"FileNew", true, false, {}, {}},
         {"FileOpen", true, false, {"FileName", "FileType"}, {}},
         {"FileSaveAs", true, false, {"FileName", "FileType"}, {}},
@@ -177,6 +166,14 @@ enum class Dialect { V6, V8 };
 // omitted values are left out.
 class Bound {
   public:
+    // Reads one value as a field's type, the name in any message.
+    using Reader = std::function<void(const std::string& name, const Variant& v)>;
+    // Where one named argument goes.
+    struct Slot {
+        const char* name;
+        Reader read;
+    };
+
     Bound(std::string member, Dialect d) : member_(std::move(member)), dialect_(d) {}
     const std::string& Member() const { return member_; }
     bool V6() const { return dialect_ == Dialect::V6; }
@@ -188,17 +185,41 @@ class Bound {
                 throw AutomationError(member_ + ": the argument " + name + " is given twice");
         values_.emplace_back(name, v);
     }
-    const std::vector<std::pair<std::string, Variant>>& Values() const { return values_; }
     const Variant* Get(const std::string& name) const {
         for (const auto& [n, v] : values_)
             if (n == name) return &v;
         return nullptr;
     }
 
+    // Hands every value, in the order given, to the slot of its name; a name without
+    // a slot goes to `other`, or is refused as unknown to the member.
+    void Fill(std::initializer_list<Slot> table, const Reader& other = nullptr) const {
+        for (const auto& [n, v] : values_) {
+            auto it = std::find_if(table.begin(), table.end(),
+                                   [&](const Slot& s) { return n == s.name; });
+            if (it != table.end())
+                it->read(n, v);
+            else if (other)
+                other(n, v);
+            else
+                Unknown(n);
+        }
+    }
+    // A slot that stores `read(name, value)` in `field`:
+    //   Arg("OutGrid", a.OutGrid, &Bound::Text)
+    template <class Field, class Value>
+    Slot Arg(const char* name, Field& field,
+             Value (Bound::*read)(const std::string&, const Variant&) const) const {
+        return {name, [this, &field, read](const std::string& n, const Variant& v) {
+                    field = (this->*read)(n, v);
+                }};
+    }
+
     std::string What(const std::string& name) const { return member_ + ": " + name; }
     std::string Text(const std::string& name, const Variant& v) const {
         return v.ToText(What(name));
     }
+    bool Bool(const std::string& name, const Variant& v) const { return v.ToBool(What(name)); }
     double Number(const std::string& name, const Variant& v) const {
         const double d = v.ToNumber(What(name));
         if (!std::isfinite(d)) throw AutomationError(What(name) + " is not a finite number");
@@ -237,6 +258,23 @@ class Bound {
                                       "grid, 3 XYZ text)");
         }
     }
+    // Gridding method, returned as its version-8 code.
+    int Algorithm(const std::string& name, const Variant& v) const {
+        const int code = Whole(name, v);
+        if (!V6()) return code;
+        switch (code) {
+            case 1:
+                return kAlgKriging;
+            case 3:
+                return kAlgPolyRegression;
+            case 6:
+                return kAlgTriangulation;
+            default:
+                throw AutomationError(What(name) + " " + std::to_string(code) +
+                                      " is not a version-6 gridding code of the built-in engine "
+                                      "(1 kriging, 3 polynomial regression, 6 triangulation)");
+        }
+    }
     [[noreturn]] void Unknown(const std::string& name) const {
         throw AutomationError(member_ + " has no argument " + name);
     }
@@ -247,158 +285,76 @@ class Bound {
     std::vector<std::pair<std::string, Variant>> values_;
 };
 
-int V6AlgorithmToV8(const Bound& b, const Variant& v) {
-    const int code = b.Whole("Algorithm", v);
-    switch (code) {
-        case 1:
-            return kAlgKriging;
-        case 3:
-            return kAlgPolyRegression;
-        case 6:
-            return kAlgTriangulation;
-        default:
-            throw AutomationError(b.What("Algorithm") + " " + std::to_string(code) +
-                                  " is not a version-6 gridding code of the built-in engine (1 "
-                                  "kriging, 3 polynomial regression, 6 triangulation)");
-    }
-}
-
 GridDataArgs BindGridData(const Bound& b) {
     GridDataArgs a;
     a.CopyFormula = b.V6();  // a version-6 regression leaves its formula on the clipboard
-    for (const auto& [n, v] : b.Values()) {
-        if (n == "DataFile")
-            a.DataFile = b.Text(n, v);
-        else if (n == "xCol")
-            a.XCol = b.Column(n, v);
-        else if (n == "yCol")
-            a.yCol = b.Column(n, v);
-        else if (n == "zCol")
-            a.zCol = b.Column(n, v);
-        else if (n == "ExclusionFilter")
-            a.ExclusionFilter = b.Text(n, v);
-        else if (n == "DupMethod")
-            a.DupMethod = b.Whole(n, v);
-        else if (n == "NumCols")
-            a.NumCols = b.Number(n, v);
-        else if (n == "NumRows")
-            a.NumRows = b.Number(n, v);
-        else if (n == "xMin")
-            a.XMin = b.Number(n, v);
-        else if (n == "xMax")
-            a.XMax = b.Number(n, v);
-        else if (n == "yMin")
-            a.YMin = b.Number(n, v);
-        else if (n == "yMax")
-            a.YMax = b.Number(n, v);
-        else if (n == "xSpacing")
-            a.xSpacing = b.Number(n, v);
-        else if (n == "ySpacing")
-            a.ySpacing = b.Number(n, v);
-        else if (n == "Algorithm")
-            a.Algorithm = b.V6() ? V6AlgorithmToV8(b, v) : b.Whole(n, v);
-        else if (n == "ShowReport")
-            a.ShowReport = v.ToBool(b.What(n));
-        else if (n == "SearchEnable")
-            a.SearchEnable = v.ToBool(b.What(n));
-        else if (n == "SearchRad1")
-            a.SearchRad1 = b.Number(n, v);
-        else if (n == "IDPower")
-            a.IDPower = b.Number(n, v);
-        else if (n == "OutGrid")
-            a.OutGrid = b.Text(n, v);
-        else if (n == "OutFmt")
-            a.OutFmt = b.OutFmt(n, v);
-        else if (n == "RegrMaxXOrder")
-            a.RegrMaxXOrder = b.Whole(n, v);
-        else if (n == "RegrMaxYOrder")
-            a.RegrMaxYOrder = b.Whole(n, v);
-        else if (n == "RegrMaxTotalOrder")
-            a.RegrMaxTotalOrder = b.Whole(n, v);
-        else if (n == "CopyFormula")
-            a.CopyFormula = v.ToBool(b.What(n));
-        else if (n.rfind("Unused", 0) == 0)
-            throw AutomationError(b.Member() + ": position " + n.substr(6) +
-                                  " is not used by the built-in engine and must be left out, "
-                                  "not " +
-                                  v.Describe());
-        else if (std::find(kGridDataUnsupported.begin(), kGridDataUnsupported.end(), n) !=
-                 kGridDataUnsupported.end())
-            throw AutomationError(b.Member() + ": the argument " + n +
-                                  " is not supported by the built-in engine; leave it out");
-        else
-            b.Unknown(n);
-    }
+    b.Fill({b.Arg("DataFile", a.DataFile, &Bound::Text),
+            b.Arg("xCol", a.XCol, &Bound::Column),
+            b.Arg("yCol", a.yCol, &Bound::Column),
+            b.Arg("zCol", a.zCol, &Bound::Column),
+            b.Arg("ExclusionFilter", a.ExclusionFilter, &Bound::Text),
+            b.Arg("DupMethod", a.DupMethod, &Bound::Whole),
+            b.Arg("NumCols", a.NumCols, &Bound::Number),
+            b.Arg("NumRows", a.NumRows, &Bound::Number),
+            b.Arg("xMin", a.XMin, &Bound::Number),
+            b.Arg("xMax", a.XMax, &Bound::Number),
+            b.Arg("yMin", a.YMin, &Bound::Number),
+            b.Arg("yMax", a.YMax, &Bound::Number),
+            b.Arg("xSpacing", a.xSpacing, &Bound::Number),
+            b.Arg("ySpacing", a.ySpacing, &Bound::Number),
+            b.Arg("Algorithm", a.Algorithm, &Bound::Algorithm),
+            b.Arg("ShowReport", a.ShowReport, &Bound::Bool),
+            b.Arg("SearchEnable", a.SearchEnable, &Bound::Bool),
+            b.Arg("SearchRad1", a.SearchRad1, &Bound::Number),
+            b.Arg("IDPower", a.IDPower, &Bound::Number),
+            b.Arg("OutGrid", a.OutGrid, &Bound::Text),
+            b.Arg("OutFmt", a.OutFmt, &Bound::OutFmt),
+            b.Arg("RegrMaxXOrder", a.RegrMaxXOrder, &Bound::Whole),
+            b.Arg("RegrMaxYOrder", a.RegrMaxYOrder, &Bound::Whole),
+            b.Arg("RegrMaxTotalOrder", a.RegrMaxTotalOrder, &Bound::Whole),
+            b.Arg("CopyFormula", a.CopyFormula, &Bound::Bool)},
+           [&b](const std::string& n, const Variant& v) {
+               if (n.rfind("Unused", 0) == 0)
+                   throw AutomationError(b.Member() + ": position " + n.substr(6) +
+                                         " is not used by the built-in engine and must be left "
+                                         "out, not " +
+                                         v.Describe());
+               if (std::find(kGridDataUnsupported.begin(), kGridDataUnsupported.end(), n) !=
+                   kGridDataUnsupported.end())
+                   throw AutomationError(b.Member() + ": the argument " + n +
+                                         " is not supported by the built-in engine; leave it out");
+               b.Unknown(n);
+           });
     return a;
 }
 
 GridBlankArgs BindGridBlank(const Bound& b) {
     GridBlankArgs a;
-    for (const auto& [n, v] : b.Values()) {
-        if (n == "InGrid")
-            a.InGrid = b.Text(n, v);
-        else if (n == "BlankFile")
-            a.BlankFile = b.Text(n, v);
-        else if (n == "OutGrid")
-            a.OutGrid = b.Text(n, v);
-        else if (n == "OutFmt")
-            a.OutFmt = b.OutFmt(n, v);
-        else
-            b.Unknown(n);
-    }
+    b.Fill({b.Arg("InGrid", a.InGrid, &Bound::Text), b.Arg("BlankFile", a.BlankFile, &Bound::Text),
+            b.Arg("OutGrid", a.OutGrid, &Bound::Text), b.Arg("OutFmt", a.OutFmt, &Bound::OutFmt)});
     return a;
 }
 
 GridSliceArgs BindGridSlice(const Bound& b) {
     GridSliceArgs a;
-    for (const auto& [n, v] : b.Values()) {
-        if (n == "InGrid")
-            a.InGrid = b.Text(n, v);
-        else if (n == "BlankFile")
-            a.BlankFile = b.Text(n, v);
-        else if (n == "OutBlankFile")
-            a.OutBlankFile = b.Text(n, v);
-        else if (n == "OutDataFile")
-            a.OutDataFile = b.Text(n, v);
-        else
-            b.Unknown(n);
-    }
+    b.Fill({b.Arg("InGrid", a.InGrid, &Bound::Text), b.Arg("BlankFile", a.BlankFile, &Bound::Text),
+            b.Arg("OutBlankFile", a.OutBlankFile, &Bound::Text),
+            b.Arg("OutDataFile", a.OutDataFile, &Bound::Text)});
     return a;
 }
 
 GridResidualsArgs BindGridResiduals(const Bound& b) {
     GridResidualsArgs a;
-    for (const auto& [n, v] : b.Values()) {
-        if (n == "InGrid")
-            a.InGrid = b.Text(n, v);
-        else if (n == "DataFile")
-            a.DataFile = b.Text(n, v);
-        else if (n == "xCol")
-            a.xCol = b.Column(n, v);
-        else if (n == "yCol")
-            a.yCol = b.Column(n, v);
-        else if (n == "zCol")
-            a.zCol = b.Column(n, v);
-        else if (n == "ResidCol")
-            a.ResidCol = b.Column(n, v);
-        else
-            b.Unknown(n);
-    }
+    b.Fill({b.Arg("InGrid", a.InGrid, &Bound::Text), b.Arg("DataFile", a.DataFile, &Bound::Text),
+            b.Arg("xCol", a.xCol, &Bound::Column), b.Arg("yCol", a.yCol, &Bound::Column),
+            b.Arg("zCol", a.zCol, &Bound::Column), b.Arg("ResidCol", a.ResidCol, &Bound::Column)});
     return a;
 }
 
 GridConvertArgs BindGridConvert(const Bound& b) {
     GridConvertArgs a;
-    for (const auto& [n, v] : b.Values()) {
-        if (n == "InGrid")
-            a.InGrid = b.Text(n, v);
-        else if (n == "OutGrid")
-            a.OutGrid = b.Text(n, v);
-        else if (n == "OutFmt")
-            a.OutFmt = b.OutFmt(n, v);
-        else
-            b.Unknown(n);
-    }
+    b.Fill({b.Arg("InGrid", a.InGrid, &Bound::Text), b.Arg("OutGrid", a.OutGrid, &Bound::Text),
+            b.Arg("OutFmt", a.OutFmt, &Bound::OutFmt)});
     return a;
 }
 
@@ -419,7 +375,7 @@ Variant Dispatch(Application& app, const Bound& b) {
     if (m == "GridResiduals") return app.GridResiduals(BindGridResiduals(b));
     if (m == "GridConvert") return app.GridConvert(BindGridConvert(b));
     if (m == "Visible") {
-        if (const Variant* v = b.Get("Value")) app.SetVisible(v->ToBool(b.What("Value")));
+        if (const Variant* v = b.Get("Value")) app.SetVisible(b.Bool("Value", *v));
         return app.Visible();
     }
     if (m == "FileNew") return app.FileNew();
