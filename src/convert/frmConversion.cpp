@@ -15,13 +15,6 @@
 namespace orv {
 
 namespace {
-QWidget* Tab(QTabWidget* tabs, const char* name, const QString& caption) {
-    auto* w = new QWidget(tabs);
-    w->setObjectName(name);
-    tabs->addTab(w, caption);
-    return w;
-}
-
 QString Plain(double v) {
     return QString::fromStdString(FormatGeneral(v));
 }
@@ -63,12 +56,11 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     cmdClearFilenames = MakeButton(this, "cmdClearFilenames", "Clear filenames");
     chkStartSurfer = MakeCheck(this, "chkStartSurfer", "Start new Surfer (v8)", false);
 
-    t = new QTabWidget(this);
-    t->setObjectName("t");
-    tabTxtGrd = Tab(t, "tabTxtGrd", "TXT to GRD");
-    tabTifGrd = Tab(t, "tabTifGrd", "TIF to GRD");
-    tabOther = Tab(t, "tabOther", "Other formats");
-    tabUcBlank = Tab(t, "tabUcBlank", "UC and blank");
+    t = MakeTabs(this, "t");
+    tabTxtGrd = MakeTab(t, "tabTxtGrd", "TXT to GRD");
+    tabTifGrd = MakeTab(t, "tabTifGrd", "TIF to GRD");
+    tabOther = MakeTab(t, "tabOther", "Other formats");
+    tabUcBlank = MakeTab(t, "tabUcBlank", "UC and blank");
 
     // "TXT to GRD".
     Frame4 = MakeFrame(tabTxtGrd, "Frame4", "Point cloud pre-processing");

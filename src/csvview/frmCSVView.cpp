@@ -30,6 +30,7 @@
 #include "platform/vrmlview.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "shell/savefile.h"
 
@@ -37,14 +38,8 @@ namespace orv {
 
 namespace {
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string S(const QString& s) {
-    return s.toStdString();
-}
 double ValOf(const QLineEdit* t) {
-    return Val(S(t->text()));
+    return Val(Str(t->text()));
 }
 
 // Sets a flag for the life of a scope, whatever way the scope is left.
@@ -80,12 +75,6 @@ std::string NewPreviewPath() {
     return (dir / name).string();
 }
 
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* l = new QLabel(text, parent);
-    if (name) l->setObjectName(name);
-    return l;
-}
-
 }  // namespace
 
 frmCSVView::frmCSVView(QWidget* parent) : QWidget(parent) {
@@ -107,25 +96,18 @@ frmCSVView::~frmCSVView() {
 // analyses on the right, each worked from top to bottom.
 
 void frmCSVView::BuildUi() {
+    // Each maker stores the control in its member and returns it for the layout.
     auto button = [this](QPushButton*& b, const char* name, const QString& text) {
-        b = new QPushButton(text, this);
-        b->setObjectName(name);
-        return b;
+        return b = MakeButton(this, name, text);
     };
     auto check = [this](QCheckBox*& c, const char* name, const QString& text, bool on) {
-        c = new QCheckBox(text, this);
-        c->setObjectName(name);
-        c->setChecked(on);
-        return c;
+        return c = MakeCheck(this, name, text, on);
     };
     auto option = [this](QRadioButton*& o, const char* name, const QString& text) {
-        o = new QRadioButton(text, this);
-        o->setObjectName(name);
-        return o;
+        return o = MakeOption(this, name, text, false);
     };
     auto edit = [this](QLineEdit*& e, const char* name, const QString& text, int width = 48) {
-        e = new QLineEdit(text, this);
-        e->setObjectName(name);
+        e = MakeText(this, name, text);
         if (width > 0) e->setMaximumWidth(width);
         return e;
     };
@@ -138,9 +120,7 @@ void frmCSVView::BuildUi() {
         return p;
     };
     auto group = [this](QGroupBox*& g, const char* name, const QString& title) {
-        g = new QGroupBox(title, this);
-        g->setObjectName(name);
-        return g;
+        return g = MakeFrame(this, name, title);
     };
 
     auto* top = new QHBoxLayout(this);
@@ -153,7 +133,7 @@ void frmCSVView::BuildUi() {
     Dir1->setObjectName("Dir1");
     File1 = new FileListBox(this);
     File1->setObjectName("File1");
-    Path = NewLabel(this, "Path");
+    Path = MakeLabel(this, "Path");
     Path->setWordWrap(true);
     edit(Text1, "Text1", QString(), 0);
     {
@@ -185,6 +165,8 @@ void frmCSVView::BuildUi() {
         g->addWidget(option(optOtherGridSize, "optOtherGridSize", "Other"), 3, 0);
         g->addWidget(edit(txtGridSizeX, "txtGridSizeX", QString()), 3, 1);
         g->addWidget(edit(txtGridSizeY, "txtGridSizeY", QString()), 3, 2);
+        MakeOptionGroup(this,
+                        {optMinGridSize, optMinGridSize1, optDefaultGridSize, optOtherGridSize});
         optMinGridSize->setChecked(true);
     }
     pick->addWidget(fraGridSize);
@@ -197,13 +179,13 @@ void frmCSVView::BuildUi() {
                           QLabel*& z, QLabel*& xr, QLabel*& yr, QLabel*& zr, const char* nx,
                           const char* ny, const char* nz, const char* nxr, const char* nyr,
                           const char* nzr) {
-        g->addWidget(NewLabel(this, nullptr, cap), row, 0);
-        x = NewLabel(this, nx);
-        y = NewLabel(this, ny);
-        z = NewLabel(this, nz);
-        xr = NewLabel(this, nxr);
-        yr = NewLabel(this, nyr);
-        zr = NewLabel(this, nzr);
+        g->addWidget(MakeLabel(this, nullptr, cap), row, 0);
+        x = MakeLabel(this, nx);
+        y = MakeLabel(this, ny);
+        z = MakeLabel(this, nz);
+        xr = MakeLabel(this, nxr);
+        yr = MakeLabel(this, nyr);
+        zr = MakeLabel(this, nzr);
         for (QLabel* red : {xr, yr, zr})
             red->setStyleSheet("color: #C00000;");
         g->addWidget(x, row, 1);
@@ -281,9 +263,9 @@ void frmCSVView::BuildUi() {
         cmbPicBoxCopyTo->setObjectName("cmbPicBoxCopyTo");
         for (QComboBox* c : {cmbPicBoxCopyFrom, cmbPicBoxCopyTo})
             c->addItems({"W", "P", "1", "2", "3", "4"});
-        g->addWidget(NewLabel(this, nullptr, "From"));
+        g->addWidget(MakeLabel(this, nullptr, "From"));
         g->addWidget(cmbPicBoxCopyFrom);
-        g->addWidget(NewLabel(this, nullptr, "To"));
+        g->addWidget(MakeLabel(this, nullptr, "To"));
         g->addWidget(cmbPicBoxCopyTo);
         g->addWidget(button(cmdCopyPicBox, "cmdCopyPicBox", "Copy"));
     }
@@ -296,7 +278,7 @@ void frmCSVView::BuildUi() {
         g->addWidget(button(cmdImageProcOutput, "cmdImageProcOutput", "Output processed image"), 1,
                      0);
         auto* add = new QHBoxLayout;
-        add->addWidget(NewLabel(this, nullptr, "Add text"));
+        add->addWidget(MakeLabel(this, nullptr, "Add text"));
         add->addWidget(edit(txtImageProcExportAddText, "txtImageProcExportAddText", "C"));
         g->addLayout(add, 1, 1);
     }
@@ -317,10 +299,10 @@ void frmCSVView::BuildUi() {
         auto* g = new QGridLayout(fraCSVProcessing);
         g->addWidget(check(chkThresholdB, "chkThresholdB", "Threshold <=", false), 0, 0);
         g->addWidget(edit(txtThresholdB, "txtThresholdB", "0"), 0, 1);
-        g->addWidget(NewLabel(this, nullptr, "Mirror CSV"), 1, 0);
+        g->addWidget(MakeLabel(this, nullptr, "Mirror CSV"), 1, 0);
         g->addWidget(button(cmdMirrorHoriz, "cmdMirrorHoriz", "Horiz"), 1, 1);
         g->addWidget(button(cmdMirrorVert, "cmdMirrorVert", "Vert"), 1, 2);
-        g->addWidget(NewLabel(this, nullptr, "Rotate CSV"), 2, 0);
+        g->addWidget(MakeLabel(this, nullptr, "Rotate CSV"), 2, 0);
         g->addWidget(button(cmdRotateCW, "cmdRotateCW", QString::fromUtf8("90° CW")), 2, 1);
         g->addWidget(button(cmdRotateACW, "cmdRotateACW", QString::fromUtf8("90° ACW")), 2, 2);
         g->addWidget(button(cmdRotate180, "cmdRotate180", QString::fromUtf8("180°")), 2, 3);
@@ -328,17 +310,10 @@ void frmCSVView::BuildUi() {
     }
     right->addWidget(fraCSVProcessing);
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName("SSTab1");
-    tabTexture = new QWidget(SSTab1);
-    tabTexture->setObjectName("tabTexture");
-    tabMultiTooth = new QWidget(SSTab1);
-    tabMultiTooth->setObjectName("tabMultiTooth");
-    tabFilters = new QWidget(SSTab1);
-    tabFilters->setObjectName("tabFilters");
-    SSTab1->addTab(tabTexture, "Texture");
-    SSTab1->addTab(tabMultiTooth, "Multi-tooth");
-    SSTab1->addTab(tabFilters, "Filters");
+    SSTab1 = MakeTabs(this, "SSTab1");
+    tabTexture = MakeTab(SSTab1, "tabTexture", "Texture");
+    tabMultiTooth = MakeTab(SSTab1, "tabMultiTooth", "Multi-tooth");
+    tabFilters = MakeTab(SSTab1, "tabFilters", "Filters");
     right->addWidget(SSTab1, 1);
     top->addLayout(right, 1);
 
@@ -354,7 +329,7 @@ void frmCSVView::BuildUi() {
                      r, 2, 1, 2);
         ++r;
         g->addWidget(option(optProcAspect, "optProcAspect", "Orientation"), r, 0);
-        g->addWidget(NewLabel(this, nullptr, "No. categ."), r, 1);
+        g->addWidget(MakeLabel(this, nullptr, "No. categ."), r, 1);
         g->addWidget(edit(txtAspectNoCat, "txtAspectNoCat", "8"), r, 2);
         ++r;
         g->addWidget(check(chkUseMinSlope, "chkUseMinSlope", "Min slope", false), r, 0);
@@ -363,18 +338,18 @@ void frmCSVView::BuildUi() {
         g->addWidget(check(chkVoidHoriz, "chkVoidHoriz", "Void horiz areas", false), r, 0, 1, 2);
         ++r;
         g->addWidget(option(optProcSlope, "optProcSlope", "Slope"), r, 0);
-        g->addWidget(NewLabel(this, nullptr, "No. categ."), r, 1);
+        g->addWidget(MakeLabel(this, nullptr, "No. categ."), r, 1);
         g->addWidget(edit(txtSlopeNoCat, "txtSlopeNoCat", "9"), r, 2);
         ++r;
         g->addWidget(option(optProcAngular, "optProcAngular", "Angularity"), r, 0);
-        g->addWidget(NewLabel(this, nullptr, "No. categ."), r, 1);
+        g->addWidget(MakeLabel(this, nullptr, "No. categ."), r, 1);
         g->addWidget(edit(txtAngularNoCat, "txtAngularNoCat", "9"), r, 2);
         ++r;
         g->addWidget(option(optProcShadRel, "optProcShadRel", "ShadRel"), r, 0);
         ++r;
         auto light = [&](const char* cap, QLineEdit*& t, const char* tn, const char* text,
                          QScrollBar*& b, const char* bn, int max) {
-            g->addWidget(NewLabel(this, nullptr, cap), r, 1);
+            g->addWidget(MakeLabel(this, nullptr, cap), r, 1);
             g->addWidget(edit(t, tn, text), r, 2);
             b = new QScrollBar(Qt::Vertical, this);
             b->setObjectName(bn);
@@ -396,6 +371,7 @@ void frmCSVView::BuildUi() {
             0, 1, 4);
         g->addWidget(check(chkAspectSlopeSaveData, "chkAspectSlopeSaveData", "Save o/s data", true),
                      r++, 0, 1, 4);
+        MakeOptionGroup(this, {optProcAspect, optProcSlope, optProcAngular, optProcShadRel});
         optProcAspect->setChecked(true);
     }
     tex->addWidget(fraAspectSlope, 0, 0, 3, 1);
@@ -413,6 +389,7 @@ void frmCSVView::BuildUi() {
         g->addWidget(edit(txtContourScaleR, "txtContourScaleR", "10"), 2, 1);
         g->addWidget(check(chkContourSaveImage, "chkContourSaveImage", "Save contour image", true),
                      3, 0, 1, 2);
+        MakeOptionGroup(this, {optContourScaleZ, optContourScaleR});
         optContourScaleZ->setChecked(true);
     }
     tex->addWidget(fraContour, 0, 1);
@@ -422,8 +399,8 @@ void frmCSVView::BuildUi() {
     {
         auto* g = new QHBoxLayout(fraShannon);
         g->addWidget(button(cmdShannonInfo, "cmdShannonInfo", "Height"));
-        g->addWidget(NewLabel(this, nullptr, "Shannon Ht"));
-        lblShannonInfo = NewLabel(this, "lblShannonInfo");
+        g->addWidget(MakeLabel(this, nullptr, "Shannon Ht"));
+        lblShannonInfo = MakeLabel(this, "lblShannonInfo");
         lblShannonInfo->setMinimumWidth(60);
         g->addWidget(lblShannonInfo);
     }
@@ -440,7 +417,7 @@ void frmCSVView::BuildUi() {
                      1, 2);
         int r = 2;
         auto value = [&](const char* cap, QLineEdit*& t, const char* name) {
-            g->addWidget(NewLabel(this, nullptr, cap), r, 0);
+            g->addWidget(MakeLabel(this, nullptr, cap), r, 0);
             g->addWidget(edit(t, name, QString(), 96), r, 1);
             t->setReadOnly(true);
             ++r;
@@ -550,13 +527,13 @@ void frmCSVView::File1_Click() {
 void frmCSVView::cmdReadCSV_Click() {
     RunHandler("Read CSV", [&] {
         BusyCursor busy;
-        const std::string name = S(Text1->text());
+        const std::string name = Str(Text1->text());
         if (name == "*.dat" || name == "*.csv" || name.empty()) {
             busy.Restore();
             MsgBox("Choose csv filename", MsgButtons::OK, "Filename");
             return;
         }
-        const std::string dir = DirWithSep(S(File1->Path()));
+        const std::string dir = DirWithSep(Str(File1->Path()));
         const std::string path = dir + name;
 
         GridSizeRule rule = CurrentGridSizeRule;  // "Other": the rule of the last read
@@ -760,7 +737,7 @@ void frmCSVView::cmdCopyWRL_Click() {
         in.zMin = CSVZMin;
         in.zMax = CSVZMax;
         WriteTextFile(VrmlPreviewFile, VrmlPreviewText(in));
-        if (!Cortona1->LoadFile(Q(VrmlPreviewFile)))
+        if (!Cortona1->LoadFile(QStr(VrmlPreviewFile)))
             throw UserError("The 3-D preview cannot show " + VrmlPreviewFile + ".", "3-D preview");
         Cortona1_Event17();
     });
@@ -773,12 +750,12 @@ void frmCSVView::Cortona1_Event17() {
 namespace {
 void SetReadout(const Readout& r, QLabel* x, QLabel* y, QLabel* z, QLabel* xr, QLabel* yr,
                 QLabel* zr) {
-    x->setText(Q(r.X));
-    y->setText(Q(r.Y));
-    z->setText(Q(r.Z));
-    xr->setText(Q(r.XR));
-    yr->setText(Q(r.YR));
-    zr->setText(Q(r.ZR));
+    x->setText(QStr(r.X));
+    y->setText(QStr(r.Y));
+    z->setText(QStr(r.Z));
+    xr->setText(QStr(r.XR));
+    yr->setText(QStr(r.YR));
+    zr->setText(QStr(r.ZR));
 }
 
 std::optional<double> ValueAt(const std::vector<double>& v, int width, const CellUnderMouse& c) {
@@ -897,7 +874,7 @@ void frmCSVView::DisplayResultsIPicBox(int PDMFI, int PBTI) {
 
 void frmCSVView::SaveScratch(const std::string& path) {
     if (picBoxU->Image().isNull()) throw UserError("There is no image to save as " + path + ".");
-    picBoxU->SavePicture(Q(path));
+    picBoxU->SavePicture(QStr(path));
 }
 
 void frmCSVView::cmdImageOutput_Click() {
@@ -913,7 +890,7 @@ void frmCSVView::cmdImageProcOutput_Click() {
     RunHandler("Output processed image", [&] {
         RequireWorkMatrix("Output processed image");
         BusyCursor busy;
-        SaveScratch(StemPath(S(txtImageProcExportAddText->text()) + ".bmp"));
+        SaveScratch(StemPath(Str(txtImageProcExportAddText->text()) + ".bmp"));
     });
 }
 
@@ -1058,7 +1035,7 @@ void frmCSVView::DisplayResultsPPicBox() {
     } else {
         o.kind = ProcType == "Contour" ? ResultKind::Contour : ResultKind::Plain;
     }
-    const std::optional<double> cats = ParseWholeNumber(S(txtAspectNoCat->text()));
+    const std::optional<double> cats = ParseWholeNumber(Str(txtAspectNoCat->text()));
     o.aspectCategories = cats ? *cats : std::numeric_limits<double>::quiet_NaN();
     o.useMinSlope = chkUseMinSlope->isChecked();
     o.minSlope = ValOf(txtMinSlope);
@@ -1081,15 +1058,15 @@ void frmCSVView::DisplayResultsPPicBox() {
     if (AspectSlopeRunning) {
         if (chkAspectSlopeSaveImage->isChecked()) {
             ProcImageSuffix = AspectSlopeImageSuffix(
-                SelectedAspectSlopeMode(), S(txtAspectNoCat->text()), S(txtSlopeNoCat->text()),
-                chkUseMinSlope->isChecked(), S(txtMinSlope->text()));
+                SelectedAspectSlopeMode(), Str(txtAspectNoCat->text()), Str(txtSlopeNoCat->text()),
+                chkUseMinSlope->isChecked(), Str(txtMinSlope->text()));
             save = true;
         }
     } else if (ContourRunning) {
         if (chkContourSaveImage->isChecked()) {
             ProcImageSuffix = ContourImageSuffix(
                 optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange,
-                S(txtContourScaleZ->text()), S(txtContourScaleR->text()));
+                Str(txtContourScaleZ->text()), Str(txtContourScaleR->text()));
             save = true;
         }
     }
@@ -1133,7 +1110,7 @@ void frmCSVView::cmdShannonInfo_Click() {
         // The statistic works in a scratch field of its own: the result field and its view
         // stay as they are.
         const HeightRunResult h = HeightRunStatistic(WorkGrid, CSVXInt, WorkZMin);
-        lblShannonInfo->setText(Q(FormatHeightRun(h.H)));
+        lblShannonInfo->setText(QStr(FormatHeightRun(h.H)));
     });
 }
 
@@ -1144,11 +1121,11 @@ void frmCSVView::cmdCalcSAVolStats_Click() {
         const XYZMatrix SAGrid = WorkGrid;
         const SurfaceStats s = MeasureSurface(SAGrid, CSVXInt, CSVYInt, CSVZMin);
         SAVolStats = s;
-        txtSA->setText(Q(FormatRounded(s.surfaceArea, 3)));
-        txtVol->setText(Q(FormatRounded(s.volume, 3)));
-        txtPA->setText(Q(FormatRounded(s.planarArea, 3)));
-        txtRI->setText(Q(FormatRounded(s.ReliefIndex(), 3)));
-        txtSAVolRat->setText(Q(FormatRounded(s.SAVolRatio(), 5)));
+        txtSA->setText(QStr(FormatRounded(s.surfaceArea, 3)));
+        txtVol->setText(QStr(FormatRounded(s.volume, 3)));
+        txtPA->setText(QStr(FormatRounded(s.planarArea, 3)));
+        txtRI->setText(QStr(FormatRounded(s.ReliefIndex(), 3)));
+        txtSAVolRat->setText(QStr(FormatRounded(s.SAVolRatio(), 5)));
         if (chkSAVolSaveStats->isChecked()) {
             WriteSAVolStats(CSVDir, CSVBase, s);
             if (AllFilesMode) WriteSAVolSummary(CSVDir, CSVBase, s, AllFilesNext, SAVolSummary);

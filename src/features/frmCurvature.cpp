@@ -14,25 +14,15 @@
 
 namespace orv {
 
-namespace {
-QWidget* Tab(QTabWidget* tabs, const char* name, const QString& caption) {
-    auto* w = new QWidget(tabs);
-    w->setObjectName(name);
-    tabs->addTab(w, caption);
-    return w;
-}
-}  // namespace
-
 frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
     setObjectName("frmCurvature");
     setWindowTitle("Curvature");
 
-    SSTab2 = new QTabWidget(this);
-    SSTab2->setObjectName("SSTab2");
-    tabSmooth = Tab(SSTab2, "tabSmooth", "1a. Smooth and curvature");
-    tabInput = Tab(SSTab2, "tabInput", "1b. Input grids");
-    tabSlice = Tab(SSTab2, "tabSlice", "2a. Slice curvature");
-    tabArea = Tab(SSTab2, "tabArea", "2b. Area curvature");
+    SSTab2 = MakeTabs(this, "SSTab2");
+    tabSmooth = MakeTab(SSTab2, "tabSmooth", "1a. Smooth and curvature");
+    tabInput = MakeTab(SSTab2, "tabInput", "1b. Input grids");
+    tabSlice = MakeTab(SSTab2, "tabSlice", "2a. Slice curvature");
+    tabArea = MakeTab(SSTab2, "tabArea", "2b. Area curvature");
 
     // Tab 0.
     picker1 = new FilePicker(tabSmooth, {"Drive1", "Dir1", "File1", "Label1", "Text1", "Command10"},

@@ -14,13 +14,6 @@
 namespace orv {
 
 namespace {
-QWidget* Tab(QTabWidget* tabs, const char* name, const QString& caption) {
-    auto* w = new QWidget(tabs);
-    w->setObjectName(name);
-    tabs->addTab(w, caption);
-    return w;
-}
-
 // A picker in its frame: the name caption, the lists and the label.
 void FillFrame(QGroupBox* frame, FilePicker* p, QWidget* nameCaption, QWidget* extra = nullptr) {
     auto* v = new QVBoxLayout(frame);
@@ -33,12 +26,11 @@ frmLandFind::frmLandFind(QWidget* parent) : QWidget(parent) {
     setObjectName("frmLandFind");
     setWindowTitle("Landmark data");
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName("SSTab1");
-    tabConversion = Tab(SSTab1, "tabConversion", "Conversion");
-    tabSlice = Tab(SSTab1, "tabSlice", "Slice grid");
-    tabCalculate = Tab(SSTab1, "tabCalculate", "Calculate");
-    tabPlane = Tab(SSTab1, "tabPlane", "Plane");
+    SSTab1 = MakeTabs(this, "SSTab1");
+    tabConversion = MakeTab(SSTab1, "tabConversion", "Conversion");
+    tabSlice = MakeTab(SSTab1, "tabSlice", "Slice grid");
+    tabCalculate = MakeTab(SSTab1, "tabCalculate", "Calculate");
+    tabPlane = MakeTab(SSTab1, "tabPlane", "Plane");
 
     // "Conversion".
     Frame2 = MakeFrame(tabConversion, "Frame2", "Input dat filenames");

@@ -13,24 +13,14 @@
 
 namespace orv {
 
-namespace {
-QWidget* Tab(QTabWidget* tabs, const char* name, const QString& caption) {
-    auto* w = new QWidget(tabs);
-    w->setObjectName(name);
-    tabs->addTab(w, caption);
-    return w;
-}
-}  // namespace
-
 frmRotateAll::frmRotateAll(QWidget* parent) : QWidget(parent) {
     setObjectName("frmRotateAll");
     setWindowTitle("Rotate");
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName("SSTab1");
-    tabFilename = Tab(SSTab1, "tabFilename", "Filename");
-    tabPlane = Tab(SSTab1, "tabPlane", "Rotate by plane");
-    tabXY = Tab(SSTab1, "tabXY", "Rotate x or y");
+    SSTab1 = MakeTabs(this, "SSTab1");
+    tabFilename = MakeTab(SSTab1, "tabFilename", "Filename");
+    tabPlane = MakeTab(SSTab1, "tabPlane", "Rotate by plane");
+    tabXY = MakeTab(SSTab1, "tabXY", "Rotate x or y");
 
     // "Filename".
     lblBanner1 =

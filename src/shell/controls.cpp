@@ -77,6 +77,19 @@ QButtonGroup* MakeOptionGroup(QObject* parent, std::initializer_list<QRadioButto
     return g;
 }
 
+QTabWidget* MakeTabs(QWidget* parent, const char* name) {
+    auto* w = new QTabWidget(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+QWidget* MakeTab(QTabWidget* tabs, const char* name, const QString& caption) {
+    auto* w = new QWidget(tabs);
+    w->setObjectName(name);
+    tabs->addTab(w, caption);
+    return w;
+}
+
 std::string Str(const QString& s) {
     return s.toStdString();
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTabWidget>
 #include <initializer_list>
 #include <string>
 
@@ -44,6 +45,9 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, const QStringList& items
 QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption);
 // One exclusive group of option buttons (owned by `parent`), whatever their parents.
 QButtonGroup* MakeOptionGroup(QObject* parent, std::initializer_list<QRadioButton*> options);
+// A tab strip, and one page of it (a plain widget added under `caption`).
+QTabWidget* MakeTabs(QWidget* parent, const char* name);
+QWidget* MakeTab(QTabWidget* tabs, const char* name, const QString& caption);
 
 // Connects a control's signal to a window handler run under the one error policy:
 //   OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
