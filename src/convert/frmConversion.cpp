@@ -331,8 +331,7 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     root->addLayout(outName);
     root->addLayout(progress);
 
-    picker->MoveTo(QDir::currentPath());
-    txtPath->clear();
+    picker->OpenOn(QDir::currentPath());
 
     OnEvent(chkDefaultSet, &QCheckBox::toggled, this, "Use default settings",
             [this] { chkDefaultSet_Click(); });

@@ -70,15 +70,9 @@ frmCapture::frmCapture(QWidget* parent) : QWidget(parent) {
     steps->addWidget(cmdExit, r++, 2);
     steps->setRowStretch(r, 1);
 
-    auto* body = new QHBoxLayout;
-    body->addLayout(picker->MakeLayout(Label2), 1);
-    body->addLayout(steps, 1);
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(Label5);
-    root->addLayout(body, 1);
+    LayOutBannerOverColumns(this, Label5, picker->MakeLayout(Label2), steps);
 
-    picker->MoveTo(QDir::currentPath());
-    Label3->clear();
+    picker->OpenOn(QDir::currentPath());
 
     OnEvent(Combo1, &QComboBox::currentIndexChanged, this, "Crest name",
             [this] { Combo1_Click(); });

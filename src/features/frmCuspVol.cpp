@@ -113,12 +113,7 @@ frmCuspVol::frmCuspVol(QWidget* parent) : QWidget(parent) {
     auto* left = new QVBoxLayout;
     left->addWidget(fraInput, 1);
     left->addWidget(lblNaming);
-    auto* body = new QHBoxLayout;
-    body->addLayout(left, 1);
-    body->addLayout(g, 1);
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(lblBanner);
-    root->addLayout(body, 1);
+    LayOutBannerOverColumns(this, lblBanner, left, g);
 
     OnEvent(Combo1, &QComboBox::currentIndexChanged, this, "Cusp name", [this] { Combo1_Click(); });
     OnEvent(chkReadPlane, &QCheckBox::toggled, this, "Read plane file",

@@ -119,19 +119,13 @@ frmRake::frmRake(QWidget* parent) : QWidget(parent) {
     steps->addWidget(cmdExit, r++, 1);
     steps->setRowStretch(r, 1);
 
-    auto* body = new QHBoxLayout;
-    body->addLayout(picker->MakeLayout(Label2), 1);
-    body->addLayout(steps, 1);
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(Label1);
-    root->addLayout(body, 1);
+    LayOutBannerOverColumns(this, Label1, picker->MakeLayout(Label2), steps);
 
     // The spacing boxes start hidden, as "Use default" is ticked.
     Check1_Click();
 
     // The lists open on the current folder.
-    picker->MoveTo(QDir::currentPath());
-    Label3->clear();
+    picker->OpenOn(QDir::currentPath());
 
     OnEvent(Combo1, &QComboBox::currentIndexChanged, this, "Crest name",
             [this] { Combo1_Click(); });

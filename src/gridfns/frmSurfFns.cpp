@@ -82,15 +82,9 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
     list->addWidget(cmdExit, r++, 1);
     list->setRowStretch(r, 1);
 
-    auto* body = new QHBoxLayout;
-    body->addLayout(left, 1);
-    body->addLayout(list, 1);
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(lblBanner);
-    root->addLayout(body, 1);
+    LayOutBannerOverColumns(this, lblBanner, left, list);
 
-    picker->MoveTo(QDir::currentPath());
-    Label2->clear();
+    picker->OpenOn(QDir::currentPath());
 
     OnEvent(cmbFileType, &QComboBox::currentIndexChanged, this, "File type",
             [this] { cmbFileType_Click(); });

@@ -102,15 +102,9 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     tools->addWidget(cmdExit, r++, 3);
     tools->setRowStretch(r, 1);
 
-    auto* body = new QHBoxLayout;
-    body->addLayout(left, 1);
-    body->addLayout(tools, 1);
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(lblBanner);
-    root->addLayout(body, 1);
+    LayOutBannerOverColumns(this, lblBanner, left, tools);
 
-    picker->MoveTo(QDir::currentPath());
-    Label2->clear();
+    picker->OpenOn(QDir::currentPath());
 
     OnEvent(cmbFileType, &QComboBox::currentIndexChanged, this, "File type",
             [this] { cmbFileType_Click(); });

@@ -1,6 +1,8 @@
 #include "shell/controls.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 
 namespace orv {
 
@@ -75,6 +77,15 @@ QButtonGroup* MakeOptionGroup(QObject* parent, std::initializer_list<QRadioButto
     for (QRadioButton* o : options)
         g->addButton(o);
     return g;
+}
+
+void LayOutBannerOverColumns(QWidget* window, QWidget* banner, QLayout* left, QLayout* right) {
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(right, 1);
+    auto* root = new QVBoxLayout(window);
+    root->addWidget(banner);
+    root->addLayout(body, 1);
 }
 
 QTabWidget* MakeTabs(QWidget* parent, const char* name) {

@@ -45,6 +45,9 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, const QStringList& items
 QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption);
 // One exclusive group of option buttons (owned by `parent`), whatever their parents.
 QButtonGroup* MakeOptionGroup(QObject* parent, std::initializer_list<QRadioButton*> options);
+// The usual tool-window frame: a banner line over two columns of equal width.
+void LayOutBannerOverColumns(QWidget* window, QWidget* banner, QLayout* left, QLayout* right);
+
 // A tab strip, and one page of it (a plain widget added under `caption`).
 QTabWidget* MakeTabs(QWidget* parent, const char* name);
 QWidget* MakeTab(QTabWidget* tabs, const char* name, const QString& caption);

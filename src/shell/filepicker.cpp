@@ -94,6 +94,12 @@ bool FilePicker::MoveTo(const QString& folder) {
     return true;
 }
 
+bool FilePicker::OpenOn(const QString& folder) {
+    const bool moved = MoveTo(folder);
+    ShowLabel(QString());
+    return moved;
+}
+
 void FilePicker::DirC_Click() {
     const std::string d = ReadDefaultDir();
     if (!MoveTo(QString::fromStdString(d))) {

@@ -78,6 +78,9 @@ class FilePicker : public QObject {
     // Moves the drive, folder and file lists to `folder` and the label to the folder
     // list's path. False (and nothing moves) when `folder` is not a folder.
     bool MoveTo(const QString& folder);
+    // The same for a window's first view: the lists open on `folder`, the path label
+    // stays empty until something is chosen.
+    bool OpenOn(const QString& folder);
     // Re-reads the folder and file lists.
     void Refresh();
 
