@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <system_error>
 
 #include "engine/grid/fileio.h"
 #include "engine/grid/grid.h"
@@ -15,31 +14,6 @@ namespace {
 
 inline bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
-
-// One field as a finite number: an optional "+" or "-", then what strtod takes
-// (".5", "1.5E-07"). The whole field must be used.
-inline bool ParseField(const char* b, const char* e, double& v) {
-    if (b < e && *b == '+') ++b;
-    if (b == e) return false;
-    auto r = std::from_chars(b, e, v);
-    return r.ec == std::errc() && r.ptr == e && std::isfinite(v);
-}
-
-// Calls fn(line) for each line of `text` (LF, CR LF or lone CR ends).
-template <class Fn>
-void ForEachLine(std::string_view text, Fn fn) {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        const char* q = p;
-        while (q < end && *q != '\n' && *q != '\r')
-            ++q;
-        fn(std::string_view(p, static_cast<std::size_t>(q - p)));
-        if (q < end && *q == '\r') ++q;
-        if (q < end && *q == '\n') ++q;
-        p = q;
-    }
 }
 
 }  // namespace
@@ -65,7 +39,7 @@ bool ParseNumberLine(std::string_view line, std::vector<double>& out) {
         while (p < end && *p != ',' && !IsSpace(*p))
             ++p;
         double v;
-        if (!ParseField(s, p, v)) return false;
+        if (!ParseNumberField(s, p, v)) return false;
         out.push_back(v);
         needField = false;
         while (p < end && IsSpace(*p))

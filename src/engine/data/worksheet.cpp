@@ -86,17 +86,7 @@ const std::vector<std::string> kNoCells;
 
 Worksheet Worksheet::FromText(std::string_view text) {
     Worksheet w;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        const char* q = p;
-        while (q < end && *q != '\n' && *q != '\r')
-            ++q;
-        w.rows_.push_back(SplitLine(std::string_view(p, static_cast<std::size_t>(q - p))));
-        if (q < end && *q == '\r') ++q;
-        if (q < end && *q == '\n') ++q;
-        p = q;
-    }
+    ForEachLine(text, [&](std::string_view line) { w.rows_.push_back(SplitLine(line)); });
     return w;
 }
 

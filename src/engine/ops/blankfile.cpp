@@ -1,10 +1,8 @@
 #include "engine/ops/blankfile.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
-#include <system_error>
 
 #include "engine/grid/fileio.h"
 #include "engine/grid/grid.h"
@@ -30,11 +28,8 @@ int LeadingNumbers(std::string_view line, double* out, int maxCount) {
         const char* s = p;
         while (p < end && !IsSep(*p))
             ++p;
-        const char* b = s;
-        if (*b == '+') ++b;
         double v;
-        auto r = std::from_chars(b, p, v);
-        if (b == p || r.ec != std::errc() || r.ptr != p || !std::isfinite(v)) break;
+        if (!ParseNumberField(s, p, v)) break;
         out[n++] = v;
     }
     return n;
@@ -52,19 +47,7 @@ std::vector<BlankBlock> ReadBlankingFile(const std::string& path) {
     const std::string kind = "blanking file";
     std::string text = ReadTextFile(path, kind);
     std::vector<std::string_view> lines;
-    {
-        const char* p = text.data();
-        const char* end = p + text.size();
-        while (p < end) {
-            const char* q = p;
-            while (q < end && *q != '\n' && *q != '\r')
-                ++q;
-            lines.emplace_back(p, static_cast<std::size_t>(q - p));
-            if (q < end && *q == '\r') ++q;
-            if (q < end && *q == '\n') ++q;
-            p = q;
-        }
-    }
+    ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
     auto fail = [&](std::size_t lineIdx, const std::string& what) {
         throw EngineError(
             FileMessage(kind, path, "line " + std::to_string(lineIdx + 1) + ": " + what));

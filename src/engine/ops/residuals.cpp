@@ -1,8 +1,6 @@
 #include "engine/ops/residuals.h"
 
-#include <charconv>
 #include <cmath>
-#include <system_error>
 
 #include "engine/data/datafile.h"
 #include "engine/grid/fileio.h"
@@ -20,10 +18,7 @@ bool CellNumber(const std::string& s, double& v) {
         ++b;
     while (e > b && (e[-1] == ' ' || e[-1] == '\t'))
         --e;
-    if (b < e && *b == '+') ++b;
-    if (b == e) return false;
-    auto r = std::from_chars(b, e, v);
-    return r.ec == std::errc() && r.ptr == e && std::isfinite(v);
+    return ParseNumberField(b, e, v);
 }
 
 }  // namespace
