@@ -4,20 +4,51 @@
 // work matrix it was computed from; WithCoordinates joins the two when a result must
 // carry them (the result field the view shows, the patch count's input).
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "texture/matrix.h"
 
 namespace orv {
 
+// Storage whose new elements are left as they come (not set to 0), so that a large field
+// can be written first by the threads that compute it (the memory is then brought in by
+// all of them rather than by one).
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+    using value_type = T;
+    template <typename U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <typename U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 struct ZField {
     int nx = 0;  // columns
     int ny = 0;  // rows
-    std::vector<double> z;
+    std::vector<double, UnsetAllocator<double>> z;
 
     ZField() = default;
     ZField(int cols, int rows, double fill = 0.0)
         : nx(cols), ny(rows), z(static_cast<std::size_t>(cols) * rows, fill) {}
+    // Every cell left unset: the caller writes each one.
+    struct Unset {};
+    ZField(int cols, int rows, Unset) : nx(cols), ny(rows) {
+        z.resize(static_cast<std::size_t>(cols) * rows);
+    }
     bool Empty() const { return nx == 0 || ny == 0; }
     double& operator()(int i, int j) { return z[Index(i, j)]; }
     double operator()(int i, int j) const { return z[Index(i, j)]; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -104,53 +106,78 @@ AspectSlopeFields ComputeAspectSlopeFields(const XYZMatrix& work, const AspectSl
 
     const std::size_t w = static_cast<std::size_t>(nx);
     AspectSlopeFields f;
-    f.gradient = ZField(nx, ny, kEmptyZ);
-    if (withSlope) f.slope = ZField(nx, ny, kEmptyZ);
-    if (opt.withAspect) f.aspect = ZField(nx, ny, kEmptyZ);
-    if (opt.withAngularity) f.angularity = ZField(nx, ny, kEmptyZ);
+    // Every cell of every field is written below, each row by the thread that computes it.
+    f.gradient = ZField(nx, ny, ZField::Unset{});
+    if (withSlope) f.slope = ZField(nx, ny, ZField::Unset{});
+    if (opt.withAspect) f.aspect = ZField(nx, ny, ZField::Unset{});
+    if (opt.withAngularity) f.angularity = ZField(nx, ny, ZField::Unset{});
     double* grad = f.gradient.z.data();
     double* slope = withSlope ? f.slope.z.data() : nullptr;
     double* aspect = opt.withAspect ? f.aspect.z.data() : nullptr;
     const bool needDegrees = withSlope || (opt.withAspect && opt.useMinSlope);
+    auto noValue = [&](std::size_t from, std::size_t to) {  // cells from..to - 1
+        std::fill(grad + from, grad + to, kEmptyZ);
+        if (slope) std::fill(slope + from, slope + to, kEmptyZ);
+        if (aspect) std::fill(aspect + from, aspect + to, kEmptyZ);
+    };
 
     // The heights are read in place: z of consecutive cells lies three doubles apart.
     static_assert(sizeof(XYZPoint) == 3 * sizeof(double));
     const double* zz = &work.cells.data()->z;
-    ForEachRowPart(SplitRows(2, ny - 1, w, kFieldCellsPerThread),
-                   [&](int, int firstRow, int lastRow) {
-                       for (int r = firstRow; r <= lastRow; ++r) {
-                           for (int c = 2; c < nx; ++c) {
-                               const std::size_t k = static_cast<std::size_t>(r - 1) * w + (c - 1);
-                               const double* p = zz + 3 * k;
-                               if (AnyNeighbourEmpty<3>(p, w)) continue;
-                               const Operator d = Apply<3>(p, w);
-                               const double g = std::sqrt(d.dx * d.dx + d.dy * d.dy) / opt.xInt;
-                               grad[k] = g;
-                               const double s = needDegrees ? std::atan(g) * 180 / kPi : 0;
-                               if (slope) slope[k] = s;
-                               if (aspect) {
-                                   double o = Orientation(d.dx, d.dy);
-                                   if (opt.useMinSlope && opt.minSlope > s) o = kBelowMinSlope;
-                                   aspect[k] = o;
-                               }
-                           }
-                       }
-                   });
+    const double xInt = opt.xInt;
+    ForEachRowPart(SplitRows(1, ny, w, kFieldCellsPerThread), [&](int, int firstRow, int lastRow) {
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const std::size_t row = static_cast<std::size_t>(r - 1) * w;
+            if (r == 1 || r == ny) {
+                noValue(row, row + w);
+                continue;
+            }
+            noValue(row, row + 1);
+            noValue(row + w - 1, row + w);
+            for (std::size_t k = row + 1; k < row + w - 1; ++k) {
+                const double* p = zz + 3 * k;
+                if (AnyNeighbourEmpty<3>(p, w)) {
+                    noValue(k, k + 1);
+                    continue;
+                }
+                const Operator d = Apply<3>(p, w);
+                const double g = std::sqrt(d.dx * d.dx + d.dy * d.dy) / xInt;
+                grad[k] = g;
+                const double s = needDegrees ? std::atan(g) * 180 / kPi : 0;
+                if (slope) slope[k] = s;
+                if (aspect) {
+                    double o = Orientation(d.dx, d.dy);
+                    if (opt.useMinSlope && opt.minSlope > s) o = kBelowMinSlope;
+                    aspect[k] = o;
+                }
+            }
+        }
+    });
 
     if (opt.withAngularity) {
+        // The operator on the slope field, two cells in from the border.
         double* ang = f.angularity.z.data();
-        ForEachRowPart(
-            SplitRows(3, ny - 2, w, kFieldCellsPerThread), [&](int, int firstRow, int lastRow) {
-                for (int r = firstRow; r <= lastRow; ++r) {
-                    for (int c = 3; c < nx - 1; ++c) {
-                        const std::size_t k = static_cast<std::size_t>(r - 1) * w + (c - 1);
-                        if (grad[k] == kEmptyZ || AnyNeighbourEmpty<1>(grad + k, w)) continue;
-                        const Operator d = Apply<1>(slope + k, w);
-                        const double a = std::sqrt(d.dx * d.dx + d.dy * d.dy) / opt.xInt;
-                        ang[k] = std::atan(a) * 180 / kPi;
-                    }
-                }
-            });
+        ForEachRowPart(SplitRows(1, ny, w, kFieldCellsPerThread),
+                       [&](int, int firstRow, int lastRow) {
+                           for (int r = firstRow; r <= lastRow; ++r) {
+                               const std::size_t row = static_cast<std::size_t>(r - 1) * w;
+                               if (r < 3 || r > ny - 2) {
+                                   std::fill(ang + row, ang + row + w, kEmptyZ);
+                                   continue;
+                               }
+                               for (std::size_t k = row; k < row + w; ++k) {
+                                   const std::size_t c = k - row;
+                                   if (c < 2 || c + 2 >= w || grad[k] == kEmptyZ ||
+                                       AnyNeighbourEmpty<1>(grad + k, w)) {
+                                       ang[k] = kEmptyZ;
+                                       continue;
+                                   }
+                                   const Operator d = Apply<1>(slope + k, w);
+                                   const double a = std::sqrt(d.dx * d.dx + d.dy * d.dy) / xInt;
+                                   ang[k] = std::atan(a) * 180 / kPi;
+                               }
+                           }
+                       });
     }
     return f;
 }
@@ -168,52 +195,168 @@ XYZMatrix ResultFieldFor(const XYZMatrix& work, const AspectSlopeFields& f, Aspe
     return WithCoordinates(work, Need(f.aspect, "orientation"));
 }
 
-std::vector<double> AspectSlopeValues(const AspectSlopeFields& f, AspectSlopeMode selected) {
-    const ZField* field = nullptr;
+namespace {
+
+const ZField& ReportedField(const AspectSlopeFields& f, AspectSlopeMode selected) {
     switch (selected) {
         case AspectSlopeMode::Slope:
-            field = &Need(f.slope, "slope");
-            break;
+            return Need(f.slope, "slope");
         case AspectSlopeMode::Orientation:
-            field = &Need(f.aspect, "orientation");
+        case AspectSlopeMode::ShadedRelief:
             break;
         case AspectSlopeMode::Angularity:
-            field = &Need(f.angularity, "angularity");
-            break;
-        case AspectSlopeMode::ShadedRelief:
-            return {};
+            return Need(f.angularity, "angularity");
     }
-    std::vector<double> v;
-    v.reserve(field->z.size() + 1);
-    v.push_back(0.0);  // element 0 unused
-    for (double value : field->z)
-        if (value != kEmptyZ) v.push_back(value);
+    return Need(f.aspect, "orientation");
+}
+
+// The values of `field` that are not empty, in table order, as v[1..n] (v[0] unused).
+// A first pass over the parts counts each part's values and hands each value to
+// look(part, value); a second copies them, each part from where the parts before it end.
+template <typename Look>
+std::vector<double> ValuesInOrder(const ZField& field, const RowSplit& split, const Look& look) {
+    const std::size_t w = static_cast<std::size_t>(field.nx);
+    const double* z = field.z.data();
+    std::vector<std::size_t> kept(static_cast<std::size_t>(split.parts) + 1, 0);
+    ForEachRowPart(split, [&](int part, int firstRow, int lastRow) {
+        std::size_t n = 0;
+        const double* end = z + static_cast<std::size_t>(lastRow) * w;
+        for (const double* p = z + static_cast<std::size_t>(firstRow - 1) * w; p < end; ++p) {
+            if (*p == kEmptyZ) continue;
+            ++n;
+            look(part, *p);
+        }
+        kept[part + 1] = n;
+    });
+    for (int part = 0; part < split.parts; ++part)
+        kept[part + 1] += kept[part];
+    std::vector<double> v(kept[split.parts] + 1, 0.0);
+    ForEachRowPart(split, [&](int part, int firstRow, int lastRow) {
+        double* out = v.data() + 1 + kept[part];
+        const double* end = z + static_cast<std::size_t>(lastRow) * w;
+        for (const double* p = z + static_cast<std::size_t>(firstRow - 1) * w; p < end; ++p)
+            if (*p != kEmptyZ) *out++ = *p;
+    });
     return v;
 }
 
-namespace {
+RowSplit AllRows(const ZField& field) {
+    return SplitRows(1, field.ny, static_cast<std::size_t>(field.nx), kCountCellsPerThread);
+}
 
-// Orientation categories of `values` (every element is looked at; values outside
-// [0, 360], such as -1 below the minimum slope or 9999 for an empty cell, count nowhere).
-void OrientationCategories(const std::vector<double>& values, double aspectCategories,
-                           AspectSlopeStats& st) {
-    if (!IsWholeAtLeastOne(aspectCategories))
-        throw UserError(
-            "The number of orientation categories must be a whole number of 1 "
-            "or more (\"No. categ.\" reads " +
-            FormatGeneral(aspectCategories) + ").");
-    const int k = static_cast<int>(aspectCategories);
-    const double width = 180.0 / k;
-    // Half-bins of 180/k from 0 to 360; category 1 is the first and the last half-bin,
-    // category i the half-bins 2i - 2 and 2i - 1. A -1 falls below the first half-bin;
-    // 360, only reachable by rounding, lands in the last half-bin (category 1).
-    std::vector<double> half(2 * k + 1, 0.0);
-    if (!values.empty()) {
-        const HistTable h =
-            BuildHistogram(values, 0, static_cast<int>(values.size()) - 1, width, 0, 360);
-        for (int b = 1; b <= 2 * k && b <= h.nBins; ++b)
-            half[b] = h.at(b, 2);
+// Histograms with more rows than this are counted on one thread (a row of counts per part
+// would take too much memory).
+constexpr int kBinsPerPartAtMost = 65536;
+
+// floor(x / width) without a division for nearly every x. x * (1 / width) lies within a
+// few units in the last place of x / width, so it has the same whole part unless it lies
+// about that close to a whole number; then, and for values that are very small, not
+// finite or not numbers, the division is made.
+class FloorOfQuotient {
+  public:
+    explicit FloorOfQuotient(double width) : width_(width), inverse_(1 / width) {}
+    double operator()(double x) const {
+        const double p = x * inverse_;
+        const double f = std::floor(p);
+        const double margin = std::fabs(p) * 1e-12;
+        if (p - f > margin && f + 1 - p > margin && std::fabs(p) >= 0x1p-1000) return f;
+        return std::floor(x / width_);
     }
+
+  private:
+    double width_;
+    double inverse_;
+};
+
+// Histogram rows from 0 up to `hi` in bins of `width`, counted as BuildHistogram counts
+// them: the table (limits, number of rows) is the shared one, the counting is done here
+// on parts of a field with the quotient above.
+class Bins {
+  public:
+    Bins(double width, double hi, int parts)
+        : table_(BuildHistogram({}, 0, -1, width, 0, hi)),
+          floorOf_(width),
+          hi_(hi),
+          counts_(static_cast<std::size_t>(parts) * (table_.nBins + 1), 0) {}
+
+    // The row of a value whose floor((value - 0) / width) is f, or -1 for none.
+    int Row(double x, double f) const {
+        if (!std::isfinite(x) || f < -1) return -1;
+        if (f + 1 > table_.nBins) return x > hi_ || table_.nBins == 0 ? -1 : table_.nBins;
+        return static_cast<int>(f) + 1;
+    }
+    int Row(double x) const { return Row(x, floorOf_(x)); }
+    double Floor(double x) const { return floorOf_(x); }
+    void Count(int part, int row) {
+        if (row >= 0) ++counts_[static_cast<std::size_t>(part) * (table_.nBins + 1) + row];
+    }
+
+    int Rows() const { return table_.nBins; }
+    double Limit(int row) const { return table_.at(row, 1); }
+    // The count of a row over all parts.
+    double Total(int row) const {
+        std::int64_t n = 0;
+        for (std::size_t k = row; k < counts_.size(); k += table_.nBins + 1)
+            n += counts_[k];
+        return static_cast<double>(n);
+    }
+
+  private:
+    HistTable table_;
+    FloorOfQuotient floorOf_;
+    double hi_;
+    std::vector<std::int64_t> counts_;  // one row of counts per part
+};
+
+UserError NoValues(const char* what) {
+    return UserError(std::string("No cell of the work matrix has a ") + what +
+                     " (every cell lies on the border or next to an empty cell), so there are "
+                     "no " +
+                     what + " statistics.");
+}
+
+// "No. categ." must be a whole number of at least 1.
+int CategoryCount(double k, const char* what) {
+    if (!IsWholeAtLeastOne(k))
+        throw UserError(std::string("The number of ") + what +
+                        " categories must be a whole number of 1 or more (\"No. categ.\" reads " +
+                        FormatGeneral(k) + ").");
+    return static_cast<int>(k);
+}
+
+// The orientation needs only category counts, taken from the field itself: every cell is
+// looked at, and values outside [0, 360] (-1 below the minimum slope, 9999 for an empty
+// cell) count nowhere. The categories are made of half-bins of 180/k from 0 to 360:
+// category 1 is the first and the last half-bin, category i the half-bins 2i - 2 and
+// 2i - 1. A -1 falls below the first half-bin; 360, only reachable by rounding, lands
+// in the last half-bin (category 1).
+void OrientationCategories(const ZField& aspect, double aspectCategories, AspectSlopeStats& st) {
+    const int k = CategoryCount(aspectCategories, "orientation");
+    RowSplit split = AllRows(aspect);
+    Bins bins(180.0 / k, 360, split.parts);
+    if (bins.Rows() > kBinsPerPartAtMost) {
+        split = SplitRows(1, aspect.ny, static_cast<std::size_t>(aspect.nx), SIZE_MAX);
+        bins = Bins(180.0 / k, 360, 1);
+    }
+    std::vector<std::int64_t> valued(split.parts, 0);
+    const std::size_t w = static_cast<std::size_t>(aspect.nx);
+    ForEachRowPart(split, [&](int part, int firstRow, int lastRow) {
+        std::int64_t n = 0;
+        const double* end = aspect.z.data() + static_cast<std::size_t>(lastRow) * w;
+        for (const double* p = aspect.z.data() + static_cast<std::size_t>(firstRow - 1) * w;
+             p < end; ++p) {
+            n += *p != kEmptyZ;
+            bins.Count(part, bins.Row(*p));
+        }
+        valued[part] = n;
+    });
+    std::int64_t n = 0;
+    for (std::int64_t v : valued)
+        n += v;
+    st.n = static_cast<int>(n);
+    std::vector<double> half(2 * static_cast<std::size_t>(k) + 1, 0.0);
+    for (int b = 1; b <= 2 * k && b <= bins.Rows(); ++b)
+        half[b] = bins.Total(b);
     for (int i = 1; i <= k; ++i) {
         const double count = i == 1 ? half[1] + half[2 * k] : half[2 * i - 2] + half[2 * i - 1];
         st.categories.push_back({(i - 1) * 360.0 / k, count});
@@ -222,52 +365,68 @@ void OrientationCategories(const std::vector<double>& values, double aspectCateg
 
 }  // namespace
 
+std::vector<double> AspectSlopeValues(const AspectSlopeFields& f, AspectSlopeMode selected) {
+    if (selected == AspectSlopeMode::ShadedRelief) return {};
+    const ZField& field = ReportedField(f, selected);
+    return ValuesInOrder(field, AllRows(field), [](int, double) {});
+}
+
 AspectSlopeStats SummariseAspectSlope(const AspectSlopeFields& f, AspectSlopeMode selected,
                                       double slopeCategories, double aspectCategories) {
     AspectSlopeStats st;
     st.kind = selected;
     if (selected == AspectSlopeMode::ShadedRelief) return st;
 
+    const ZField& field = ReportedField(f, selected);
     if (selected == AspectSlopeMode::Orientation) {
-        // The orientation needs only category counts: they are taken from the field
-        // itself, whose empty cells (9999) lie above the last category and count nowhere.
-        const ZField& aspect = Need(f.aspect, "orientation");
-        st.n = static_cast<int>(
-            std::count_if(aspect.z.begin(), aspect.z.end(), [](double z) { return z != kEmptyZ; }));
-        OrientationCategories(aspect.z, aspectCategories, st);
+        OrientationCategories(field, aspectCategories, st);
         return st;
     }
 
-    std::vector<double> v = AspectSlopeValues(f, selected);
-    st.n = static_cast<int>(v.size()) - 1;
-
-    if (selected == AspectSlopeMode::Slope || selected == AspectSlopeMode::Angularity) {
-        const char* what = selected == AspectSlopeMode::Slope ? "slope" : "angularity";
-        if (selected == AspectSlopeMode::Slope && !IsWholeAtLeastOne(slopeCategories))
-            throw UserError(
-                "The number of slope categories must be a whole number of 1 or "
-                "more (\"No. categ.\" reads " +
-                FormatGeneral(slopeCategories) + ").");
-        if (st.n == 0)
-            throw UserError(std::string("No cell of the work matrix has a ") + what +
-                            " (every cell lies on the border or next to an empty cell), so "
-                            "there are no " +
-                            what + " statistics.");
+    const char* what = selected == AspectSlopeMode::Slope ? "slope" : "angularity";
+    const bool slope = selected == AspectSlopeMode::Slope;
+    const int k = slope ? CategoryCount(slopeCategories, "slope") : 1;
+    const RowSplit split = AllRows(field);
+    if (!slope) {
+        std::vector<double> v = ValuesInOrder(field, split, [](int, double) {});
+        st.n = static_cast<int>(v.size()) - 1;
+        if (st.n == 0) throw NoValues(what);
         st.sample = DescribeSample(v, 1, st.n);
+        return st;
     }
 
-    if (selected == AspectSlopeMode::Slope) {
-        const int k = static_cast<int>(slopeCategories);
-        const double width = 90.0 / k;
-        // A slope can reach 90 only through rounding of the arctangent; it belongs to the
-        // steepest category, not outside the table.
-        const double lastStart = 0 + width * (k - 1);
-        for (int i = 1; i <= st.n; ++i)
-            if (std::floor(v[i] / width) >= k) v[i] = lastStart;
-        const HistTable h = BuildHistogram(v, 1, st.n, width, 0, 90);
-        for (int i = 1; i <= k && i <= h.nBins; ++i)
-            st.categories.push_back({h.at(i, 1), h.at(i, 2)});
+    // Slope bins of 90/k from 0, counted while the values are gathered. A slope can reach
+    // 90 only through rounding of the arctangent; it belongs to the steepest category, not
+    // outside the table: a value whose bin would lie beyond the k-th is counted as the
+    // k-th bin's lower limit would be. (A width the histogram refuses is reported only
+    // once there are values to count.)
+    const double width = 90.0 / k;
+    std::optional<Bins> bins;
+    std::exception_ptr refused;
+    try {
+        bins.emplace(width, 90, split.parts);
+        if (bins->Rows() > kBinsPerPartAtMost) bins.emplace(width, 90, 1);
+    } catch (const std::invalid_argument&) {
+        refused = std::current_exception();
     }
+    const bool countWhileGathering = bins && bins->Rows() <= kBinsPerPartAtMost;
+    const double lastStart = 0 + width * (k - 1);
+    const int lastStartRow = bins ? bins->Row(lastStart, std::floor((lastStart - 0) / width)) : -1;
+    auto count = [&](int part, double x) {
+        const double f = bins->Floor(x);
+        bins->Count(part, f >= k ? lastStartRow : bins->Row(x, f));
+    };
+    std::vector<double> v = countWhileGathering ? ValuesInOrder(field, split, count)
+                                                : ValuesInOrder(field, split, [](int, double) {});
+    st.n = static_cast<int>(v.size()) - 1;
+    if (st.n == 0) throw NoValues(what);
+    st.sample = DescribeSample(v, 1, st.n);
+    if (refused) std::rethrow_exception(refused);
+    if (!countWhileGathering)
+        for (int i = 1; i <= st.n; ++i)
+            count(0, v[i]);
+    for (int i = 1; i <= k && i <= bins->Rows(); ++i)
+        st.categories.push_back({bins->Limit(i), bins->Total(i)});
     return st;
 }
 

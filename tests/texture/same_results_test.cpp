@@ -106,7 +106,7 @@ AspectSlopeStats PlainSummary(const AspectSlopeFields& f, AspectSlopeMode select
     AspectSlopeStats st;
     st.kind = selected;
     if (selected == AspectSlopeMode::Orientation) {
-        std::vector<double> all = f.aspect.z;
+        const std::vector<double> all(f.aspect.z.begin(), f.aspect.z.end());
         for (double z : all)
             st.n += z != kEmptyZ;
         const int k = static_cast<int>(kAspect);
@@ -351,7 +351,8 @@ TEST(SameResults, CategoryCountsOnTheirLimits) {
             AspectSlopeFields f;
             const int n = static_cast<int>(values.size());
             f.gradient = f.slope = f.aspect = ZField(n, 1, kEmptyZ);
-            (mode == AspectSlopeMode::Slope ? f.slope : f.aspect).z = values;
+            (mode == AspectSlopeMode::Slope ? f.slope : f.aspect)
+                .z.assign(values.begin(), values.end());
             ExpectSameSummary(
                 SummariseAspectSlope(f, mode, k, k), PlainSummary(f, mode, k, k),
                 std::string(mode == AspectSlopeMode::Slope ? "slope" : "orientation") +
