@@ -3,8 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
+
+#include "platform/core/errors.h"
 
 namespace fs = std::filesystem;
 
@@ -76,6 +79,22 @@ void AtomicFile::Commit() {
         throw std::runtime_error("Cannot write the file " + final_ + ": " + ec.message());
     }
     done_ = true;
+}
+
+void WriteWholeFile(const std::string& path, std::string_view content, const std::string& what) {
+    try {
+        AtomicFile out(path);
+        {
+            std::ofstream f(out.TempPath(), std::ios::binary);
+            f << content;
+            f.flush();
+            if (!f) throw std::runtime_error("write failed");
+        }
+        out.Commit();
+    } catch (const std::exception&) {
+        throw UserError("The " + what + " " + path +
+                        " cannot be written. Check that the folder exists and is writable.");
+    }
 }
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace orv {
 
@@ -35,5 +36,10 @@ class AtomicFile {
     std::string final_, temp_;
     bool done_ = false;
 };
+
+// Writes `content` as the whole file through an AtomicFile. When it cannot, throws
+// UserError "The <what> <path> cannot be written. Check that the folder exists and is
+// writable." and leaves nothing under the name.
+void WriteWholeFile(const std::string& path, std::string_view content, const std::string& what);
 
 }  // namespace orv

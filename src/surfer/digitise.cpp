@@ -43,24 +43,6 @@ XYPoint PointOfLine(const std::string& path, std::size_t lineNo, const std::stri
     return {nums[0], nums[1]};
 }
 
-void WriteWhole(const std::string& path, const std::string& content, const char* what) {
-    try {
-        AtomicFile out(path);
-        {
-            std::ofstream f(out.TempPath(), std::ios::binary);
-            f << content;
-            f.flush();
-            if (!f) throw std::runtime_error("write failed");
-        }
-        out.Commit();
-    } catch (const UserError&) {
-        throw;
-    } catch (const std::exception&) {
-        throw UserError(std::string("The ") + what + " " + path +
-                        " cannot be written. Check that the folder exists and is writable.");
-    }
-}
-
 }  // namespace
 
 std::string DigitFileName(const std::string& number) {
@@ -171,7 +153,7 @@ void WriteBlankingFile(const std::string& path, const std::vector<BlnBlock>& blo
                 w.Num(pt.x).Num(pt.y).EndLine();
         }
     }
-    WriteWhole(path, s.str(), "blanking file");
+    WriteWholeFile(path, s.str(), "blanking file");
 }
 
 void WriteBlankingLine(const std::string& path, const std::vector<XYPoint>& pts, int flag,

@@ -29,22 +29,6 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-void WriteText(const std::string& path, const std::string& text, const char* what) {
-    try {
-        AtomicFile out(path);
-        {
-            std::ofstream f(out.TempPath(), std::ios::binary);
-            f << text;
-            f.flush();
-            if (!f) throw std::runtime_error("write failed");
-        }
-        out.Commit();
-    } catch (const std::exception&) {
-        throw UserError(std::string("The ") + what + " " + path +
-                        " cannot be written. Check that the folder exists and is writable.");
-    }
-}
-
 // The three number texts of a formula line; `cStart` is where c begins (9 for the
 // fixed layout), npos to skip c.
 struct FormulaParts {
@@ -90,7 +74,7 @@ std::vector<XYZPoint> FindGridHeights(const SurferRef& app, const std::string& g
         PrintForm p(s);
         for (int i = 0; i < k; ++i)
             p.Num(pts[i].x).Zone().Num(pts[i].y).Zone().Text("0").EndLine();
-        WriteText(probeFile, s.str(), "probe file");
+        WriteWholeFile(probeFile, s.str(), "probe file");
     }
 
     // 2. The engine adds each point's residual (data z minus grid z) to the probe.
@@ -128,7 +112,7 @@ std::vector<XYZPoint> FindGridHeights(const SurferRef& app, const std::string& g
         out.push_back({r[0], r[1], -r[3]});
         p.Num(r[0]).Zone().Num(r[1]).Zone().Num(-r[3]).EndLine();
     }
-    WriteText(heightFile, s.str(), "height file");
+    WriteWholeFile(heightFile, s.str(), "height file");
 
     // 4.
     if (!keepProbe) {
@@ -144,7 +128,7 @@ std::string PlaneFormulaLine(double a, double b, double c) {
 }
 
 void WritePlaneFormulaFile(const std::string& path, const std::string& line) {
-    WriteText(path, line + "\r\n", "plane formula file");
+    WriteWholeFile(path, line + "\r\n", "plane formula file");
 }
 
 std::string ReadPlaneFormulaFileLine(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/errors.h"
 #include "shared/files.h"
 #include "shared/points.h"
 #include "support/tempdir.h"
@@ -138,6 +139,25 @@ TEST(AtomicFile, CommitFailuresNameTheFile) {
     orv::AtomicFile a(dir.file("x.csv"));
     orv::AtomicFile b(dir.file("x.csv"));
     EXPECT_NE(a.TempPath(), b.TempPath());  // two writers never share a temporary name
+}
+
+TEST(WriteWholeFile, ReplacesTheFileOrSaysWhatCouldNotBeWritten) {
+    orv::test::TempDir dir;
+    dir.write("plane.txt", "an older and longer line\r\n");
+    orv::WriteWholeFile(dir.file("plane.txt"), "z = 1\r\n", "plane formula file");
+    EXPECT_EQ(dir.read("plane.txt"), "z = 1\r\n");
+    EXPECT_EQ(CountEntries(dir.path()), 1);
+
+    const std::string lost = (dir.path() / "no such folder" / "probe.txt").string();
+    try {
+        orv::WriteWholeFile(lost, "1,2\r\n", "probe file");
+        FAIL() << "a file in a missing folder cannot be written";
+    } catch (const orv::UserError& e) {
+        EXPECT_EQ(std::string(e.what()), "The probe file " + lost +
+                                             " cannot be written. Check that the folder exists "
+                                             "and is writable.");
+    }
+    EXPECT_EQ(CountEntries(dir.path()), 1);
 }
 
 TEST(FindXYZBounds, ExtremesFromTheDataThemselves) {
