@@ -3,6 +3,7 @@
 // left under its final name.
 #include <functional>
 
+#include "engine/automation/binder.h"
 #include "engine_fixture.h"
 
 namespace orv::test {
@@ -122,6 +123,31 @@ TEST_F(EngineTest, WrongCallsNameTheMemberOrArgument) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ExpectError(c.call, c.mentions);
+    }
+}
+
+// Every name of a member's tables is understood: bound to its argument, or refused as
+// an option the built-in engine lacks; never taken for a name the member does not have.
+TEST_F(EngineTest, EveryTableNameIsKnownToItsMember) {
+    auto v6 = V6();
+    auto v8 = V8();
+    for (const auto& t : engine::MemberTables()) {
+        for (const auto& [app, names] : {std::pair{v6, &t.v6}, std::pair{v8, &t.v8}}) {
+            for (std::size_t i = 0; i < names->size(); ++i) {
+                SCOPED_TRACE(t.member + " " + (*names)[i]);
+                std::vector<Variant> args(i + 1, Missing);
+                args[i] = 1.5;
+                try {
+                    if (app == v6)
+                        app->v6(t.member, args);
+                    else
+                        app->v8pos(t.member, args);
+                } catch (const AutomationError& e) {
+                    EXPECT_EQ(std::string(e.what()).find("has no argument"), std::string::npos)
+                        << e.what();
+                }
+            }
+        }
     }
 }
 

@@ -84,38 +84,6 @@ const std::vector<std::string> kGridDataV8 = {"DataFile",
                                               "OutGrid",
                                               "OutFmt"};
 
-// Version-8 GridData names whose meaning the built-in engine does not implement: they
-// may be left out (or passed as omitted), nothing else.
-const std::vector<std::string> kGridDataUnsupported = {"xDupTol",
-                                                       "yDupTol",
-                                                       "SearchNumSectors",
-                                                       "SearchRad2",
-                                                       "SearchAngle",
-                                                       "SearchMinData",
-                                                       "SearchDataPerSect",
-                                                       "SearchMaxEmpty",
-                                                       "FaultFileName",
-                                                       "BreakFileName",
-                                                       "AnisotropyRatio",
-                                                       "AnisotropyAngle",
-                                                       "IDSmoothing",
-                                                       "KrigType",
-                                                       "KrigDriftType",
-                                                       "KrigStdDevGrid",
-                                                       "KrigVariogram",
-                                                       "MCMaxResidual",
-                                                       "MCIterations",
-                                                       "MCInternalTension",
-                                                       "MCBoundaryTension",
-                                                       "MCRelaxationFactor",
-                                                       "ShepSmoothFactor",
-                                                       "ShepQuadraticNeighbors",
-                                                       "ShepWeightingNeighbors",
-                                                       "ShepRange1",
-                                                       "ShepRange2",
-                                                       "RBBasisType",
-                                                       "RBRSquared"};
-
 // A member whose positions are the same in both dialects.
 MemberTable Both(const char* member, const std::vector<std::string>& names) {
     return {member, true, true, names, names};
@@ -313,17 +281,17 @@ GridDataArgs BindGridData(const Bound& b) {
             b.Arg("RegrMaxYOrder", a.RegrMaxYOrder, &Bound::Whole),
             b.Arg("RegrMaxTotalOrder", a.RegrMaxTotalOrder, &Bound::Whole),
             b.Arg("CopyFormula", a.CopyFormula, &Bound::Bool)},
+           // The binder passes only names of the member's tables: what has no slot here
+           // is an unused version-6 position or a version-8 option the built-in engine
+           // does not implement (anisotropy, faults, other kriging models, ...).
            [&b](const std::string& n, const Variant& v) {
                if (n.rfind("Unused", 0) == 0)
                    throw AutomationError(b.Member() + ": position " + n.substr(6) +
                                          " is not used by the built-in engine and must be left "
                                          "out, not " +
                                          v.Describe());
-               if (std::find(kGridDataUnsupported.begin(), kGridDataUnsupported.end(), n) !=
-                   kGridDataUnsupported.end())
-                   throw AutomationError(b.Member() + ": the argument " + n +
-                                         " is not supported by the built-in engine; leave it out");
-               b.Unknown(n);
+               throw AutomationError(b.Member() + ": the argument " + n +
+                                     " is not supported by the built-in engine; leave it out");
            });
     return a;
 }
