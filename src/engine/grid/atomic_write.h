@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/files.h"
+
 namespace orv::engine {
 
 class AtomicWriter {
@@ -21,12 +23,11 @@ class AtomicWriter {
     void Write(std::string_view text) { Write(text.data(), text.size()); }
     // Flushes, closes and renames into place (replacing an existing file).
     void Commit();
-    const std::string& FinalPath() const { return final_; }
+    const std::string& FinalPath() const { return file_.FinalPath(); }
 
   private:
-    std::string final_, temp_;
+    AtomicFile file_;  // the temporary name, the rename into place, the clean-up
     std::FILE* f_ = nullptr;
-    bool done_ = false;
 };
 
 // One-shot form: the whole content at once.
