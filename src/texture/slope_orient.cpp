@@ -277,7 +277,10 @@ class Bins {
         : table_(BuildHistogram({}, 0, -1, width, 0, hi)),
           floorOf_(width),
           hi_(hi),
-          counts_(static_cast<std::size_t>(parts) * (table_.nBins + 1), 0) {}
+          // Each part's row of counts on cache lines of its own: threads counting into the
+          // same line would wait on each other at every count.
+          stride_((static_cast<std::size_t>(table_.nBins) + 1 + 7) / 8 * 8 + 8),
+          counts_(static_cast<std::size_t>(parts) * stride_, 0) {}
 
     // The row of a value whose floor((value - 0) / width) is f, or -1 for none.
     int Row(double x, double f) const {
@@ -288,7 +291,7 @@ class Bins {
     int Row(double x) const { return Row(x, floorOf_(x)); }
     double Floor(double x) const { return floorOf_(x); }
     void Count(int part, int row) {
-        if (row >= 0) ++counts_[static_cast<std::size_t>(part) * (table_.nBins + 1) + row];
+        if (row >= 0) ++counts_[static_cast<std::size_t>(part) * stride_ + row];
     }
 
     int Rows() const { return table_.nBins; }
@@ -296,7 +299,7 @@ class Bins {
     // The count of a row over all parts.
     double Total(int row) const {
         std::int64_t n = 0;
-        for (std::size_t k = row; k < counts_.size(); k += table_.nBins + 1)
+        for (std::size_t k = row; k < counts_.size(); k += stride_)
             n += counts_[k];
         return static_cast<double>(n);
     }
@@ -305,6 +308,7 @@ class Bins {
     HistTable table_;
     FloorOfQuotient floorOf_;
     double hi_;
+    std::size_t stride_;
     std::vector<std::int64_t> counts_;  // one row of counts per part
 };
 
