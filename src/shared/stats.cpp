@@ -4,8 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <limits>
 #include <random>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/events.h"
 #include "shared/numtext.h"
@@ -91,42 +96,133 @@ void SelectInPlace(double* a, int n, Ranks& r, int rankOffset = 0, int from = 0,
 }
 
 // From this many values on, the ranks are found through a count of the values in equal
-// slices of [lo, hi]: only the slices holding a wanted rank are copied and searched.
+// slices of a range: only the slices holding a wanted rank are copied and searched.
 constexpr int kSlicedFrom = 4096;
 constexpr int kSlices = 4096;
 
-// Slice of x in [lo, hi] for scale = kSlices / (hi - lo). Subtraction and multiplication
-// round monotonically, so a smaller value never lands in a later slice: every slice holds
-// one run of consecutive ranks.
-inline int SliceOf(double x, double lo, double scale) {
-    const int b = static_cast<int>((x - lo) * scale);
-    return b < kSlices ? b : kSlices - 1;
+// Values to slices: (x - lo) * scale, limited to the slices there are. Subtraction and
+// multiplication round monotonically and the limits keep the order, so a smaller value
+// never lands in a later slice: every slice holds one run of consecutive ranks, whatever
+// the range (values below it share the first slice, values above it the last). NaN,
+// whose slice does not matter, lands in the first.
+struct Slicing {
+    double lo = 0, scale = 0;
+    bool On() const { return scale > 0; }
+};
+#if defined(__SSE2__)
+inline int SliceOf(double x, const Slicing& s) {
+    __m128d t = _mm_set_sd((x - s.lo) * s.scale);
+    t = _mm_max_sd(t, _mm_setzero_pd());         // 0 for NaN and below
+    t = _mm_min_sd(t, _mm_set_sd(kSlices - 1));  // and never past the last slice
+    return _mm_cvttsd_si32(t);
+}
+#else
+inline int SliceOf(double x, const Slicing& s) {
+    double t = (x - s.lo) * s.scale;
+    t = t > 0 ? t : 0;
+    t = t < kSlices - 1 ? t : kSlices - 1;
+    return static_cast<int>(t);
+}
+#endif
+
+// Slices over [lo, hi], or none where that range is empty or too wide or narrow to cut.
+Slicing SlicesOver(double lo, double hi) {
+    const double span = hi - lo;
+    if (!(span > 0) || !std::isfinite(span) || !std::isfinite(kSlices / span)) return {};
+    return {lo, kSlices / span};
 }
 
-// The sum in list order and the least and greatest values, taken two ways so that only
-// the sum waits on the value before. (Out of line: inlined, the compiler spilled them.)
-// NaN is never taken as least or greatest; it makes the sum NaN.
-struct Scan {
+// Slices over the range of a few values spread through the list: the range of the whole
+// list is known only after a pass over it, in which the values are to be counted already.
+Slicing SlicesFromSample(const double* x, int n) {
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    const int step = std::max(1, n / 1024);
+    for (int i = 0; i < n; i += step) {
+        lo = x[i] < lo ? x[i] : lo;
+        hi = x[i] > hi ? x[i] : hi;
+    }
+    return SlicesOver(lo, hi);
+}
+
+// The sum of x[0..n-1] in list order, their least and greatest values (NaN is never
+// taken as either, unless x[0] is NaN), and, with `slicing` on, the number of values in
+// each slice. Only the sum waits on the value before; neighbouring values often share a
+// slice, so four tables of counts, added at the end, let them be counted without
+// waiting on each other. (Out of line: inlined, the compiler kept the totals in memory.)
+struct FirstPass {
     double sum, lo, hi;
 };
-[[gnu::noinline]] Scan ScanSample(const double* x, int n) {
+[[gnu::noinline]] FirstPass SumLimitsAndCount(const double* x, int n, const Slicing& slicing,
+                                              std::vector<int>& count) {
     double sum = 0, lo0 = x[0], lo1 = x[0], hi0 = x[0], hi1 = x[0];
+    std::vector<int> part(slicing.On() ? 4 * kSlices : 4, 0);
+    int* c0 = part.data();
+    int* c1 = c0 + part.size() / 4;
+    int* c2 = c1 + part.size() / 4;
+    int* c3 = c2 + part.size() / 4;
+    const Slicing s = slicing.On() ? slicing : Slicing{0, 0};  // all in slice 0 when off
     int i = 0;
-    for (; i + 2 <= n; i += 2) {
-        const double a = x[i], b = x[i + 1];
+    for (; i + 4 <= n; i += 4) {
+        const double a = x[i], b = x[i + 1], c = x[i + 2], d = x[i + 3];
         sum += a;
         sum += b;
+        sum += c;
+        sum += d;
         lo0 = a < lo0 ? a : lo0;
         lo1 = b < lo1 ? b : lo1;
+        lo0 = c < lo0 ? c : lo0;
+        lo1 = d < lo1 ? d : lo1;
         hi0 = a > hi0 ? a : hi0;
         hi1 = b > hi1 ? b : hi1;
+        hi0 = c > hi0 ? c : hi0;
+        hi1 = d > hi1 ? d : hi1;
+        ++c0[SliceOf(a, s)];
+        ++c1[SliceOf(b, s)];
+        ++c2[SliceOf(c, s)];
+        ++c3[SliceOf(d, s)];
     }
-    if (i < n) {
+    for (; i < n; ++i) {
         sum += x[i];
         lo0 = x[i] < lo0 ? x[i] : lo0;
         hi0 = x[i] > hi0 ? x[i] : hi0;
+        ++c0[SliceOf(x[i], s)];
+    }
+    if (slicing.On()) {
+        count.resize(kSlices);
+        for (int b = 0; b < kSlices; ++b)
+            count[b] = c0[b] + c1[b] + c2[b] + c3[b];
     }
     return {sum, lo1 < lo0 ? lo1 : lo0, hi1 > hi0 ? hi1 : hi0};
+}
+
+// Only the counts, for lists whose sample gave no slices.
+[[gnu::noinline]] void CountSlices(const double* x, int n, const Slicing& s,
+                                   std::vector<int>& count) {
+    count.assign(kSlices, 0);
+    for (int i = 0; i < n; ++i)
+        ++count[SliceOf(x[i], s)];
+}
+
+// The sum of squared deviations of x[0..n-1] from the mean, in list order, and with slot
+// given (the copy each slice goes to, or -1) the values of those slices written from
+// to[0], to[1], ... on.
+[[gnu::noinline]] double SquaresAndCopies(const double* x, int n, double mean, const Slicing& s,
+                                          const signed char* slot, double** to) {
+    double ss = 0;
+    if (!slot) {
+        for (int i = 0; i < n; ++i)
+            ss += (x[i] - mean) * (x[i] - mean);
+        return ss;
+    }
+    double* place[8];
+    for (int w = 0; w < 8; ++w)
+        place[w] = to[w];
+    for (int i = 0; i < n; ++i) {
+        ss += (x[i] - mean) * (x[i] - mean);
+        const int w = slot[SliceOf(x[i], s)];
+        if (w >= 0) *place[w]++ = x[i];
+    }
+    return ss;
 }
 
 bool HasNegativeZero(const double* x, int n) {
@@ -135,53 +231,23 @@ bool HasNegativeZero(const double* x, int n) {
     return false;
 }
 
-// Counts of the values of x[0..n-1] in each slice, and their sum of squared deviations
-// from the mean in list order. Neighbouring values often share a slice: four tables of
-// counts, added at the end, let them be counted without waiting on each other.
-[[gnu::noinline]] double CountSlices(const double* x, int n, double mean, double lo, double scale,
-                                     std::vector<int>& count) {
-    std::vector<int> part(4 * kSlices, 0);
-    int* c0 = part.data();
-    int* c1 = c0 + kSlices;
-    int* c2 = c1 + kSlices;
-    int* c3 = c2 + kSlices;
-    double ss = 0;
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const double a = x[i], b = x[i + 1], c = x[i + 2], d = x[i + 3];
-        ss += (a - mean) * (a - mean);
-        ss += (b - mean) * (b - mean);
-        ss += (c - mean) * (c - mean);
-        ss += (d - mean) * (d - mean);
-        ++c0[SliceOf(a, lo, scale)];
-        ++c1[SliceOf(b, lo, scale)];
-        ++c2[SliceOf(c, lo, scale)];
-        ++c3[SliceOf(d, lo, scale)];
-    }
-    for (; i < n; ++i) {
-        ss += (x[i] - mean) * (x[i] - mean);
-        ++c0[SliceOf(x[i], lo, scale)];
-    }
-    count.resize(kSlices);
-    for (int b = 0; b < kSlices; ++b)
-        count[b] = c0[b] + c1[b] + c2[b] + c3[b];
-    return ss;
-}
-
 }  // namespace
 
 SampleStats DescribeSample(const std::vector<double>& v, int first, int last) {
-    SampleStats st;
-    if (last < first) return st;  // nothing to describe: all zeros
+    if (last < first) return {};  // nothing to describe: all zeros
     if (first < 0 || static_cast<size_t>(last) >= v.size())
         throw std::out_of_range("Sample range " + std::to_string(first) + ".." +
                                 std::to_string(last) + " lies outside the list");
-    const int n = last - first + 1;
-    const double* x = v.data() + first;
-    const Scan scan = ScanSample(x, n);
-    st.SampleMean = scan.sum / n;
-    const double mean = st.SampleMean;
-    const double lo = scan.lo, hi = scan.hi;
+    return DescribeSample(v.data() + first, static_cast<std::size_t>(last - first) + 1);
+}
+
+SampleStats DescribeSample(const double* values, std::size_t count) {
+    SampleStats st;
+    if (count == 0) return st;
+    if (count > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw std::length_error("Too many values to describe");
+    const int n = static_cast<int>(count);
+    const double* x = values;
 
     Ranks ranks;
     MedianAndQuartiles(n, ranks, st);  // notes the ranks it needs
@@ -189,24 +255,62 @@ SampleStats DescribeSample(const std::vector<double>& v, int first, int last) {
     if (ranks.Rank(0) < 1 || ranks.Rank(ranks.Count() - 1) > n)
         throw std::logic_error("Quartile rank outside the sample");
 
+    // Two passes: the sum and the least and greatest values (with the number of values in
+    // each slice of a range taken from a sample); the squared deviations from the mean
+    // (with the values of the slices that hold the wanted ranks).
+    Slicing slicing = n >= kSlicedFrom ? SlicesFromSample(x, n) : Slicing{};
+    std::vector<int> sliceCount;
+    const FirstPass first = SumLimitsAndCount(x, n, slicing, sliceCount);
+    st.SampleMean = first.sum / n;
+    const double mean = st.SampleMean;
+    const double lo = first.lo, hi = first.hi, span = hi - lo;
+    const bool nan = std::isnan(first.sum);
+    if (!slicing.On() && !nan && n >= kSlicedFrom) {
+        // The sample was all one value: slices over the whole range, counted on their own.
+        slicing = SlicesOver(lo, hi);
+        if (slicing.On()) CountSlices(x, n, slicing, sliceCount);
+    }
+    const bool sliced = slicing.On() && !nan;
+
     // A sorted list is needed only where the order of the list decides an order statistic:
     // NaN (which makes the sum NaN; so does a sum of both infinities, whose list is sorted
     // too) and a zero statistic where 0 and -0 may both be present. Elsewhere each order
     // statistic is one value whatever the order of equal values, and selection finds it.
-    bool select = !std::isnan(scan.sum);
-    const double span = hi - lo;
-    const bool sliced = select && n >= kSlicedFrom && span > 0 && std::isfinite(span) &&
-                        std::isfinite(kSlices / span);
-    const double scale = sliced ? kSlices / span : 0;
-    std::vector<int> sliceCount;
-    if (n > 1) {
-        double ss = 0;
-        if (sliced) {
-            ss = CountSlices(x, n, mean, lo, scale, sliceCount);
-        } else {
-            for (int i = 0; i < n; ++i)
-                ss += (x[i] - mean) * (x[i] - mean);
+    bool select = !nan;
+
+    // The slice of each wanted rank and the ranks before that slice.
+    struct Wanted {
+        int slice, before, firstRank, lastRank;  // indexes into `ranks`
+    };
+    std::vector<Wanted> wanted;
+    std::vector<signed char> slot;
+    std::vector<double> copies;  // the wanted slices one after the other
+    double* to[8] = {};
+    if (sliced && select) {
+        int before = 0, slice = 0;
+        for (int i = 0; i < ranks.Count(); ++i) {
+            while (before + sliceCount[slice] < ranks.Rank(i))
+                before += sliceCount[slice++];
+            if (!wanted.empty() && wanted.back().slice == slice)
+                wanted.back().lastRank = i;
+            else
+                wanted.push_back({slice, before, i, i});
         }
+        slot.assign(kSlices, -1);
+        std::size_t size = 0;
+        for (const Wanted& w : wanted)
+            size += sliceCount[w.slice];
+        copies.resize(size);
+        size = 0;
+        for (size_t w = 0; w < wanted.size(); ++w) {
+            slot[wanted[w].slice] = static_cast<signed char>(w);
+            to[w] = copies.data() + size;
+            size += sliceCount[wanted[w].slice];
+        }
+    }
+    if (n > 1) {
+        const double ss =
+            SquaresAndCopies(x, n, mean, slicing, slot.empty() ? nullptr : slot.data(), to);
         st.SampleSD = std::sqrt(ss / (n - 1));
     }
 
@@ -214,37 +318,16 @@ SampleStats DescribeSample(const std::vector<double>& v, int first, int last) {
         if (span == 0) {
             for (int i = 0; i < ranks.Count(); ++i)
                 ranks.Set(i, lo);
-        } else if (!sliced) {
+        } else if (slot.empty()) {
             std::vector<double> a(x, x + n);
             SelectInPlace(a.data(), n, ranks);
         } else {
-            // The slice of each wanted rank and the ranks before that slice.
-            struct Wanted {
-                int slice, before, firstRank, lastRank;  // indexes into `ranks`
-            };
-            std::vector<Wanted> wanted;
-            int before = 0, slice = 0;
-            for (int i = 0; i < ranks.Count(); ++i) {
-                while (before + sliceCount[slice] < ranks.Rank(i))
-                    before += sliceCount[slice++];
-                if (!wanted.empty() && wanted.back().slice == slice)
-                    wanted.back().lastRank = i;
-                else
-                    wanted.push_back({slice, before, i, i});
+            double* from = copies.data();
+            for (const Wanted& w : wanted) {
+                const int size = sliceCount[w.slice];
+                SelectInPlace(from, size, ranks, w.before, w.firstRank, w.lastRank);
+                from += size;
             }
-            std::vector<signed char> slot(kSlices, -1);
-            std::vector<std::vector<double>> copies(wanted.size());
-            for (size_t w = 0; w < wanted.size(); ++w) {
-                slot[wanted[w].slice] = static_cast<signed char>(w);
-                copies[w].reserve(sliceCount[wanted[w].slice]);
-            }
-            for (int i = 0; i < n; ++i) {
-                const int w = slot[SliceOf(x[i], lo, scale)];
-                if (w >= 0) copies[w].push_back(x[i]);
-            }
-            for (size_t w = 0; w < wanted.size(); ++w)
-                SelectInPlace(copies[w].data(), static_cast<int>(copies[w].size()), ranks,
-                              wanted[w].before, wanted[w].firstRank, wanted[w].lastRank);
         }
         bool zero = lo == 0 || hi == 0;
         for (int i = 0; i < ranks.Count(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 // Descriptive statistics, sorts and the histogram used by the texture analyses.
 #include <any>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ struct SampleStats {
 // An empty run (last < first) gives all zeros. v itself is left unsorted. A range
 // outside v throws std::out_of_range.
 SampleStats DescribeSample(const std::vector<double>& v, int first, int last);
+// The same for the `count` values from `values` on (all zeros for none).
+SampleStats DescribeSample(const double* values, std::size_t count);
 
 // Rows 0..nBins, columns 0..2: (k,1) the bin's lower limit, (k,2) its count.
 struct HistTable {
