@@ -219,6 +219,9 @@ TEST(DescribeSample, LongListsMatchTheSortedDescription) {
          }},
         {"ascending", [](int i, int, std::mt19937_64&) { return i * 0.25; }},
         {"descending", [](int i, int n, std::mt19937_64&) { return (n - i) * 0.25; }},
+        // one value but for a few, which a few values taken through the list can miss
+        {"rare others",
+         [](int i, int, std::mt19937_64&) { return i % 1000 == 1 ? i * 1e-3 : 5.0; }},
         {"sawtooth", [](int i, int, std::mt19937_64&) { return static_cast<double>(i % 1000); }},
         {"all equal", [](int, int, std::mt19937_64&) { return 12.5; }},
         {"with an infinity",
