@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -210,11 +211,13 @@ const ZField& ReportedField(const AspectSlopeFields& f, AspectSlopeMode selected
     return Need(f.aspect, "orientation");
 }
 
-// The values of `field` that are not empty, in table order, as v[1..n] (v[0] unused).
-// A first pass over the parts counts each part's values and hands each value to
-// look(part, value); a second copies them, each part from where the parts before it end.
+// The values of `field` that are not empty, in table order. A first pass over the parts
+// counts each part's values and hands each value to look(part, value); a second copies
+// them, each part from where the parts before it end (so the memory of the list is first
+// written by all the threads).
+using ValueList = std::vector<double, UnsetAllocator<double>>;
 template <typename Look>
-std::vector<double> ValuesInOrder(const ZField& field, const RowSplit& split, const Look& look) {
+ValueList ValuesInOrder(const ZField& field, const RowSplit& split, const Look& look) {
     const std::size_t w = static_cast<std::size_t>(field.nx);
     const double* z = field.z.data();
     std::vector<std::size_t> kept(static_cast<std::size_t>(split.parts) + 1, 0);
@@ -230,9 +233,10 @@ std::vector<double> ValuesInOrder(const ZField& field, const RowSplit& split, co
     });
     for (int part = 0; part < split.parts; ++part)
         kept[part + 1] += kept[part];
-    std::vector<double> v(kept[split.parts] + 1, 0.0);
+    ValueList v;
+    v.resize(kept[split.parts]);
     ForEachRowPart(split, [&](int part, int firstRow, int lastRow) {
-        double* out = v.data() + 1 + kept[part];
+        double* out = v.data() + kept[part];
         const double* end = z + static_cast<std::size_t>(lastRow) * w;
         for (const double* p = z + static_cast<std::size_t>(firstRow - 1) * w; p < end; ++p)
             if (*p != kEmptyZ) *out++ = *p;
@@ -248,52 +252,48 @@ RowSplit AllRows(const ZField& field) {
 // would take too much memory).
 constexpr int kBinsPerPartAtMost = 65536;
 
-// floor(x / width) without a division for nearly every x. x * (1 / width) lies within a
-// few units in the last place of x / width, so it has the same whole part unless it lies
-// about that close to a whole number; then, and for values that are very small, not
-// finite or not numbers, the division is made.
-class FloorOfQuotient {
-  public:
-    explicit FloorOfQuotient(double width) : width_(width), inverse_(1 / width) {}
-    double operator()(double x) const {
-        const double p = x * inverse_;
-        const double f = std::floor(p);
-        const double margin = std::fabs(p) * 1e-12;
-        if (p - f > margin && f + 1 - p > margin && std::fabs(p) >= 0x1p-1000) return f;
-        return std::floor(x / width_);
-    }
-
-  private:
-    double width_;
-    double inverse_;
-};
-
 // Histogram rows from 0 up to `hi` in bins of `width`, counted as BuildHistogram counts
-// them: the table (limits, number of rows) is the shared one, the counting is done here
-// on parts of a field with the quotient above.
+// them: the table (limits, number of rows) is the shared one; the rows of the values are
+// found here, on parts of a field at once. With `steepFrom` = k, a value whose bin would
+// be the k-th or beyond counts as the k-th bin's lower limit would (a slope of 90, which
+// only the rounding of the arctangent gives, belongs to the steepest category).
 class Bins {
   public:
-    Bins(double width, double hi, int parts)
+    Bins(double width, double hi, int parts, std::optional<int> steepFrom = std::nullopt)
         : table_(BuildHistogram({}, 0, -1, width, 0, hi)),
-          floorOf_(width),
+          width_(width),
+          inverse_(1 / width),
           hi_(hi),
+          steepFrom_(steepFrom),
           // Each part's row of counts on cache lines of its own: threads counting into the
           // same line would wait on each other at every count.
           stride_((static_cast<std::size_t>(table_.nBins) + 1 + 7) / 8 * 8 + 8),
-          counts_(static_cast<std::size_t>(parts) * stride_, 0) {}
-
-    // The row of a value whose floor((value - 0) / width) is f, or -1 for none.
-    int Row(double x, double f) const {
-        if (!std::isfinite(x) || f < -1) return -1;
-        if (f + 1 > table_.nBins) return x > hi_ || table_.nBins == 0 ? -1 : table_.nBins;
-        return static_cast<int>(f) + 1;
+          counts_(static_cast<std::size_t>(parts) * stride_, 0) {
+        if (steepFrom_) {
+            const double lastStart = 0 + width * (*steepFrom_ - 1);
+            steepRow_ = Row(lastStart, std::floor((lastStart - 0) / width));
+        }
+        PrepareWindow();
     }
-    int Row(double x) const { return Row(x, floorOf_(x)); }
-    double Floor(double x) const { return floorOf_(x); }
+
+    // The row value x counts in, or -1 for none.
+    int RowOf(double x) const {
+        // Within the window, x * (1 / width) lies within a few units in the last place of
+        // x / width, so the whole part g of the one is within 1 of the floor f of the other;
+        // the least values with each floor (edge_) settle which it is.
+        const double p = x * inverse_;
+        if (p >= -1.0 && p < top_ + 1.0) {  // not for NaN
+            const int g = static_cast<int>(p + 1.0) - 1;
+            const int f = g - 1 + (x >= edge_[g + 1]) + (x >= edge_[g + 2]);
+            const int row = rowOfFloor_[f + 2];
+            if (row != kDependsOnValue) return row;
+        }
+        return ExactRow(x);
+    }
+
     void Count(int part, int row) {
         if (row >= 0) ++counts_[static_cast<std::size_t>(part) * stride_ + row];
     }
-
     int Rows() const { return table_.nBins; }
     double Limit(int row) const { return table_.at(row, 1); }
     // The count of a row over all parts.
@@ -305,9 +305,72 @@ class Bins {
     }
 
   private:
+    static constexpr int kDependsOnValue = -2;
+
+    // BuildHistogram's rule for a value whose floor((value - 0) / width) is f.
+    int Row(double x, double f) const {
+        if (!std::isfinite(x) || f < -1) return -1;
+        if (f + 1 > table_.nBins) return x > hi_ || table_.nBins == 0 ? -1 : table_.nBins;
+        return static_cast<int>(f) + 1;
+    }
+    int ExactRow(double x) const {
+        const double f = std::floor((x - 0) / width_);
+        if (steepFrom_ && f >= *steepFrom_) return steepRow_;
+        return Row(x, f);
+    }
+    // The row of any finite value whose floor is f, or kDependsOnValue.
+    int RowOfFloor(int f) const {
+        if (steepFrom_ && f >= *steepFrom_) return steepRow_;
+        if (f < -1) return -1;
+        if (f + 1 > table_.nBins) return table_.nBins == 0 ? -1 : kDependsOnValue;
+        return f + 1;
+    }
+    // The least value whose floor(value / width) is m or more, found from m * width in
+    // steps of one unit in the last place (a few, or some dozens near 0, where quotients
+    // of tiny values round to -0); nullopt if that takes too long.
+    std::optional<double> LeastWithFloor(int m) const {
+        auto atLeast = [&](double v) { return std::floor((v - 0) / width_) >= m; };
+        const double inf = std::numeric_limits<double>::infinity();
+        double x = m * width_;
+        for (int step = 0; step < 4096; ++step) {
+            if (atLeast(x)) {
+                const double below = std::nextafter(x, -inf);
+                if (!atLeast(below)) return x;
+                x = below;
+            } else {
+                x = std::nextafter(x, inf);
+            }
+        }
+        return std::nullopt;
+    }
+    // Floors -1 to top_ are found by the window (values with floor -2 or top_ + 1 at its
+    // ends are told apart by the edges).
+    void PrepareWindow() {
+        const int top = std::max(table_.nBins, steepFrom_.value_or(0)) + 1;
+        if (top > kWindowAtMost) return;
+        for (int m = -1; m <= top + 1; ++m) {
+            const std::optional<double> e = LeastWithFloor(m);
+            if (!e) {
+                edge_.clear();
+                return;
+            }
+            edge_.push_back(*e);
+        }
+        for (int f = -2; f <= top + 1; ++f)
+            rowOfFloor_.push_back(RowOfFloor(f));
+        top_ = top;
+    }
+
+    static constexpr int kWindowAtMost = 1 << 16;
     HistTable table_;
-    FloorOfQuotient floorOf_;
+    double width_;
+    double inverse_;
     double hi_;
+    std::optional<int> steepFrom_;
+    int steepRow_ = -1;
+    int top_ = -3;                 // no window: every value takes ExactRow
+    std::vector<double> edge_;     // [m + 1]: least value with floor m or more
+    std::vector<int> rowOfFloor_;  // [f + 2]
     std::size_t stride_;
     std::vector<std::int64_t> counts_;  // one row of counts per part
 };
@@ -349,8 +412,10 @@ void OrientationCategories(const ZField& aspect, double aspectCategories, Aspect
         const double* end = aspect.z.data() + static_cast<std::size_t>(lastRow) * w;
         for (const double* p = aspect.z.data() + static_cast<std::size_t>(firstRow - 1) * w;
              p < end; ++p) {
-            n += *p != kEmptyZ;
-            bins.Count(part, bins.Row(*p));
+            // An empty cell (9999) lies above every category: it counts nowhere.
+            if (*p == kEmptyZ) continue;
+            ++n;
+            bins.Count(part, bins.RowOf(*p));
         }
         valued[part] = n;
     });
@@ -372,7 +437,12 @@ void OrientationCategories(const ZField& aspect, double aspectCategories, Aspect
 std::vector<double> AspectSlopeValues(const AspectSlopeFields& f, AspectSlopeMode selected) {
     if (selected == AspectSlopeMode::ShadedRelief) return {};
     const ZField& field = ReportedField(f, selected);
-    return ValuesInOrder(field, AllRows(field), [](int, double) {});
+    const ValueList values = ValuesInOrder(field, AllRows(field), [](int, double) {});
+    std::vector<double> v;
+    v.reserve(values.size() + 1);
+    v.push_back(0.0);  // element 0 unused
+    v.insert(v.end(), values.begin(), values.end());
+    return v;
 }
 
 AspectSlopeStats SummariseAspectSlope(const AspectSlopeFields& f, AspectSlopeMode selected,
@@ -392,10 +462,10 @@ AspectSlopeStats SummariseAspectSlope(const AspectSlopeFields& f, AspectSlopeMod
     const int k = slope ? CategoryCount(slopeCategories, "slope") : 1;
     const RowSplit split = AllRows(field);
     if (!slope) {
-        std::vector<double> v = ValuesInOrder(field, split, [](int, double) {});
-        st.n = static_cast<int>(v.size()) - 1;
+        const ValueList v = ValuesInOrder(field, split, [](int, double) {});
+        st.n = static_cast<int>(v.size());
         if (st.n == 0) throw NoValues(what);
-        st.sample = DescribeSample(v, 1, st.n);
+        st.sample = DescribeSample(v.data(), v.size());
         return st;
     }
 
@@ -408,27 +478,22 @@ AspectSlopeStats SummariseAspectSlope(const AspectSlopeFields& f, AspectSlopeMod
     std::optional<Bins> bins;
     std::exception_ptr refused;
     try {
-        bins.emplace(width, 90, split.parts);
-        if (bins->Rows() > kBinsPerPartAtMost) bins.emplace(width, 90, 1);
+        bins.emplace(width, 90, split.parts, k);
+        if (bins->Rows() > kBinsPerPartAtMost) bins.emplace(width, 90, 1, k);
     } catch (const std::invalid_argument&) {
         refused = std::current_exception();
     }
     const bool countWhileGathering = bins && bins->Rows() <= kBinsPerPartAtMost;
-    const double lastStart = 0 + width * (k - 1);
-    const int lastStartRow = bins ? bins->Row(lastStart, std::floor((lastStart - 0) / width)) : -1;
-    auto count = [&](int part, double x) {
-        const double f = bins->Floor(x);
-        bins->Count(part, f >= k ? lastStartRow : bins->Row(x, f));
-    };
-    std::vector<double> v = countWhileGathering ? ValuesInOrder(field, split, count)
-                                                : ValuesInOrder(field, split, [](int, double) {});
-    st.n = static_cast<int>(v.size()) - 1;
+    auto count = [&](int part, double x) { bins->Count(part, bins->RowOf(x)); };
+    const ValueList v = countWhileGathering ? ValuesInOrder(field, split, count)
+                                            : ValuesInOrder(field, split, [](int, double) {});
+    st.n = static_cast<int>(v.size());
     if (st.n == 0) throw NoValues(what);
-    st.sample = DescribeSample(v, 1, st.n);
+    st.sample = DescribeSample(v.data(), v.size());
     if (refused) std::rethrow_exception(refused);
     if (!countWhileGathering)
-        for (int i = 1; i <= st.n; ++i)
-            count(0, v[i]);
+        for (double x : v)
+            count(0, x);
     for (int i = 1; i <= k && i <= bins->Rows(); ++i)
         st.categories.push_back({bins->Limit(i), bins->Total(i)});
     return st;
