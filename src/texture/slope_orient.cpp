@@ -212,7 +212,7 @@ const ZField& ReportedField(const AspectSlopeFields& f, AspectSlopeMode selected
 }
 
 // The values of `field` that are not empty, in table order. A first pass over the parts
-// counts each part's values and hands each value to look(part, value); a second copies
+// hands each part's cells to look(part, from, to), which counts their values; a second copies
 // them, each part from where the parts before it end (so the memory of the list is first
 // written by all the threads).
 using ValueList = std::vector<double, UnsetAllocator<double>>;
@@ -222,14 +222,8 @@ ValueList ValuesInOrder(const ZField& field, const RowSplit& split, const Look& 
     const double* z = field.z.data();
     std::vector<std::size_t> kept(static_cast<std::size_t>(split.parts) + 1, 0);
     ForEachRowPart(split, [&](int part, int firstRow, int lastRow) {
-        std::size_t n = 0;
-        const double* end = z + static_cast<std::size_t>(lastRow) * w;
-        for (const double* p = z + static_cast<std::size_t>(firstRow - 1) * w; p < end; ++p) {
-            if (*p == kEmptyZ) continue;
-            ++n;
-            look(part, *p);
-        }
-        kept[part + 1] = n;
+        kept[part + 1] = look(part, z + static_cast<std::size_t>(firstRow - 1) * w,
+                              z + static_cast<std::size_t>(lastRow) * w);
     });
     for (int part = 0; part < split.parts; ++part)
         kept[part + 1] += kept[part];
@@ -242,6 +236,14 @@ ValueList ValuesInOrder(const ZField& field, const RowSplit& split, const Look& 
             if (*p != kEmptyZ) *out++ = *p;
     });
     return v;
+}
+
+// The number of values from..to - 1 that are not empty.
+std::size_t CountOnly(int, const double* from, const double* to) {
+    std::size_t n = 0;
+    for (const double* p = from; p < to; ++p)
+        n += *p != kEmptyZ;
+    return n;
 }
 
 RowSplit AllRows(const ZField& field) {
@@ -276,23 +278,44 @@ class Bins {
         PrepareWindow();
     }
 
-    // The row value x counts in, or -1 for none.
-    int RowOf(double x) const {
-        // Within the window, x * (1 / width) lies within a few units in the last place of
-        // x / width, so the whole part g of the one is within 1 of the floor f of the other;
-        // the least values with each floor (edge_) settle which it is.
-        const double p = x * inverse_;
-        if (p >= -1.0 && p < top_ + 1.0) {  // not for NaN
-            const int g = static_cast<int>(p + 1.0) - 1;
-            const int f = g - 1 + (x >= edge_[g + 1]) + (x >= edge_[g + 2]);
-            const int row = rowOfFloor_[f + 2];
-            if (row != kDependsOnValue) return row;
+    // Counts the values from..to - 1 other than empty cells (9999, which lies above every
+    // category and counts nowhere) into the row of `part`. Within the window,
+    // x * (1 / width) lies within a few units in the last place of x / width, so the whole
+    // part g of the one is within 1 of the floor f of the other; the least values with
+    // each floor (edge_) settle which it is. The window is read from copies and the counts
+    // tallied in a list of the part's own, so that the compiler need not fear that a count
+    // changes them.
+    std::size_t CountValues(int part, const double* from, const double* to) {
+        const double inverse = inverse_, top = top_ + 1.0;
+        const double* edge = edge_.data();
+        const int* rowOfFloor = rowOfFloor_.data();
+        // Two tallies taken in turn: neighbouring values often share a row, and each count
+        // would wait on the one before in the same place.
+        const std::size_t rows = static_cast<std::size_t>(table_.nBins) + 1;
+        std::vector<std::int64_t> tally(2 * rows, 0);
+        std::int64_t* t = tally.data();
+        std::int64_t* other = t + rows;
+        std::size_t values = 0;
+        for (const double* q = from; q < to; ++q) {
+            const double x = *q;
+            if (x == kEmptyZ) continue;
+            ++values;
+            const double p = x * inverse;
+            int row = kDependsOnValue;
+            if (p >= -1.0 && p < top) {
+                const int g = static_cast<int>(p + 1.0) - 1;
+                row = rowOfFloor[g + 1 + (x >= edge[g + 1]) + (x >= edge[g + 2])];
+            }
+            if (row == kDependsOnValue) row = ExactRow(x);
+            if (row >= 0) {
+                ++t[row];
+                std::swap(t, other);
+            }
         }
-        return ExactRow(x);
-    }
-
-    void Count(int part, int row) {
-        if (row >= 0) ++counts_[static_cast<std::size_t>(part) * stride_ + row];
+        std::int64_t* counts = counts_.data() + static_cast<std::size_t>(part) * stride_;
+        for (std::size_t r = 0; r < rows; ++r)
+            counts[r] += tally[r] + tally[rows + r];
+        return values;
     }
     int Rows() const { return table_.nBins; }
     double Limit(int row) const { return table_.at(row, 1); }
@@ -408,16 +431,9 @@ void OrientationCategories(const ZField& aspect, double aspectCategories, Aspect
     std::vector<std::int64_t> valued(split.parts, 0);
     const std::size_t w = static_cast<std::size_t>(aspect.nx);
     ForEachRowPart(split, [&](int part, int firstRow, int lastRow) {
-        std::int64_t n = 0;
-        const double* end = aspect.z.data() + static_cast<std::size_t>(lastRow) * w;
-        for (const double* p = aspect.z.data() + static_cast<std::size_t>(firstRow - 1) * w;
-             p < end; ++p) {
-            // An empty cell (9999) lies above every category: it counts nowhere.
-            if (*p == kEmptyZ) continue;
-            ++n;
-            bins.Count(part, bins.RowOf(*p));
-        }
-        valued[part] = n;
+        const double* from = aspect.z.data() + static_cast<std::size_t>(firstRow - 1) * w;
+        const double* to = aspect.z.data() + static_cast<std::size_t>(lastRow) * w;
+        valued[part] = static_cast<std::int64_t>(bins.CountValues(part, from, to));
     });
     std::int64_t n = 0;
     for (std::int64_t v : valued)
@@ -437,7 +453,7 @@ void OrientationCategories(const ZField& aspect, double aspectCategories, Aspect
 std::vector<double> AspectSlopeValues(const AspectSlopeFields& f, AspectSlopeMode selected) {
     if (selected == AspectSlopeMode::ShadedRelief) return {};
     const ZField& field = ReportedField(f, selected);
-    const ValueList values = ValuesInOrder(field, AllRows(field), [](int, double) {});
+    const ValueList values = ValuesInOrder(field, AllRows(field), CountOnly);
     std::vector<double> v;
     v.reserve(values.size() + 1);
     v.push_back(0.0);  // element 0 unused
@@ -462,7 +478,7 @@ AspectSlopeStats SummariseAspectSlope(const AspectSlopeFields& f, AspectSlopeMod
     const int k = slope ? CategoryCount(slopeCategories, "slope") : 1;
     const RowSplit split = AllRows(field);
     if (!slope) {
-        const ValueList v = ValuesInOrder(field, split, [](int, double) {});
+        const ValueList v = ValuesInOrder(field, split, CountOnly);
         st.n = static_cast<int>(v.size());
         if (st.n == 0) throw NoValues(what);
         st.sample = DescribeSample(v.data(), v.size());
@@ -484,16 +500,16 @@ AspectSlopeStats SummariseAspectSlope(const AspectSlopeFields& f, AspectSlopeMod
         refused = std::current_exception();
     }
     const bool countWhileGathering = bins && bins->Rows() <= kBinsPerPartAtMost;
-    auto count = [&](int part, double x) { bins->Count(part, bins->RowOf(x)); };
+    auto count = [&](int part, const double* from, const double* to) {
+        return bins->CountValues(part, from, to);
+    };
     const ValueList v = countWhileGathering ? ValuesInOrder(field, split, count)
-                                            : ValuesInOrder(field, split, [](int, double) {});
+                                            : ValuesInOrder(field, split, CountOnly);
     st.n = static_cast<int>(v.size());
     if (st.n == 0) throw NoValues(what);
     st.sample = DescribeSample(v.data(), v.size());
     if (refused) std::rethrow_exception(refused);
-    if (!countWhileGathering)
-        for (double x : v)
-            count(0, x);
+    if (!countWhileGathering) bins->CountValues(0, v.data(), v.data() + v.size());
     for (int i = 1; i <= k && i <= bins->Rows(); ++i)
         st.categories.push_back({bins->Limit(i), bins->Total(i)});
     return st;
