@@ -200,6 +200,54 @@ TEST_F(EngineTest, GridDataCallsOfBothDialectsGridThePlane) {
     }
 }
 
+// The bubble regrid grids the XYZ export of a blanked grid: its blank nodes are no
+// data in either dialect (version 6 passes no filter, version 8 "Z > 1E38"), so the
+// grid is that of the other nodes and the bubble is filled from around it.
+TEST_F(EngineTest, RegridOfABlankedExportFillsTheBubble) {
+    const Plane plane;
+    std::ofstream all(dir.file("temp.dat"), std::ios::binary);
+    std::ofstream kept(dir.file("kept.dat"), std::ios::binary);
+    all.precision(17);
+    kept.precision(17);
+    for (int r = 0; r <= 8; ++r)
+        for (int c = 0; c <= 10; ++c) {
+            const bool bubble = c >= 4 && c <= 6 && r >= 3 && r <= 5;
+            all << c << " " << r << " " << (bubble ? engine::kBlank : plane(c, r)) << "\r\n";
+            if (!bubble) kept << c << " " << r << " " << plane(c, r) << "\r\n";
+        }
+    all.close();
+    kept.close();
+    const std::vector<Variant> v6 = {Missing, 0,   1,   2,       0.0,     10.0, 0.0,
+                                     8.0,     1.0, 1.0, Missing, Missing, 1};
+    const std::vector<engine::NamedArg> v8 = {
+        {"XCol", 1},     {"yCol", 2},    {"zCol", 3},      {"ExclusionFilter", "Z > 1E38"},
+        {"NumCols", 11}, {"NumRows", 9}, {"XMin", 0.0},    {"XMax", 10.0},
+        {"YMin", 0.0},   {"YMax", 8.0},  {"Algorithm", 2}, {"ShowReport", false}};
+    for (int version : {6, 8}) {
+        SCOPED_TRACE(version);
+        auto app = version == 6 ? V6() : V8();
+        std::vector<engine::Grid> grids;
+        for (const char* data : {"temp.dat", "kept.dat"}) {
+            const std::string out = dir.file(std::string(data) + ".grd");
+            if (version == 6) {
+                auto args = v6;
+                args[0] = dir.file(data);
+                args.push_back(out);
+                app->v6("GridData", args);
+            } else {
+                auto args = v8;
+                args.push_back({"DataFile", dir.file(data)});
+                args.push_back({"OutGrid", out});
+                app->v8("GridData", args);
+            }
+            grids.push_back(engine::ReadGridFile(out));
+        }
+        EXPECT_EQ(grids[0].z, grids[1].z);
+        EXPECT_NEAR(grids[0].at(5, 4), plane(5, 4), 0.01) << "the bubble's centre is filled";
+        engine::QuitAllInstances();
+    }
+}
+
 // The columns of a version-6 call count from 0, of a version-8 call from 1: both
 // pick the same columns of a file whose plane sits in columns 2 to 4.
 TEST_F(EngineTest, ColumnNumbersOfTheTwoDialectsPickTheSameColumns) {

@@ -180,26 +180,37 @@ TEST(GriddingFilter, UnreadableFilterNamesItself) {
 }
 
 TEST(GriddingFilter, BlankRowsNeverReachTheGrid) {
-    // A plane with blank-marked rows mixed in: with the filter the grid is the
-    // plane; the blank rows would otherwise dominate every nearby node.
-    std::vector<XYZ> rows;
+    // A plane with blank-marked rows mixed in (the XYZ export of a blanked grid, as
+    // the bubble regrid passes it): with or without the filter the grid is the grid of
+    // the other rows alone; the blank rows would otherwise dominate every nearby node.
+    std::vector<XYZ> plane;
     for (int i = 0; i <= 4; ++i)
         for (int j = 0; j <= 4; ++j)
-            rows.push_back({double(i), double(j), 1.0 + i + 2.0 * j});
-    rows.push_back({2.5, 2.5, kBlank});
+            plane.push_back({double(i), double(j), 1.0 + i + 2.0 * j});
+    std::vector<XYZ> rows = plane;
+    rows.insert(rows.begin() + 7, {2.5, 2.5, kBlank});
     rows.push_back({0.5, 3.5, kBlank});
-    GridDataOptions o;
-    o.Algorithm = kAlgTriangulation;
-    o.NumCols = 9, o.NumRows = 9;
-    o.ExclusionFilter = "Z > 1E38";
-    const Grid g = GridPoints(rows, o);
-    for (int r = 0; r < g.nRows; ++r)
-        for (int c = 0; c < g.nCols; ++c)
-            EXPECT_NEAR(g.at(c, r), 1.0 + g.X(c) + 2.0 * g.Y(r), 1e-12);
+    for (int alg : {kAlgTriangulation, kAlgKriging})
+        for (const char* filter : {"Z > 1E38", ""}) {
+            SCOPED_TRACE(std::to_string(alg) + " filter \"" + filter + "\"");
+            GridDataOptions o;
+            o.Algorithm = alg;
+            o.NumCols = 9, o.NumRows = 9;
+            o.ExclusionFilter = filter;
+            const Grid g = GridPoints(rows, o);
+            const Grid ref = GridPoints(plane, o);
+            EXPECT_EQ(g.z, ref.z);
+            if (alg == kAlgTriangulation) {
+                for (int r = 0; r < g.nRows; ++r)
+                    for (int c = 0; c < g.nCols; ++c)
+                        EXPECT_NEAR(g.at(c, r), 1.0 + g.X(c) + 2.0 * g.Y(r), 1e-12);
+            }
 
-    PreparedPoints p = PreparePoints(rows, o);
-    EXPECT_EQ(p.rowsFiltered, 2);
-    EXPECT_EQ(p.points.size(), 25u);
+            PreparedPoints p = PreparePoints(rows, o);
+            EXPECT_EQ(p.rowsRead, 27);
+            EXPECT_EQ(p.rowsFiltered, 2);
+            EXPECT_EQ(p.points.size(), 25u);
+        }
 }
 
 TEST(GriddingDuplicates, MergedToTheirMean) {

@@ -435,6 +435,7 @@ TEST(GriddingErrors, TooFewPointsOrUnusableData) {
         {"no points, regression", {}, kAlgPolyRegression, 1, "", "No data points"},
         {"no points, triangulation", {}, kAlgTriangulation, 1, "", "No data points"},
         {"all filtered out", blanks, kAlgKriging, 1, "Z > 1E38", "exclusion filter"},
+        {"every height blank, no filter", blanks, kAlgTriangulation, 1, "", "blank height"},
         {"unknown algorithm", fivePts, 4, 1, "", "Unknown gridding algorithm 4"},
     };
     for (const auto& c : cases) {

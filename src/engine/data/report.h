@@ -41,7 +41,7 @@ struct RegressionReportInput {
     std::string exclusionFilter;
     std::vector<XYZ> points;  // the data used (after filter and merge), for statistics
     int rowsRead = 0;         // records read from the file
-    int rowsFiltered = 0;     // records dropped by the exclusion filter
+    int rowsFiltered = 0;     // records dropped: blank heights, the exclusion filter
     NodeGeometry geometry;    // the output lattice
     std::string outGrid;
 };

@@ -206,13 +206,24 @@ std::vector<XYZ> MergeDuplicates(const std::vector<XYZ>& xyz, int* mergedCount) 
 PreparedPoints PreparePoints(const std::vector<XYZ>& xyz, const GridDataOptions& opt) {
     PreparedPoints out;
     out.rowsRead = static_cast<int>(xyz.size());
-    if (opt.ExclusionFilter.empty()) {
-        out.points = MergeDuplicates(xyz, &out.duplicatesMerged);
-    } else {
-        const std::vector<XYZ> kept = ApplyExclusionFilter(xyz, opt.ExclusionFilter);
-        out.rowsFiltered = static_cast<int>(xyz.size() - kept.size());
-        out.points = MergeDuplicates(kept, &out.duplicatesMerged);
+    // A row whose height is the blank value is a node without data (the XYZ export of
+    // a blanked grid holds such rows), never a height of 1.7e38: gridding it would
+    // swamp every node around it. It is left out whether or not a filter says so.
+    std::vector<XYZ> data;
+    const std::vector<XYZ>* rows = &xyz;
+    if (std::any_of(xyz.begin(), xyz.end(), [](const XYZ& p) { return IsBlank(p[2]); })) {
+        data.reserve(xyz.size());
+        for (const auto& p : xyz)
+            if (!IsBlank(p[2])) data.push_back(p);
+        rows = &data;
     }
+    if (!opt.ExclusionFilter.empty()) {
+        std::vector<XYZ> kept = ApplyExclusionFilter(*rows, opt.ExclusionFilter);
+        data = std::move(kept);
+        rows = &data;
+    }
+    out.rowsFiltered = static_cast<int>(xyz.size() - rows->size());
+    out.points = MergeDuplicates(*rows, &out.duplicatesMerged);
     return out;
 }
 
@@ -230,7 +241,8 @@ Grid GridPrepared(const PreparedPoints& prepared, const GridDataOptions& opt,
     if (pts.empty())
         throw EngineError(prepared.rowsRead == 0
                               ? "No data points to grid"
-                              : "No data points to grid after the exclusion filter");
+                              : "No data points to grid: every row has a blank height or is "
+                                "dropped by the exclusion filter");
 
     const NodeGeometry geo = ResolveGeometry(pts, opt);
     Grid g(geo.nCols, geo.nRows, geo.xMin, geo.xMax, geo.yMin, geo.yMax);

@@ -44,7 +44,8 @@ struct GridDataOptions {
     // (i + j) kept in the fitted surface.
     int RegrMaxXOrder = 1, RegrMaxYOrder = 1, RegrMaxTotalOrder = 1;
 
-    // Rows matching this filter are dropped before gridding. Clauses of the
+    // Rows matching this filter are dropped before gridding (rows whose z is the
+    // blank value are always dropped, filter or not). Clauses of the
     // form "X|Y|Z <|>|<=|>=|=|<>|!= number" joined by "and" / "or" (also
     // "&&", "||"); "and" binds tighter than "or"; letter case is ignored.
     // Empty: no filter.
@@ -125,12 +126,13 @@ std::vector<XYZ> ApplyExclusionFilter(const std::vector<XYZ>& xyz, const std::st
 // of first appearance is kept. Non-finite rows are dropped.
 std::vector<XYZ> MergeDuplicates(const std::vector<XYZ>& xyz, int* mergedCount = nullptr);
 
-// The points a gridding run uses: the exclusion filter applied, then
-// duplicates merged (what the regression report describes).
+// The points a gridding run uses: rows with a blank height and rows the exclusion
+// filter matches left out, then duplicates merged (what the regression report
+// describes).
 struct PreparedPoints {
     std::vector<XYZ> points;
     int rowsRead = 0;          // rows given, before the filter
-    int rowsFiltered = 0;      // rows dropped by the exclusion filter
+    int rowsFiltered = 0;      // rows dropped: blank heights and the exclusion filter
     int duplicatesMerged = 0;  // rows folded into another with the same x, y
 };
 PreparedPoints PreparePoints(const std::vector<XYZ>& xyz, const GridDataOptions& opt);
