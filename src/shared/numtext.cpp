@@ -15,6 +15,11 @@ namespace {
 bool IsBlankChar(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
+// What the leading-number rule passes over wherever it stands: blanks, tabs and line
+// feeds. A carriage return is not among them, so it ends a number ("4\r\n5" reads 4).
+bool IsSkippedByVal(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -71,14 +76,14 @@ double PartsToDouble(const NumberParts& p, bool* overflow = nullptr) {
 }
 
 // Reads a number in `s` from `pos` following the number grammar (sign, digits, "."
-// digits, exponent). With `skipBlanks` blanks, tabs, CR and LF are passed over
+// digits, exponent). With `skipBlanks` blanks, tabs and line feeds are passed over
 // wherever they stand, as the leading-number rule does. Returns false when no digit
 // of a mantissa was found; `pos` is left after the last character used.
 bool ScanNumber(std::string_view s, size_t& pos, bool skipBlanks, NumberParts& out) {
     const size_t n = s.size();
     auto skip = [&](size_t& i) {
         if (skipBlanks)
-            while (i < n && IsBlankChar(s[i]))
+            while (i < n && IsSkippedByVal(s[i]))
                 ++i;
     };
     size_t i = pos;

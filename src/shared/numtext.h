@@ -8,9 +8,10 @@
 
 namespace orv {
 
-// Leading-number rule: blanks, tabs, CR and LF skipped (wherever they stand, so
+// Leading-number rule: blanks, tabs and line feeds skipped (wherever they stand, so
 // Val("1 234") == 1234), then sign, digits, "." digits, exponent ("E" with digits);
-// stops at the first character that does not fit; no number gives 0.
+// stops at the first character that does not fit, a carriage return included
+// (Val("4\r\n5") == 4); no number gives 0.
 // Val("1234abc") == 1234, Val("12.5E-1") == 1.25. A magnitude beyond the double
 // range gives an infinity of its sign.
 double Val(std::string_view text);

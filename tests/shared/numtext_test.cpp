@@ -19,8 +19,11 @@ TEST(Val, LeadingNumberRule) {
         double want;
     } cases[] = {
         {"1234abc", 1234}, {"12.5E-1", 1.25}, {"  -3.5 mm", -3.5},
-        {"\t\r\n42", 42},  {"1 234", 1234},  // blanks inside are passed over
-        {"- 5", -5},                         // also between sign and digits
+        {"\t\n42", 42},    {"1 234", 1234},  // blanks inside are passed over
+        {"4\n5", 45},                        // a line feed is passed over too
+        {"4\r\n5", 4},                       // a carriage return ends the number
+        {"\r5", 0},                          // and is no blank before one
+        {"12.5\r", 12.5},  {"- 5", -5},      // also between sign and digits
         {"+7", 7},         {".5", 0.5},       {"-.25", -0.25},
         {"5.", 5},         {"1e3", 1000},     {"2E+2x", 200},
         {"3e", 3},  // a letter without exponent digits ends the number
