@@ -126,6 +126,25 @@ TEST_F(EngineTest, WrongCallsNameTheMemberOrArgument) {
     }
 }
 
+// Members the windows call that the built-in engine does not have yet (transforms, grid
+// math, calculus, filters, extraction, volumes, maps and their plot commands): in every
+// dialect a clear automation error naming the member, never a crash.
+TEST_F(EngineTest, MembersNotYetBuiltAreAutomationErrors) {
+    auto v6 = V6();
+    auto v8 = V8();
+    for (const char* m : {"GridTransform", "GridMath", "GridCalculus", "GridFilter",
+                          "GridMatrixSmooth", "GridExtract", "GridVolume", "ReliefMap", "DrawText",
+                          "Select", "TransformSel", "Deselect", "Shapes.AddReliefMap",
+                          "Shapes.AddContourMap", "Shapes.AddText", "DefaultFont"}) {
+        SCOPED_TRACE(m);
+        ExpectError([&] { v6->v6(m, {"in.grd", Missing, Missing, 0}); }, {m});
+        ExpectError([&] { v8->v8(m, {{"InGrid", "in.grd"}, {"OutGrid", "out.grd"}}); }, {m});
+        ExpectError([&] { v8->v8pos(m, {"in.grd", 4}); }, {m});
+    }
+    EXPECT_EQ(v6->DocumentsCount(), 0);
+    EXPECT_EQ(v8->DocumentsCount(), 0);
+}
+
 // Every name of a member's tables is understood: bound to its argument, or refused as
 // an option the built-in engine lacks; never taken for a name the member does not have.
 TEST_F(EngineTest, EveryTableNameIsKnownToItsMember) {

@@ -146,6 +146,48 @@ TEST_F(GridOpsTest, SliceCallsGiveEveryVertexWithHeightsOnThePlane) {
     EXPECT_EQ(rows.back()[1], 7.75);
 }
 
+// The open lines the windows write for a slice: the crest line (count and flag in print
+// zones), the groove profile (the texts "2" and "0" in two zones), the rake line (exactly
+// "2, 0" over print-zone vertices) and the landmark trial line (write form). Each slices
+// with its vertices as rows holding exactly the x and y the file gave.
+TEST_F(GridOpsTest, SliceLinesInEveryFormTheWindowsWrite) {
+    const struct {
+        const char* form;
+        const char* text;
+    } lines[] = {
+        {"crest line, print zones",
+         " 3             0 \r\n 1.1           2.3 \r\n 4.7           2.9 \r\n"
+         " 7.7           5.9 \r\n"},
+        {"groove profile, texts in zones",
+         "2             0\r\n 1.1           2.3 \r\n"
+         " 7.7           5.9 \r\n"},
+        {"rake line", "2, 0\r\n 1.1           2.3 \r\n 7.7           5.9 \r\n"},
+        {"landmark trial line, write form", "3,0\r\n1.1,2.3\r\n4.7,2.9\r\n7.7,5.9\r\n"},
+    };
+    auto v6 = V6();
+    auto v8 = V8();
+    int n = 0;
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.form);
+        dir.write("l.bln", l.text);
+        const std::string s6 = "s6_" + std::to_string(++n) + ".dat";
+        const std::string s8 = "s8_" + std::to_string(n) + ".dat";
+        ASSERT_NO_THROW(v6->v6("GridSlice", {grid, dir.file("l.bln"), Missing, dir.file(s6)}));
+        ASSERT_NO_THROW(v8->v8(
+            "GridSlice",
+            {{"InGrid", grid}, {"BlankFile", dir.file("l.bln")}, {"OutDataFile", dir.file(s8)}}));
+        EXPECT_EQ(dir.read(s6), dir.read(s8));
+        const auto rows = Rows(s8);
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows.front()[0], 1.1);
+        EXPECT_EQ(rows.front()[1], 2.3);
+        EXPECT_EQ(rows.back()[0], 7.7);
+        EXPECT_EQ(rows.back()[1], 5.9);
+        for (const auto& r : rows)
+            EXPECT_NEAR(r[2], plane(r[0], r[1]), 1e-9);
+    }
+}
+
 TEST_F(GridOpsTest, ResidualsThenSaveAndCloseInEachDialect) {
     // Probe lines as the height step writes them: x, y and 0 in print zones.
     const std::string probe =
