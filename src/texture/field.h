@@ -13,9 +13,15 @@
 
 namespace orv {
 
+// Large blocks of memory kept for the next field of the same size: a fresh block is
+// brought in from the system page by page at its first writing, which costs more than
+// some analyses. At most a bounded total is kept; blocks given back beyond it are freed.
+void* TakeFieldBlock(std::size_t bytes);
+void GiveFieldBlock(void* block, std::size_t bytes) noexcept;
+
 // Storage whose new elements are left as they come (not set to 0), so that a large field
 // can be written first by the threads that compute it (the memory is then brought in by
-// all of them rather than by one).
+// all of them rather than by one), and whose large blocks are kept for reuse.
 template <typename T>
 struct UnsetAllocator : std::allocator<T> {
     using value_type = T;
@@ -26,6 +32,11 @@ struct UnsetAllocator : std::allocator<T> {
     UnsetAllocator() = default;
     template <typename U>
     UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(TakeFieldBlock(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { GiveFieldBlock(p, n * sizeof(T)); }
     template <typename U>
     void construct(U* p) noexcept {
         ::new (static_cast<void*>(p)) U;

@@ -13,6 +13,7 @@
 
 #include "platform/core/errors.h"
 #include "shared/numtext.h"
+#include "texture/field.h"
 #include "texture/parallel.h"
 
 namespace orv {
@@ -159,7 +160,8 @@ SurfaceStats MeasureSurface(const XYZMatrix& work, double xInt, double yInt, dou
     const int threads = static_cast<std::size_t>(cellRows) * cols < kCellsPerThread
                             ? 1
                             : std::min(PartThreads(), blocks);
-    std::unique_ptr<double[]> areas(new double[static_cast<std::size_t>(cellRows) * cols]);
+    std::vector<double, UnsetAllocator<double>> areas;
+    areas.resize(static_cast<std::size_t>(cellRows) * cols);
     enum : int { kOpen, kTaken, kDone };
     std::unique_ptr<std::atomic<int>[]> state(new std::atomic<int>[blocks]);
     for (int b = 0; b < blocks; ++b)
@@ -176,7 +178,7 @@ SurfaceStats MeasureSurface(const XYZMatrix& work, double xInt, double yInt, dou
         int first, last;
         rowsOf(b, first, last);
         for (int j = first; j <= last; ++j)
-            cellRow(j, areas.get() + static_cast<std::size_t>(j - 1) * cols);
+            cellRow(j, areas.data() + static_cast<std::size_t>(j - 1) * cols);
         state[b].store(kDone, std::memory_order_release);
         return true;
     };
@@ -199,7 +201,7 @@ SurfaceStats MeasureSurface(const XYZMatrix& work, double xInt, double yInt, dou
                     std::this_thread::yield();
             int first, last;
             rowsOf(b, first, last);
-            addAreas(areas.get() + static_cast<std::size_t>(first - 1) * cols,
+            addAreas(areas.data() + static_cast<std::size_t>(first - 1) * cols,
                      static_cast<std::size_t>(last - first + 1) * cols);
         }
     });
