@@ -74,8 +74,7 @@ frmCapture::frmCapture(QWidget* parent) : QWidget(parent) {
 
     picker->OpenOn(QDir::currentPath());
 
-    OnEvent(Combo1, &QComboBox::currentIndexChanged, this, "Crest name",
-            [this] { Combo1_Click(); });
+    OnListClick(Combo1, this, "Crest name", [this] { Combo1_Click(); });
     OnEvent(cmdNextCrest, &QPushButton::clicked, this, "Next crest",
             [this] { cmdNextCrest_Click(); });
     OnEvent(cmdNextGrid, &QPushButton::clicked, this, "Next grid", [this] { cmdNextGrid_Click(); });

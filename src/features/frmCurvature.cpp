@@ -140,8 +140,7 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
     auto* root = new QVBoxLayout(this);
     root->addWidget(SSTab2);
 
-    OnEvent(Combo1, &QComboBox::currentIndexChanged, this, "Crest name",
-            [this] { Combo1_Click(); });
+    OnListClick(Combo1, this, "Crest name", [this] { Combo1_Click(); });
     OnEvent(chkInputCurvGrid, &QCheckBox::toggled, this, "Input curvature grid",
             [this] { chkInputCurvGrid_Click(); });
     for (QPushButton* b : {Command7, Command8, Command9, Command14})

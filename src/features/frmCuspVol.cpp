@@ -115,7 +115,7 @@ frmCuspVol::frmCuspVol(QWidget* parent) : QWidget(parent) {
     left->addWidget(lblNaming);
     LayOutBannerOverColumns(this, lblBanner, left, g);
 
-    OnEvent(Combo1, &QComboBox::currentIndexChanged, this, "Cusp name", [this] { Combo1_Click(); });
+    OnListClick(Combo1, this, "Cusp name", [this] { Combo1_Click(); });
     OnEvent(chkReadPlane, &QCheckBox::toggled, this, "Read plane file",
             [this] { chkReadPlane_Click(); });
     OnEvent(Text5, &QLineEdit::textChanged, this, "Interval size", [this] { Text5_Change(); });

@@ -127,8 +127,7 @@ frmRake::frmRake(QWidget* parent) : QWidget(parent) {
     // The lists open on the current folder.
     picker->OpenOn(QDir::currentPath());
 
-    OnEvent(Combo1, &QComboBox::currentIndexChanged, this, "Crest name",
-            [this] { Combo1_Click(); });
+    OnListClick(Combo1, this, "Crest name", [this] { Combo1_Click(); });
     OnEvent(Check1, &QCheckBox::toggled, this, "Use default", [this] { Check1_Click(); });
     OnEvent(cmdNextGrid, &QPushButton::clicked, this, "Next grid", [this] { cmdNextGrid_Click(); });
     OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });

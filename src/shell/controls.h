@@ -60,6 +60,16 @@ void OnEvent(Sender* sender, Signal signal, QObject* context, const char* step, 
                      [step, handler] { RunHandler(step, [&] { handler(); }); });
 }
 
+// A list's click: runs when the program sets the entry and whenever the user chooses
+// one, also the entry already shown (choosing the same crest again after "Next crest"
+// must give its code back). A user's choice of another entry runs it twice, so the
+// handler must give the same result however often it runs.
+template <class F>
+void OnListClick(QComboBox* list, QObject* context, const char* step, F handler) {
+    OnEvent(list, &QComboBox::currentIndexChanged, context, step, handler);
+    OnEvent(list, &QComboBox::activated, context, step, handler);
+}
+
 // The text of a label or box as a std::string.
 std::string Str(const QString& s);
 QString QStr(const std::string& s);

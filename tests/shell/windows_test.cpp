@@ -268,6 +268,10 @@ TEST_F(ToolWindow, NextCrestAndNextGridClearTheCodeButKeepTheListEntry) {
         EXPECT_EQ(c.codeLabel->text(), "");
         EXPECT_EQ(c.combo->currentText(), "Protocristid");
         EXPECT_EQ(c.name->text(), "t.grd");
+        // The user chooses the crest still shown: its code comes back.
+        emit c.combo->activated(c.combo->currentIndex());
+        EXPECT_EQ(*c.code, "prcd");
+        EXPECT_EQ(c.codeLabel->text(), "prcd");
         c.combo->setCurrentText("Entocristid");
         c.nextGrid();
         EXPECT_EQ(*c.code, "");
@@ -384,6 +388,10 @@ TEST_F(ToolWindow, CuspVolumeDistanceAndCuspList) {
     EXPECT_EQ(w.Label14->text(), "");
     EXPECT_EQ(w.Text8->text(), "");
     EXPECT_EQ(w.Label6->text(), "");
+    // The next cusp may be the one still shown in the list.
+    emit w.Combo1->activated(w.Combo1->currentIndex());
+    EXPECT_EQ(w.CuspCode, "hyd");
+    EXPECT_EQ(w.Label14->text(), "hyd");
     EXPECT_FALSE(w.Command6->isEnabled());
     w.chkReadPlane->setChecked(false);
     EXPECT_TRUE(w.Command6->isEnabled());
