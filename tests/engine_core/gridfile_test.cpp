@@ -5,9 +5,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -305,6 +308,45 @@ TEST(GridFile, GridsWrittenByOtherToolsOpen) {
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c)
             EXPECT_EQ(m.at(c, r), m.X(c) * m.Y(r));
+}
+
+// Both binary layouts the engine writes open in GDAL with their geometry, values and
+// blank node (GDAL's rows run from the top). Skipped where GDAL is not installed.
+TEST(GridFile, GridsWrittenHereOpenInGdal) {
+    if (std::system("gdal_translate --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gdal_translate is not installed";
+    TempDir t;
+    const Grid g = Sample();
+    for (GridFormat f : {GridFormat::DSBB, GridFormat::DSRB}) {
+        SCOPED_TRACE(static_cast<int>(f));
+        WriteGridFile(t.file("g.grd"), g, f);
+        std::filesystem::remove(t.file("g.asc"));
+        const std::string cmd = "gdal_translate -q -of AAIGrid \"" + t.file("g.grd") + "\" \"" +
+                                t.file("g.asc") + "\" >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::istringstream in(t.read("g.asc"));
+        std::map<std::string, double> head;
+        std::string key;
+        for (int i = 0; i < 7 && in >> key; ++i)
+            in >> head[key];
+        EXPECT_EQ(head["ncols"], 4);
+        EXPECT_EQ(head["nrows"], 3);
+        // Cell edges half a spacing outside the nodes.
+        EXPECT_NEAR(head["xllcorner"], g.xMin - g.dx() / 2, 1e-9);
+        EXPECT_NEAR(head["yllcorner"], g.yMin - g.dy() / 2, 1e-9);
+        EXPECT_NEAR(head["dx"], g.dx(), 1e-12);
+        EXPECT_NEAR(head["dy"], g.dy(), 1e-12);
+        for (int r = g.nRows - 1; r >= 0; --r)
+            for (int c = 0; c < g.nCols; ++c) {
+                double v = 0;
+                ASSERT_TRUE(in >> v);
+                if (IsBlank(g.at(c, r)))
+                    EXPECT_TRUE(IsBlank(v)) << c << "," << r;
+                else
+                    EXPECT_NEAR(v, g.at(c, r), f == GridFormat::DSBB ? 1e-6 : 1e-15)
+                        << c << "," << r;
+            }
+    }
 }
 
 TEST(GridFile, DamagedFilesNeverCrashOrAllocateWildly) {
