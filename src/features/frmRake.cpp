@@ -16,7 +16,7 @@ frmRake::frmRake(QWidget* parent) : QWidget(parent) {
     setObjectName("frmRake");
     setWindowTitle("Rake angle");
 
-    Label1 = MakeBanner(this, "Label1",
+    Label5 = MakeBanner(this, "Label5",
                         "Calculates occlusal vector, blanks cusp area, translates cusp surface to "
                         "align with occlusal vector, and converts to grid.");
 
@@ -119,7 +119,7 @@ frmRake::frmRake(QWidget* parent) : QWidget(parent) {
     steps->addWidget(cmdExit, r++, 1);
     steps->setRowStretch(r, 1);
 
-    LayOutBannerOverColumns(this, Label1, picker->MakeLayout(Label2), steps);
+    LayOutBannerOverColumns(this, Label5, picker->MakeLayout(Label2), steps);
 
     // The spacing boxes start hidden, as "Use default" is ticked.
     Check1_Click();

@@ -29,7 +29,7 @@ class frmRake : public QWidget {
     void cmdNextGrid_Click();
     void cmdExit_Click();
 
-    QLabel* Label1;  // description
+    QLabel* Label5;  // description
     // File picker.
     QLabel* Label2;
     QLineEdit* Text2;

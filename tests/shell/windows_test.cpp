@@ -188,6 +188,42 @@ TEST_F(PickerTest, FileTypeListSetsThePattern) {
 
 using ToolWindow = ShellTest;
 
+TEST_F(ToolWindow, DescriptionLabelsUnderTheirOwnNames) {
+    frmAppAng appAng;
+    frmCapture capture;
+    frmRake rake;
+    frmCuspOR relief;
+    frmPlaneFit fit;
+    struct Case {
+        QWidget* window;
+        const char* label;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&appAng, "Label5",
+         "Calculates occlusal vector, slices crest, translates crest to align with occlusal "
+         "vector, and calculates approach angle."},
+        {&capture, "Label5",
+         "Calculates occlusal vector, slices crest, translates crest to align with occlusal "
+         "vector, and calculates area enclosed by crest."},
+        {&rake, "Label5",
+         "Calculates occlusal vector, blanks cusp area, translates cusp surface to align with "
+         "occlusal vector, and converts to grid."},
+        {&relief, "Label5",
+         "Calculates average distance between line of occlusal vector and profile along tooth "
+         "groove (e.g. trigon groove)."},
+        {&fit, "Label3",
+         "Fit plane to any number of digitised points from a grid and create plane grid of same "
+         "dimensions as topographic grid."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window->objectName().toStdString());
+        const QLabel* l = c.window->findChild<QLabel*>(c.label);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->text().toStdString(), c.text);
+    }
+}
+
 TEST_F(ToolWindow, RakeCrestListSetsTheCode) {
     frmRake w;
     EXPECT_EQ(w.Combo1->count(), 12);
