@@ -152,6 +152,42 @@ Slicing SlicesFromSample(const double* x, int n) {
 struct FirstPass {
     double sum, lo, hi;
 };
+#if defined(__SSE2__)
+// The first pass over x[0..4m-1] for m = n / 4, two values at a time where each is treated
+// alike: the least and greatest (MINPD and MAXPD keep the second operand for NaN, as the
+// comparisons of the plain pass do) and the slices. The sum still adds one value after
+// the other, from `sum` on. (A function of its own: within the larger one, the compiler
+// kept the sum in memory.)
+[[gnu::noinline]] FirstPass SumLimitsAndCountPairs(const double* x, int n, const Slicing& s,
+                                                   double sum, int* c0, int* c1, int* c2, int* c3) {
+    __m128d lo = _mm_set1_pd(x[0]), hi = lo;
+    const __m128d from = _mm_set1_pd(s.lo), scale = _mm_set1_pd(s.scale);
+    const __m128d zero = _mm_setzero_pd(), last = _mm_set1_pd(kSlices - 1);
+    for (int i = 0; i + 4 <= n; i += 4) {
+        const __m128d ab = _mm_loadu_pd(x + i), cd = _mm_loadu_pd(x + i + 2);
+        sum += x[i];
+        sum += x[i + 1];
+        sum += x[i + 2];
+        sum += x[i + 3];
+        lo = _mm_min_pd(ab, lo);
+        lo = _mm_min_pd(cd, lo);
+        hi = _mm_max_pd(ab, hi);
+        hi = _mm_max_pd(cd, hi);
+        const __m128i sab = _mm_cvttpd_epi32(
+            _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(ab, from), scale), zero), last));
+        const __m128i scd = _mm_cvttpd_epi32(
+            _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(cd, from), scale), zero), last));
+        ++c0[_mm_cvtsi128_si32(sab)];
+        ++c1[_mm_cvtsi128_si32(_mm_shuffle_epi32(sab, 1))];
+        ++c2[_mm_cvtsi128_si32(scd)];
+        ++c3[_mm_cvtsi128_si32(_mm_shuffle_epi32(scd, 1))];
+    }
+    const double lo0 = _mm_cvtsd_f64(lo), lo1 = _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
+    const double hi0 = _mm_cvtsd_f64(hi), hi1 = _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi));
+    return {sum, lo1 < lo0 ? lo1 : lo0, hi1 > hi0 ? hi1 : hi0};
+}
+#endif
+
 [[gnu::noinline]] FirstPass SumLimitsAndCount(const double* x, int n, const Slicing& slicing,
                                               std::vector<int>& count) {
     double sum = 0, lo0 = x[0], lo1 = x[0], hi0 = x[0], hi1 = x[0];
@@ -162,6 +198,13 @@ struct FirstPass {
     int* c3 = c2 + part.size() / 4;
     const Slicing s = slicing.On() ? slicing : Slicing{0, 0};  // all in slice 0 when off
     int i = 0;
+#if defined(__SSE2__)
+    const FirstPass fast = SumLimitsAndCountPairs(x, n, s, sum, c0, c1, c2, c3);
+    i = n / 4 * 4;
+    sum = fast.sum;
+    lo0 = lo1 = fast.lo;
+    hi0 = hi1 = fast.hi;
+#endif
     for (; i + 4 <= n; i += 4) {
         const double a = x[i], b = x[i + 1], c = x[i + 2], d = x[i + 3];
         sum += a;
@@ -217,7 +260,27 @@ struct FirstPass {
     double* place[8];
     for (int w = 0; w < 8; ++w)
         place[w] = to[w];
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Two values at a time for the deviations and the slices; the squares are still added
+    // one after the other.
+    const __m128d m = _mm_set1_pd(mean), from = _mm_set1_pd(s.lo), scale = _mm_set1_pd(s.scale);
+    const __m128d zero = _mm_setzero_pd(), last = _mm_set1_pd(kSlices - 1);
+    for (; i + 2 <= n; i += 2) {
+        const __m128d ab = _mm_loadu_pd(x + i);
+        const __m128d d = _mm_sub_pd(ab, m);
+        const __m128d sq = _mm_mul_pd(d, d);
+        ss += _mm_cvtsd_f64(sq);
+        ss += _mm_cvtsd_f64(_mm_unpackhi_pd(sq, sq));
+        const __m128i sab = _mm_cvttpd_epi32(
+            _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(ab, from), scale), zero), last));
+        const int wa = slot[_mm_cvtsi128_si32(sab)];
+        const int wb = slot[_mm_cvtsi128_si32(_mm_shuffle_epi32(sab, 1))];
+        if (wa >= 0) *place[wa]++ = x[i];
+        if (wb >= 0) *place[wb]++ = x[i + 1];
+    }
+#endif
+    for (; i < n; ++i) {
         ss += (x[i] - mean) * (x[i] - mean);
         const int w = slot[SliceOf(x[i], s)];
         if (w >= 0) *place[w]++ = x[i];
