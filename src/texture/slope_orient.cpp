@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/errors.h"
 #include "shared/numtext.h"
 #include "texture/parallel.h"
@@ -59,17 +63,99 @@ bool IsWholeAtLeastOne(double k) {
     return std::isfinite(k) && k >= 1 && k == std::floor(k);
 }
 
-inline double Orientation(double dzdx, double dzdy) {
+// The orientation from the components and, where both are not 0, a = the arctangent of
+// their ratio in degrees.
+inline double OrientationFrom(double dzdx, double dzdy, double a) {
     if (dzdx == 0) {
         if (dzdy == 0) return kEmptyZ;
         return dzdy < 0 ? 0.0 : 180.0;
     }
     if (dzdy == 0) return dzdx < 0 ? 90.0 : 270.0;
-    const double a = std::atan(dzdx / dzdy) * 180 / kPi;
     if (dzdy > 0) return 180 + a;
     if (dzdx > 0) return 360 + a;
     return a;
 }
+inline bool NeedsRatio(double dzdx, double dzdy) {
+    return dzdx != 0 && dzdy != 0;
+}
+inline double Orientation(double dzdx, double dzdy) {
+    return OrientationFrom(dzdx, dzdy,
+                           NeedsRatio(dzdx, dzdy) ? std::atan(dzdx / dzdy) * 180 / kPi : 0);
+}
+
+// Where a run's fields go, and how a cell's values are made from its operator.
+struct FieldsOut {
+    double* grad;
+    double* slope;   // or null
+    double* aspect;  // or null
+    bool needDegrees;
+    bool useMinSlope;
+    double minSlope;
+    double xInt;
+
+    void None(std::size_t from, std::size_t to) const {  // cells from..to - 1
+        std::fill(grad + from, grad + to, kEmptyZ);
+        if (slope) std::fill(slope + from, slope + to, kEmptyZ);
+        if (aspect) std::fill(aspect + from, aspect + to, kEmptyZ);
+    }
+    void Write(std::size_t k, double dx, double dy, double g, double s, double a) const {
+        grad[k] = g;
+        if (slope) slope[k] = s;
+        if (aspect) {
+            double o = OrientationFrom(dx, dy, a);
+            if (useMinSlope && minSlope > s) o = kBelowMinSlope;
+            aspect[k] = o;
+        }
+    }
+    void Cell(std::size_t k, double dx, double dy) const {
+        const double g = std::sqrt(dx * dx + dy * dy) / xInt;
+        const double s = needDegrees ? std::atan(g) * 180 / kPi : 0;
+        const double a = aspect && NeedsRatio(dx, dy) ? std::atan(dx / dy) * 180 / kPi : 0;
+        Write(k, dx, dy, g, s, a);
+    }
+#if defined(__SSE2__)
+    // Cells k and k + 1 from their components in lanes 0 and 1; bit i of `noValue` set
+    // where lane i has an empty neighbour. Every step but the arctangents is taken on both
+    // lanes at once: the same operations on the same values as Cell, so the same results.
+    void Pair(std::size_t k, __m128d dx, __m128d dy, int noValue) const {
+        const __m128d g = _mm_div_pd(
+            _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy))), _mm_set1_pd(xInt));
+        const __m128d deg = _mm_set1_pd(180), pi = _mm_set1_pd(kPi);
+        // (The arctangents go back into a register pair straight from the scalar
+        // registers: written to memory one at a time, they could not be read back as a
+        // pair without waiting.)
+        alignas(16) double gl[2], dxl[2], dyl[2], sl[2] = {0, 0}, al[2] = {0, 0};
+        _mm_store_pd(gl, g);
+        _mm_store_pd(dxl, dx);
+        _mm_store_pd(dyl, dy);
+        if (needDegrees) {
+            const double a0 = noValue & 1 ? 0 : std::atan(gl[0]);
+            const double a1 = noValue & 2 ? 0 : std::atan(gl[1]);
+            _mm_store_pd(sl, _mm_div_pd(_mm_mul_pd(_mm_set_pd(a1, a0), deg), pi));
+        }
+        if (aspect) {
+            alignas(16) double rl[2];
+            _mm_store_pd(rl, _mm_div_pd(dx, dy));
+            const double a0 = noValue & 1 || !NeedsRatio(dxl[0], dyl[0]) ? 0 : std::atan(rl[0]);
+            const double a1 = noValue & 2 || !NeedsRatio(dxl[1], dyl[1]) ? 0 : std::atan(rl[1]);
+            _mm_store_pd(al, _mm_div_pd(_mm_mul_pd(_mm_set_pd(a1, a0), deg), pi));
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (noValue >> i & 1)
+                None(k + i, k + i + 1);
+            else
+                Write(k + i, dxl[i], dyl[i], gl[i], sl[i], al[i]);
+        }
+    }
+#endif
+};
+
+#if defined(__SSE2__)
+// The heights of cells k and k + 1 in lanes 0 and 1 (heights three doubles apart).
+inline __m128d HeightPair(const double* z, std::ptrdiff_t k) {
+    return _mm_loadh_pd(_mm_load_sd(z + 3 * k), z + 3 * (k + 1));
+}
+#endif
 
 // Cells from which a field (an arctangent or two per cell) is shared among threads, and
 // from which a pass that only reads and counts is.
@@ -116,11 +202,7 @@ AspectSlopeFields ComputeAspectSlopeFields(const XYZMatrix& work, const AspectSl
     double* slope = withSlope ? f.slope.z.data() : nullptr;
     double* aspect = opt.withAspect ? f.aspect.z.data() : nullptr;
     const bool needDegrees = withSlope || (opt.withAspect && opt.useMinSlope);
-    auto noValue = [&](std::size_t from, std::size_t to) {  // cells from..to - 1
-        std::fill(grad + from, grad + to, kEmptyZ);
-        if (slope) std::fill(slope + from, slope + to, kEmptyZ);
-        if (aspect) std::fill(aspect + from, aspect + to, kEmptyZ);
-    };
+    const FieldsOut out{grad, slope, aspect, needDegrees, opt.useMinSlope, opt.minSlope, opt.xInt};
 
     // The heights are read in place: z of consecutive cells lies three doubles apart.
     static_assert(sizeof(XYZPoint) == 3 * sizeof(double));
@@ -130,27 +212,53 @@ AspectSlopeFields ComputeAspectSlopeFields(const XYZMatrix& work, const AspectSl
         for (int r = firstRow; r <= lastRow; ++r) {
             const std::size_t row = static_cast<std::size_t>(r - 1) * w;
             if (r == 1 || r == ny) {
-                noValue(row, row + w);
+                out.None(row, row + w);
                 continue;
             }
-            noValue(row, row + 1);
-            noValue(row + w - 1, row + w);
-            for (std::size_t k = row + 1; k < row + w - 1; ++k) {
+            out.None(row, row + 1);
+            out.None(row + w - 1, row + w);
+            std::size_t k = row + 1;
+#if defined(__SSE2__)
+            // Two cells at a time: lanes 0 and 1 hold cells k and k + 1, and L, M, R their
+            // left neighbours, themselves and their right neighbours in the rows below (d),
+            // of (c) and above (u) them.
+            const std::ptrdiff_t down = -static_cast<std::ptrdiff_t>(w), up = w;
+            const __m128d empty = _mm_set1_pd(kEmptyZ), eighth = _mm_set1_pd(0.125);
+            for (; k + 2 < row + w; k += 2) {
+                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(k);
+                const __m128d dL = HeightPair(zz, at + down - 1), dM = HeightPair(zz, at + down),
+                              dR = HeightPair(zz, at + down + 1);
+                const __m128d cL = HeightPair(zz, at - 1), cR = HeightPair(zz, at + 1);
+                const __m128d uL = HeightPair(zz, at + up - 1), uM = HeightPair(zz, at + up),
+                              uR = HeightPair(zz, at + up + 1);
+                const __m128d any = _mm_or_pd(
+                    _mm_or_pd(_mm_or_pd(_mm_cmpeq_pd(dL, empty), _mm_cmpeq_pd(dM, empty)),
+                              _mm_or_pd(_mm_cmpeq_pd(dR, empty), _mm_cmpeq_pd(cL, empty))),
+                    _mm_or_pd(_mm_or_pd(_mm_cmpeq_pd(cR, empty), _mm_cmpeq_pd(uL, empty)),
+                              _mm_or_pd(_mm_cmpeq_pd(uM, empty), _mm_cmpeq_pd(uR, empty))));
+                const int noValue = _mm_movemask_pd(any);
+                if (noValue == 3) {
+                    out.None(k, k + 2);
+                    continue;
+                }
+                // Summed in the program's order, as Apply does.
+                __m128d dx = _mm_add_pd(dR, _mm_add_pd(cR, cR));
+                dx = _mm_sub_pd(_mm_add_pd(dx, uR), dL);
+                dx = _mm_sub_pd(_mm_sub_pd(dx, _mm_add_pd(cL, cL)), uL);
+                __m128d dy = _mm_add_pd(uL, _mm_add_pd(uM, uM));
+                dy = _mm_sub_pd(_mm_add_pd(dy, uR), dL);
+                dy = _mm_sub_pd(_mm_sub_pd(dy, _mm_add_pd(dM, dM)), dR);
+                out.Pair(k, _mm_mul_pd(dx, eighth), _mm_mul_pd(dy, eighth), noValue);
+            }
+#endif
+            for (; k < row + w - 1; ++k) {
                 const double* p = zz + 3 * k;
                 if (AnyNeighbourEmpty<3>(p, w)) {
-                    noValue(k, k + 1);
+                    out.None(k, k + 1);
                     continue;
                 }
                 const Operator d = Apply<3>(p, w);
-                const double g = std::sqrt(d.dx * d.dx + d.dy * d.dy) / xInt;
-                grad[k] = g;
-                const double s = needDegrees ? std::atan(g) * 180 / kPi : 0;
-                if (slope) slope[k] = s;
-                if (aspect) {
-                    double o = Orientation(d.dx, d.dy);
-                    if (opt.useMinSlope && opt.minSlope > s) o = kBelowMinSlope;
-                    aspect[k] = o;
-                }
+                out.Cell(k, d.dx, d.dy);
             }
         }
     });
