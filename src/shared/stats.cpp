@@ -99,6 +99,9 @@ void SelectInPlace(double* a, int n, Ranks& r, int rankOffset = 0, int from = 0,
 // slices of a range: only the slices holding a wanted rank are copied and searched.
 constexpr int kSlicedFrom = 4096;
 constexpr int kSlices = 4096;
+// From this many values on, the passes are shared among threads where the caller gives
+// them.
+constexpr int kSharedFrom = 65536;
 
 // Values to slices: (x - lo) * scale, limited to the slices there are. Subtraction and
 // multiplication round monotonically and the limits keep the order, so a smaller value
@@ -288,6 +291,59 @@ struct FirstPass {
     return ss;
 }
 
+// ---- The passes shared among threads: the sums on one thread, the rest on the others.
+
+// The sum of x[0..n-1] in list order, and the sum of squared deviations from the mean.
+[[gnu::noinline]] double PlainSum(const double* x, int n) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += x[i];
+    return sum;
+}
+[[gnu::noinline]] double PlainSquares(const double* x, int n, double mean) {
+    double ss = 0;
+    for (int i = 0; i < n; ++i)
+        ss += (x[i] - mean) * (x[i] - mean);
+    return ss;
+}
+
+// The least and greatest values of x[0..n-1] (as SumLimitsAndCount takes them) and, with
+// `count`, the number of values in each slice.
+[[gnu::noinline]] FirstPass LimitsAndCount(const double* x, int n, const Slicing& s, int* count) {
+    double lo0 = x[0], lo1 = x[0], hi0 = x[0], hi1 = x[0];
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const double a = x[i], b = x[i + 1];
+        lo0 = a < lo0 ? a : lo0;
+        lo1 = b < lo1 ? b : lo1;
+        hi0 = a > hi0 ? a : hi0;
+        hi1 = b > hi1 ? b : hi1;
+        if (count) {
+            ++count[SliceOf(a, s)];
+            ++count[SliceOf(b, s)];
+        }
+    }
+    if (i < n) {
+        lo0 = x[i] < lo0 ? x[i] : lo0;
+        hi0 = x[i] > hi0 ? x[i] : hi0;
+        if (count) ++count[SliceOf(x[i], s)];
+    }
+    return {0, lo1 < lo0 ? lo1 : lo0, hi1 > hi0 ? hi1 : hi0};
+}
+
+// The values of x[0..n-1] in the slices that have a copy (slot not -1), written from
+// to[slot] on.
+[[gnu::noinline]] void CopyWanted(const double* x, int n, const Slicing& s, const signed char* slot,
+                                  double** to) {
+    double* place[8];
+    for (int w = 0; w < 8; ++w)
+        place[w] = to[w];
+    for (int i = 0; i < n; ++i) {
+        const int w = slot[SliceOf(x[i], s)];
+        if (w >= 0) *place[w]++ = x[i];
+    }
+}
+
 bool HasNegativeZero(const double* x, int n) {
     for (int i = 0; i < n; ++i)
         if (x[i] == 0 && std::signbit(x[i])) return true;
@@ -304,7 +360,7 @@ SampleStats DescribeSample(const std::vector<double>& v, int first, int last) {
     return DescribeSample(v.data() + first, static_cast<std::size_t>(last - first) + 1);
 }
 
-SampleStats DescribeSample(const double* values, std::size_t count) {
+SampleStats DescribeSample(const double* values, std::size_t count, const RunPartsFn& runParts) {
     SampleStats st;
     if (count == 0) return st;
     if (count > static_cast<std::size_t>(std::numeric_limits<int>::max()))
@@ -320,10 +376,47 @@ SampleStats DescribeSample(const double* values, std::size_t count) {
 
     // Two passes: the sum and the least and greatest values (with the number of values in
     // each slice of a range taken from a sample); the squared deviations from the mean
-    // (with the values of the slices that hold the wanted ranks).
+    // (with the values of the slices that hold the wanted ranks). Given threads, one adds
+    // up the sums in list order while the others take the rest, a block of the list each.
+    const int blocks = runParts && n >= kSharedFrom ? std::min(16, n / (kSharedFrom / 2)) : 0;
+    auto blockOf = [&](int b, int& from, int& size) {
+        from = static_cast<int>(static_cast<long long>(n) * b / blocks);
+        size = static_cast<int>(static_cast<long long>(n) * (b + 1) / blocks) - from;
+    };
     Slicing slicing = n >= kSlicedFrom ? SlicesFromSample(x, n) : Slicing{};
     std::vector<int> sliceCount;
-    const FirstPass first = SumLimitsAndCount(x, n, slicing, sliceCount);
+    std::vector<int> blockCount;  // blocks x kSlices
+    FirstPass first;
+    if (blocks > 0) {
+        std::vector<FirstPass> limits(blocks);
+        if (slicing.On()) blockCount.assign(static_cast<std::size_t>(blocks) * kSlices, 0);
+        runParts(blocks + 1, [&](int part) {
+            if (part == blocks) {
+                first.sum = PlainSum(x, n);
+                return;
+            }
+            int from, size;
+            blockOf(part, from, size);
+            limits[part] = LimitsAndCount(
+                x + from, size, slicing,
+                slicing.On() ? blockCount.data() + static_cast<std::size_t>(part) * kSlices
+                             : nullptr);
+        });
+        first.lo = limits[0].lo;
+        first.hi = limits[0].hi;
+        for (const FirstPass& l : limits) {
+            first.lo = l.lo < first.lo ? l.lo : first.lo;
+            first.hi = l.hi > first.hi ? l.hi : first.hi;
+        }
+        if (slicing.On()) {
+            sliceCount.assign(kSlices, 0);
+            for (int b = 0; b < blocks; ++b)
+                for (int k = 0; k < kSlices; ++k)
+                    sliceCount[k] += blockCount[static_cast<std::size_t>(b) * kSlices + k];
+        }
+    } else {
+        first = SumLimitsAndCount(x, n, slicing, sliceCount);
+    }
     st.SampleMean = first.sum / n;
     const double mean = st.SampleMean;
     const double lo = first.lo, hi = first.hi, span = hi - lo;
@@ -331,7 +424,20 @@ SampleStats DescribeSample(const double* values, std::size_t count) {
     if (!slicing.On() && !nan && n >= kSlicedFrom) {
         // The sample was all one value: slices over the whole range, counted on their own.
         slicing = SlicesOver(lo, hi);
-        if (slicing.On()) CountSlices(x, n, slicing, sliceCount);
+        if (slicing.On() && blocks == 0) CountSlices(x, n, slicing, sliceCount);
+        if (slicing.On() && blocks > 0) {
+            blockCount.assign(static_cast<std::size_t>(blocks) * kSlices, 0);
+            runParts(blocks, [&](int b) {
+                int from, size;
+                blockOf(b, from, size);
+                LimitsAndCount(x + from, size, slicing,
+                               blockCount.data() + static_cast<std::size_t>(b) * kSlices);
+            });
+            sliceCount.assign(kSlices, 0);
+            for (int b = 0; b < blocks; ++b)
+                for (int k = 0; k < kSlices; ++k)
+                    sliceCount[k] += blockCount[static_cast<std::size_t>(b) * kSlices + k];
+        }
     }
     const bool sliced = slicing.On() && !nan;
 
@@ -371,7 +477,27 @@ SampleStats DescribeSample(const double* values, std::size_t count) {
             size += sliceCount[wanted[w].slice];
         }
     }
-    if (n > 1) {
+    if (blocks > 0) {
+        // Each block writes its values of a wanted slice after those of the blocks before.
+        double ss = 0;
+        runParts(blocks + 1, [&](int part) {
+            if (part == blocks) {
+                ss = PlainSquares(x, n, mean);
+                return;
+            }
+            if (slot.empty()) return;
+            double* from[8] = {};
+            for (std::size_t w = 0; w < wanted.size(); ++w) {
+                from[w] = to[w];
+                for (int b = 0; b < part; ++b)
+                    from[w] += blockCount[static_cast<std::size_t>(b) * kSlices + wanted[w].slice];
+            }
+            int start, size;
+            blockOf(part, start, size);
+            CopyWanted(x + start, size, slicing, slot.data(), from);
+        });
+        st.SampleSD = std::sqrt(ss / (n - 1));
+    } else if (n > 1) {
         const double ss =
             SquaresAndCopies(x, n, mean, slicing, slot.empty() ? nullptr : slot.data(), to);
         st.SampleSD = std::sqrt(ss / (n - 1));

@@ -589,7 +589,7 @@ AspectSlopeStats SummariseAspectSlope(const AspectSlopeFields& f, AspectSlopeMod
         const ValueList v = ValuesInOrder(field, split, CountOnly);
         st.n = static_cast<int>(v.size());
         if (st.n == 0) throw NoValues(what);
-        st.sample = DescribeSample(v.data(), v.size());
+        st.sample = DescribeSample(v.data(), v.size(), RunParts);
         return st;
     }
 
@@ -615,7 +615,7 @@ AspectSlopeStats SummariseAspectSlope(const AspectSlopeFields& f, AspectSlopeMod
                                             : ValuesInOrder(field, split, CountOnly);
     st.n = static_cast<int>(v.size());
     if (st.n == 0) throw NoValues(what);
-    st.sample = DescribeSample(v.data(), v.size());
+    st.sample = DescribeSample(v.data(), v.size(), RunParts);
     if (refused) std::rethrow_exception(refused);
     if (!countWhileGathering) bins->CountValues(0, v.data(), v.data() + v.size());
     for (int i = 1; i <= k && i <= bins->Rows(); ++i)
