@@ -319,9 +319,9 @@ const ZField& ReportedField(const AspectSlopeFields& f, AspectSlopeMode selected
     return Need(f.aspect, "orientation");
 }
 
-// The values of `field` that are not empty, in table order. A first pass over the parts
-// hands each part's cells to look(part, from, to), which counts their values; a second copies
-// them, each part from where the parts before it end (so the memory of the list is first
+// The values of `field` that are not empty, in table order. A first pass hands each
+// part's cells to look(part, from, to), which counts their values; a second copies them,
+// each part from where the parts before it end (so the memory of the list is first
 // written by all the threads).
 using ValueList = std::vector<double, UnsetAllocator<double>>;
 template <typename Look>
@@ -358,10 +358,6 @@ RowSplit AllRows(const ZField& field) {
     return SplitRows(1, field.ny, static_cast<std::size_t>(field.nx), kCountCellsPerThread);
 }
 
-// Histograms with more rows than this are counted on one thread (a row of counts per part
-// would take too much memory).
-constexpr int kBinsPerPartAtMost = 65536;
-
 // Histogram rows from 0 up to `hi` in bins of `width`, counted as BuildHistogram counts
 // them: the table (limits, number of rows) is the shared one; the rows of the values are
 // found here, on parts of a field at once. With `steepFrom` = k, a value whose bin would
@@ -369,7 +365,7 @@ constexpr int kBinsPerPartAtMost = 65536;
 // only the rounding of the arctangent gives, belongs to the steepest category).
 class Bins {
   public:
-    Bins(double width, double hi, int parts, std::optional<int> steepFrom = std::nullopt)
+    Bins(double width, double hi, std::optional<int> steepFrom = std::nullopt)
         : table_(BuildHistogram({}, 0, -1, width, 0, hi)),
           width_(width),
           inverse_(1 / width),
@@ -377,8 +373,7 @@ class Bins {
           steepFrom_(steepFrom),
           // Each part's row of counts on cache lines of its own: threads counting into the
           // same line would wait on each other at every count.
-          stride_((static_cast<std::size_t>(table_.nBins) + 1 + 7) / 8 * 8 + 8),
-          counts_(static_cast<std::size_t>(parts) * stride_, 0) {
+          stride_((static_cast<std::size_t>(table_.nBins) + 1 + 7) / 8 * 8 + 8) {
         if (steepFrom_) {
             const double lastStart = 0 + width * (*steepFrom_ - 1);
             steepRow_ = Row(lastStart, std::floor((lastStart - 0) / width));
@@ -425,6 +420,13 @@ class Bins {
             counts[r] += tally[r] + tally[rows + r];
         return values;
     }
+    // Rows of counts for `parts` parts: as many as asked for where the histogram is short
+    // enough, otherwise one (and false: the values are then counted on one thread).
+    bool ForParts(int parts) {
+        const bool shared = table_.nBins <= kBinsPerPartAtMost;
+        counts_.assign((shared ? static_cast<std::size_t>(parts) : 1) * stride_, 0);
+        return shared;
+    }
     int Rows() const { return table_.nBins; }
     double Limit(int row) const { return table_.at(row, 1); }
     // The count of a row over all parts.
@@ -437,6 +439,9 @@ class Bins {
 
   private:
     static constexpr int kDependsOnValue = -2;
+    // Histograms with more rows than this are counted on one thread (a row of counts per
+    // part would take too much memory).
+    static constexpr int kBinsPerPartAtMost = 65536;
 
     // BuildHistogram's rule for a value whose floor((value - 0) / width) is f.
     int Row(double x, double f) const {
@@ -522,20 +527,17 @@ int CategoryCount(double k, const char* what) {
     return static_cast<int>(k);
 }
 
-// The orientation needs only category counts, taken from the field itself: every cell is
-// looked at, and values outside [0, 360] (-1 below the minimum slope, 9999 for an empty
-// cell) count nowhere. The categories are made of half-bins of 180/k from 0 to 360:
-// category 1 is the first and the last half-bin, category i the half-bins 2i - 2 and
-// 2i - 1. A -1 falls below the first half-bin; 360, only reachable by rounding, lands
-// in the last half-bin (category 1).
+// The orientation needs only category counts, taken from the field itself: values
+// outside [0, 360] (-1 below the minimum slope, 9999 for an empty cell) count nowhere. The
+// categories are made of half-bins of 180/k from 0 to 360: category 1 is the first and the last
+// half-bin, category i the half-bins 2i - 2 and 2i - 1. A -1 falls below the first half-bin; 360,
+// only reachable by rounding, lands in the last half-bin (category 1).
 void OrientationCategories(const ZField& aspect, double aspectCategories, AspectSlopeStats& st) {
     const int k = CategoryCount(aspectCategories, "orientation");
+    Bins bins(180.0 / k, 360);
     RowSplit split = AllRows(aspect);
-    Bins bins(180.0 / k, 360, split.parts);
-    if (bins.Rows() > kBinsPerPartAtMost) {
+    if (!bins.ForParts(split.parts))
         split = SplitRows(1, aspect.ny, static_cast<std::size_t>(aspect.nx), SIZE_MAX);
-        bins = Bins(180.0 / k, 360, 1);
-    }
     std::vector<std::int64_t> valued(split.parts, 0);
     const std::size_t w = static_cast<std::size_t>(aspect.nx);
     ForEachRowPart(split, [&](int part, int firstRow, int lastRow) {
@@ -601,13 +603,13 @@ AspectSlopeStats SummariseAspectSlope(const AspectSlopeFields& f, AspectSlopeMod
     const double width = 90.0 / k;
     std::optional<Bins> bins;
     std::exception_ptr refused;
+    bool countWhileGathering = false;
     try {
-        bins.emplace(width, 90, split.parts, k);
-        if (bins->Rows() > kBinsPerPartAtMost) bins.emplace(width, 90, 1, k);
+        bins.emplace(width, 90, k);
+        countWhileGathering = bins->ForParts(split.parts);
     } catch (const std::invalid_argument&) {
         refused = std::current_exception();
     }
-    const bool countWhileGathering = bins && bins->Rows() <= kBinsPerPartAtMost;
     auto count = [&](int part, const double* from, const double* to) {
         return bins->CountValues(part, from, to);
     };

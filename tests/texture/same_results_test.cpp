@@ -328,7 +328,8 @@ TEST(SameResults, FieldsAndStatisticsOfEverySurface) {
 // Values placed on and just beside the category limits, and the values a slope or an
 // orientation takes only through rounding (90, 360) or not at all (NaN, infinities).
 TEST(SameResults, CategoryCountsOnTheirLimits) {
-    for (double k : {1.0, 3.0, 7.0, 8.0, 9.0, 11.0, 13.0, 36.0, 90.0}) {
+    // (40000 and 70000: more rows than are counted in parts or have a table of floors.)
+    for (double k : {1.0, 3.0, 7.0, 8.0, 9.0, 11.0, 13.0, 36.0, 90.0, 40000.0, 70000.0}) {
         std::vector<double> slopes, aspects;
         for (int i = -1; i <= 2 * k + 1; ++i) {
             for (double limit : {i * (90.0 / k), i * 90.0 / k}) {
