@@ -1,12 +1,14 @@
 #include "texture/parallel.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -34,11 +36,22 @@ void ClearUpperHalves() {
 #endif
 }
 
+constexpr std::chrono::microseconds kWatchAfterJob{300};
+
+inline void Pause() {
+#ifdef ORV_CLEAR_UPPER_HALVES
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
 // Starting threads for every analysis would cost more than some analyses take, so the
 // threads wait between jobs. A job is published under the lock with a new generation;
-// a waiting thread joins the job in flight, takes parts from a shared counter until none
-// is left, and is counted while it works, so that the caller returns only when no
-// thread still holds the job.
+// a waiting thread that wakes takes parts of that generation from a shared ticket (the
+// generation in its upper half, the next part in its lower half) until none is left. A
+// thread that wakes after its generation has ended finds the ticket moved on and takes
+// nothing, so the caller waits only for the parts themselves, not for late threads.
 class Pool {
   public:
     static Pool& Get() {
@@ -56,25 +69,27 @@ class Pool {
                 job(p);
             return;
         }
+        std::uint64_t generation;
         {
             std::lock_guard<std::mutex> g(lock_);
+            generation = ++generation_ & 0xffffffffu;
+            published_ = generation_;
             job_ = &job;
             parts_ = parts;
-            next_ = 0;
             done_ = 0;
             failure_ = nullptr;
-            ++generation_;
+            ticket_ = generation << 32;
         }
         wake_.notify_all();
-        Work(job, parts);
-        std::exception_ptr failure;
-        {
+        Work(job, parts, generation);
+        if (done_.load() != parts) {
             std::unique_lock<std::mutex> g(lock_);
-            finished_.wait(g, [&] { return done_.load() == parts && active_ == 0; });
-            job_ = nullptr;
-            failure = failure_;
-            failure_ = nullptr;
+            finished_.wait(g, [&] { return done_.load() == parts; });
         }
+        // Every part has finished (and any failure was recorded before its part counted as
+        // done); threads still waking for this job find nothing left to take.
+        job_ = nullptr;
+        const std::exception_ptr failure = std::exchange(failure_, nullptr);
         busy_ = false;
         if (failure) std::rethrow_exception(failure);
     }
@@ -102,17 +117,23 @@ class Pool {
         }
     }
 
-    void Work(const std::function<void(int)>& job, int parts) {
+    // Takes and runs parts of `generation` until none is left.
+    void Work(const std::function<void(int)>& job, int parts, std::uint64_t generation) {
         for (;;) {
-            const int p = next_.fetch_add(1);
-            if (p >= parts) return;
+            std::uint64_t t = ticket_.load();
+            do {
+                if (t >> 32 != generation || static_cast<int>(t & 0xffffffffu) >= parts) return;
+            } while (!ticket_.compare_exchange_weak(t, t + 1));
             try {
-                job(p);
+                job(static_cast<int>(t & 0xffffffffu));
             } catch (...) {
                 std::lock_guard<std::mutex> g(lock_);
                 if (!failure_) failure_ = std::current_exception();
             }
-            done_.fetch_add(1);
+            if (done_.fetch_add(1) + 1 == parts) {
+                std::lock_guard<std::mutex> g(lock_);
+                finished_.notify_all();
+            }
         }
     }
 
@@ -120,17 +141,29 @@ class Pool {
         std::uint64_t seen = 0;
         std::unique_lock<std::mutex> g(lock_);
         for (;;) {
-            wake_.wait(g, [&] { return stop_ || (job_ != nullptr && generation_ != seen); });
+            // The analyses come as a few jobs in a row; waking a sleeping thread can take
+            // longer than a job, so a thread that has just worked watches for the next job
+            // a little while before it sleeps.
+            if (seen != 0) {
+                g.unlock();
+                const auto until = std::chrono::steady_clock::now() + kWatchAfterJob;
+                while (published_.load() == seen && std::chrono::steady_clock::now() < until)
+                    for (int i = 0; i < 64 && published_.load() == seen; ++i)
+                        Pause();
+                g.lock();
+            }
+            const std::function<void(int)>* job = nullptr;
+            wake_.wait(g, [&] {
+                job = job_;
+                return stop_ || (job != nullptr && generation_ != seen);
+            });
             if (stop_) return;
             seen = generation_;
-            const std::function<void(int)>& job = *job_;
             const int parts = parts_;
-            ++active_;
             g.unlock();
             ClearUpperHalves();
-            Work(job, parts);
+            Work(*job, parts, seen & 0xffffffffu);
             g.lock();
-            if (--active_ == 0) finished_.notify_all();
         }
     }
 
@@ -139,13 +172,13 @@ class Pool {
     std::mutex lock_;                // guards everything below but the counters
     std::condition_variable wake_;
     std::condition_variable finished_;
-    const std::function<void(int)>* job_ = nullptr;
+    std::atomic<const std::function<void(int)>*> job_{nullptr};
     int parts_ = 0;
     std::uint64_t generation_ = 0;
-    int active_ = 0;
+    std::atomic<std::uint64_t> published_{0};  // generation_, read without the lock
     bool stop_ = false;
     std::exception_ptr failure_;
-    std::atomic<int> next_{0};
+    std::atomic<std::uint64_t> ticket_{0};
     std::atomic<int> done_{0};
 };
 
