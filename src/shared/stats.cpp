@@ -390,17 +390,18 @@ SampleStats DescribeSample(const double* values, std::size_t count, const RunPar
     if (blocks > 0) {
         std::vector<FirstPass> limits(blocks);
         if (slicing.On()) blockCount.assign(static_cast<std::size_t>(blocks) * kSlices, 0);
+        // Part 0, the longest, is the sum: it is taken first.
         runParts(blocks + 1, [&](int part) {
-            if (part == blocks) {
+            if (part == 0) {
                 first.sum = PlainSum(x, n);
                 return;
             }
+            const int b = part - 1;
             int from, size;
-            blockOf(part, from, size);
-            limits[part] = LimitsAndCount(
+            blockOf(b, from, size);
+            limits[b] = LimitsAndCount(
                 x + from, size, slicing,
-                slicing.On() ? blockCount.data() + static_cast<std::size_t>(part) * kSlices
-                             : nullptr);
+                slicing.On() ? blockCount.data() + static_cast<std::size_t>(b) * kSlices : nullptr);
         });
         first.lo = limits[0].lo;
         first.hi = limits[0].hi;
@@ -481,19 +482,20 @@ SampleStats DescribeSample(const double* values, std::size_t count, const RunPar
         // Each block writes its values of a wanted slice after those of the blocks before.
         double ss = 0;
         runParts(blocks + 1, [&](int part) {
-            if (part == blocks) {
+            if (part == 0) {
                 ss = PlainSquares(x, n, mean);
                 return;
             }
             if (slot.empty()) return;
+            const int block = part - 1;
             double* from[8] = {};
             for (std::size_t w = 0; w < wanted.size(); ++w) {
                 from[w] = to[w];
-                for (int b = 0; b < part; ++b)
+                for (int b = 0; b < block; ++b)
                     from[w] += blockCount[static_cast<std::size_t>(b) * kSlices + wanted[w].slice];
             }
             int start, size;
-            blockOf(part, start, size);
+            blockOf(block, start, size);
             CopyWanted(x + start, size, slicing, slot.data(), from);
         });
         st.SampleSD = std::sqrt(ss / (n - 1));
