@@ -244,6 +244,11 @@ TEST(DescribeSample, LongListsMatchTheSortedDescription) {
              return i == 3 ? std::numeric_limits<double>::infinity()
                            : std::uniform_real_distribution<double>(0, 1)(g);
          }},
+        {"a NaN among them",
+         [](int i, int, std::mt19937_64& g) {
+             return i == 5 ? std::numeric_limits<double>::quiet_NaN()
+                           : std::uniform_real_distribution<double>(0, 1)(g);
+         }},
         {"signed zeros least",
          [](int i, int, std::mt19937_64& g) {
              return i < 2 ? (i ? -0.0 : 0.0) : std::uniform_real_distribution<double>(1, 2)(g);
