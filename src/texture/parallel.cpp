@@ -23,7 +23,10 @@ namespace {
 [[gnu::target("avx")]] void ZeroUpper() {
     _mm256_zeroupper();
 }
-const bool kHasAvx = __builtin_cpu_supports("avx");
+bool HasAvx() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+    return has;
+}
 #endif
 
 // Some libraries leave the upper halves of the wide vector registers in use (starting the
@@ -32,7 +35,7 @@ const bool kHasAvx = __builtin_cpu_supports("avx");
 // them leaves every value the arithmetic uses as it is.
 void ClearUpperHalves() {
 #ifdef ORV_CLEAR_UPPER_HALVES
-    if (kHasAvx) ZeroUpper();
+    if (HasAvx()) ZeroUpper();
 #endif
 }
 
