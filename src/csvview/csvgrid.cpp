@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <system_error>
 
 #include "platform/core/errors.h"
 #include "shared/numtext.h"
@@ -39,15 +41,29 @@ std::string Quoted(std::string_view s) {
 }  // namespace
 
 std::vector<XYZPoint> ReadPointList(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw UserError(
+            path + " is a folder, not a point list. Choose an x, y, z file in the " + "file list.",
+            kReadTitle);
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw UserError("Cannot open the point list " + path +
                             ". Choose a readable x, y, z file in the file list.",
                         kReadTitle);
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {
+        // The stream buffer reports a failed read (a device, a vanished file) by throwing.
+        throw UserError(
+            "Cannot read the point list " + path + " (" + e.what() + "); nothing was read.",
+            kReadTitle);
+    }
     if (in.bad()) {
-        throw UserError("Cannot read the point list " + path + ".", kReadTitle);
+        throw UserError("Cannot read the point list " + path + "; nothing was read.", kReadTitle);
     }
     std::size_t pos = 0;
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;  // UTF-8 mark
@@ -163,8 +179,10 @@ CSVSpacing FindCSVSpacing(const std::vector<XYZPoint>& points) {
     for (std::size_t i = 1; i < points.size(); ++i) {
         const double dx = std::fabs(points[i].x - points[i - 1].x);
         const double dy = std::fabs(points[i].y - points[i - 1].y);
-        if (RoundHalfEven(dx, 6) > 0 && dx < s.XInt) s.XInt = RoundHalfEven(dx, 10);
-        if (RoundHalfEven(dy, 6) > 0 && dy < s.YInt) s.YInt = RoundHalfEven(dy, 10);
+        // The step at 6 decimals decides; the spacing keeps it at 10.
+        const double dx6 = RoundHalfEven(dx, 6), dy6 = RoundHalfEven(dy, 6);
+        if (dx6 > 0 && dx6 < s.XInt) s.XInt = RoundHalfEven(dx, 10);
+        if (dy6 > 0 && dy6 < s.YInt) s.YInt = RoundHalfEven(dy, 10);
     }
     return s;
 }

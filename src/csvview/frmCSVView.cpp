@@ -501,7 +501,7 @@ void frmCSVView::Form_Load() {
     cmbPicBoxCopyFrom->setCurrentText("W");
     cmbPicBoxCopyTo->setCurrentText("1");
     File1->SetPattern("*.csv;*.dat;*.txt");
-    Path->setText(File1->Path());
+    Path->clear();  // shows a folder once the drive or folder list changes
     AllFilesMode = false;
     AllFilesNext = 0;
     AllFilesAnalysis.clear();

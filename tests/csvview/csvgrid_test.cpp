@@ -1,6 +1,7 @@
 // The point-list reader and the gridding of the CSV viewer, without the window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "csvview/csvgrid.h"
@@ -65,6 +66,9 @@ TEST(CSVGridRead, SpacingIsTheLeastStepBetweenConsecutivePoints) {
         {{{2, 5, 1}, {2, 5, 1}, {1, 3, 1}, {3, 4, 1}}, 1, 1},
         // Steps below a millionth do not count as a spacing.
         {{{1, 1, 1}, {1.0000001, 2, 1}, {1.5, 2.5, 1}}, 0.4999999, 0.5},
+        // A step is compared with the spacing at 6 decimals: 0.02500045 reads 0.025, less
+        // than 0.0250004, so it replaces it although it is a little longer.
+        {{{0, 0, 1}, {0.0250004, 0, 1}, {0.05000085, 0.5, 1}}, 0.02500045, 0.5},
     };
     for (const auto& c : cases) {
         const CSVSpacing s = FindCSVSpacing(c.pts);
@@ -209,7 +213,10 @@ TEST(CSVGridRead, BadInputNamesTheFileAndTheLine) {
         {"long.csv", "1,2,3\n4,5,6,7\n8,9,10\n", {"long.csv", "line 2", "4 numbers"}},
         // Four columns on every line: 12 numbers would pass for 4 points.
         {"four.csv", "1,2,3,4\n5,6,7,8\n9,10,11,12\n", {"four.csv", "line 1", "4 numbers"}},
+        {"folder.csv", nullptr, {"folder.csv", "is a folder"}},
     };
+    // A folder under a point list's name cannot be read either.
+    std::filesystem::create_directory(dir.path() / "folder.csv");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.content) dir.write(c.name, c.content);

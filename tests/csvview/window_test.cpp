@@ -187,6 +187,16 @@ TEST_F(CSVViewWindow, StartsWithItsCaptionsAndDefaults) {
     EXPECT_EQ(w->vscSRw->value(), 0);
     EXPECT_EQ(w->File1->Pattern(), "*.csv;*.dat;*.txt");
     EXPECT_EQ(w->CSVXLines(), 0);
+    // Empty texts at start: the file name, the boxes beside "Other", the folder label of a
+    // fresh window, the readouts and the statistics.
+    const frmCSVView fresh;
+    EXPECT_EQ(fresh.Path->text(), "");
+    for (const char* name : {"Text1", "txtGridSizeX", "txtGridSizeY", "txtSA", "txtPA", "txtRI",
+                             "txtVol", "txtSAVolRat"})
+        EXPECT_EQ(w->findChild<QLineEdit*>(name)->text(), "") << name;
+    for (const char* name : {"lblX_D", "lblY_D", "lblZ_D", "lblXR_D", "lblYR_D", "lblZR_D",
+                             "lblX_W", "lblZR_W", "lblX_P", "lblZR_P", "lblShannonInfo"})
+        EXPECT_EQ(w->findChild<QLabel*>(name)->text(), "") << name;
     EXPECT_FALSE(w->AllFilesMode);
     EXPECT_EQ(w->AllFilesNext, 0);
     for (int k = 1; k <= 4; ++k)
@@ -284,7 +294,9 @@ TEST_F(CSVViewWindow, MessagesOfTheReaderLeaveTheMatricesAlone) {
         {"text.csv", "1,2,3\n4,five,6\n", "line 2", "Read CSV"},
         {"odd.csv", "1,2,3\n4,5\n", "line 2", "Read CSV"},
         {"none.csv", "\n\n", "no numbers", "Read CSV"},
+        {"folder.csv", nullptr, "is a folder", "Read CSV"},
     };
+    fs::create_directory(dir.path() / "folder.csv");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::ScriptedMsgBox msgs;
