@@ -16,6 +16,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "../texture/texture_helpers.h"
 #include "csvview/frmCSVView.h"
 #include "platform/filelists.h"
 #include "platform/modal.h"
@@ -801,6 +802,130 @@ TEST_F(CSVViewAnalyses, RefusedSettingsChangeNothing) {
     w->cmdProcAspectSlope_Click();
     EXPECT_EQ(w->ProcType, "Contour");
     EXPECT_FALSE(Exists("slope"));
+}
+
+// A plane rising one unit per column, read from a file: every table holds known figures.
+TEST_F(CSVViewWindow, TiltedPlaneGivesExactTables) {
+    test::ScriptedMsgBox msgs;
+    std::ostringstream plane;
+    for (int j = 1; j <= 7; ++j)
+        for (int i = 1; i <= 7; ++i)
+            plane << i << "," << j << "," << i << "\r\n";
+    Read("plane.csv", plane.str(), w->optMinGridSize);  // 9 x 9 with an empty ring
+    ASSERT_EQ(w->WorkXLines(), 9);
+
+    w->optProcSlope->setChecked(true);
+    w->cmdProcAspectSlope_Click();
+    // 5 x 5 cells clear of the empty ring, each 45 degrees (the deviation is only the
+    // rounding of the mean); k = 9 bins of 10 degrees.
+    std::string slope = dir.read("slope/planeslopestats.csv");
+    const std::string head =
+        "\"Info\",\"NoPts\",\"SlopeMean\",\"SlopeSD\",\"SlopeMin\",\"SlopeMax\",\"SlopeMed\","
+        "\"Slope1Q\",\"Slope3Q\"\r\n\"Slope\",25,45,";
+    ASSERT_EQ(slope.substr(0, head.size()), head);
+    slope.erase(0, head.size());
+    const std::size_t sd = slope.find(',');
+    EXPECT_LT(std::fabs(std::stod(slope.substr(0, sd))), 1e-12);
+    std::string bins = ",45,45,45,45,45\r\n\r\n\"IntStart\",\"NoPts\"\r\n";
+    for (int b = 0; b < 9; ++b)
+        bins += std::to_string(10 * b) + "," + (b == 4 ? "25" : "0") + "\r\n";
+    EXPECT_EQ(slope.substr(sd), bins);
+    // The result field holds the gradient ratio, the data file the degrees at the cells'
+    // own positions (the first cell clear of the ring is the point (2, 2)).
+    EXPECT_DOUBLE_EQ(w->ProcGrid(5, 5).z, 1);
+    EXPECT_EQ(dir.read("slope/planeslopedata.csv").substr(0, 10), "2,2,45\r\n3,");
+    EXPECT_EQ(CountLines(dir.read("slope/planeslopedata.csv")), 25);
+
+    w->optProcAspect->setChecked(true);
+    w->cmdProcAspectSlope_Click();
+    EXPECT_EQ(dir.read("orient/planeorientstats.csv"),
+              "\"Info\"\r\n\"Orient\"\r\n\r\n\"IntCentre\",\"NoPts\"\r\n0,0\r\n45,0\r\n90,0\r\n"
+              "135,0\r\n180,0\r\n225,0\r\n270,25\r\n315,0\r\n");
+    EXPECT_EQ(CountLines(dir.read("orient/planeorientdata.csv")), 25);
+    // Rising towards higher columns faces 270: class 7, red; the ring and its neighbours
+    // black. The bitmap shows the last row on top.
+    const QImage asp(QString::fromStdString(dir.file("plane-asp8.bmp")));
+    ASSERT_EQ(asp.size(), QSize(9, 9));
+    EXPECT_EQ(asp.pixel(4, 4), qRgb(255, 0, 0));
+    EXPECT_EQ(asp.pixel(2, 6), qRgb(255, 0, 0));
+    EXPECT_EQ(asp.pixel(1, 4), qRgb(0, 0, 0));
+
+    // Angularity: the slope field is level, so 0 at the 3 x 3 cells two steps inside.
+    w->optProcAngular->setChecked(true);
+    w->cmdProcAspectSlope_Click();
+    std::istringstream ang(dir.read("angularity/planeangularitystats.csv"));
+    std::string line;
+    std::getline(ang, line);
+    EXPECT_EQ(line,
+              "\"Info\",\"NoPts\",\"AngularityMean\",\"AngularitySD\",\"AngularityMin\","
+              "\"AngularityMax\",\"AngularityMed\",\"Angularity1Q\",\"Angularity3Q\"\r");
+    std::getline(ang, line);
+    ASSERT_EQ(line.substr(0, 15), "\"Angularity\",9,");
+    std::istringstream figures(line.substr(15));
+    std::string figure;
+    int count = 0;
+    while (std::getline(figures, figure, ',')) {
+        EXPECT_LT(std::fabs(std::stod(figure)), 1e-9) << figure;  // rounding only
+        ++count;
+    }
+    EXPECT_EQ(count, 7);
+    EXPECT_FALSE(std::getline(ang, line));
+
+    // Contour bands of height 2 from the lowest loaded height 1: heights 1..7 give 0..3.
+    w->cmdProcContour_Click();
+    for (int c = 2; c <= 8; ++c)
+        EXPECT_EQ(w->ProcGrid(c, 4).z, std::floor((c - 1 - 1) / 2.0)) << c;
+    EXPECT_EQ(w->ProcGrid(1, 4).z, kEmptyZ);
+}
+
+// The figures of the frame "Statistics": shown rounded, written unrounded.
+TEST_F(CSVViewWindow, SurfaceStatisticsShownRoundedAndWrittenWhole) {
+    test::ScriptedMsgBox msgs;
+    Read("s.csv", Lattice(3, 3), w->optMinGridSize);
+    struct Case {
+        XYZMatrix work;
+        double xInt;
+        const char *sa, *pa, *ri, *vol, *ratio, *row;
+    } cases[] = {
+        // A plane rising along x: both cuts give sqrt 2.
+        {test::MakeGrid(2, 2, 1, [](int i, int) { return i == 1 ? 0.0 : 1.0; }), 1, "1.414", "1",
+         "1.414", "1", "1.41421", "\"SAVol\",1.4142135623731,1,1.4142135623731,1,1.4142135623731"},
+        // A level 3 x 3 matrix at height 2, spacing 0.5: volume 3.
+        {test::MakeGrid(3, 3, 0.5, [](int, int) { return 2.0; }), 0.5, "1", "1", "1", "3",
+         "0.33333", "\"SAVol\",1,1,1,3,.333333333333333"},
+    };
+    for (const Case& c : cases) {
+        w->WorkGrid = c.work;
+        w->CSVXInt = w->CSVYInt = c.xInt;
+        w->CSVZMin = 0;
+        w->cmdCalcSAVolStats_Click();
+        EXPECT_EQ(w->txtSA->text().toStdString(), c.sa);
+        EXPECT_EQ(w->txtPA->text().toStdString(), c.pa);
+        EXPECT_EQ(w->txtRI->text().toStdString(), c.ri);
+        EXPECT_EQ(w->txtVol->text().toStdString(), c.vol);
+        EXPECT_EQ(w->txtSAVolRat->text().toStdString(), c.ratio);
+        EXPECT_EQ(dir.read("savol/ssavolstats.csv"),
+                  "\"Info\",\"SurfaceArea\",\"PlanarArea\",\"ReliefIndex\",\"Volume\","
+                  "\"SAVolRatio\"\r\n" +
+                      std::string(c.row) + "\r\n");
+    }
+}
+
+// The patch count runs the orientation itself; the tables follow the option chosen on the
+// frame, and no image is saved outside the frame's own button.
+TEST_F(CSVViewAnalyses, TablesFollowTheChosenOptionNotTheRunMode) {
+    test::ScriptedMsgBox msgs;
+    w->optProcSlope->setChecked(true);
+    w->ProcMode = AspectSlopeMode::Orientation;
+    EXPECT_TRUE(w->AspectSlopeCalc());
+    EXPECT_EQ(w->ProcType, "Aspect");
+    EXPECT_EQ(w->ProcGrid.nx, w->WorkXLines());
+    EXPECT_EQ(w->ShadeGradGrid.nx, w->WorkXLines());
+    EXPECT_TRUE(Exists("slope/tooth1slopestats.csv"));
+    EXPECT_TRUE(Exists("slope/tooth1slopedata.csv"));
+    EXPECT_FALSE(Exists("orient"));
+    EXPECT_FALSE(Exists("tooth1-sl9.bmp"));
+    EXPECT_FALSE(Exists("tooth1-asp8.bmp"));
 }
 
 TEST_F(CSVViewWindow, AnalysesNeedAWorkMatrixOfThreeByThree) {
