@@ -436,6 +436,19 @@ void frmCSVView::BuildUi() {
     tex->addWidget(fraClump, 3, 0, 1, 2);
     tex->setRowStretch(4, 1);
 
+    // frame "Calculate stats" (multi-tooth tab)
+    group(fraCalcStats, "fraCalcStats", "Calculate stats");
+    {
+        auto* g = new QGridLayout(fraCalcStats);
+        g->addWidget(MakeLabel(this, nullptr, "Calc"), 0, 0);
+        g->addWidget(check(chkCSSA, "chkCSSA", "SA", true), 1, 0);
+        g->addWidget(check(chkCSVol, "chkCSVol", "Vol", true), 2, 0);
+        g->addWidget(check(chkCSSAVolRat, "chkCSSAVolRat", "SA/Vol", true), 3, 0);
+    }
+    auto* multi = new QVBoxLayout(tabMultiTooth);
+    multi->addWidget(fraCalcStats);
+    multi->addStretch(1);
+
     // The folder batch is not built yet: its buttons stay visible but inactive.
     for (QPushButton* b :
          {cmdProcAspectSlopeAllFiles, cmdProcContourAllFiles, cmdCalcSAVolStatsAllFiles})
@@ -472,6 +485,8 @@ void frmCSVView::ConnectHandlers() {
     connect(cmdProcContour, &QPushButton::clicked, this, [this] { cmdProcContour_Click(); });
     connect(cmdShannonInfo, &QPushButton::clicked, this, [this] { cmdShannonInfo_Click(); });
     connect(cmdCalcSAVolStats, &QPushButton::clicked, this, [this] { cmdCalcSAVolStats_Click(); });
+    // Every change of "SA/Vol" runs its rule, as a click would.
+    connect(chkCSSAVolRat, &QCheckBox::toggled, this, [this] { chkCSSAVolRat_Click(); });
     connect(txtSRHoriz, &QLineEdit::textChanged, this, [this] { txtSRHoriz_Change(); });
     connect(txtSRVert, &QLineEdit::textChanged, this, [this] { txtSRVert_Change(); });
     connect(txtSRb, &QLineEdit::textChanged, this, [this] { txtSRb_Change(); });
@@ -1131,6 +1146,12 @@ void frmCSVView::cmdCalcSAVolStats_Click() {
             if (AllFilesMode) WriteSAVolSummary(CSVDir, CSVBase, s, AllFilesNext, SAVolSummary);
         }
     });
+}
+
+// The ratio needs both of its figures: "SA/Vol" cannot be ticked while "SA" or "Vol" is
+// not. (Clearing "SA" or "Vol" afterwards leaves it as it is.)
+void frmCSVView::chkCSSAVolRat_Click() {
+    if (!chkCSSA->isChecked() || !chkCSVol->isChecked()) chkCSSAVolRat->setChecked(false);
 }
 
 // ------------------------------------------------------------------------------------

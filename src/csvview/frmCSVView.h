@@ -171,6 +171,13 @@ class frmCSVView : public QWidget {
     // frame "OPC (Clumping)": the orientation patch count fills it
     QGroupBox* fraClump = nullptr;
 
+    // frame "Calculate stats" of the multi-tooth tab (the statistics of the teeth fill it):
+    // which figures are computed; "SA/Vol" needs both "SA" and "Vol".
+    QGroupBox* fraCalcStats = nullptr;
+    QCheckBox* chkCSSA = nullptr;        // "SA"
+    QCheckBox* chkCSVol = nullptr;       // "Vol"
+    QCheckBox* chkCSSAVolRat = nullptr;  // "SA/Vol"
+
     // ---- handlers ----
     void Form_Load();
     void Command3_Click();
@@ -212,6 +219,7 @@ class frmCSVView : public QWidget {
     bool ProcContour();
     void cmdShannonInfo_Click();
     void cmdCalcSAVolStats_Click();
+    void chkCSSAVolRat_Click();
 
     void txtSRHoriz_Change();
     void txtSRVert_Change();

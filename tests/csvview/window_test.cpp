@@ -956,6 +956,28 @@ TEST_F(CSVViewWindow, AnalysesNeedAWorkMatrixOfThreeByThree) {
     }
 }
 
+TEST_F(CSVViewWindow, RatioOfCalculateStatsNeedsBothFigures) {
+    test::ScriptedMsgBox msgs;
+    EXPECT_TRUE(w->chkCSSA->isChecked());
+    EXPECT_TRUE(w->chkCSVol->isChecked());
+    EXPECT_TRUE(w->chkCSSAVolRat->isChecked());
+    EXPECT_EQ(w->chkCSSAVolRat->text(), "SA/Vol");
+    // Clearing "SA" later leaves the ratio as it is.
+    w->chkCSSA->setChecked(false);
+    EXPECT_TRUE(w->chkCSSAVolRat->isChecked());
+    struct Case {
+        bool sa, vol, ratioAfterClick;
+    } cases[] = {
+        {false, true, false}, {true, false, false}, {false, false, false}, {true, true, true}};
+    for (const Case& c : cases) {
+        w->chkCSSA->setChecked(c.sa);
+        w->chkCSVol->setChecked(c.vol);
+        w->chkCSSAVolRat->setChecked(false);
+        w->chkCSSAVolRat->click();  // as the user ticks it
+        EXPECT_EQ(w->chkCSSAVolRat->isChecked(), c.ratioAfterClick) << c.sa << c.vol;
+    }
+}
+
 TEST_F(CSVViewWindow, LightTextsAndBarsKeepInStep) {
     test::ScriptedMsgBox msgs;
     w->vscSRHoriz->setValue(120);
