@@ -382,6 +382,19 @@ TEST_F(CSVViewWindow, PreviewIsWrittenToTheTemporaryFolderAndShown) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+TEST_F(CSVViewWindow, FolderBatchLeavesThePreviewAlone) {
+    test::ScriptedMsgBox msgs;
+    w->AllFilesMode = true;
+    Read("a.csv", Lattice(4, 4), w->optMinGridSize);
+    EXPECT_TRUE(w->CSVViewShown);
+    EXPECT_FALSE(fs::exists(w->VrmlPreviewFile));
+    EXPECT_EQ(w->Cortona1->TriangleCount(), 0);
+    w->AllFilesMode = false;
+    w->cmdViewCSV_Click();
+    EXPECT_TRUE(fs::exists(w->VrmlPreviewFile));
+    EXPECT_GT(w->Cortona1->TriangleCount(), 0);
+}
+
 TEST_F(CSVViewWindow, ReadoutsNameTheCellUnderTheMouse) {
     test::ScriptedMsgBox msgs;
     Read("t.csv", Lattice(24, 24), w->optDefaultGridSize);
