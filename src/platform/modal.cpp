@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "platform/core/busy.h"
+#include "platform/core/cpu.h"
 #include "platform/core/events.h"
 #include "platform/core/msgbox.h"
 #include "platform/keys.h"
@@ -96,6 +97,8 @@ BrowserHandler SetBrowserHandler(BrowserHandler handler) {
 }
 
 void InstallQtPlatform() {
+    // Starting the windowing run time leaves the wide vector registers dirty on this thread.
+    ClearUpperVectorState();
     SetMsgBoxHandler(QtMsgBox);
     SetEventPump([] { QApplication::processEvents(); });
     SetBusyCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },

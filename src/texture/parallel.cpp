@@ -1,5 +1,7 @@
 #include "texture/parallel.h"
 
+#include "platform/core/cpu.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,36 +15,16 @@
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
-#define ORV_CLEAR_UPPER_HALVES 1
+#define ORV_HAS_MM_PAUSE 1
 #endif
 
 namespace orv {
 namespace {
 
-#ifdef ORV_CLEAR_UPPER_HALVES
-[[gnu::target("avx")]] void ZeroUpper() {
-    _mm256_zeroupper();
-}
-bool HasAvx() {
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
-    return has;
-}
-#endif
-
-// Some libraries leave the upper halves of the wide vector registers in use (starting the
-// windowing run time does, once). Until they are cleared, every plain (SSE) arithmetic
-// instruction after that waits on them, and the analyses run many times slower. Clearing
-// them leaves every value the arithmetic uses as it is.
-void ClearUpperHalves() {
-#ifdef ORV_CLEAR_UPPER_HALVES
-    if (HasAvx()) ZeroUpper();
-#endif
-}
-
 constexpr std::chrono::microseconds kWatchAfterJob{300};
 
 inline void Pause() {
-#ifdef ORV_CLEAR_UPPER_HALVES
+#ifdef ORV_HAS_MM_PAUSE
     _mm_pause();
 #else
     std::this_thread::yield();
@@ -65,7 +47,7 @@ class Pool {
     int Threads() const { return static_cast<int>(workers_.size()) + 1; }
 
     void Run(int parts, const std::function<void(int)>& job) {
-        ClearUpperHalves();
+        ClearUpperVectorState();
         bool idle = false;
         if (workers_.empty() || parts <= 1 || !busy_.compare_exchange_strong(idle, true)) {
             for (int p = 0; p < parts; ++p)
@@ -164,7 +146,7 @@ class Pool {
             seen = generation_;
             const int parts = parts_;
             g.unlock();
-            ClearUpperHalves();
+            ClearUpperVectorState();
             Work(*job, parts, seen & 0xffffffffu);
             g.lock();
         }

@@ -303,27 +303,6 @@ TEST(AspectSlopeStats, QuartilesFollowTheProgramsCaseTable) {
     }
 }
 
-// Disabled: the two statements of the quartile table disagree for a first quartile three
-// quarters past its rank k ((n + 1) / 4 = k + 0.75, n = 6, 10, 14, ...). The texture
-// statistics' table gives (3 x_k + x_k+1) / 4 there - the same weights as a quarter past -
-// with n = 2 the only exception, (3 x_1 + x_2) / 4; the shared sample description takes
-// (3 x_k+1 + x_k+2) / 4 (2.25 and 3.25 below). Enable once the table is settled, and then
-// bring the n = 6 row of QuartilesFollowTheProgramsCaseTable into line.
-TEST(AspectSlopeStats, DISABLED_FirstQuartileThreeQuartersPastItsRank) {
-    const struct {
-        int n;
-        double q1;
-    } cases[] = {{6, 1.25}, {10, 2.25}, {2, 1.25}};
-    for (const auto& c : cases) {
-        std::vector<double> v;
-        for (int i = 1; i <= c.n; ++i)
-            v.push_back(i);
-        const AspectSlopeStats st = SummariseAspectSlope(FieldsWith(v, AspectSlopeMode::Angularity),
-                                                         AspectSlopeMode::Angularity, 9, 8);
-        EXPECT_DOUBLE_EQ(st.sample.Sample1Q, c.q1) << "n=" << c.n;
-    }
-}
-
 TEST(AspectSlopeStats, CategoryCountsMustBeWholeAndPositive) {
     const AspectSlopeFields f = FieldsWith({10, 20}, AspectSlopeMode::Slope);
     for (double k : {0.0, -3.0, 2.5, std::nan("")}) {

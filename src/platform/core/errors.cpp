@@ -1,10 +1,13 @@
 #include "platform/core/errors.h"
 
+#include "platform/core/cpu.h"
 #include "platform/core/msgbox.h"
 
 namespace orv {
 
 bool RunHandler(const std::string& step, const std::function<void()>& body) {
+    // Each step starts with clean vector registers, whatever the event loop ran before.
+    ClearUpperVectorState();
     try {
         body();
         return true;
