@@ -1,0 +1,71 @@
+#include "shared/parallel.h"
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace orv {
+namespace {
+thread_local bool inside_loop = false;
+
+// Marks the current thread as running loop items for as long as it lives.
+struct InsideLoop {
+    bool was = inside_loop;
+    InsideLoop() { inside_loop = true; }
+    ~InsideLoop() { inside_loop = was; }
+};
+}  // namespace
+
+unsigned parallel_threads() {
+    static const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    return threads;
+}
+
+bool in_parallel_for() {
+    return inside_loop;
+}
+
+namespace detail {
+
+unsigned threads_for(std::size_t n, std::size_t min_parallel) {
+    if (n < 2 || n < min_parallel || inside_loop) return 1;
+    return static_cast<unsigned>(std::min<std::size_t>(parallel_threads(), n));
+}
+
+void run_chunks(std::size_t n, unsigned threads,
+                const std::function<void(std::size_t, std::size_t, unsigned)>& chunk) {
+    const std::size_t size = (n + threads - 1) / threads;
+    std::mutex lock;
+    std::exception_ptr first_failure;
+    auto run = [&](unsigned t) {
+        InsideLoop mark;
+        try {
+            chunk(std::min(n, t * size), std::min(n, (t + 1) * size), t);
+        } catch (...) {
+            std::lock_guard<std::mutex> g(lock);
+            if (!first_failure) first_failure = std::current_exception();
+        }
+    };
+
+    std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
+    unsigned started = 1;
+    try {
+        for (; started < threads; ++started)
+            workers.emplace_back(run, started);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the calling thread takes the chunks left over.
+    }
+    run(0);
+    for (unsigned t = started; t < threads; ++t)
+        run(t);
+    for (std::thread& w : workers)
+        w.join();
+    if (first_failure) std::rethrow_exception(first_failure);
+}
+
+}  // namespace detail
+}  // namespace orv

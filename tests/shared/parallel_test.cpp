@@ -1,0 +1,127 @@
+#include "shared/parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <numeric>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace orv {
+namespace {
+
+// Every index runs exactly once, for sizes around the thread count and the threshold.
+TEST(ParallelFor, EveryIndexRunsOnce) {
+    const std::size_t threads = parallel_threads();
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{2}, threads - 1, threads,
+                          threads + 1, std::size_t{1000}, std::size_t{100003}}) {
+        for (std::size_t min_parallel : {std::size_t{1}, std::size_t{500}}) {
+            std::vector<std::atomic<int>> runs(n);
+            parallel_for(n, [&](std::size_t i) { runs[i].fetch_add(1); }, min_parallel);
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(runs[i].load(), 1) << "n " << n << ", index " << i;
+        }
+    }
+}
+
+// Below the threshold everything runs on the calling thread.
+TEST(ParallelFor, SmallLoopsRunOnTheCallingThread) {
+    const auto caller = std::this_thread::get_id();
+    std::atomic<int> elsewhere{0};
+    parallel_for(999, [&](std::size_t) { elsewhere += std::this_thread::get_id() != caller; }, 1000);
+    EXPECT_EQ(elsewhere.load(), 0);
+}
+
+// The last item throws: every other item still runs (the failure is not rethrown while
+// other chunks are running), then it reaches the caller, and the next loop runs as usual.
+TEST(ParallelFor, TheFirstFailureIsRethrownAfterEveryChunk) {
+    const std::size_t n = 64 * parallel_threads();
+    std::atomic<std::size_t> done{0};
+    bool combined = false;
+    EXPECT_THROW(parallel_for(
+                     n, [](unsigned) {},
+                     [&](std::size_t i, unsigned) {
+                         if (i == n - 1) throw std::runtime_error("last item");
+                         done.fetch_add(1);
+                     },
+                     [&](unsigned) { combined = true; }),
+                 std::runtime_error);
+    EXPECT_EQ(done.load(), n - 1);
+    EXPECT_FALSE(combined);
+    std::atomic<std::size_t> next{0};
+    parallel_for(n, [&](std::size_t) { next.fetch_add(1); });
+    EXPECT_EQ(next.load(), n);
+}
+
+// A loop inside a loop runs serially on the thread that calls it.
+TEST(ParallelFor, NestedLoopsRunSerially) {
+    std::atomic<int> inner{0};
+    std::atomic<int> moved{0};
+    EXPECT_FALSE(in_parallel_for());
+    parallel_for(16, [&](std::size_t) {
+        EXPECT_TRUE(in_parallel_for());
+        const auto outer_thread = std::this_thread::get_id();
+        parallel_for(16, [&](std::size_t) {
+            inner.fetch_add(1);
+            moved += std::this_thread::get_id() != outer_thread;
+        });
+    });
+    EXPECT_FALSE(in_parallel_for());
+    EXPECT_EQ(inner.load(), 256);
+    EXPECT_EQ(moved.load(), 0);
+}
+
+// Per-thread accumulators: a histogram and a sum come out as the serial ones, combine
+// runs once per thread in thread order, and each thread sees only its own index.
+TEST(ParallelFor, PerThreadAccumulatorsCombineToTheSerialResult) {
+    const std::size_t n = 200001;
+    std::vector<std::vector<long long>> buckets;
+    std::vector<long long> sums;
+    std::vector<long long> histogram(7, 0);
+    long long sum = 0;
+    std::vector<unsigned> order;
+    std::mutex lock;
+    std::set<std::pair<unsigned, std::thread::id>> owners;
+    parallel_for(
+        n,
+        [&](unsigned threads) {
+            ASSERT_GE(threads, 1u);
+            buckets.assign(threads, std::vector<long long>(7, 0));
+            sums.assign(threads, 0);
+        },
+        [&](std::size_t i, unsigned t) {
+            ++buckets.at(t)[i % 7];
+            sums.at(t) += static_cast<long long>(i);
+            if (i % 1000 == 0) {
+                std::lock_guard<std::mutex> g(lock);
+                owners.insert({t, std::this_thread::get_id()});
+            }
+        },
+        [&](unsigned t) {
+            order.push_back(t);
+            for (int b = 0; b < 7; ++b)
+                histogram[b] += buckets[t][b];
+            sum += sums[t];
+        },
+        1000);
+    EXPECT_EQ(sum, static_cast<long long>(n) * (n - 1) / 2);
+    for (int b = 0; b < 7; ++b)
+        EXPECT_EQ(histogram[b], static_cast<long long>(n / 7 + (static_cast<std::size_t>(b) < n % 7)));
+    std::vector<unsigned> expected(buckets.size());
+    std::iota(expected.begin(), expected.end(), 0u);
+    EXPECT_EQ(order, expected);
+    // One thread per accumulator index.
+    std::set<unsigned> indices;
+    std::set<std::thread::id> ids;
+    for (const auto& [t, id] : owners) {
+        indices.insert(t);
+        ids.insert(id);
+    }
+    EXPECT_EQ(indices.size(), ids.size());
+}
+
+}  // namespace
+}  // namespace orv
