@@ -1,0 +1,119 @@
+#include "shared/linereader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace orv {
+
+namespace {
+
+constexpr std::size_t kBlock = std::size_t{1} << 16;
+
+std::string Named(std::string_view kind, const std::string& path) {
+    return "the " + std::string(kind) + " \"" + path + "\"";
+}
+
+[[noreturn]] void Refuse(std::string_view kind, const std::string& path, const std::string& why) {
+    throw TextFileError("Cannot read " + Named(kind, path) + ": " + why);
+}
+
+}  // namespace
+
+void RequireRegularFile(const std::string& path, std::string_view kind) {
+    namespace fs = std::filesystem;
+    if (path.empty()) throw TextFileError("No " + std::string(kind) + " name was given");
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) Refuse(kind, path, "no such file");
+    if (ec) Refuse(kind, path, ec.message());
+    if (st.type() == fs::file_type::directory) Refuse(kind, path, "it is a folder, not a file");
+    if (st.type() != fs::file_type::regular)
+        Refuse(kind, path, "it is not a plain file (a device, a pipe or a socket)");
+}
+
+LineReader::LineReader(std::string path, std::string_view kind, std::size_t maxLineLength)
+    : path_(std::move(path)), kind_(kind), maxLine_(maxLineLength) {
+    RequireRegularFile(path_, kind_);
+    errno = 0;
+    file_ = std::fopen(path_.c_str(), "rb");
+    if (!file_) Refuse(kind_, path_, errno != 0 ? std::strerror(errno) : "it cannot be opened");
+}
+
+LineReader::~LineReader() {
+    if (file_) std::fclose(file_);
+}
+
+std::string LineReader::FileNamed() const {
+    return Named(kind_, path_);
+}
+
+bool LineReader::Fill() {
+    if (eof_) return false;
+    if (begin_ > 0) {  // move what is unread to the front
+        std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        lf_ -= begin_;
+        begin_ = 0;
+    }
+    if (buf_.size() < end_ + kBlock) buf_.resize(end_ + kBlock);
+    const std::size_t got = std::fread(buf_.data() + end_, 1, kBlock, file_);
+    if (got == 0) {
+        if (std::ferror(file_)) Refuse(kind_, path_, "a read error after line " + std::to_string(lineNumber_));
+        eof_ = true;
+        return false;
+    }
+    end_ += got;
+    return true;
+}
+
+bool LineReader::Next(std::string_view& line) {
+    if (!started_) {
+        started_ = true;
+        while (end_ - begin_ < 3 && Fill()) {
+        }
+        if (end_ - begin_ >= 3 && std::memcmp(buf_.data() + begin_, "\xEF\xBB\xBF", 3) == 0) {
+            begin_ += 3;
+            lf_ = begin_;
+        }
+    }
+    if (skipLF_) {
+        if (begin_ < end_ || Fill()) {
+            if (buf_[begin_] == '\n') ++begin_;
+        }
+        skipLF_ = false;
+    }
+    for (;;) {
+        // No LF stands in [begin_, lf_); lf_ < end_ means buf_[lf_] is the next one.
+        if (lf_ < begin_) lf_ = begin_;
+        if (lf_ < end_ && buf_[lf_] != '\n') {
+            const void* p = std::memchr(buf_.data() + lf_, '\n', end_ - lf_);
+            lf_ = p ? static_cast<std::size_t>(static_cast<const char*>(p) - buf_.data()) : end_;
+        }
+        const void* cr = std::memchr(buf_.data() + begin_, '\r', lf_ - begin_);
+        std::size_t stop = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - buf_.data())
+                              : lf_;
+        if (stop < end_ || eof_) {
+            if (stop == end_ && begin_ == end_) return false;  // nothing after the last line end
+            if (stop - begin_ > maxLine_) break;
+            line = std::string_view(buf_.data() + begin_, stop - begin_);
+            ++lineNumber_;
+            if (stop < end_) {
+                skipLF_ = buf_[stop] == '\r';
+                begin_ = stop + 1;
+            } else {
+                begin_ = end_;
+            }
+            return true;
+        }
+        if (end_ - begin_ > maxLine_) break;
+        Fill();
+    }
+    throw TextFileError(std::string("Cannot read ") + Named(kind_, path_) + ": line " +
+                        std::to_string(lineNumber_ + 1) + " is longer than " +
+                        std::to_string(maxLine_) + " characters; this is not a " + kind_ +
+                        " of the kind expected");
+}
+
+}  // namespace orv

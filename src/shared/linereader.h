@@ -1,0 +1,99 @@
+#pragma once
+// Reading text files line by line: the one way every reader of the program takes its
+// lines, whatever the line ends, and safe against what is not a text file.
+#include <cstddef>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+// A text file that cannot be read as one: missing, a folder, a device, a read error or
+// a line beyond the bound. The message names the file (and the line where one is at
+// fault), e.g. `Cannot read the data file "/x/d.dat": it is a folder`.
+class TextFileError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws TextFileError unless `path` names an existing regular file (a link to one is
+// fine). `kind` names the file in the message ("data file", "digitised point file").
+// Folders, devices such as /dev/zero and pipes are refused: reading them either gives
+// nothing useful or never ends.
+void RequireRegularFile(const std::string& path, std::string_view kind);
+
+// Reads the lines of a text file one at a time, without their ends: LF, CR LF and a
+// lone CR each end a line; a last line without an end counts, an empty file has no
+// lines. A UTF-8 byte-order mark at the start of the file is dropped. Reads in blocks,
+// so memory stays bounded by the longest line allowed, whatever the file size.
+//   LineReader in(path, "digitised point file");
+//   for (std::string_view line; in.Next(line);) { ... in.LineNumber() ... }
+class LineReader {
+  public:
+    static constexpr std::size_t kDefaultMaxLineLength = std::size_t{1} << 20;
+
+    // Opens the file (RequireRegularFile's checks, then the open itself): throws
+    // TextFileError naming the file when it cannot be read.
+    LineReader(std::string path, std::string_view kind,
+               std::size_t maxLineLength = kDefaultMaxLineLength);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // The next line in `line`, valid until the next call; false at the end of the file.
+    // Throws TextFileError naming the file and the line when the line is longer than the
+    // bound, and naming the file when reading fails.
+    bool Next(std::string_view& line);
+
+    // 1-based number of the line last returned by Next (0 before the first).
+    std::size_t LineNumber() const { return lineNumber_; }
+    const std::string& Path() const { return path_; }
+    // "the <kind> "<path>"": how messages name this file.
+    std::string FileNamed() const;
+
+  private:
+    bool Fill();  // reads more bytes behind what is unread; false at the end of the file
+
+    std::string path_, kind_;
+    std::size_t maxLine_;
+    std::FILE* file_ = nullptr;
+    std::string buf_;
+    std::size_t begin_ = 0, end_ = 0;  // unread bytes are buf_[begin_, end_)
+    std::size_t lf_ = 0;               // where the search for the next LF stands
+    bool eof_ = false;
+    bool skipLF_ = false;  // the last line ended in CR: an LF right after it belongs to it
+    bool started_ = false;
+    std::size_t lineNumber_ = 0;
+};
+
+// Calls fn(line) for each line of the file, as LineReader::Next gives them, and
+// returns the number of lines.
+template <class Fn>
+std::size_t ForEachFileLine(const std::string& path, std::string_view kind, Fn&& fn,
+                            std::size_t maxLineLength = LineReader::kDefaultMaxLineLength) {
+    LineReader in(path, kind, maxLineLength);
+    std::string_view line;
+    while (in.Next(line))
+        fn(line);
+    return in.LineNumber();
+}
+
+// Calls fn(line) for each line of a text already in memory, with the same line ends as
+// LineReader (LF, CR LF, lone CR; a last line without an end counts).
+template <class Fn>
+void ForEachTextLine(std::string_view text, Fn&& fn) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* q = p;
+        while (q < end && *q != '\n' && *q != '\r')
+            ++q;
+        fn(std::string_view(p, static_cast<std::size_t>(q - p)));
+        if (q < end && *q == '\r') ++q;
+        if (q < end && *q == '\n') ++q;
+        p = q;
+    }
+}
+
+}  // namespace orv

@@ -1,0 +1,117 @@
+#include "shared/numberline.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "shared/numtext.h"
+
+namespace orv {
+
+namespace {
+
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r';
+}
+
+inline bool IsSeparator(char c) {
+    return c == ',' || IsBlank(c);
+}
+
+}  // namespace
+
+bool ParseNumberField(std::string_view field, double& out) {
+    const char* b = field.data();
+    const char* e = b + field.size();
+    if (b < e && *b == '+') {
+        ++b;
+        if (b < e && *b == '-') return false;  // "+-5" is not a number
+    }
+    if (b == e) return false;
+    double v = 0;
+    const auto r = std::from_chars(b, e, v, std::chars_format::general);
+    if (r.ptr != e) return false;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Rare: tell a magnitude below the double range (0) from one above (refused).
+        const auto whole = ParseWholeNumber(field);
+        if (!whole || !std::isfinite(*whole)) return false;
+        out = *whole;
+        return true;
+    }
+    if (r.ec != std::errc() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+NumberLineScan AppendNumberLine(std::string_view line, std::vector<double>& out,
+                                EmptyFields emptyFields) {
+    NumberLineScan scan;
+    const std::size_t before = out.size();
+    const char* p = line.data();
+    const char* end = p + line.size();
+    bool afterComma = false;
+    bool atStart = true;
+    auto fail = [&](NumberLineScan::Status status) {
+        out.resize(before);
+        scan.status = status;
+        scan.count = 0;
+        return scan;
+    };
+    while (true) {
+        while (p < end && IsBlank(*p))
+            ++p;
+        if (p == end) break;
+        if (*p == ',') {
+            if (emptyFields == EmptyFields::Refuse && (afterComma || atStart))
+                return fail(NumberLineScan::EmptyField);
+            afterComma = true;
+            atStart = false;
+            ++p;
+            continue;
+        }
+        const char* s = p;
+        while (p < end && !IsSeparator(*p))
+            ++p;
+        double v;
+        if (!ParseNumberField(std::string_view(s, static_cast<std::size_t>(p - s)), v)) {
+            scan.badField = std::string_view(s, static_cast<std::size_t>(p - s));
+            return fail(NumberLineScan::NotANumber);
+        }
+        out.push_back(v);
+        afterComma = false;
+        atStart = false;
+    }
+    scan.count = out.size() - before;
+    if (scan.count == 0) {
+        // Commas alone: empty fields when they count, no fields otherwise.
+        return fail(emptyFields == EmptyFields::Refuse && !atStart ? NumberLineScan::EmptyField
+                                                                   : NumberLineScan::NoFields);
+    }
+    scan.status = NumberLineScan::Ok;
+    return scan;
+}
+
+bool ParseNumberLine(std::string_view line, std::vector<double>& out, EmptyFields emptyFields) {
+    out.clear();
+    return AppendNumberLine(line, out, emptyFields).ok();
+}
+
+std::size_t LeadingNumbers(std::string_view line, double* out, std::size_t maxCount) {
+    const char* p = line.data();
+    const char* end = p + line.size();
+    std::size_t n = 0;
+    while (n < maxCount) {
+        while (p < end && IsSeparator(*p))
+            ++p;
+        if (p == end) break;
+        const char* s = p;
+        while (p < end && !IsSeparator(*p))
+            ++p;
+        double v;
+        if (!ParseNumberField(std::string_view(s, static_cast<std::size_t>(p - s)), v)) break;
+        out[n++] = v;
+    }
+    return n;
+}
+
+}  // namespace orv

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shared/numberline.h"
+
+namespace {
+
+using orv::EmptyFields;
+using orv::NumberLineScan;
+using V = std::vector<double>;
+
+TEST(NumberField, WholeFieldOrNothing) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double want;
+    } cases[] = {
+        {"1.5", true, 1.5},        {"-.25", true, -0.25},    {"+3", true, 3},
+        {"5.", true, 5},           {"1.5E-07", true, 1.5e-7}, {"2e3", true, 2000},
+        {"1e-400", true, 0},       {"-1e-400", true, 0},     {"1e400", false, 0},
+        {"inf", false, 0},         {"nan", false, 0},        {"0x10", false, 0},
+        {"+-5", false, 0},         {"+", false, 0},          {"", false, 0},
+        {".", false, 0},           {"1e", false, 0},         {"1.5.3", false, 0},
+        {"12abc", false, 0},       {" 1", false, 0},         {"1,5", false, 0},
+    };
+    for (const auto& c : cases) {
+        double v = -99;
+        EXPECT_EQ(orv::ParseNumberField(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.want) << c.text;
+        }
+    }
+}
+
+TEST(NumberLine, SeparatorsAndEmptyFields) {
+    struct Case {
+        const char* line;
+        EmptyFields rule;
+        NumberLineScan::Status status;
+        V want;
+    } cases[] = {
+        {"1,2,3", EmptyFields::Skip, NumberLineScan::Ok, {1, 2, 3}},
+        {" 1 \t 2  3 ", EmptyFields::Skip, NumberLineScan::Ok, {1, 2, 3}},
+        {"1 , 2 ,3", EmptyFields::Refuse, NumberLineScan::Ok, {1, 2, 3}},
+        {"1,2,", EmptyFields::Refuse, NumberLineScan::Ok, {1, 2}},  // write list's last comma
+        {"1,,2", EmptyFields::Skip, NumberLineScan::Ok, {1, 2}},
+        {"1,,2", EmptyFields::Refuse, NumberLineScan::EmptyField, {}},
+        {"1, ,2", EmptyFields::Refuse, NumberLineScan::EmptyField, {}},
+        {",1,2", EmptyFields::Refuse, NumberLineScan::EmptyField, {}},
+        {",1,2", EmptyFields::Skip, NumberLineScan::Ok, {1, 2}},
+        {"1,2,,", EmptyFields::Refuse, NumberLineScan::EmptyField, {}},
+        {" ,, ", EmptyFields::Skip, NumberLineScan::NoFields, {}},
+        {" ,, ", EmptyFields::Refuse, NumberLineScan::EmptyField, {}},
+        {"", EmptyFields::Skip, NumberLineScan::NoFields, {}},
+        {" \t\f\v\r", EmptyFields::Refuse, NumberLineScan::NoFields, {}},
+        {"1;2;3", EmptyFields::Skip, NumberLineScan::NotANumber, {}},
+        {"x,y,z", EmptyFields::Skip, NumberLineScan::NotANumber, {}},
+        {"1 2 \"name\"", EmptyFields::Skip, NumberLineScan::NotANumber, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        V out{7};  // what was there before stays
+        const NumberLineScan s = orv::AppendNumberLine(c.line, out, c.rule);
+        EXPECT_EQ(s.status, c.status);
+        EXPECT_EQ(s.count, c.want.size());
+        V expect{7};
+        expect.insert(expect.end(), c.want.begin(), c.want.end());
+        EXPECT_EQ(out, expect);
+        V fresh{5, 5};
+        EXPECT_EQ(orv::ParseNumberLine(c.line, fresh, c.rule), s.ok());
+        EXPECT_EQ(fresh, c.want);
+    }
+}
+
+TEST(NumberLine, TheFaultyFieldIsNamed) {
+    V out;
+    const NumberLineScan s = orv::AppendNumberLine("1.5, 2.5, 3,5;6 , 7", out);
+    EXPECT_EQ(s.status, NumberLineScan::NotANumber);
+    EXPECT_EQ(s.badField, "5;6");
+}
+
+TEST(NumberLine, LeadingNumbersStopAtTheFirstWord) {
+    struct Case {
+        const char* line;
+        std::size_t max;
+        V want;
+    } cases[] = {
+        {"5,1,\"Block A\"", 3, {5, 1}},
+        {"5 1 2 3", 2, {5, 1}},
+        {",,5,,1", 4, {5, 1}},
+        {"name 5", 2, {}},
+        {"", 2, {}},
+    };
+    for (const auto& c : cases) {
+        double got[4] = {};
+        const std::size_t n = orv::LeadingNumbers(c.line, got, c.max);
+        EXPECT_EQ(V(got, got + n), c.want) << c.line;
+    }
+}
+
+}  // namespace
