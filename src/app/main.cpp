@@ -1,8 +1,8 @@
 #include <QApplication>
 
 #include "platform/modal.h"
-#include "shell/frmStartup.h"
-#include "shell/toolwindows.h"
+#include "app/frmStartup.h"
+#include "app/toolwindows.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -8,7 +8,6 @@
 #include "features/crests.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
-#include "shell/toolwindows.h"
 
 namespace orv {
 

@@ -7,7 +7,6 @@
 
 #include "shell/controls.h"
 #include "shell/filepicker.h"
-#include "shell/toolwindows.h"
 
 namespace orv {
 

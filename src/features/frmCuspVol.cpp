@@ -9,7 +9,6 @@
 #include "shared/numtext.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
-#include "shell/toolwindows.h"
 
 namespace orv {
 

@@ -108,4 +108,6 @@ QString QStr(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+void UnloadThisWindow(QWidget* window) { window->close(); }
+
 }  // namespace orv

@@ -70,6 +70,11 @@ void OnListClick(QComboBox* list, QObject* context, const char* step, F handler)
     OnEvent(list, &QComboBox::activated, context, step, handler);
 }
 
+// A tool window's Exit button: closes the window. The main window's registry unloads
+// a loaded tool window when it closes (everything it holds goes with it); a window
+// made outside the registry is only closed.
+void UnloadThisWindow(QWidget* window);
+
 // The text of a label or box as a std::string.
 std::string Str(const QString& s);
 QString QStr(const std::string& s);

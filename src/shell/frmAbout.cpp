@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "shell/controls.h"
-#include "shell/toolwindows.h"
 
 namespace orv {
 

@@ -11,7 +11,6 @@
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "shell/settings.h"
-#include "shell/toolwindows.h"
 #include "surfer/connection.h"
 
 namespace orv {

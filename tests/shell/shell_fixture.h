@@ -1,13 +1,12 @@
 #pragma once
-// Common set-up of the shell tests: the settings file in a temporary folder, no tool
-// window left over from an earlier test, and deferred deletions flushed.
+// Common set-up of the window tests: the settings file in a temporary folder and
+// deferred deletions flushed.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QEvent>
 
 #include "shell/settings.h"
-#include "shell/toolwindows.h"
 #include "support/tempdir.h"
 #include "surfer/connection.h"
 
@@ -21,7 +20,6 @@ class ShellTest : public ::testing::Test {
         DefaultDir().clear();
     }
     void TearDown() override {
-        UnloadAllToolWindows();
         Flush();
         SetSettingsPathForTests({});
     }

@@ -25,13 +25,13 @@
 #include "shell/controls.h"
 #include "shell/frmAbout.h"
 #include "shell/frmDefDir.h"
-#include "shell/frmStartup.h"
-#include "shell_fixture.h"
+#include "app/frmStartup.h"
+#include "app/app_fixture.h"
 
 namespace orv::test {
 namespace {
 
-using MainWindow = ShellTest;
+using MainWindow = AppTest;
 
 TEST_F(MainWindow, MenusInOrderWithTheirNamesAndCaptions) {
     frmStartup w;

@@ -1,4 +1,4 @@
-#include "shell/frmStartup.h"
+#include "app/frmStartup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +29,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmDefDir.h"
 #include "shell/settings.h"
-#include "shell/toolwindows.h"
+#include "app/toolwindows.h"
 #include "surfer/connection.h"
 
 namespace orv {

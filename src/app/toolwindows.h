@@ -2,7 +2,8 @@
 // Each tool window exists at most once. Loading it creates it and runs its load
 // handler (a public `Form_Load()`, where the window has one) once; showing it shows it
 // modeless and brings it to the front. A loaded window keeps all its state until it is
-// unloaded: by its own Exit button or close box, by File, New, or at the end.
+// unloaded: when it closes (its own Exit button or close box), by File, New, or at the
+// end.
 //
 //   ShowToolWindow<frmPlaneFit>();        // menu item: load if needed, show, raise
 //   auto& fns = LoadToolWindow<frmSurfFns>();  // load without showing
@@ -45,9 +46,6 @@ template <class W>
 void UnloadToolWindow() {
     detail::UnloadWindow(std::type_index(typeid(W)));
 }
-
-// Unloads `window` if it is a loaded tool window (its Exit button calls this).
-void UnloadThisWindow(QWidget* window);
 
 // Discards every loaded tool window at once, without their close handling.
 void UnloadAllToolWindows();

@@ -25,7 +25,7 @@
 #include "planes/frmRotateAll.h"
 #include "pointcloud/frmPtCloud.h"
 #include "shell/filepicker.h"
-#include "shell_fixture.h"
+#include "app/app_fixture.h"
 #include "support/scripted_msgbox.h"
 
 namespace orv::test {
@@ -36,10 +36,10 @@ QString Native(const std::filesystem::path& p) {
 }
 
 // A folder of grids and a second folder beside it.
-class PickerTest : public ShellTest {
+class PickerTest : public AppTest {
   protected:
     void SetUp() override {
-        ShellTest::SetUp();
+        AppTest::SetUp();
         std::filesystem::create_directories(teeth);
         std::filesystem::create_directories(other);
         tmp.write("teeth/a.grd", "");
@@ -186,7 +186,7 @@ TEST_F(PickerTest, FileTypeListSetsThePattern) {
 
 // Load handlers and small handlers.
 
-using ToolWindow = ShellTest;
+using ToolWindow = AppTest;
 
 TEST_F(ToolWindow, DescriptionLabelsUnderTheirOwnNames) {
     frmAppAng appAng;

@@ -7,15 +7,15 @@
 #include <QLineEdit>
 
 #include "shell/frmDefDir.h"
-#include "shell/frmStartup.h"
+#include "app/frmStartup.h"
 #include "shell/settings.h"
-#include "shell_fixture.h"
+#include "app/app_fixture.h"
 #include "support/scripted_msgbox.h"
 
 namespace orv::test {
 namespace {
 
-using SettingsFile = ShellTest;
+using SettingsFile = AppTest;
 
 // Line 1 with bytes a careless rewrite would change: trailing blanks, a non-ASCII
 // folder name, a folder that does not exist.

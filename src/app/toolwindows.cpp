@@ -1,4 +1,4 @@
-#include "shell/toolwindows.h"
+#include "app/toolwindows.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -69,16 +69,6 @@ void ShowAndRaise(QWidget* window) {
 }
 
 }  // namespace detail
-
-void UnloadThisWindow(QWidget* window) {
-    for (const auto& [type, w] : Loaded()) {
-        if (w == window) {
-            Discard(window);
-            return;
-        }
-    }
-    window->close();
-}
 
 void UnloadAllToolWindows() {
     auto all = std::move(Loaded());
