@@ -3,18 +3,20 @@
 // lines, whatever the line ends, and safe against what is not a text file.
 #include <cstddef>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/core/errors.h"
 
 namespace orv {
 
 // A text file that cannot be read as one: missing, a folder, a device, a read error or
 // a line beyond the bound. The message names the file (and the line where one is at
-// fault), e.g. `Cannot read the data file "/x/d.dat": it is a folder`.
-class TextFileError : public std::runtime_error {
+// fault), e.g. `Cannot read the data file "/x/d.dat": it is a folder, not a file`. A
+// user error: a handler shows the message as it stands.
+class TextFileError : public UserError {
   public:
-    using std::runtime_error::runtime_error;
+    explicit TextFileError(const std::string& message) : UserError(message) {}
 };
 
 // Throws TextFileError unless `path` names an existing regular file (a link to one is

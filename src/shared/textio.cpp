@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "shared/linereader.h"
+#include "shared/numberline.h"
 #include "shared/numtext.h"
 
 namespace orv {
@@ -81,94 +83,47 @@ PrintForm& PrintForm::EndLine() {
 
 namespace {
 
-bool IsSeparator(char c) {
-    return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-NumberList ParseNumberText(const std::string& text) {
-    NumberList list;
-    size_t i = 0;
-    const size_t n = text.size();
-    // A byte-order mark in front of the first number is not part of it.
-    if (n >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
-    int line = 1;
-    while (i < n) {
-        char c = text[i];
-        if (c == '\n') {
-            ++line;
-            ++i;
-            continue;
-        }
-        if (c == '\r') {
-            ++line;
-            ++i;
-            if (i < n && text[i] == '\n') ++i;
-            continue;
-        }
-        if (IsSeparator(c)) {
-            ++i;
-            continue;
-        }
-        size_t start = i;
-        while (i < n && !IsSeparator(text[i]))
-            ++i;
-        std::string_view token(text.data() + start, i - start);
-        auto v = ParseWholeNumber(token);
-        if (!v) {
-            list.ok = false;
-            list.badLine = line;
-            list.badToken = std::string(token);
-            return list;
-        }
-        list.values.push_back(*v);
-    }
-    return list;
+// Adds the numbers of the next line; after a field that is not a number, nothing more.
+void AddNumberLine(NumberList& list, int& lineNo, std::string_view line) {
+    ++lineNo;
+    if (!list.ok) return;
+    const NumberLineScan scan = AppendNumberLine(line, list.values);
+    if (scan.status != NumberLineScan::NotANumber) return;
+    // The numbers before the faulty field are kept.
+    AppendNumberLine(line.substr(0, static_cast<std::size_t>(scan.badField.data() - line.data())),
+                     list.values);
+    list.ok = false;
+    list.badLine = lineNo;
+    list.badToken = std::string(scan.badField);
 }
 
 }  // namespace
 
 NumberList ReadNumberList(std::istream& in) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ParseNumberText(text);
+    std::string_view t = text;
+    // A byte-order mark in front of the first number is not part of it.
+    if (t.substr(0, 3) == "\xEF\xBB\xBF") t.remove_prefix(3);
+    NumberList list;
+    int lineNo = 0;
+    ForEachTextLine(t, [&](std::string_view line) { AddNumberLine(list, lineNo, line); });
+    return list;
 }
 
 NumberList ReadNumberListFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        NumberList list;
-        list.ok = false;
-        return list;
+    NumberList list;
+    int lineNo = 0;
+    try {
+        ForEachFileLine(path, "number list",
+                        [&](std::string_view line) { AddNumberLine(list, lineNo, line); });
+    } catch (const TextFileError&) {
+        return NumberList{{}, false, 0, {}};
     }
-    return ReadNumberList(in);
+    return list;
 }
 
 int CountLines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot read the file " + path);
-    int lines = 0;
-    bool open = false;  // characters seen since the last line end
-    bool afterCR = false;
-    char buf[65536];
-    while (in) {
-        in.read(buf, sizeof buf);
-        const std::streamsize got = in.gcount();
-        for (std::streamsize k = 0; k < got; ++k) {
-            const char c = buf[k];
-            if (c == '\n' && afterCR) {  // second half of CR LF
-                afterCR = false;
-                continue;
-            }
-            afterCR = c == '\r';
-            if (c == '\r' || c == '\n') {
-                ++lines;
-                open = false;
-            } else {
-                open = true;
-            }
-        }
-    }
-    if (in.bad()) throw std::runtime_error("Cannot read the file " + path);
-    return lines + (open ? 1 : 0);
+    return static_cast<int>(ForEachFileLine(path, "file", [](std::string_view) {}));
 }
 
 }  // namespace orv

@@ -3,33 +3,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "platform/core/errors.h"
 #include "shared/files.h"
+#include "shared/linereader.h"
 #include "surfer/connection.h"
 
 namespace orv {
 namespace {
 
+// A folder name or a version keyword; far longer is not a settings file.
+constexpr std::size_t kMaxSettingsLine = 65536;
+
 std::filesystem::path& TestPath() {
     static std::filesystem::path p;
     return p;
-}
-
-// Splits off one line at CR LF, CR or LF, as a line-by-line reader does.
-std::optional<std::string> TakeLine(const std::string& bytes, size_t& pos) {
-    if (pos >= bytes.size()) return std::nullopt;
-    const size_t end = bytes.find_first_of("\r\n", pos);
-    std::string line = bytes.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-    if (end == std::string::npos) {
-        pos = bytes.size();
-    } else {
-        pos = end + 1;
-        if (bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
-    }
-    return line;
 }
 
 }  // namespace
@@ -46,12 +34,14 @@ void SetSettingsPathForTests(const std::filesystem::path& path) {
 
 SettingsLines ReadSettingsLines() {
     SettingsLines out;
-    std::ifstream in(SettingsPath(), std::ios::binary);
-    if (!in) return out;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t pos = 0;
-    out.line1 = TakeLine(bytes, pos);
-    out.line2 = TakeLine(bytes, pos);
+    const std::filesystem::path path = SettingsPath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return out;  // first start: no settings yet
+    // Anything else in its place (a folder, a device) is refused naming the file.
+    LineReader in(path.string(), "settings file", kMaxSettingsLine);
+    std::string_view line;
+    if (in.Next(line)) out.line1 = std::string(line);
+    if (in.Next(line)) out.line2 = std::string(line);
     return out;
 }
 

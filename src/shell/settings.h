@@ -18,7 +18,9 @@ std::filesystem::path SettingsPath();
 // program's folder.
 void SetSettingsPathForTests(const std::filesystem::path& path);
 
-// The two lines as they stand in the file; a line the file does not have is empty.
+// The two lines as they stand in the file; a line the file does not have is empty, and
+// so are both when there is no file yet. A settings file that cannot be read as one (a
+// folder or a device in its place, an overlong line) throws UserError naming it.
 struct SettingsLines {
     std::optional<std::string> line1;  // bytes of line 1 without its line end
     std::optional<std::string> line2;

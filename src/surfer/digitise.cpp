@@ -1,13 +1,13 @@
 #include "surfer/digitise.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "engine/data/datafile.h"
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
 #include "shared/files.h"
+#include "shared/linereader.h"
+#include "shared/numberline.h"
 #include "shared/textio.h"
 
 namespace orv {
@@ -15,16 +15,12 @@ namespace orv {
 namespace {
 
 std::vector<std::string> ReadLines(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        throw UserError("The digitised point file " + path +
-                        " cannot be read. Save the points again, then repeat the step.");
     std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(f, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-            line.pop_back();
-        lines.push_back(line);
+    try {
+        ForEachFileLine(path, "digitised point file",
+                        [&](std::string_view line) { lines.emplace_back(line); });
+    } catch (const TextFileError& e) {
+        throw UserError(std::string(e.what()) + ". Save the points again, then repeat the step.");
     }
     return lines;
 }
@@ -36,7 +32,7 @@ bool IsBlankLine(const std::string& s) {
 // The point of one line, or a refusal naming the line.
 XYPoint PointOfLine(const std::string& path, std::size_t lineNo, const std::string& line) {
     std::vector<double> nums;
-    if (!engine::ParseNumberLine(line, nums) || nums.size() < 2)
+    if (!ParseNumberLine(line, nums, EmptyFields::Refuse) || nums.size() < 2)
         throw UserError("Line " + std::to_string(lineNo) + " of the digitised point file " + path +
                         " is not a point (x, y): \"" + line +
                         "\". Save the points again, then repeat the step.");

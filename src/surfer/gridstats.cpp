@@ -4,11 +4,11 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/automation/application.h"
-#include "engine/data/datafile.h"
 #include "platform/core/errors.h"
+#include "shared/linereader.h"
+#include "shared/numberline.h"
 #include "shared/numtext.h"
 #include "surfer/connection.h"
 
@@ -36,18 +36,16 @@ std::string NewTempPath() {
 }  // namespace
 
 GridStats ScanXYZExport(const std::string& xyzPath) {
-    std::ifstream f(xyzPath, std::ios::binary);
-    if (!f) throw UserError("The grid export " + xyzPath + " cannot be read.");
     GridStats s;
     s.GridZMin = 1000000;
     s.GridZMax = -1000000;
     long lines = 0;
     double x1 = 0, y0 = 0;
     bool colsSet = false, anyZ = false;
-    std::string line;
     std::vector<double> v;
-    while (std::getline(f, line)) {
-        if (!engine::ParseNumberLine(line, v) || v.size() < 3) continue;
+    LineReader in(xyzPath, "grid export");
+    for (std::string_view line; in.Next(line);) {
+        if (!ParseNumberLine(line, v, EmptyFields::Refuse) || v.size() < 3) continue;
         const double x = v[0], y = v[1], z = v[2];
         if (lines == 0) {
             x1 = x;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "engine/automation/application.h"
@@ -13,6 +12,7 @@
 #include "engine/grid/grid.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
+#include "shared/linereader.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
 #include "surfer/digitise.h"
@@ -132,13 +132,14 @@ void WritePlaneFormulaFile(const std::string& path, const std::string& line) {
 }
 
 std::string ReadPlaneFormulaFileLine(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        throw UserError("The plane formula file " + path + " was not found. Fit the plane first.");
     std::string line;
-    std::getline(f, line);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-        line.pop_back();
+    try {
+        LineReader in(path, "plane formula file");
+        std::string_view first;
+        if (in.Next(first)) line = first;
+    } catch (const TextFileError& e) {
+        throw UserError(std::string(e.what()) + ". Fit the plane first.");
+    }
     if (line.empty())
         throw UserError("The plane formula file " + path + " is empty. Fit the plane again.");
     return line;

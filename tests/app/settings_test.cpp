@@ -125,6 +125,24 @@ TEST_F(SettingsFile, UnwritableSettingsFileIsReportedAndTheMenuStillFollowsTheCh
     EXPECT_EQ(GetSurferProgID(), "Surfer.APP");
 }
 
+TEST_F(SettingsFile, LoneCRLineEndsAndAFolderInTheFilesPlace) {
+    WriteIni("/data/cr\rSurferV6\r");
+    {
+        frmStartup w;
+        EXPECT_TRUE(w.mnuSurf6->isChecked());
+        EXPECT_EQ(DefaultDir(), "/data/cr");
+    }
+    // A folder where the settings file belongs: one message naming it at start-up, and
+    // the window still opens as made.
+    const auto folder = tmp.path() / "Ini.folder";
+    std::filesystem::create_directory(folder);
+    SetSettingsPathForTests(folder);
+    ScriptedMsgBox box;
+    box.Expect(folder.string() + "\": it is a folder");
+    frmStartup w;
+    EXPECT_TRUE(w.mnuSurf8->isChecked());
+}
+
 TEST_F(SettingsFile, SurferPIDBoxIsReadThroughTheConnection) {
     frmStartup w;
     EXPECT_FALSE(w.chkSurferPID->isChecked());

@@ -39,7 +39,7 @@ TEST(DataFile, LinesSplitIntoNumbersOrAreNotRecords) {
     std::vector<double> out;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        bool ok = ParseNumberLine(c.line, out);
+        bool ok = ParseDataLine(c.line, out);
         EXPECT_EQ(ok, !c.want.empty());
         if (ok) {
             EXPECT_EQ(out, c.want);

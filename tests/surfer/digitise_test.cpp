@@ -93,6 +93,30 @@ TEST_F(DigitiseTest, GroupsAreSeparatedByLinesThatAreExactlyMinusOne) {
     EXPECT_EQ(ReadDigitGroups(dir.file("bubbles.dat")).size(), 2u);
 }
 
+TEST_F(DigitiseTest, EveryLineEndReadsEveryPointAndAFolderIsNamed) {
+    // A digit file saved with lone CRs once read as one point; every line end counts.
+    for (const char* eol : {"\r\n", "\n", "\r"}) {
+        const std::string e = eol;
+        dir.write("d.dat", "1,2" + e + "3 4" + e + "5,6" + e + "-1" + e + "7,8" + e);
+        EXPECT_EQ(ReadDigitGroups(dir.file("d.dat")),
+                  (std::vector<std::vector<XYPoint>>{{{1, 2}, {3, 4}, {5, 6}}, {{7, 8}}}));
+        dir.write("d.dat", "1,2" + e + "3 4" + e + "5,6");
+        EXPECT_EQ(ReadDigitPoints(dir.file("d.dat")).size(), 3u);
+    }
+    std::filesystem::create_directory(dir.path() / "folder.dat");
+    for (auto read : {+[](const std::string& p) { ReadDigitPoints(p); },
+                      +[](const std::string& p) { ReadDigitGroups(p); }}) {
+        try {
+            read(dir.file("folder.dat"));
+            ADD_FAILURE() << "a folder read as points";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(dir.file("folder.dat")), std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("folder"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(DigitiseTest, ClosedBlankingFileFromFourPoints) {
     dir.write("digit.dat", "1.5,2.25\r\n3 2.25\r\n3,-4\r\n1.5 -4\r\n");
     WriteClosedBln(dir.file("digit.dat"), dir.file("blnpts.dat"), dir.file("blnpts.bln"), "0");

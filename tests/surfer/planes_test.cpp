@@ -62,7 +62,10 @@ TEST_F(PlanesTest, FormulaFileRoundTripAndFirstLineOnly) {
     EXPECT_DOUBLE_EQ(ReadPlaneFormulaFile(dir.file("two.txt")).a, 3);
     EXPECT_DOUBLE_EQ(ReadPlaneSlopesFile(dir.file("two.txt")).b, 2);
     dir.write("short.txt", "z(x,y) = 1\r\n");
-    for (const char* f : {"short.txt", "absent.txt"}) {
+    dir.write("cr.txt", "z(x,y) = 1 + 2y + 3x\rz(x,y) = 9 + 9y + 9x\r");  // lone CRs
+    EXPECT_DOUBLE_EQ(ReadPlaneFormulaFile(dir.file("cr.txt")).c, 1);
+    std::filesystem::create_directory(dir.path() / "folder.txt");
+    for (const char* f : {"short.txt", "absent.txt", "folder.txt"}) {
         try {
             ReadPlaneSlopesFile(dir.file(f));
             ADD_FAILURE() << f;

@@ -15,11 +15,10 @@ struct DataTable {
     std::vector<std::vector<double>> rows;
 };
 
-// Splits one line into numbers. Separators: commas, blanks, tabs (runs of blanks/tabs
-// count once; blanks around a comma belong to it; an empty field between two commas
-// makes the line not a record). Returns false when the line is empty or holds a field
-// that is not a number. `out` is cleared first.
-bool ParseNumberLine(std::string_view line, std::vector<double>& out);
+// Splits one line of a data file into numbers: the shared number-line rule, where an
+// empty field between two commas makes the line not a record. Returns false when the
+// line is empty or holds a field that is not a number. `out` is cleared first.
+bool ParseDataLine(std::string_view line, std::vector<double>& out);
 
 // Reads every record. Throws EngineError naming the file when it cannot be read.
 DataTable ReadDataFile(const std::string& path);

@@ -86,12 +86,14 @@ const std::vector<std::string> kNoCells;
 
 Worksheet Worksheet::FromText(std::string_view text) {
     Worksheet w;
-    ForEachLine(text, [&](std::string_view line) { w.rows_.push_back(SplitLine(line)); });
+    ForEachTextLine(text, [&](std::string_view line) { w.rows_.push_back(SplitLine(line)); });
     return w;
 }
 
 Worksheet Worksheet::Open(const std::string& path) {
-    Worksheet w = FromText(ReadTextFile(path, "worksheet file"));
+    Worksheet w;
+    ForEachLineOfFile(path, "worksheet file",
+                      [&](std::string_view line) { w.rows_.push_back(SplitLine(line)); });
     w.name_ = path;
     w.path_ = path;
     return w;

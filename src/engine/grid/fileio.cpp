@@ -17,14 +17,16 @@ std::string FileMessage(const std::string& kind, const std::string& path, const 
 }
 
 std::string ReadFileBytes(const std::string& path, const std::string& kind) {
+    try {
+        RequireRegularFile(path, kind);
+    } catch (const TextFileError& e) {
+        throw EngineError(e.what());
+    }
     std::error_code ec;
-    if (path.empty()) throw EngineError("No " + kind + " name given");
-    if (std::filesystem::is_directory(path, ec))
-        throw EngineError("Cannot read " + kind + " \"" + path + "\": it is a folder");
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         std::string why = std::strerror(errno);
-        throw EngineError("Cannot read " + kind + " \"" + path + "\": " + why);
+        throw EngineError("Cannot read the " + kind + " \"" + path + "\": " + why);
     }
     std::string out;
     if (auto sz = std::filesystem::file_size(path, ec); !ec)
@@ -35,14 +37,8 @@ std::string ReadFileBytes(const std::string& path, const std::string& kind) {
         out.append(buf, n);
     bool bad = std::ferror(f) != 0;
     std::fclose(f);
-    if (bad) throw EngineError("Cannot read " + kind + " \"" + path + "\": read error");
+    if (bad) throw EngineError("Cannot read the " + kind + " \"" + path + "\": read error");
     return out;
-}
-
-std::string ReadTextFile(const std::string& path, const std::string& kind) {
-    std::string s = ReadFileBytes(path, kind);
-    if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) s.erase(0, 3);
-    return s;
 }
 
 }  // namespace orv::engine

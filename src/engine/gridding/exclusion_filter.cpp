@@ -2,11 +2,12 @@
 // data rows to leave out, e.g. "Z > 1E38" or "x < 0 or y >= 10 and z = 0".
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/gridding/griddata.h"
+#include "shared/numberline.h"
 
 namespace orv::engine {
 
@@ -129,11 +130,15 @@ class Parser {
         else
             Fail("expected a comparison (<, >, <=, >=, =, <>)");
         SkipBlanks();
-        const char* begin = s_.c_str() + pos_;
-        char* end = nullptr;
-        c.value = std::strtod(begin, &end);
-        if (end == begin || std::isnan(c.value)) Fail("expected a number");
-        pos_ += static_cast<std::size_t>(end - begin);
+        // The number is the run of characters a number is written with; "." is its
+        // decimal point whatever the locale.
+        std::size_t end = pos_;
+        while (end < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[end])) ||
+                                   (s_[end] != 0 && std::strchr("+-.eE", s_[end]) != nullptr)))
+            ++end;
+        if (!ParseNumberField(std::string_view(s_).substr(pos_, end - pos_), c.value))
+            Fail("expected a number");
+        pos_ = end;
         return c;
     }
 };

@@ -1,39 +1,15 @@
 #include "engine/ops/blankfile.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string_view>
 
 #include "engine/grid/fileio.h"
 #include "engine/grid/grid.h"
+#include "shared/numberline.h"
 
 namespace orv::engine {
 
 namespace {
-
-inline bool IsSep(char c) {
-    return c == ' ' || c == '\t' || c == ',' || c == '\f' || c == '\v';
-}
-
-// The leading numbers of a line (commas and blanks between them), up to `maxCount`;
-// stops at the first field that is not a number (a quoted block name, say).
-int LeadingNumbers(std::string_view line, double* out, int maxCount) {
-    const char* p = line.data();
-    const char* end = p + line.size();
-    int n = 0;
-    while (n < maxCount) {
-        while (p < end && IsSep(*p))
-            ++p;
-        if (p == end) break;
-        const char* s = p;
-        while (p < end && !IsSep(*p))
-            ++p;
-        double v;
-        if (!ParseNumberField(s, p, v)) break;
-        out[n++] = v;
-    }
-    return n;
-}
 
 bool IsEmptyLine(std::string_view line) {
     for (char c : line)
@@ -45,49 +21,41 @@ bool IsEmptyLine(std::string_view line) {
 
 std::vector<BlankBlock> ReadBlankingFile(const std::string& path) {
     const std::string kind = "blanking file";
-    std::string text = ReadTextFile(path, kind);
-    std::vector<std::string_view> lines;
-    ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
-    auto fail = [&](std::size_t lineIdx, const std::string& what) {
-        throw EngineError(
-            FileMessage(kind, path, "line " + std::to_string(lineIdx + 1) + ": " + what));
+    auto fail = [&](std::size_t lineNo, const std::string& what) {
+        throw EngineError(FileMessage(kind, path, "line " + std::to_string(lineNo) + ": " + what));
     };
     std::vector<BlankBlock> blocks;
-    std::size_t i = 0;
-    while (true) {
-        while (i < lines.size() && IsEmptyLine(lines[i]))
-            ++i;
-        if (i == lines.size()) break;
-        double h[2];
-        int n = LeadingNumbers(lines[i], h, 2);
-        if (n < 1)
-            fail(i, "expected a block header \"count, flag\", found \"" + std::string(lines[i]) +
-                        "\"");
-        if (h[0] != std::floor(h[0]) || h[0] < 1 || h[0] > 1e9)
-            fail(i, "impossible vertex count " + std::string(lines[i]));
-        std::size_t count = static_cast<std::size_t>(h[0]);
-        BlankBlock b;
-        b.flag = (n >= 2 && h[1] == 0) ? 0 : 1;
-        std::size_t headerLine = i;
-        ++i;
-        // Never reserve more than the file can hold.
-        b.pts.reserve(std::min(count, lines.size() - i));
-        while (b.pts.size() < count) {
-            while (i < lines.size() && IsEmptyLine(lines[i]))
-                ++i;
-            if (i == lines.size())
-                fail(headerLine, "the block promises " + std::to_string(count) +
-                                     " vertices but the file ends after " +
-                                     std::to_string(b.pts.size()));
-            double xy[2];
-            if (LeadingNumbers(lines[i], xy, 2) < 2)
-                fail(i, "expected a vertex \"x, y\", found \"" + std::string(lines[i]) + "\"");
-            b.pts.push_back({xy[0], xy[1]});
-            ++i;
+    std::size_t lineNo = 0;
+    std::size_t count = 0;       // vertices the open block promises
+    std::size_t headerLine = 0;  // where the open block starts
+    ForEachLineOfFile(path, kind, [&](std::string_view line) {
+        ++lineNo;
+        if (IsEmptyLine(line)) return;
+        if (blocks.empty() || blocks.back().pts.size() == count) {
+            double h[2];
+            const std::size_t n = LeadingNumbers(line, h, 2);
+            if (n < 1)
+                fail(lineNo, "expected a block header \"count, flag\", found \"" +
+                                 std::string(line) + "\"");
+            if (h[0] != std::floor(h[0]) || h[0] < 1 || h[0] > 1e9)
+                fail(lineNo, "impossible vertex count " + std::string(line));
+            count = static_cast<std::size_t>(h[0]);
+            headerLine = lineNo;
+            BlankBlock b;
+            b.flag = (n >= 2 && h[1] == 0) ? 0 : 1;
+            blocks.push_back(std::move(b));
+            return;
         }
-        blocks.push_back(std::move(b));
-    }
+        double xy[2];
+        if (LeadingNumbers(line, xy, 2) < 2)
+            fail(lineNo, "expected a vertex \"x, y\", found \"" + std::string(line) + "\"");
+        blocks.back().pts.push_back({xy[0], xy[1]});
+    });
     if (blocks.empty()) throw EngineError(FileMessage(kind, path, "holds no block"));
+    if (blocks.back().pts.size() < count)
+        fail(headerLine, "the block promises " + std::to_string(count) +
+                             " vertices but the file ends after " +
+                             std::to_string(blocks.back().pts.size()));
     return blocks;
 }
 

@@ -6,19 +6,19 @@
 #include "engine/grid/fileio.h"
 #include "engine/grid/gridfile.h"
 #include "engine/grid/interp.h"
+#include "shared/numberline.h"
 
 namespace orv::engine {
 
 namespace {
 
 bool CellNumber(const std::string& s, double& v) {
-    const char* b = s.data();
-    const char* e = b + s.size();
-    while (b < e && (*b == ' ' || *b == '\t'))
-        ++b;
-    while (e > b && (e[-1] == ' ' || e[-1] == '\t'))
-        --e;
-    return ParseNumberField(b, e, v);
+    std::string_view t = s;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+        t.remove_suffix(1);
+    return ParseNumberField(t, v);
 }
 
 }  // namespace
