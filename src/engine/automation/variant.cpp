@@ -54,6 +54,11 @@ Variant::DocRef Variant::ToDocument(const std::string& what) const {
     throw AutomationError(what + ": expected a document object, got " + Describe());
 }
 
+ArrayRef Variant::ToArray(const std::string& what) const {
+    if (kind_ == Kind::Array && array_) return array_;
+    throw AutomationError(what + ": expected an array of numbers, got " + Describe());
+}
+
 std::string Variant::Describe() const {
     switch (kind_) {
         case Kind::Missing:
@@ -66,6 +71,10 @@ std::string Variant::Describe() const {
             return num_ != 0.0 ? "True" : "False";
         case Kind::Document:
             return "a document object";
+        case Kind::Array:
+            if (!array_) return "an empty array";
+            return "an array of " + std::to_string(array_->rows) + " x " +
+                   std::to_string(array_->cols) + " numbers";
     }
     return "?";
 }

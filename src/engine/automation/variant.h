@@ -1,10 +1,11 @@
 #pragma once
 // The values that pass through the automation link: an omitted argument, a number, a
-// text, a truth value, or a document object (a worksheet returned by FileOpen and
-// handed back to GetWksCell, a document from Documents.Open).
+// text, a truth value, a document object (a worksheet returned by FileOpen and
+// handed back to GetWksCell, a document from Documents.Open), or an array of doubles.
 #include <concepts>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/grid/grid.h"
 
@@ -18,6 +19,37 @@ class AutomationError : public EngineError {
   public:
     using EngineError::EngineError;
 };
+
+// An array of doubles passed by reference: a member may read it (a filter kernel) or
+// fill it for the caller (the results of a volume). A list has one row; a matrix holds
+// its rows one after the other. Elements count from 1, as the callers number them.
+struct DoubleArray {
+    int rows = 0, cols = 0;
+    std::vector<double> values;  // rows * cols, row after row
+
+    static std::shared_ptr<DoubleArray> List(int n, double fill = 0.0) {
+        return Matrix(n > 0 ? 1 : 0, n, fill);
+    }
+    static std::shared_ptr<DoubleArray> Matrix(int rows, int cols, double fill = 0.0) {
+        auto a = std::make_shared<DoubleArray>();
+        a->rows = rows;
+        a->cols = cols;
+        a->values.assign(static_cast<std::size_t>(rows) * cols, fill);
+        return a;
+    }
+    int Size() const { return static_cast<int>(values.size()); }
+    // Element i of a list (from 1); unchecked beyond the vector's own assertions.
+    double& operator()(int i) { return values[static_cast<std::size_t>(i) - 1]; }
+    double operator()(int i) const { return values[static_cast<std::size_t>(i) - 1]; }
+    // Element (row, col) of a matrix, both from 1.
+    double& operator()(int row, int col) {
+        return values[static_cast<std::size_t>(row - 1) * cols + (col - 1)];
+    }
+    double operator()(int row, int col) const {
+        return values[static_cast<std::size_t>(row - 1) * cols + (col - 1)];
+    }
+};
+using ArrayRef = std::shared_ptr<DoubleArray>;
 
 struct MissingArg {
     bool operator==(const MissingArg&) const = default;
@@ -39,12 +71,15 @@ class Variant {
     Variant(const char* s) : kind_(Kind::Text), text_(s) {}
     Variant(std::string s) : kind_(Kind::Text), text_(std::move(s)) {}
     Variant(DocRef d) : kind_(Kind::Document), doc_(std::move(d)) {}
+    // The array is shared, not copied: what a member writes into it the caller sees.
+    Variant(ArrayRef a) : kind_(Kind::Array), array_(std::move(a)) {}
 
     bool IsMissing() const { return kind_ == Kind::Missing; }
     bool IsNumber() const { return kind_ == Kind::Number; }
     bool IsText() const { return kind_ == Kind::Text; }
     bool IsBool() const { return kind_ == Kind::Bool; }
     bool IsDocument() const { return kind_ == Kind::Document; }
+    bool IsArray() const { return kind_ == Kind::Array; }
 
     // A number (a truth value counts as -1 / 0, a text that is wholly a number is
     // converted); anything else throws AutomationError mentioning `what`.
@@ -54,22 +89,26 @@ class Variant {
     // A truth value; a number is true when not 0.
     bool ToBool(const std::string& what) const;
     DocRef ToDocument(const std::string& what) const;
+    // The shared array; throws for anything else (a null array included).
+    ArrayRef ToArray(const std::string& what) const;
 
     // A short description for messages: "an omitted argument", "the number 3", ...
     std::string Describe() const;
 
     bool operator==(const Variant& o) const {
-        return kind_ == o.kind_ && num_ == o.num_ && text_ == o.text_ && doc_ == o.doc_;
+        return kind_ == o.kind_ && num_ == o.num_ && text_ == o.text_ && doc_ == o.doc_ &&
+               array_ == o.array_;
     }
 
   private:
     // A plain tagged record rather than std::variant: cheap to copy in argument lists
     // and free of the compiler's false alarms about variant moves.
-    enum class Kind : unsigned char { Missing, Number, Text, Bool, Document };
+    enum class Kind : unsigned char { Missing, Number, Text, Bool, Document, Array };
     Kind kind_ = Kind::Missing;
     double num_ = 0.0;
     std::string text_;
     DocRef doc_;
+    ArrayRef array_;
 };
 
 }  // namespace orv::engine
