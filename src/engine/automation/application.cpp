@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/automation/registry.h"
@@ -11,8 +12,11 @@
 #include "engine/gridding/griddata.h"
 #include "engine/ops/blank.h"
 #include "engine/ops/convert.h"
+#include "engine/ops/filter.h"
 #include "engine/ops/residuals.h"
 #include "engine/ops/slice.h"
+#include "engine/ops/smooth.h"
+#include "engine/ops/volume.h"
 #include "shared/numtext.h"
 
 namespace orv::engine {
@@ -469,6 +473,76 @@ bool Application::GridConvert(const GridConvertArgs& a) {
     RequirePath(m, "OutGrid", a.OutGrid);
     ConvertArgs c{a.InGrid, a.OutGrid, OutputFor(a.OutFmt, m)};
     AsMember(m, [&] { ::orv::engine::GridConvert(c); });
+    return true;
+}
+
+// ---------------------------------------------------------------- filters, smoothing, volumes
+
+bool Application::GridFilter(const GridFilterArgs& a) {
+    const std::string m = "GridFilter";
+    RequirePath(m, "InGrid", a.InGrid);
+    RequirePath(m, "OutGrid", a.OutGrid);
+    FilterArgs f;
+    f.InGrid = a.InGrid;
+    f.OutGrid = a.OutGrid;
+    f.NumPasses = a.NumPasses;
+    f.out = OutputFor(std::nullopt, m);
+    f.spec.Filter = a.Filter;
+    f.spec.NumRow = a.NumRow;
+    f.spec.NumCol = a.NumCol;
+    f.spec.Param1 = a.Param1;
+    f.spec.Param2 = a.Param2;
+    if (a.UserFilter) {
+        f.spec.user = &a.UserFilter->values;
+        f.spec.userRows = a.UserFilter->rows;
+        f.spec.userCols = a.UserFilter->cols;
+    }
+    AsMember(m, [&] { ::orv::engine::GridFilter(f); });
+    return true;
+}
+
+bool Application::GridMatrixSmooth(const GridMatrixSmoothArgs& a) {
+    const std::string m = "GridMatrixSmooth";
+    RequirePath(m, "InGrid", a.InGrid);
+    RequirePath(m, "OutGrid", a.OutGrid);
+    if (a.Method != 0)
+        throw AutomationError(m + ": method " + std::to_string(a.Method) +
+                              " is not known (0, the weighted moving average)");
+    MatrixSmoothArgs s{a.InGrid, a.RowHalf, a.ColHalf, a.Weight, a.OutGrid,
+                       OutputFor(std::nullopt, m)};
+    AsMember(m, [&] { ::orv::engine::GridMatrixSmooth(s); });
+    return true;
+}
+
+bool Application::GridVolume(const GridVolumeArgs& a) {
+    const std::string m = "GridVolume";
+    RequirePath(m, "Upper", a.Upper);
+    VolumeArgs v;
+    v.Upper = a.Upper;
+    if (a.Lower.IsText()) {
+        v.LowerGrid = a.Lower.ToText(m + ": Lower");
+        RequirePath(m, "Lower", v.LowerGrid);
+    } else if (!a.Lower.IsMissing()) {
+        v.LowerLevel = a.Lower.ToNumber(m + ": Lower (a level or a grid file)");
+        if (!std::isfinite(v.LowerLevel))
+            throw AutomationError(m + ": the level Lower is not a finite number");
+    }
+    if (a.pResults && a.pResults->Size() != 0 && a.pResults->Size() < 11)
+        throw AutomationError(m + ": pResults has " + std::to_string(a.pResults->Size()) +
+                              " elements; the results need 11");
+    Report rep;
+    VolumeResult r;
+    AsMember(m, [&] { r = ::orv::engine::GridVolume(v, a.ShowReport ? &rep : nullptr); });
+    if (a.pResults) {
+        if (a.pResults->Size() == 0) *a.pResults = *DoubleArray::List(11);
+        const auto values = VolumeResultsArray(r);
+        for (int i = 1; i <= 11; ++i)
+            (*a.pResults)(i) = values[static_cast<std::size_t>(i) - 1];
+    }
+    if (a.ShowReport) {
+        rep.title = NextName("Report");
+        AddDocument(std::make_shared<ReportDocument>(*this, std::move(rep)));
+    }
     return true;
 }
 

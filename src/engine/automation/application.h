@@ -64,6 +64,11 @@ class Application : public QObject {
     bool GridResiduals(const GridResidualsArgs& a);
     bool GridConvert(const GridConvertArgs& a);
 
+    // ---- filters, smoothing and volumes (typed; version-8 meanings) ----
+    bool GridFilter(const GridFilterArgs& a);
+    bool GridMatrixSmooth(const GridMatrixSmoothArgs& a);
+    bool GridVolume(const GridVolumeArgs& a);
+
     // ---- documents (version 8) ----
     using DocRef = std::shared_ptr<Document>;
     // Documents.Add: kDocPlot or kDocWorksheet; the new document becomes active.

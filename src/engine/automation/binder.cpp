@@ -84,6 +84,12 @@ const std::vector<std::string> kGridDataV8 = {"DataFile",
                                               "OutGrid",
                                               "OutFmt"};
 
+// Positions 3, 4, 6 and 7 (edge and blank handling, with their fill values) have one
+// fixed rule in the built-in engine (ops/filter.h) and must be left out.
+const std::vector<std::string> kGridFilterV8 = {
+    "InGrid",    "Filter", "EdgeOp", "EdgeFill", "NumPasses",  "BlankOp", "BlankFill",
+    "NumRow",    "NumCol", "Param1", "Param2",   "UserFilter", "OutGrid"};
+
 // A member whose positions are the same in both dialects.
 MemberTable Both(const char* member, const std::vector<std::string>& names) {
     return {member, true, true, names, names};
@@ -115,6 +121,12 @@ const std::vector<MemberTable>& MemberTables() {
         {"ActiveDocument.Close", false, true, {}, {}},
         {"ActiveDocument.Cells", false, true, {}, {"Cell"}},
         {"ActiveWindow.Close", false, true, {}, {}},
+        // Filters, smoothing and volumes.
+        {"GridFilter", false, true, {}, kGridFilterV8},
+        {"GridMatrixSmooth", true, false,
+         {"InGrid", "Method", "Weight", "Unused4", "RowHalf", "ColHalf", "OutGrid"}, {}},
+        {"GridVolume", true, true, {"Upper", "Unused2", "Lower", "LowerLevel"},
+         {"Upper", "Lower", "pResults", "ShowReport"}},
     };
     return t;
 }
@@ -243,6 +255,12 @@ class Bound {
                                       "(1 kriging, 3 polynomial regression, 6 triangulation)");
         }
     }
+    // An array passed by reference (null when it was never given a size).
+    ArrayRef Array(const std::string& name, const Variant& v) const {
+        return v.ToArray(What(name));
+    }
+    // The value as given, for a field that takes more than one kind.
+    Variant Raw(const std::string&, const Variant& v) const { return v; }
     [[noreturn]] void Unknown(const std::string& name) const {
         throw AutomationError(member_ + " has no argument " + name);
     }
@@ -326,6 +344,58 @@ GridConvertArgs BindGridConvert(const Bound& b) {
     return a;
 }
 
+// ---- filters, smoothing and volumes
+
+// Names of a table that the built-in engine does not use: refused when given.
+void RefuseUnused(const Bound& b, const std::string& n, const Variant& v) {
+    if (n.rfind("Unused", 0) == 0)
+        throw AutomationError(b.Member() + ": position " + n.substr(6) +
+                              " is not used by the built-in engine and must be left out, not " +
+                              v.Describe());
+    throw AutomationError(b.Member() + ": the argument " + n +
+                          " is not supported by the built-in engine (edges and blanks have one "
+                          "rule); leave it out");
+}
+
+GridFilterArgs BindGridFilter(const Bound& b) {
+    GridFilterArgs a;
+    b.Fill({b.Arg("InGrid", a.InGrid, &Bound::Text), b.Arg("Filter", a.Filter, &Bound::Whole),
+            b.Arg("NumPasses", a.NumPasses, &Bound::Whole),
+            b.Arg("NumRow", a.NumRow, &Bound::Whole), b.Arg("NumCol", a.NumCol, &Bound::Whole),
+            b.Arg("Param1", a.Param1, &Bound::Number), b.Arg("Param2", a.Param2, &Bound::Number),
+            b.Arg("UserFilter", a.UserFilter, &Bound::Array),
+            b.Arg("OutGrid", a.OutGrid, &Bound::Text)},
+           [&b](const std::string& n, const Variant& v) { RefuseUnused(b, n, v); });
+    return a;
+}
+
+GridMatrixSmoothArgs BindGridMatrixSmooth(const Bound& b) {
+    GridMatrixSmoothArgs a;
+    b.Fill({b.Arg("InGrid", a.InGrid, &Bound::Text), b.Arg("Method", a.Method, &Bound::Whole),
+            b.Arg("Weight", a.Weight, &Bound::Number),
+            b.Arg("RowHalf", a.RowHalf, &Bound::Whole),
+            b.Arg("ColHalf", a.ColHalf, &Bound::Whole),
+            b.Arg("OutGrid", a.OutGrid, &Bound::Text)},
+           [&b](const std::string& n, const Variant& v) { RefuseUnused(b, n, v); });
+    return a;
+}
+
+GridVolumeArgs BindGridVolume(const Bound& b) {
+    GridVolumeArgs a;
+    // The version-6 dialect always writes the report to a new active document.
+    a.ShowReport = b.V6();
+    if (b.Get("Lower") && b.Get("LowerLevel"))
+        throw AutomationError(b.Member() +
+                              ": give the lower surface once, as a grid (position 3) or a "
+                              "level (position 4)");
+    b.Fill({b.Arg("Upper", a.Upper, &Bound::Text), b.Arg("Lower", a.Lower, &Bound::Raw),
+            b.Arg("LowerLevel", a.Lower, &Bound::Number),
+            b.Arg("pResults", a.pResults, &Bound::Array),
+            b.Arg("ShowReport", a.ShowReport, &Bound::Bool)},
+           [&b](const std::string& n, const Variant& v) { RefuseUnused(b, n, v); });
+    return a;
+}
+
 const Variant& Required(const Bound& b, const std::string& name) {
     if (const Variant* v = b.Get(name)) return *v;
     throw AutomationError(b.Member() + ": the argument " + name + " is missing");
@@ -387,6 +457,9 @@ Variant Dispatch(Application& app, const Bound& b) {
         app.ActiveWindowClose();
         return true;
     }
+    if (m == "GridFilter") return app.GridFilter(BindGridFilter(b));
+    if (m == "GridMatrixSmooth") return app.GridMatrixSmooth(BindGridMatrixSmooth(b));
+    if (m == "GridVolume") return app.GridVolume(BindGridVolume(b));
     throw AutomationError("The grid engine has no member " + m);
 }
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/automation/variant.h"
+
 namespace orv::engine {
 
 // Output formats (version-8 codes). Grids without an explicit format are written in
@@ -67,6 +69,41 @@ struct GridConvertArgs {
     std::string InGrid{};
     std::string OutGrid{};
     std::optional<int> OutFmt{};
+};
+
+// ---- filters, smoothing and volumes
+
+struct GridFilterArgs {
+    std::string InGrid{};
+    int Filter = 1;  // 1-12, 14-16 (ops/filter.h)
+    int NumPasses = 1;
+    int NumRow = 3, NumCol = 3;  // size of filters 1-5, odd
+    std::optional<double> Param1{}, Param2{};
+    // Filter 5: NumRow x NumCol weights, row 1 the window's row of greatest y. Other
+    // filters do not read it (callers pass whatever kernel they last built, or none).
+    ArrayRef UserFilter{};
+    std::string OutGrid{};
+};
+
+// Version 6 only: one pass of a (2 RowHalf + 1) x (2 ColHalf + 1) moving average whose
+// centre node weighs Weight.
+struct GridMatrixSmoothArgs {
+    std::string InGrid{};
+    int Method = 0;  // 0, the weighted moving average, is the only method
+    double Weight = 1.0;
+    int RowHalf = 1, ColHalf = 1;
+    std::string OutGrid{};
+};
+
+struct GridVolumeArgs {
+    std::string Upper{};
+    // A level (a number) or a grid of the upper grid's geometry (its path).
+    Variant Lower = 0.0;
+    // Filled with the eleven results (ops/volume.h) when given; an array without a size
+    // is given 11 elements.
+    ArrayRef pResults{};
+    // Opens the report as the active document (always so in the version-6 dialect).
+    bool ShowReport = false;
 };
 
 }  // namespace orv::engine

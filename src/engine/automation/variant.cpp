@@ -55,7 +55,7 @@ Variant::DocRef Variant::ToDocument(const std::string& what) const {
 }
 
 ArrayRef Variant::ToArray(const std::string& what) const {
-    if (kind_ == Kind::Array && array_) return array_;
+    if (kind_ == Kind::Array) return array_;
     throw AutomationError(what + ": expected an array of numbers, got " + Describe());
 }
 

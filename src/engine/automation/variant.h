@@ -89,7 +89,8 @@ class Variant {
     // A truth value; a number is true when not 0.
     bool ToBool(const std::string& what) const;
     DocRef ToDocument(const std::string& what) const;
-    // The shared array; throws for anything else (a null array included).
+    // The shared array (null for an array never given a size); throws for anything
+    // that is not an array.
     ArrayRef ToArray(const std::string& what) const;
 
     // A short description for messages: "an omitted argument", "the number 3", ...
