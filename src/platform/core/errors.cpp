@@ -2,6 +2,7 @@
 
 #include "platform/core/cpu.h"
 #include "platform/core/msgbox.h"
+#include "platform/core/progress.h"
 
 namespace orv {
 
@@ -11,6 +12,8 @@ bool RunHandler(const std::string& step, const std::function<void()>& body) {
     try {
         body();
         return true;
+    } catch (const OperationCancelled&) {
+        // The user stopped it: nothing to report, but the step did not complete.
     } catch (const UserError& e) {
         MsgBox(e.what(), MsgButtons::OK, e.title());
     } catch (const std::exception& e) {

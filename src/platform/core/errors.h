@@ -19,8 +19,9 @@ class UserError : public std::runtime_error {
     std::string title_;
 };
 
-// Runs a handler body. UserError shows its own text; any other exception shows
-// "<step>: <what>" under the program title. Returns false when the body failed.
+// Runs a handler body. UserError shows its own text; OperationCancelled (the user
+// pressed Esc) shows nothing; any other exception shows "<step>: <what>" under the
+// program title. Returns false when the body failed.
 // Busy-cursor guards inside the body restore the pointer as the stack unwinds.
 bool RunHandler(const std::string& step, const std::function<void()>& body);
 

@@ -1,0 +1,102 @@
+#include "platform/progressbar.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QWidget>
+
+#include "platform/core/events.h"
+
+namespace orv {
+namespace {
+
+// Holds off user input while the operation lets events run; Esc and a window's close
+// ask for the stop instead.
+class InputHold : public QObject {
+  public:
+    InputHold() { qApp->installEventFilter(this); }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                    SetAbortRequested(true);
+                return true;
+            case QEvent::Close:
+                // The window stays: it is in the middle of a handler.
+                if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+                    SetAbortRequested(true);
+                    event->ignore();
+                    return true;
+                }
+                return false;
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
+}  // namespace
+
+ProgressBarFeedback::ProgressBarFeedback(QProgressBar* bar)
+    : bar_(bar), lastPump_(std::chrono::steady_clock::now()) {
+    SetAbortRequested(false);
+    if (bar_) {
+        bar_->setRange(0, 1000);
+        bar_->setValue(0);
+        barWasHidden_ = bar_->isHidden();
+        if (barWasHidden_) bar_->show();
+    }
+}
+
+ProgressBarFeedback::~ProgressBarFeedback() {
+    if (bar_) {
+        bar_->reset();
+        if (barWasHidden_) bar_->hide();
+    }
+}
+
+void ProgressBarFeedback::Report(std::int64_t done, std::int64_t total) {
+    if (bar_ && total > 0) {
+        const double fraction = static_cast<double>(std::clamp<std::int64_t>(done, 0, total)) /
+                                static_cast<double>(total);
+        const int value = static_cast<int>(fraction * 1000.0);
+        if (value != bar_->value()) bar_->setValue(value);
+    }
+    PumpIfDue();
+}
+
+bool ProgressBarFeedback::Cancelled() const {
+    PumpIfDue();
+    return Progress::Cancelled() || AbortRequested();
+}
+
+void ProgressBarFeedback::PumpIfDue() const {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPump_ < kPumpInterval) return;
+    {
+        InputHold hold;
+        DoEvents();
+    }
+    lastPump_ = std::chrono::steady_clock::now();
+}
+
+}  // namespace orv

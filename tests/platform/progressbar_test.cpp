@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <chrono>
+#include <thread>
+
+#include "platform/core/errors.h"
+#include "platform/core/events.h"
+#include "platform/core/msgbox.h"
+#include "platform/core/progress.h"
+#include "platform/progressbar.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A stand-in for a long operation: `units` steps of about a millisecond, reporting and
+// checking for a stop at each. Returns the steps completed; throws OperationCancelled.
+int SlowWork(orv::Progress& progress, int units) {
+    for (int i = 0; i < units; ++i) {
+        progress.Step(i, units);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    progress.Report(units, units);
+    return units;
+}
+
+struct Window {
+    QWidget top;
+    QPushButton* button = new QPushButton("Go", &top);
+    QProgressBar* bar = new QProgressBar(&top);
+    int clicks = 0;
+    Window() {
+        auto* layout = new QVBoxLayout(&top);
+        layout->addWidget(button);
+        layout->addWidget(bar);
+        bar->hide();
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        top.show();
+    }
+};
+
+void PostKey(QWidget* to, int key) {
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+}
+
+}  // namespace
+
+TEST(PlainProgress, StopsOnlyWhenCancelled) {
+    orv::Progress progress;
+    EXPECT_EQ(SlowWork(progress, 5), 5);
+    progress.Cancel();
+    EXPECT_TRUE(progress.Cancelled());
+    EXPECT_THROW(SlowWork(progress, 5), orv::OperationCancelled);
+}
+
+TEST(ProgressBarFeedback, MovesTheBarAndKeepsEventsRunning) {
+    Window w;
+    int timerTicks = 0;
+    std::vector<int> valuesSeen;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++timerTicks;
+        valuesSeen.push_back(w.bar->value());
+        EXPECT_TRUE(w.bar->isVisible());
+    });
+    timer.start(10);
+    {
+        orv::ProgressBarFeedback progress(w.bar);
+        EXPECT_TRUE(w.bar->isVisible());
+        EXPECT_EQ(SlowWork(progress, 400), 400);
+    }
+    timer.stop();
+    // Timers (and with them repaints) ran during the work, and saw the bar advance.
+    EXPECT_GE(timerTicks, 3);
+    ASSERT_GE(valuesSeen.size(), 2u);
+    EXPECT_LT(valuesSeen.front(), valuesSeen.back());
+    EXPECT_GT(valuesSeen.back(), 0);
+    // Afterwards the bar is as it was: hidden and reset.
+    EXPECT_TRUE(w.bar->isHidden());
+    EXPECT_EQ(w.bar->value(), w.bar->minimum() - 1);
+}
+
+TEST(ProgressBarFeedback, EscStopsTheOperationQuietly) {
+    Window w;
+    int messages = 0;
+    orv::MsgBoxHandler previous = orv::SetMsgBoxHandler(
+        [&](const std::string&, orv::MsgButtons, const std::string&) {
+            ++messages;
+            return orv::MsgResult::OK;
+        });
+    int done = -1;
+    const auto start = Clock::now();
+    QTimer::singleShot(30, [&] { PostKey(w.button, Qt::Key_Escape); });
+    const bool ok = orv::RunHandler("Read", [&] {
+        orv::ProgressBarFeedback progress(w.bar);
+        done = SlowWork(progress, 5000);  // several seconds unless stopped
+    });
+    orv::SetMsgBoxHandler(std::move(previous));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(done, -1);
+    EXPECT_EQ(messages, 0);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(ProgressBarFeedback, AnEscFromBeforeTheOperationDoesNotStopIt) {
+    Window w;
+    orv::SetAbortRequested(true);
+    orv::ProgressBarFeedback progress(w.bar);
+    EXPECT_EQ(SlowWork(progress, 120), 120);
+}
+
+TEST(ProgressBarFeedback, ClicksAndKeysDuringTheOperationStartNothing) {
+    Window w;
+    w.button->setFocus();
+    QTimer::singleShot(20, [&] {
+        const QPointF at(w.button->rect().center());
+        QCoreApplication::postEvent(
+            w.button, new QMouseEvent(QEvent::MouseButtonPress, at, w.button->mapToGlobal(at),
+                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            w.button, new QMouseEvent(QEvent::MouseButtonRelease, at, w.button->mapToGlobal(at),
+                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        PostKey(w.button, Qt::Key_Space);  // Space would press the focused button
+    });
+    {
+        orv::ProgressBarFeedback progress(w.bar);
+        EXPECT_EQ(SlowWork(progress, 300), 300);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.clicks, 0);
+}
+
+TEST(ProgressBarFeedback, ClosingTheWindowAsksForTheStopAndTheWindowStays) {
+    Window w;
+    QTimer::singleShot(20, [&] { QCoreApplication::postEvent(&w.top, new QCloseEvent); });
+    orv::ProgressBarFeedback progress(w.bar);
+    EXPECT_THROW(SlowWork(progress, 5000), orv::OperationCancelled);
+    EXPECT_TRUE(w.top.isVisible());
+}
