@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "shared/stats.h"
-#include "texture/parallel.h"
 #include "texture/slope_orient.h"
 #include "texture/surface_area.h"
 
@@ -126,28 +125,18 @@ void BM_PartSlopeStatistics(benchmark::State& state) {
 }
 BENCHMARK(BM_PartSlopeStatistics)->Unit(benchmark::kMillisecond);
 
-// The description alone (mean, SD, quartiles) of the slope values, on one thread and
-// with its passes shared among the pool's threads.
-void DescribeSlopes(benchmark::State& state, bool shared) {
+// The description alone (mean, SD, quartiles) of the slope values.
+void BM_PartDescribeSlopes(benchmark::State& state) {
     const orv::AspectSlopeFields f = orv::ComputeAspectSlopeFields(
         Work(),
         orv::OptionsFor(AspectSlopeMode::Slope, AspectSlopeMode::Slope, kSpacing, false, 10));
     const std::vector<double> v = orv::AspectSlopeValues(f, AspectSlopeMode::Slope);
     for (auto _ : state) {
-        const orv::SampleStats st =
-            orv::DescribeSample(v.data() + 1, v.size() - 1,
-                                shared ? orv::RunPartsFn(orv::RunParts) : orv::RunPartsFn());
+        const orv::SampleStats st = orv::DescribeSample(v.data() + 1, v.size() - 1);
         benchmark::DoNotOptimize(st);
     }
 }
-void BM_PartDescribeSlopes(benchmark::State& s) {
-    DescribeSlopes(s, false);
-}
 BENCHMARK(BM_PartDescribeSlopes)->Unit(benchmark::kMillisecond);
-void BM_PartDescribeSlopesShared(benchmark::State& s) {
-    DescribeSlopes(s, true);
-}
-BENCHMARK(BM_PartDescribeSlopesShared)->Unit(benchmark::kMillisecond);
 
 void BM_SurfaceAreaVolume(benchmark::State& state) {
     const orv::XYZMatrix& w = Work();

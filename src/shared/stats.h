@@ -3,7 +3,6 @@
 #include <any>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,14 +20,8 @@ struct SampleStats {
 // An empty run (last < first) gives all zeros. v itself is left unsorted. A range
 // outside v throws std::out_of_range.
 SampleStats DescribeSample(const std::vector<double>& v, int first, int last);
-// Runs job(part) for every part 0..parts-1, in any order and possibly at once, and
-// returns when all have run.
-using RunPartsFn = std::function<void(int parts, const std::function<void(int part)>& job)>;
-// The same for the `count` values from `values` on (all zeros for none). Given
-// `runParts`, a long list is described with the work shared among the parts it runs;
-// the statistics are the same to the last bit.
-SampleStats DescribeSample(const double* values, std::size_t count,
-                           const RunPartsFn& runParts = nullptr);
+// The same for the `count` values from `values` on (all zeros for none).
+SampleStats DescribeSample(const double* values, std::size_t count);
 
 // Rows 0..nBins, columns 0..2: (k,1) the bin's lower limit, (k,2) its count.
 struct HistTable {

@@ -180,20 +180,6 @@ TEST(DescribeSample, SmallListsMatchTheSortedDescription) {
             }
 }
 
-// Runners of parts for the shared description: one part after the other from the last,
-// and every part on a thread of its own.
-void Backwards(int parts, const std::function<void(int)>& job) {
-    for (int p = parts; p-- > 0;)
-        job(p);
-}
-void AllAtOnce(int parts, const std::function<void(int)>& job) {
-    std::vector<std::thread> threads;
-    for (int p = 0; p < parts; ++p)
-        threads.emplace_back(job, p);
-    for (std::thread& t : threads)
-        t.join();
-}
-
 // Long lists, where the order statistics are found without sorting: shapes that crowd the
 // values together, spread them over the whole range of doubles or repeat them.
 TEST(DescribeSample, LongListsMatchTheSortedDescription) {
@@ -267,11 +253,6 @@ TEST(DescribeSample, LongListsMatchTheSortedDescription) {
             const orv::SampleStats want = DescribeBySorting(v, 1, n);
             const std::string what = std::string(shape.name) + " n=" + std::to_string(n);
             ExpectSameBits(orv::DescribeSample(v, 1, n), want, what);
-            // The work shared among parts, run in an order of their own or all at once.
-            ExpectSameBits(orv::DescribeSample(v.data() + 1, n, Backwards), want,
-                           what + ", parts last to first");
-            ExpectSameBits(orv::DescribeSample(v.data() + 1, n, AllAtOnce), want,
-                           what + ", parts at once");
         }
 }
 

@@ -5,13 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <limits>
-#include <mutex>
 #include <sstream>
-#include <thread>
 
 #include "engine/gridding/gridding_detail.h"
+#include "shared/parallel.h"
 
 namespace orv::engine {
 
@@ -273,45 +271,25 @@ Grid GridPrepared(const PreparedPoints& prepared, const GridDataOptions& opt,
 namespace detail {
 
 int WorkerCount(int requested) {
-    if (requested > 0) return requested;
-    const unsigned hw = std::thread::hardware_concurrency();
-    return hw == 0 ? 1 : static_cast<int>(std::min(hw, 64u));
+    return requested > 0 ? requested : static_cast<int>(parallel_threads());
 }
 
 void ParallelRows(int nRows, int threads, const std::function<void(int, int)>& fn) {
     if (nRows <= 0) return;
     const int workers = std::min(WorkerCount(threads), nRows);
-    if (workers <= 1) {
-        fn(0, nRows);
-        return;
-    }
-    // Blocks of a few rows, handed out in turn, keep threads busy when some
-    // rows cost more than others (rows outside the data, dense clusters).
+    // Blocks of a few rows, each taken by the next thread to get free, keep threads busy
+    // when some rows cost more than others (rows outside the data, dense clusters).
     const int block = std::max(1, nRows / (workers * 8));
     std::atomic<int> next{0};
-    std::exception_ptr failure;
-    std::mutex failureMutex;
-    auto work = [&] {
+    parallel_for(static_cast<std::size_t>(workers), [&](std::size_t) {
         try {
-            for (;;) {
-                const int r0 = next.fetch_add(block);
-                if (r0 >= nRows) break;
+            for (int r0 = next.fetch_add(block); r0 < nRows; r0 = next.fetch_add(block))
                 fn(r0, std::min(nRows, r0 + block));
-            }
         } catch (...) {
-            std::lock_guard<std::mutex> lock(failureMutex);
-            if (!failure) failure = std::current_exception();
-            next.store(nRows);
+            next.store(nRows);  // the other threads take no more blocks
+            throw;
         }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(workers - 1);
-    for (int i = 1; i < workers; ++i)
-        pool.emplace_back(work);
-    work();
-    for (auto& t : pool)
-        t.join();
-    if (failure) std::rethrow_exception(failure);
+    });
 }
 
 }  // namespace detail
