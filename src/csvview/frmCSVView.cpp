@@ -955,12 +955,10 @@ void frmCSVView::cmdRotate180_Click() {
 
 void frmCSVView::cmdOutputCSV_Click() {
     RunHandler("Output CSV", [&] {
-        frmSaveFile dlg(this);
-        dlg.SetFolder(Dir1->Path());
-        ShowModal(dlg);
+        const std::optional<std::string> path = AskSaveFileName(this, Dir1->Path());
+        if (!path) return;  // cancelled: nothing is written
         BusyCursor busy;
-        if (!SaveFileOK()) return;  // cancelled: nothing is written
-        CSVOutFile = SaveFileName();
+        CSVOutFile = *path;
         WritePointListCSV(CSVOutFile, CSVGrid);
     });
 }

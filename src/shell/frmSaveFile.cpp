@@ -9,6 +9,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
+#include "platform/modal.h"
 #include "shared/files.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
@@ -28,16 +29,6 @@ QString ExtensionOf(const QString& typeText) {
     return ".txt";  // text files and all files
 }
 }  // namespace
-
-bool& SaveFileOK() {
-    static bool ok = false;
-    return ok;
-}
-
-std::string& SaveFileName() {
-    static std::string name;
-    return name;
-}
 
 QString SaveFileNameWithExtension(const QString& typed, const QString& typeText) {
     if (typed.size() >= 4 && typed[typed.size() - 4] == '.') return typed;
@@ -134,7 +125,7 @@ void frmSaveFile::File1_DblClick() {
 void frmSaveFile::cmdOK_Click() {
     const QString typed = txtFileName->text();
     if (typed.isEmpty()) {
-        SaveFileOK() = false;
+        chosen_.reset();
         MsgBox("Enter filename", MsgButtons::OK, "Open file");
         return;
     }
@@ -145,13 +136,12 @@ void frmSaveFile::cmdOK_Click() {
     const bool selected = File1->ListIndex() >= 0 && typed == File1->FileName();
     if (selected || IsPlainFile(path)) {
         if (MsgBox("Overwrite file?", MsgButtons::OKCancel, "Open file") != MsgResult::OK) {
-            SaveFileOK() = false;
+            chosen_.reset();
             return;
         }
     }
     txtFileName->setText(name);
-    SaveFileName() = path;
-    SaveFileOK() = true;
+    chosen_ = path;
     QDialog::accept();
 }
 
@@ -160,8 +150,15 @@ void frmSaveFile::cmdCancel_Click() {
 }
 
 void frmSaveFile::reject() {
-    SaveFileOK() = false;
+    chosen_.reset();
     QDialog::reject();
+}
+
+std::optional<std::string> AskSaveFileName(QWidget* parent, const QString& folder) {
+    frmSaveFile dlg(parent);
+    dlg.SetFolder(folder);
+    ShowModal(dlg);
+    return dlg.Chosen();
 }
 
 void frmSaveFile::showEvent(QShowEvent* ev) {

@@ -1,14 +1,19 @@
 #pragma once
-// The save-file dialog and its shared result. A caller makes the dialog (its load
-// handler runs), moves it to its own folder, may propose a name, shows it through
-// orv::ShowModal and then reads SaveFileOK() and SaveFileName():
+// The save-file dialog. A caller asks for a name in its own folder and gets the chosen
+// full path, or nothing when the user cancelled:
+//
+//   if (const auto path = AskSaveFileName(this, myFolder)) write(*path);
+//
+// or makes the dialog itself (its load handler runs), may propose a name, shows it
+// through orv::ShowModal and reads Chosen():
 //
 //   frmSaveFile dlg;
 //   dlg.SetFolder(myFolder);
 //   dlg.txtFileName->setText("testcalc.csv");
 //   ShowModal(dlg);
-//   if (SaveFileOK()) write(SaveFileName());
+//   if (const auto path = dlg.Chosen()) write(*path);
 #include <QDialog>
+#include <optional>
 #include <string>
 
 #include "platform/filelists.h"
@@ -21,11 +26,6 @@ class QPushButton;
 namespace orv {
 
 class FilePicker;
-
-// True after a confirmed "OK", false after "Cancel" or a refused "OK".
-bool& SaveFileOK();
-// The chosen full path; set only by a confirmed "OK".
-std::string& SaveFileName();
 
 // The file name the dialog settles on for `typed` under the file type `typeText`:
 // unchanged when its fourth character from the end is a dot (a three-letter
@@ -40,6 +40,9 @@ class frmSaveFile : public QDialog {
 
     // Moves the drive and folder lists to `folder` (the caller's own folder).
     void SetFolder(const QString& folder);
+    // The full path a confirmed "OK" chose; nothing before that, after "Cancel" or
+    // after a refused "OK".
+    const std::optional<std::string>& Chosen() const { return chosen_; }
 
     void Form_Load();
     void cmbFileType_Click();
@@ -68,6 +71,11 @@ class frmSaveFile : public QDialog {
 
   private:
     bool arrowPushed_ = false;
+    std::optional<std::string> chosen_;
 };
+
+// Shows the dialog on `folder`, modal to `parent`: the chosen full path, or nothing
+// when the user cancelled.
+std::optional<std::string> AskSaveFileName(QWidget* parent, const QString& folder);
 
 }  // namespace orv

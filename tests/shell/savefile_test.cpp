@@ -1,5 +1,5 @@
 // The save-file dialog as its callers use it: shown through the modal service, with
-// its shared result read afterwards.
+// the chosen path read afterwards.
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -50,8 +50,6 @@ class SaveFileDialog : public ShellTest {
         tmp.write("results.csv", "old");
         tmp.write("other.csv", "old");
         tmp.write("notes.txt", "old");
-        SaveFileOK() = false;
-        SaveFileName() = "unchanged";
     }
     void TearDown() override {
         SetModalHandler({});
@@ -85,22 +83,44 @@ TEST_F(SaveFileDialog, ConfirmedNameIsReadAfterTheModalCall) {
         return d.result();
     });
     EXPECT_EQ(ShowModal(dlg), QDialog::Accepted);
-    EXPECT_TRUE(SaveFileOK());
-    EXPECT_EQ(SaveFileName(), Join("testcalc.csv"));
+    EXPECT_EQ(dlg.Chosen(), Join("testcalc.csv"));
     EXPECT_EQ(dlg.txtFileName->text(), "testcalc.csv");
 }
 
-TEST_F(SaveFileDialog, CancelLeavesTheNameAndClearsTheFlag) {
-    SaveFileOK() = true;
+TEST_F(SaveFileDialog, AskingOpensOnTheCallersFolderAndGivesThePathOrNothing) {
+    struct Case {
+        const char* typed;
+        bool cancel;
+        std::optional<std::string> want;
+    };
+    const Case cases[] = {
+        {"fresh", false, Join("fresh.csv")},
+        {"fresh", true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SetModalHandler([&](QDialog& d) {
+            auto& dlg = static_cast<frmSaveFile&>(d);
+            EXPECT_EQ(dlg.lblFolder->text().toStdString(), tmp.str());
+            dlg.txtFileName->setText(c.typed);
+            (c.cancel ? dlg.cmdCancel : dlg.cmdOK)->click();
+            return d.result();
+        });
+        EXPECT_EQ(AskSaveFileName(nullptr, QString::fromStdString(tmp.str())), c.want);
+    }
+}
+
+TEST_F(SaveFileDialog, CancelAfterAConfirmedNameChoosesNothing) {
     frmSaveFile dlg;
+    dlg.SetFolder(QString::fromStdString(tmp.str()));
     dlg.txtFileName->setText("any");
+    dlg.cmdOK_Click();
+    ASSERT_TRUE(dlg.Chosen());
     SetModalHandler([](QDialog& d) {
         static_cast<frmSaveFile&>(d).cmdCancel->click();
         return d.result();
     });
     EXPECT_EQ(ShowModal(dlg), QDialog::Rejected);
-    EXPECT_FALSE(SaveFileOK());
-    EXPECT_EQ(SaveFileName(), "unchanged");
+    EXPECT_FALSE(dlg.Chosen());
 }
 
 TEST_F(SaveFileDialog, EmptyNameIsRefusedAndTheDialogStaysOpen) {
@@ -109,9 +129,8 @@ TEST_F(SaveFileDialog, EmptyNameIsRefusedAndTheDialogStaysOpen) {
     ScriptedMsgBox box;
     box.Expect("Enter filename", MsgResult::OK, "Open file");
     dlg.cmdOK_Click();
-    EXPECT_FALSE(SaveFileOK());
+    EXPECT_FALSE(dlg.Chosen());
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(SaveFileName(), "unchanged");
 }
 
 TEST_F(SaveFileDialog, ReplacingAFileIsAskedFirst) {
@@ -137,8 +156,6 @@ TEST_F(SaveFileDialog, ReplacingAFileIsAskedFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SaveFileOK() = false;
-        SaveFileName() = "unchanged";
         frmSaveFile dlg;
         dlg.SetFolder(QString::fromStdString(tmp.str()));
         dlg.show();
@@ -151,9 +168,8 @@ TEST_F(SaveFileDialog, ReplacingAFileIsAskedFirst) {
         ScriptedMsgBox box;
         if (c.asked) box.Expect("Overwrite file?", c.answer, "Open file");
         dlg.cmdOK_Click();
-        EXPECT_EQ(SaveFileOK(), c.ok);
         EXPECT_EQ(dlg.isVisible(), !c.ok);
-        EXPECT_EQ(SaveFileName(), c.savedAs ? Join(c.savedAs) : "unchanged");
+        EXPECT_EQ(dlg.Chosen(), c.savedAs ? std::optional(Join(c.savedAs)) : std::nullopt);
     }
 }
 
@@ -165,8 +181,7 @@ TEST_F(SaveFileDialog, DoubleClickNamesTheFileAndPressesOK) {
     ScriptedMsgBox box;
     box.Expect("Overwrite file?", MsgResult::OK, "Open file");
     dlg.File1_DblClick();
-    EXPECT_TRUE(SaveFileOK());
-    EXPECT_EQ(SaveFileName(), Join(dlg.File1->List(0).toStdString()));
+    EXPECT_EQ(dlg.Chosen(), Join(dlg.File1->List(0).toStdString()));
 }
 
 TEST_F(SaveFileDialog, AtTheRootTheFolderAndNameJoinWithOneSeparator) {
@@ -176,7 +191,7 @@ TEST_F(SaveFileDialog, AtTheRootTheFolderAndNameJoinWithOneSeparator) {
     const std::string root = QDir::toNativeSeparators(QDir::rootPath()).toStdString();
     if (IsPlainFile(root + "x.csv")) GTEST_SKIP() << "a file x.csv exists at the root";
     dlg.cmdOK_Click();
-    EXPECT_EQ(SaveFileName(), root + "x.csv");
+    EXPECT_EQ(dlg.Chosen(), root + "x.csv");
 }
 
 }  // namespace
