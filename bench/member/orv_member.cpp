@@ -5,6 +5,9 @@
 //   orv-member GridData DataFile=pts.txt Algorithm=9 NumCols=1001 NumRows=1001
 //              xMin=0 xMax=1000 yMin=0 yMax=1000 OutGrid=out.grd [OutFmt=3]
 //   orv-member GridConvert InGrid=in.grd OutGrid=out.grd OutFmt=3
+//   orv-member GridFilter InGrid=in.grd Filter=5 NumRow=9 NumCol=9 UserFilter=ones
+//              OutGrid=out.grd
+//   orv-member GridVolume Upper=in.grd [Lower=0 | Lower=lower.grd]
 //
 // Arguments are Name=Value with the member's own argument names (letter case
 // ignored). OutFmt takes the members' codes: 1 float64 binary grid (DSRB, the
@@ -23,11 +26,15 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/data/datafile.h"
 #include "engine/grid/gridfile.h"
 #include "engine/gridding/griddata.h"
 #include "engine/ops/convert.h"
+#include "engine/ops/filter.h"
+#include "engine/ops/smooth.h"
+#include "engine/ops/volume.h"
 #include "shared/numtext.h"
 
 using namespace orv::engine;
@@ -144,6 +151,72 @@ void RunGridConvert(Args& a) {
     GridConvert(c);
 }
 
+// Filter 5's kernel: "ones" (NumRow x NumCol ones) or NumRow * NumCol numbers separated
+// by commas, row after row.
+std::vector<double> KernelArg(const std::string& text, int rows, int cols) {
+    if (text == "ones") return std::vector<double>(static_cast<std::size_t>(rows) * cols, 1.0);
+    std::vector<double> w;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        const auto d = orv::ParseWholeNumber(text.substr(start, end - start));
+        if (!d) throw UsageError("UserFilter holds something that is not a number");
+        w.push_back(*d);
+        start = end + 1;
+    }
+    return w;
+}
+
+void RunGridFilter(Args& a) {
+    FilterArgs f;
+    f.InGrid = a.Text("InGrid");
+    f.OutGrid = a.Text("OutGrid");
+    f.out = a.Output();
+    f.spec.Filter = a.Int("Filter", 1);
+    f.NumPasses = a.Int("NumPasses", 1);
+    f.spec.NumRow = a.Int("NumRow", 3);
+    f.spec.NumCol = a.Int("NumCol", 3);
+    f.spec.Param1 = a.Number("Param1");
+    f.spec.Param2 = a.Number("Param2");
+    std::vector<double> user;
+    if (const auto k = a.Optional("UserFilter")) {
+        user = KernelArg(*k, f.spec.NumRow, f.spec.NumCol);
+        f.spec.user = &user;
+        f.spec.userRows = f.spec.NumRow;
+        f.spec.userCols = f.spec.NumCol;
+    }
+    a.Finish();
+    GridFilter(f);
+}
+
+void RunGridMatrixSmooth(Args& a) {
+    MatrixSmoothArgs m;
+    m.InGrid = a.Text("InGrid");
+    m.OutGrid = a.Text("OutGrid");
+    m.out = a.Output();
+    m.CentreWeight = a.Number("Weight").value_or(1.0);
+    m.RowHalf = a.Int("RowHalf", 1);
+    m.ColHalf = a.Int("ColHalf", 1);
+    a.Finish();
+    GridMatrixSmooth(m);
+}
+
+// Prints the eleven results, one a line, as a caller's array would receive them.
+void RunGridVolume(Args& a) {
+    VolumeArgs v;
+    v.Upper = a.Text("Upper");
+    if (const auto lower = a.Optional("Lower")) {
+        if (const auto level = orv::ParseWholeNumber(*lower))
+            v.LowerLevel = *level;
+        else
+            v.LowerGrid = *lower;
+    }
+    a.Finish();
+    const auto r = VolumeResultsArray(GridVolume(v));
+    for (std::size_t i = 0; i < r.size(); ++i)
+        std::printf("%zu %.17g\n", i + 1, r[i]);
+}
+
 struct Member {
     const char* name;
     const char* usage;
@@ -157,6 +230,13 @@ const Member kMembers[] = {
      "[SearchRad1=] [OutFmt=1]",
      RunGridData},
     {"GridConvert", "InGrid= OutGrid= [OutFmt=1]", RunGridConvert},
+    {"GridFilter",
+     "InGrid= OutGrid= [Filter=1] [NumPasses=1] [NumRow=3 NumCol=3] [Param1= Param2=] "
+     "[UserFilter=ones|w,w,...] [OutFmt=1]",
+     RunGridFilter},
+    {"GridMatrixSmooth", "InGrid= OutGrid= [Weight=1] [RowHalf=1 ColHalf=1] [OutFmt=1]",
+     RunGridMatrixSmooth},
+    {"GridVolume", "Upper= [Lower=0|lower.grd]", RunGridVolume},
 };
 
 int Usage() {
