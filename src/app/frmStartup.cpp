@@ -84,13 +84,13 @@ frmStartup::frmStartup(QWidget* parent) : QMainWindow(parent) {
     link.surf8Checked = [this] { return mnuSurf8->isChecked(); };
     link.useSurferPID = [this] { return chkSurferPID->isChecked(); };
     link.surferPIDText = [this] { return txtSurferPID->text().toStdString(); };
-    SetMainWindowLink(std::move(link));
+    Surfer().link = std::move(link);
 
     RunHandler("Start-up", [this] { Form_Load(); });
 }
 
 frmStartup::~frmStartup() {
-    SetMainWindowLink({});
+    Surfer().link = {};
 }
 
 void frmStartup::BuildMenus() {
@@ -226,14 +226,14 @@ void frmStartup::Form_Load() {
     const SettingsLines s = ReadSettingsLines();
     DefaultDir() = s.line1 ? *s.line1 : HomeFolder();
     if (!s.line2) {
-        SurferVersion() = "SurferV8";
+        Surfer().version = "SurferV8";
         return;
     }
-    SurferVersion() = *s.line2;
-    if (SurferVersion() == "SurferV6") {
+    Surfer().version = *s.line2;
+    if (Surfer().version == "SurferV6") {
         mnuSurf6->setChecked(true);
         mnuSurf8->setChecked(false);
-    } else if (SurferVersion() == "SurferV8") {
+    } else if (Surfer().version == "SurferV8") {
         mnuSurf8->setChecked(true);
         mnuSurf6->setChecked(false);
     }
@@ -295,14 +295,14 @@ void frmStartup::mnuDefDir_Click() {
 void frmStartup::mnuSurf6_Click() {
     mnuSurf6->setChecked(true);
     mnuSurf8->setChecked(false);
-    SurferVersion() = "SurferV6";
+    Surfer().version = "SurferV6";
     SaveSurferVersion();
 }
 
 void frmStartup::mnuSurf8_Click() {
     mnuSurf6->setChecked(false);
     mnuSurf8->setChecked(true);
-    SurferVersion() = "SurferV8";
+    Surfer().version = "SurferV8";
     SaveSurferVersion();
 }
 

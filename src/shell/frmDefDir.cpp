@@ -65,9 +65,9 @@ void frmDefDir::DirC_Click() {
 void frmDefDir::cmdUpdateDefDir_Click() {
     const SettingsLines s = ReadSettingsLines();
     if (s.line1) DefaultDir() = *s.line1;
-    if (s.line2) SurferVersion() = *s.line2;
+    if (s.line2) Surfer().version = *s.line2;
     const std::string chosen = lblDefDir->text().toStdString();
-    WriteSettingsLines(chosen, SurferVersion());
+    WriteSettingsLines(chosen, Surfer().version);
     DefaultDir() = chosen;
     UnloadThisWindow(this);
 }

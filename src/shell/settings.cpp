@@ -82,7 +82,7 @@ void SaveSurferVersion() {
     const SettingsLines s = ReadSettingsLines();
     if (s.line1) DefaultDir() = *s.line1;
     std::optional<std::string> line2;
-    if (SurferVersion() == "SurferV6" || SurferVersion() == "SurferV8") line2 = SurferVersion();
+    if (Surfer().version == "SurferV6" || Surfer().version == "SurferV8") line2 = Surfer().version;
     WriteSettingsLines(DefaultDir(), line2);
 }
 

@@ -7,29 +7,20 @@
 #include "platform/core/msgbox.h"
 
 namespace orv {
-namespace {
-MainWindowLink g_link;
-}
 
-std::string& SurferVersion() {
-    static std::string v = "SurferV8";
-    return v;
-}
-
-void SetMainWindowLink(MainWindowLink link) {
-    g_link = std::move(link);
-}
-const MainWindowLink& GetMainWindowLink() {
-    return g_link;
+SurferSession& Surfer() {
+    static SurferSession session;
+    return session;
 }
 
 std::string GetSurferProgID() {
-    if (g_link.surf6Checked && g_link.surf6Checked()) {
-        SurferVersion() = "SurferV6";
+    SurferSession& s = Surfer();
+    if (s.link.surf6Checked && s.link.surf6Checked()) {
+        s.version = "SurferV6";
         return "Surfer.APP";
     }
-    if (g_link.surf8Checked && g_link.surf8Checked()) {
-        SurferVersion() = "SurferV8";
+    if (s.link.surf8Checked && s.link.surf8Checked()) {
+        s.version = "SurferV8";
         return "Surfer.Application";
     }
     return {};
@@ -42,27 +33,22 @@ void StartSurferFromMenu() {
             throw UserError("Choose Surfer6 or Surfer8 in the \"Surfer version\" menu first.");
         // The reference is dropped at the end: later attaches find this instance running.
         SurferRef app = engine::CreateInstance(id);
-        if (SurferVersion() == "SurferV8") {
+        if (Surfer().version == "SurferV8") {
             app->SetVisible(true);
             app->DocumentsAdd(engine::kDocPlot);
         }
     });
 }
 
-SurferRef& SurferApp() {
-    static SurferRef app;
-    return app;
-}
-
 bool SurferIsV6() {
-    return SurferVersion() == "SurferV6";
+    return Surfer().version == "SurferV6";
 }
 
 SurferRef AttachSurfer(bool createNew, bool addPlotDocument) {
     std::string id = GetSurferProgID();
     if (id.empty()) id = SurferIsV6() ? engine::kProgIdV6 : engine::kProgIdV8;
     SurferRef app = createNew ? engine::CreateInstance(id) : engine::AttachInstance(id);
-    if (SurferVersion() == "SurferV8") {
+    if (Surfer().version == "SurferV8") {
         app->SetVisible(true);
         if (createNew && addPlotDocument) app->DocumentsAdd(engine::kDocPlot);
     }
@@ -71,11 +57,6 @@ SurferRef AttachSurfer(bool createNew, bool addPlotDocument) {
 
 void PauseShort() {
     PauseFor(0.2);
-}
-
-long long& SurferPID() {
-    static long long pid = 0;
-    return pid;
 }
 
 }  // namespace orv

@@ -11,18 +11,31 @@ class Application;
 
 namespace orv {
 
-// "SurferV6" or "SurferV8": set at start-up, by the version menu and by GetSurferProgID.
-std::string& SurferVersion();
-
-// What the connection reads of the main window; the main window installs it.
+// What the connection reads of the main window.
 struct MainWindowLink {
     std::function<bool()> surf6Checked;
     std::function<bool()> surf8Checked;
     std::function<bool()> useSurferPID;          // chkSurferPID
     std::function<std::string()> surferPIDText;  // txtSurferPID
 };
-void SetMainWindowLink(MainWindowLink link);
-const MainWindowLink& GetMainWindowLink();
+
+// The automation reference of a window (or of the session's shared one).
+using SurferRef = std::shared_ptr<engine::Application>;
+
+// The program's session with the grid engine: one record for what the start-up, the
+// version menu and the windows share.
+struct SurferSession {
+    // "SurferV6" or "SurferV8": set at start-up, by the version menu and by
+    // GetSurferProgID.
+    std::string version = "SurferV8";
+    // Installed by the main window while it stands; empty otherwise.
+    MainWindowLink link;
+    // The shared reference that ReadGridStats and the grid functions window keep.
+    SurferRef app;
+    // The process id last taken from the main window's "Use Surfer PID" box.
+    long long pid = 0;
+};
+SurferSession& Surfer();
 
 // "Surfer.APP" when Surfer6 is checked, "Surfer.Application" when Surfer8 is; sets
 // SurferVersion to match. Empty when neither is checked (SurferVersion unchanged).
@@ -31,12 +44,6 @@ std::string GetSurferProgID();
 // File, "Start Surfer": creates a new engine instance of the chosen version (with its
 // window; a plot document under version 8). Shows a message when it cannot.
 void StartSurferFromMenu();
-
-// The automation reference of a window (or of the shared state below).
-using SurferRef = std::shared_ptr<engine::Application>;
-
-// The shared reference that ReadGridStats and the grid functions window keep.
-SurferRef& SurferApp();
 
 // The attach step every window repeats before its first engine call: the identifier
 // from GetSurferProgID (when no menu is installed, the one that matches SurferVersion);
@@ -50,8 +57,5 @@ bool SurferIsV6();
 
 // Waits 0.2 s while window events go on being processed.
 void PauseShort();
-
-// The process id last taken from the main window's "Use Surfer PID" box.
-long long& SurferPID();
 
 }  // namespace orv

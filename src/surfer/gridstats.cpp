@@ -87,12 +87,12 @@ GridStats ScanXYZExport(const std::string& xyzPath) {
 }
 
 GridStats ReadGridStats(const std::string& grid) {
-    SurferApp() = AttachSurfer(false);
+    Surfer().app = AttachSurfer(false);
     TempFile temp{NewTempPath()};
     if (SurferIsV6())
-        SurferApp()->v6("GridConvert", {grid, temp.path, 3});
+        Surfer().app->v6("GridConvert", {grid, temp.path, 3});
     else
-        SurferApp()->v8("GridConvert", {{"InGrid", grid}, {"OutGrid", temp.path}, {"OutFmt", 4}});
+        Surfer().app->v8("GridConvert", {{"InGrid", grid}, {"OutGrid", temp.path}, {"OutFmt", 4}});
     return ScanXYZExport(temp.path);
 }
 

@@ -79,14 +79,14 @@ void SaveSurferReport(const std::string& dir, const std::string& suffix) {
         throw UserError("The grid engine shows no report to save as " + path +
                         ". Run the fit with its report shown, then try again.");
     engine::EngineWindow* win = engine::InstanceWindow(app.get());
-    const MainWindowLink& link = GetMainWindowLink();
+    const MainWindowLink& link = Surfer().link;
     const std::string pidText = link.surferPIDText ? link.surferPIDText() : std::string();
     const bool byPid = link.useSurferPID && link.useSurferPID() && !pidText.empty();
     if (byPid) {
-        SurferPID() = static_cast<long long>(Val(pidText));
+        Surfer().pid = static_cast<long long>(Val(pidText));
         const long long own = QCoreApplication::applicationPid();
-        if (SurferPID() != own)
-            throw UserError("\"Use Surfer PID\": process " + std::to_string(SurferPID()) +
+        if (Surfer().pid != own)
+            throw UserError("\"Use Surfer PID\": process " + std::to_string(Surfer().pid) +
                             " is not this program. The grid engine runs inside this program "
                             "(process " +
                             std::to_string(own) +
@@ -94,7 +94,7 @@ void SaveSurferReport(const std::string& dir, const std::string& suffix) {
                             "as " +
                             path + ".");
         if (win) SetPidWindow(win);
-        if (!win || !AppActivateByPid(SurferPID()))
+        if (!win || !AppActivateByPid(Surfer().pid))
             throw UserError("No grid engine window is open to save the report as " + path +
                             ". Run the fit with its report shown first.");
     } else if (!AppActivate(win && win->windowTitle().startsWith(QStringLiteral("Surfer - "))

@@ -42,10 +42,10 @@ TEST_F(SettingsFile, StartUpChecksTheVersionOfLine2) {
         frmStartup w;
         EXPECT_EQ(w.mnuSurf6->isChecked(), c.surf6);
         EXPECT_EQ(w.mnuSurf8->isChecked(), c.surf8);
-        EXPECT_EQ(SurferVersion(), c.versionAfterLoad);
+        EXPECT_EQ(Surfer().version, c.versionAfterLoad);
         EXPECT_EQ(DefaultDir(), "/data");
         EXPECT_EQ(GetSurferProgID(), c.progID);
-        EXPECT_EQ(SurferVersion(), c.versionAfterProgID);
+        EXPECT_EQ(Surfer().version, c.versionAfterProgID);
     }
 }
 
@@ -65,7 +65,7 @@ TEST_F(SettingsFile, ChoosingAVersionRewritesLine2AndKeepsLine1ByteForByte) {
     EXPECT_TRUE(w.mnuSurf6->isChecked());
     EXPECT_FALSE(w.mnuSurf8->isChecked());
     EXPECT_EQ(GetSurferProgID(), "Surfer.APP");
-    EXPECT_EQ(SurferVersion(), "SurferV6");
+    EXPECT_EQ(Surfer().version, "SurferV6");
 
     // Choosing the checked item again leaves it checked.
     w.mnuSurf6->trigger();
@@ -99,13 +99,13 @@ TEST_F(SettingsFile, MissingOrShortFileStartsWithSurfer8AndTheHomeFolder) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(tmp.file("Orvel.ini"));
         if (c.content) WriteIni(*c.content);
-        SurferVersion() = "SurferV6";  // left over from elsewhere: start-up sets it
+        Surfer().version = "SurferV6";  // left over from elsewhere: start-up sets it
         frmStartup w;
         EXPECT_FALSE(w.mnuSurf6->isChecked());
         EXPECT_TRUE(w.mnuSurf8->isChecked());
         EXPECT_EQ(DefaultDir(), c.expectedDefaultDir);
         EXPECT_EQ(ReadDefaultDir(), c.expectedDefaultDir);
-        EXPECT_EQ(SurferVersion(), "SurferV8");
+        EXPECT_EQ(Surfer().version, "SurferV8");
         EXPECT_EQ(GetSurferProgID(), "Surfer.Application");
         // Nothing is written until a setting changes; then both lines are.
         EXPECT_EQ(ReadIni(), c.content.value_or(""));
@@ -148,7 +148,7 @@ TEST_F(SettingsFile, SurferPIDBoxIsReadThroughTheConnection) {
     EXPECT_FALSE(w.chkSurferPID->isChecked());
     w.chkSurferPID->setChecked(true);
     w.txtSurferPID->setText("1234abc");
-    const MainWindowLink& link = GetMainWindowLink();
+    const MainWindowLink& link = Surfer().link;
     ASSERT_TRUE(link.useSurferPID && link.surferPIDText);
     EXPECT_TRUE(link.useSurferPID());
     EXPECT_EQ(link.surferPIDText(), "1234abc");
@@ -170,7 +170,7 @@ TEST_F(SettingsFile, UpdateDirWritesTheChosenFolderAndTheVersionRead) {
     EXPECT_EQ(dlg.lblDefDir->text(), QDir::toNativeSeparators(QString::fromStdString(tmp.str())));
     dlg.cmdUpdateDefDir_Click();
     EXPECT_EQ(ReadIni(), tmp.str() + "\r\nSurferV6\r\n");
-    EXPECT_EQ(SurferVersion(), "SurferV6");
+    EXPECT_EQ(Surfer().version, "SurferV6");
     EXPECT_EQ(ReadDefaultDir(), tmp.str());
 }
 
@@ -182,7 +182,7 @@ TEST_F(SettingsFile, UpdateDirAtOnceWritesAnEmptyLine1) {
 }
 
 TEST_F(SettingsFile, UpdateDirWithoutASettingsFileCreatesIt) {
-    SurferVersion() = "SurferV6";
+    Surfer().version = "SurferV6";
     frmDefDir dlg;
     dlg.Dir1->SetPath(QString::fromStdString(tmp.str()));
     dlg.cmdUpdateDefDir_Click();

@@ -16,7 +16,7 @@ class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetSettingsPathForTests(tmp.file("Orvel.ini"));
-        SurferVersion() = "SurferV8";
+        Surfer().version = "SurferV8";
         DefaultDir().clear();
     }
     void TearDown() override {

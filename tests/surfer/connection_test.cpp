@@ -11,16 +11,16 @@ namespace orv::test {
 namespace {
 
 TEST_F(SurferTest, ProgIdFollowsTheMenuAndSetsTheKeyword) {
-    SurferVersion() = "SurferV8";
+    Surfer().version = "SurferV8";
     menuVersion = 6;
     EXPECT_EQ(GetSurferProgID(), "Surfer.APP");
-    EXPECT_EQ(SurferVersion(), "SurferV6");
+    EXPECT_EQ(Surfer().version, "SurferV6");
     menuVersion = 8;
     EXPECT_EQ(GetSurferProgID(), "Surfer.Application");
-    EXPECT_EQ(SurferVersion(), "SurferV8");
+    EXPECT_EQ(Surfer().version, "SurferV8");
     menuVersion = 0;  // neither checked: nothing changes
     EXPECT_EQ(GetSurferProgID(), "");
-    EXPECT_EQ(SurferVersion(), "SurferV8");
+    EXPECT_EQ(Surfer().version, "SurferV8");
 }
 
 TEST_F(SurferTest, AttachFindsTheRunningEngineOrStartsOne) {

@@ -83,7 +83,7 @@ TEST_F(GridStatsTest, GeometryAndHeightsInBothVersions) {
             EXPECT_DOUBLE_EQ(s.GridYInt, c.want.GridYInt);
             EXPECT_DOUBLE_EQ(s.GridZMin, c.want.GridZMin);
             EXPECT_DOUBLE_EQ(s.GridZMax, c.want.GridZMax);
-            EXPECT_NE(SurferApp(), nullptr);
+            EXPECT_NE(Surfer().app, nullptr);
         }
         engine::QuitAllInstances();
     }

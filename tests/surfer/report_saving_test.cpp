@@ -74,7 +74,7 @@ TEST_F(ReportSavingTest, ActivationByThisProgramsProcessId) {
     const std::string report = FitWithReport();
     UseVersion(8, std::to_string(QCoreApplication::applicationPid()) + "abc");
     SaveSurferReport(Folder(), "1");
-    EXPECT_EQ(SurferPID(), QCoreApplication::applicationPid());
+    EXPECT_EQ(Surfer().pid, QCoreApplication::applicationPid());
     std::ifstream in(dir.file("Report1.txt"), std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), report);
 }

@@ -28,8 +28,7 @@ class SurferTest : public ::testing::Test {
     }
     void TearDown() override {
         engine::QuitAllInstances();
-        SetMainWindowLink({});
-        SurferApp().reset();
+        Surfer() = SurferSession{};  // the next test starts a fresh session
     }
 
     // Checks "Surfer6" or "Surfer8" in the stand-in menu; `pidText` fills the PID box
@@ -42,7 +41,7 @@ class SurferTest : public ::testing::Test {
         link.surf8Checked = [this] { return menuVersion == 8; };
         link.useSurferPID = [this] { return !pid.empty(); };
         link.surferPIDText = [this] { return pid; };
-        SetMainWindowLink(link);
+        Surfer().link = link;
         GetSurferProgID();
     }
 
