@@ -256,6 +256,15 @@ CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridS
     return r;
 }
 
+CSVFileNames NamesOfCSVFile(const std::string& dirWithSep, const std::string& name) {
+    CSVFileNames f;
+    f.Dir = dirWithSep;
+    f.Base = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
+    f.Stem = f.Dir + f.Base;
+    f.Path = f.Dir + name;
+    return f;
+}
+
 namespace {
 std::size_t LastSeparator(const std::string& path) {
     std::size_t p = path.find_last_of('/');

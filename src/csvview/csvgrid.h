@@ -84,6 +84,14 @@ struct CSVReadResult {
 // with kNoSpacing, as the viewer does after its "Error" message.
 CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule);
 
+// The names of a file read by the viewer, from which every output beside it is named:
+// the folder with its closing separator, the name less its last four characters, the
+// two joined, and the full path.
+struct CSVFileNames {
+    std::string Dir, Base, Stem, Path;
+};
+CSVFileNames NamesOfCSVFile(const std::string& dirWithSep, const std::string& name);
+
 // The folder of a full path with its closing separator, and the file name after the
 // last separator less its last four characters. "/" and the platform separator count;
 // a path without one gives "" (folder) and the whole name less four characters.

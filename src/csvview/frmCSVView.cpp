@@ -83,7 +83,7 @@ frmCSVView::frmCSVView(QWidget* parent) : QWidget(parent) {
     VrmlPreviewFile = NewPreviewPath();
     BuildUi();
     ConnectHandlers();
-    Form_Load();
+    // Form_Load is run by whoever loads the window (the tool-window loader), once.
 }
 
 frmCSVView::~frmCSVView() {
@@ -501,7 +501,7 @@ void frmCSVView::ConnectHandlers() {
 // Load, file picker, reading
 
 void frmCSVView::Form_Load() {
-    CSVViewShown = WorkViewShown = ProcViewShown = false;
+    CSVViewState = WorkViewState = ProcViewState = ViewState{};
     CSVBoxSize = 313;
     WorkBoxSize = 249;
     ProcBoxSize = 249;
@@ -551,7 +551,7 @@ void frmCSVView::cmdReadCSV_Click() {
         const std::string dir = DirWithSep(Str(File1->Path()));
         const std::string path = dir + name;
 
-        GridSizeRule rule = CurrentGridSizeRule;  // "Other": the rule of the last read
+        GridSizeRule rule = CSV.Rule;  // "Other": the rule of the last read
         if (optDefaultGridSize->isChecked()) rule = GridSizeRule::Default24;
         if (optMinGridSize->isChecked() || optMinGridSize1->isChecked())
             rule = GridSizeRule::Minimum;
@@ -559,35 +559,16 @@ void frmCSVView::cmdReadCSV_Click() {
         // Read and grid completely before anything of the window changes.
         CSVReadResult r = ReadCSVGrid(path, chkOrigModelFile->isChecked(), rule);
 
-        CSVDir = dir;
-        CSVBase = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
-        CSVStem = CSVDir + CSVBase;
-        CSVPath = CSVDir + name;
-        PointList = std::move(r.PointList);
-        CSVXMin = r.Bounds.XMin;
-        CSVYMin = r.Bounds.YMin;
-        CSVZMin = r.Bounds.ZMin;
-        CSVXMax = r.Bounds.XMax;
-        CSVYMax = r.Bounds.YMax;
-        CSVZMax = r.Bounds.ZMax;
-        CSVXInt = r.Spacing.XInt;
-        CSVYInt = r.Spacing.YInt;
-        CurrentGridSizeRule = r.Rule;
-        GridXStart = r.Geometry.GridXStart;
-        GridXEnd = r.Geometry.GridXEnd;
-        GridYStart = r.Geometry.GridYStart;
-        GridYEnd = r.Geometry.GridYEnd;
-        ReadXLines = r.Geometry.ReadXLines;
-        ReadYLines = r.Geometry.ReadYLines;
-        CSVGrid = std::move(r.Grid);
+        CSVFile = NamesOfCSVFile(dir, name);
+        CSV = std::move(r);
 
-        if (!r.Spacing.Found()) MsgBox("Error", MsgButtons::OK);
-        if (r.SkippedPoints > 0) {
-            const std::string n = std::to_string(r.SkippedPoints);
-            MsgBox(n + (r.SkippedPoints == 1 ? " point of " : " points of ") + path +
-                       (r.SkippedPoints == 1 ? " lies" : " lie") +
+        if (!CSV.Spacing.Found()) MsgBox("Error", MsgButtons::OK);
+        if (CSV.SkippedPoints > 0) {
+            const std::string n = std::to_string(CSV.SkippedPoints);
+            MsgBox(n + (CSV.SkippedPoints == 1 ? " point of " : " points of ") + path +
+                       (CSV.SkippedPoints == 1 ? " lies" : " lie") +
                        " outside the 24 x 24 grid of the default size and " +
-                       (r.SkippedPoints == 1 ? "was" : "were") +
+                       (CSV.SkippedPoints == 1 ? "was" : "were") +
                        " left out. Choose the grid size \"Minimum\" to keep every point.",
                    MsgButtons::OK, "Grid size");
         }
@@ -600,25 +581,19 @@ void frmCSVView::cmdICopy_Click() {
     RunHandler("Copy", [&] {
         if (CSVXLines() == 0) return;
         BusyCursor busy;
-        WorkGrid = CSVGrid;
-        WorkZMin = CSVZMin;
-        WorkZMax = CSVZMax;
+        WorkGrid = CSV.Grid;
+        WorkZMin = CSV.Bounds.ZMin;
+        WorkZMax = CSV.Bounds.ZMax;
         DrawWorkView();
 
         ProcGrid = XYZMatrix(WorkXLines(), WorkYLines());
         for (auto& layer : ClumpLayers)
             layer = XYZMatrix();
-        for (int k = 0; k <= 4; ++k) {
-            BoxGrids[k] = XYZMatrix();
-            BoxXLines[k] = BoxYLines[k] = 0;
-            BoxZMin[k] = BoxZMax[k] = 0;
-            BoxViewWidth[k] = BoxViewHeight[k] = 0;
-            BoxFrac[k].clear();
-            BoxGrey[k].clear();
-        }
+        for (ImageBox& box : Boxes)
+            box = ImageBox{};
         picBoxP->Cls(ProcBoxSize, ProcBoxSize);
         picBoxP->setFixedSize(ProcBoxSize + 4, ProcBoxSize + 4);
-        ProcViewShown = false;
+        ProcViewState.Shown = false;
         ProcViewValue.clear();
         ProcViewFrac.clear();
         for (int k = 1; k <= 4; ++k) {
@@ -655,14 +630,14 @@ void frmCSVView::StretchScratchInto(PictureBox* box, int w, int h) {
 
 void frmCSVView::cmdViewCSV_Click() {
     RunHandler("View CSV", [&] {
-        if (CSVGrid.Empty()) return;  // nothing read yet: nothing to draw
+        if (CSV.Grid.Empty()) return;  // nothing read yet: nothing to draw
         BusyCursor busy;
         const int X = CSVXLines(), Y = CSVYLines();
-        if (SquareCells(CSVXInt, CSVYInt)) {
+        if (SquareCells(CSV.Spacing.XInt, CSV.Spacing.YInt)) {
             GreyThreshold thr;
             thr.on = chkThresholdB->isChecked();
             thr.value = ValOf(txtThresholdB);
-            CSVView = DrawGreyView(CSVGrid, CSVZMin, CSVZMax, thr);
+            CSVView = DrawGreyView(CSV.Grid, CSV.Bounds.ZMin, CSV.Bounds.ZMax, thr);
             FillScratch(X, Y, CSVView.pixels);
         } else {
             // Cells that are not square are not drawn: the view shows a cleared picture.
@@ -676,11 +651,11 @@ void frmCSVView::cmdViewCSV_Click() {
             FillScratch(X, Y, {});
         }
         const ViewSize s = ResultViewSize(X, Y, CSVBoxSize);
-        CSVViewWidth = s.width;
-        CSVViewHeight = s.height;
-        CSVCellPixels = static_cast<double>(CSVViewWidth) / X;
-        StretchScratchInto(picBoxD, CSVViewWidth, CSVViewHeight);
-        CSVViewShown = true;
+        CSVViewState.Width = s.width;
+        CSVViewState.Height = s.height;
+        CSVViewState.CellPixels = static_cast<double>(CSVViewState.Width) / X;
+        StretchScratchInto(picBoxD, CSVViewState.Width, CSVViewState.Height);
+        CSVViewState.Shown = true;
         if (!AllFilesMode) cmdCopyWRL_Click();
     });
 }
@@ -691,11 +666,11 @@ void frmCSVView::DrawWorkView() {
     WorkView = DrawGreyView(WorkGrid, WorkZMin, WorkZMax);
     FillScratch(WorkXLines(), WorkYLines(), WorkView.pixels);
     const ViewSize s = ResultViewSize(WorkXLines(), WorkYLines(), WorkBoxSize);
-    WorkViewWidth = s.width;
-    WorkViewHeight = s.height;
-    WorkCellPixels = static_cast<double>(WorkViewWidth) / WorkXLines();
-    StretchScratchInto(picBoxW, WorkViewWidth, WorkViewHeight);
-    WorkViewShown = true;
+    WorkViewState.Width = s.width;
+    WorkViewState.Height = s.height;
+    WorkViewState.CellPixels = static_cast<double>(WorkViewState.Width) / WorkXLines();
+    StretchScratchInto(picBoxW, WorkViewState.Width, WorkViewState.Height);
+    WorkViewState.Shown = true;
 }
 
 void frmCSVView::ClearPicBox() {
@@ -705,9 +680,9 @@ void frmCSVView::ClearPicBox() {
         for (int c = 1; c <= std::min(CSVXLines(), 28); ++c)
             for (int r = 1; r <= std::min(CSVYLines(), 28); ++r)
                 picBoxU->PSet(c - 1, r - 1, qRgb(0, 0, 0));
-        CSVViewWidth = CSVViewHeight = CSVBoxSize;
+        CSVViewState.Width = CSVViewState.Height = CSVBoxSize;
         StretchScratchInto(picBoxD, CSVBoxSize, CSVBoxSize);
-        CSVViewShown = false;
+        CSVViewState.Shown = false;
     });
 }
 
@@ -715,13 +690,14 @@ void frmCSVView::ViewICSV(int CurrI, int FromID) {
     RunHandler("Image box", [&] {
         if (CurrI < 1 || CurrI > 4) return;
         BusyCursor busy;
-        const int X = BoxXLines[CurrI], Y = BoxYLines[CurrI];
+        ImageBox& box = Boxes[CurrI];
+        const int X = box.XLines(), Y = box.YLines();
         if (X <= 0 || Y <= 0) return;
         QImage source;
         if (FromID == -10) {
-            const GreyView v = DrawGreyView(BoxGrids[CurrI], BoxZMin[CurrI], BoxZMax[CurrI]);
-            BoxFrac[CurrI] = v.frac;
-            BoxGrey[CurrI] = v.grey;
+            const GreyView v = DrawGreyView(box.Grid, box.ZMin, box.ZMax);
+            box.Frac = v.frac;
+            box.Grey = v.grey;
             FillScratch(X, Y, v.pixels);
             source = picBoxU->Image();
         } else if (FromID == -1) {
@@ -732,8 +708,8 @@ void frmCSVView::ViewICSV(int CurrI, int FromID) {
             source = picBoxI[FromID]->Image();
         }
         const ViewSize s = ResultViewSize(X, Y, BoxSize);
-        BoxViewWidth[CurrI] = s.width;
-        BoxViewHeight[CurrI] = s.height;
+        box.ViewWidth = s.width;
+        box.ViewHeight = s.height;
         picBoxI[CurrI]->Cls(std::max(s.width, 1), std::max(s.height, 1));
         if (!source.isNull()) picBoxI[CurrI]->PaintPicture(source);
         picBoxI[CurrI]->setFixedSize(s.width + 4, s.height + 4);
@@ -744,13 +720,13 @@ void frmCSVView::cmdCopyWRL_Click() {
     RunHandler("3-D preview", [&] {
         BusyCursor busy;
         VrmlPreviewInput in;
-        in.grid = &CSVGrid;
-        in.xInt = CSVXInt;
-        in.yInt = CSVYInt;
-        in.readXLines = ReadXLines;
-        in.readYLines = ReadYLines;
-        in.zMin = CSVZMin;
-        in.zMax = CSVZMax;
+        in.grid = &CSV.Grid;
+        in.xInt = CSV.Spacing.XInt;
+        in.yInt = CSV.Spacing.YInt;
+        in.readXLines = CSV.Geometry.ReadXLines;
+        in.readYLines = CSV.Geometry.ReadYLines;
+        in.zMin = CSV.Bounds.ZMin;
+        in.zMax = CSV.Bounds.ZMax;
         WriteTextFile(VrmlPreviewFile, VrmlPreviewText(in));
         if (!Cortona1->LoadFile(QStr(VrmlPreviewFile)))
             throw UserError("The 3-D preview cannot show " + VrmlPreviewFile + ".", "3-D preview");
@@ -781,24 +757,25 @@ std::optional<double> ValueAt(const std::vector<double>& v, int width, const Cel
 }  // namespace
 
 void frmCSVView::picBoxD_MouseMove(int, int, int X, int Y) {
-    if (!CSVViewShown || CSVGrid.Empty()) return;
-    const CellUnderMouse c = CellAt(X, Y, CSVXLines(), CSVYLines(), CSVViewWidth, CSVViewHeight);
-    SetReadout(ReadoutFor(CSVGrid, c, ValueAt(CSVView.grey, CSVXLines(), c)), lblX_D, lblY_D,
+    if (!CSVViewState.Shown || CSV.Grid.Empty()) return;
+    const CellUnderMouse c =
+        CellAt(X, Y, CSVXLines(), CSVYLines(), CSVViewState.Width, CSVViewState.Height);
+    SetReadout(ReadoutFor(CSV.Grid, c, ValueAt(CSVView.grey, CSVXLines(), c)), lblX_D, lblY_D,
                lblZ_D, lblXR_D, lblYR_D, lblZR_D);
 }
 
 void frmCSVView::picBoxW_MouseMove(int, int, int X, int Y) {
-    if (!WorkViewShown || WorkGrid.Empty()) return;
+    if (!WorkViewState.Shown || WorkGrid.Empty()) return;
     const CellUnderMouse c =
-        CellAt(X, Y, WorkXLines(), WorkYLines(), WorkViewWidth, WorkViewHeight);
+        CellAt(X, Y, WorkXLines(), WorkYLines(), WorkViewState.Width, WorkViewState.Height);
     SetReadout(ReadoutFor(WorkGrid, c, ValueAt(WorkView.grey, WorkXLines(), c)), lblX_W, lblY_W,
                lblZ_W, lblXR_W, lblYR_W, lblZR_W);
 }
 
 void frmCSVView::picBoxP_MouseMove(int, int, int X, int Y) {
-    if (!ProcViewShown || ProcGrid.Empty()) return;
+    if (!ProcViewState.Shown || ProcGrid.Empty()) return;
     const CellUnderMouse c =
-        CellAt(X, Y, ProcXLines(), ProcYLines(), ProcViewWidth, ProcViewHeight);
+        CellAt(X, Y, ProcXLines(), ProcYLines(), ProcViewState.Width, ProcViewState.Height);
     SetReadout(ReadoutFor(ProcGrid, c, ValueAt(ProcViewValue, ProcXLines(), c)), lblX_P, lblY_P,
                lblZ_P, lblXR_P, lblYR_P, lblZR_P);
 }
@@ -834,14 +811,14 @@ void frmCSVView::CopyPicBoxProc(int PBFI, int PBTI) {
             zmax = ProcZMax;
             what = "The result view";
         } else if (PBFI >= 1 && PBFI <= 4) {
-            src = &BoxGrids[PBFI];
-            zmin = BoxZMin[PBFI];
-            zmax = BoxZMax[PBFI];
+            src = &Boxes[PBFI].Grid;
+            zmin = Boxes[PBFI].ZMin;
+            zmax = Boxes[PBFI].ZMax;
             what = "Image box " + std::to_string(PBFI);
         } else {
             return;
         }
-        if (src->Empty() || (PBFI == 0 && !ProcViewShown)) {
+        if (src->Empty() || (PBFI == 0 && !ProcViewState.Shown)) {
             throw UserError(
                 what + " holds nothing to copy yet: read a file or run an analysis first.", "Copy");
         }
@@ -852,11 +829,9 @@ void frmCSVView::CopyPicBoxProc(int PBFI, int PBTI) {
             WorkZMax = zmax;
             DrawWorkView();
         } else if (PBTI >= 1 && PBTI <= 4) {
-            BoxGrids[PBTI] = copy;
-            BoxXLines[PBTI] = copy.nx;
-            BoxYLines[PBTI] = copy.ny;
-            BoxZMin[PBTI] = zmin;
-            BoxZMax[PBTI] = zmax;
+            Boxes[PBTI].Grid = copy;
+            Boxes[PBTI].ZMin = zmin;
+            Boxes[PBTI].ZMax = zmax;
             ViewICSV(PBTI, PBFI);
         }
     });
@@ -878,11 +853,9 @@ void frmCSVView::DisplayResultsIPicBox(int PDMFI, int PBTI) {
                     zmax = std::max(zmax, z);
                 }
             }
-        BoxGrids[PBTI] = std::move(box);
-        BoxXLines[PBTI] = X;
-        BoxYLines[PBTI] = Y;
-        BoxZMin[PBTI] = zmin;
-        BoxZMax[PBTI] = zmax;
+        Boxes[PBTI].Grid = std::move(box);
+        Boxes[PBTI].ZMin = zmin;
+        Boxes[PBTI].ZMax = zmax;
         ViewICSV(PBTI, -10);
     });
 }
@@ -914,37 +887,37 @@ void frmCSVView::cmdImageProcOutput_Click() {
 
 void frmCSVView::cmdMirrorHoriz_Click() {
     RunHandler("Mirror CSV", [&] {
-        if (CSVGrid.Empty()) return;
+        if (CSV.Grid.Empty()) return;
         BusyCursor busy;
-        MirrorHoriz(CSVGrid);
-        if (CSVViewShown) cmdViewCSV_Click();
+        MirrorHoriz(CSV.Grid);
+        if (CSVViewState.Shown) cmdViewCSV_Click();
     });
 }
 
 void frmCSVView::cmdMirrorVert_Click() {
     RunHandler("Mirror CSV", [&] {
-        if (CSVGrid.Empty()) return;
+        if (CSV.Grid.Empty()) return;
         BusyCursor busy;
-        MirrorVert(CSVGrid);
-        if (CSVViewShown) cmdViewCSV_Click();
+        MirrorVert(CSV.Grid);
+        if (CSVViewState.Shown) cmdViewCSV_Click();
     });
 }
 
 void frmCSVView::cmdRotateACW_Click() {
     RunHandler("Rotate CSV", [&] {
-        if (CSVGrid.Empty()) return;
+        if (CSV.Grid.Empty()) return;
         BusyCursor busy;
-        RotateACW(CSVGrid);
-        if (CSVViewShown) cmdViewCSV_Click();
+        RotateACW(CSV.Grid);
+        if (CSVViewState.Shown) cmdViewCSV_Click();
     });
 }
 
 void frmCSVView::cmdRotateCW_Click() {
     RunHandler("Rotate CSV", [&] {
-        if (CSVGrid.Empty()) return;
+        if (CSV.Grid.Empty()) return;
         BusyCursor busy;
-        RotateCW(CSVGrid);
-        if (CSVViewShown) cmdViewCSV_Click();
+        RotateCW(CSV.Grid);
+        if (CSVViewState.Shown) cmdViewCSV_Click();
     });
 }
 
@@ -959,7 +932,7 @@ void frmCSVView::cmdOutputCSV_Click() {
         if (!path) return;  // cancelled: nothing is written
         BusyCursor busy;
         CSVOutFile = *path;
-        WritePointListCSV(CSVOutFile, CSVGrid);
+        WritePointListCSV(CSVOutFile, CSV.Grid);
     });
 }
 
@@ -967,7 +940,7 @@ void frmCSVView::cmdOutputCSV_Click() {
 // Analyses
 
 void frmCSVView::RequireWorkMatrix(const std::string& step) const {
-    if (WorkGrid.Empty() || CSVStem.empty())
+    if (WorkGrid.Empty() || CSVFile.Stem.empty())
         throw UserError("Read a point list first: there is no work matrix yet.", step);
 }
 
@@ -1008,7 +981,7 @@ bool frmCSVView::AspectSlopeCalc() {
         RequireWorkMatrix("Orientation/slope");
         const AspectSlopeMode selected = SelectedAspectSlopeMode();
         AspectSlopeOptions opt;
-        opt.xInt = CSVXInt;
+        opt.xInt = CSV.Spacing.XInt;
         opt.useMinSlope = chkUseMinSlope->isChecked();
         opt.minSlope = ValOf(txtMinSlope);
         opt.withAngularity =
@@ -1029,15 +1002,15 @@ bool frmCSVView::AspectSlopeCalc() {
         DisplayResultsPPicBox();
 
         if (stats) {
-            WriteAspectSlopeStats(CSVDir, CSVBase, *stats);
+            WriteAspectSlopeStats(CSVFile.Dir, CSVFile.Base, *stats);
             if (AllFilesMode) {
                 SummaryTable& table =
                     selected == AspectSlopeMode::Angularity ? AngularSummary : SlopeSummary;
-                WriteAspectSlopeSummary(CSVDir, CSVBase, *stats, AllFilesNext, table);
+                WriteAspectSlopeSummary(CSVFile.Dir, CSVFile.Base, *stats, AllFilesNext, table);
             }
         }
         if (tables && chkAspectSlopeSaveData->isChecked())
-            WriteAspectSlopeData(CSVDir, CSVBase, WorkGrid, Fields, selected);
+            WriteAspectSlopeData(CSVFile.Dir, CSVFile.Base, WorkGrid, Fields, selected);
     });
 }
 
@@ -1085,10 +1058,10 @@ void frmCSVView::DisplayResultsPPicBox() {
     }
 
     const ViewSize s = ResultViewSize(ProcXLines(), ProcYLines(), ProcBoxSize);
-    ProcViewWidth = s.width;
-    ProcViewHeight = s.height;
-    StretchScratchInto(picBoxP, ProcViewWidth, ProcViewHeight);
-    ProcViewShown = true;
+    ProcViewState.Width = s.width;
+    ProcViewState.Height = s.height;
+    StretchScratchInto(picBoxP, ProcViewState.Width, ProcViewState.Height);
+    ProcViewState.Shown = true;
     if (save) SaveScratch(StemPath(ProcImageSuffix + ".bmp"));
 }
 
@@ -1105,9 +1078,9 @@ bool frmCSVView::ProcContour() {
         o.scale = optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange;
         o.factor = ValOf(txtContourScaleZ);
         o.levels = ValOf(txtContourScaleR);
-        o.xInt = CSVXInt;
-        o.zMin = CSVZMin;
-        o.zMax = CSVZMax;
+        o.xInt = CSV.Spacing.XInt;
+        o.zMin = CSV.Bounds.ZMin;
+        o.zMax = CSV.Bounds.ZMax;
         XYZMatrix bands = ContourBands(WorkGrid, o);
         ProcGrid = std::move(bands);
         ProcType = "Contour";
@@ -1122,7 +1095,7 @@ void frmCSVView::cmdShannonInfo_Click() {
         BusyCursor busy;
         // The statistic works in a scratch field of its own: the result field and its view
         // stay as they are.
-        const HeightRunResult h = HeightRunStatistic(WorkGrid, CSVXInt, WorkZMin);
+        const HeightRunResult h = HeightRunStatistic(WorkGrid, CSV.Spacing.XInt, WorkZMin);
         lblShannonInfo->setText(QStr(FormatHeightRun(h.H)));
     });
 }
@@ -1132,7 +1105,8 @@ void frmCSVView::cmdCalcSAVolStats_Click() {
         RequireWorkMatrix("Statistics");
         BusyCursor busy;
         const XYZMatrix SAGrid = WorkGrid;
-        const SurfaceStats s = MeasureSurface(SAGrid, CSVXInt, CSVYInt, CSVZMin);
+        const SurfaceStats s =
+            MeasureSurface(SAGrid, CSV.Spacing.XInt, CSV.Spacing.YInt, CSV.Bounds.ZMin);
         SAVolStats = s;
         txtSA->setText(QStr(FormatRounded(s.surfaceArea, 3)));
         txtVol->setText(QStr(FormatRounded(s.volume, 3)));
@@ -1140,8 +1114,9 @@ void frmCSVView::cmdCalcSAVolStats_Click() {
         txtRI->setText(QStr(FormatRounded(s.ReliefIndex(), 3)));
         txtSAVolRat->setText(QStr(FormatRounded(s.SAVolRatio(), 5)));
         if (chkSAVolSaveStats->isChecked()) {
-            WriteSAVolStats(CSVDir, CSVBase, s);
-            if (AllFilesMode) WriteSAVolSummary(CSVDir, CSVBase, s, AllFilesNext, SAVolSummary);
+            WriteSAVolStats(CSVFile.Dir, CSVFile.Base, s);
+            if (AllFilesMode)
+                WriteSAVolSummary(CSVFile.Dir, CSVFile.Base, s, AllFilesNext, SAVolSummary);
         }
     });
 }

@@ -47,6 +47,24 @@ class FileListBox;
 class PictureBox;
 class VrmlViewer;
 
+// One of the four image boxes: a copy of a matrix with the height range it is drawn by,
+// and what its view shows.
+struct ImageBox {
+    XYZMatrix Grid;
+    double ZMin = 0, ZMax = 0;
+    int ViewWidth = 0, ViewHeight = 0;
+    std::vector<double> Frac, Grey;  // per pixel, view orientation
+    int XLines() const { return Grid.nx; }
+    int YLines() const { return Grid.ny; }
+};
+
+// Whether a view holds an image, and at what size it was drawn (pixels).
+struct ViewState {
+    bool Shown = false;
+    int Width = 0, Height = 0;
+    double CellPixels = 0;
+};
+
 class frmCSVView : public QWidget {
     Q_OBJECT
   public:
@@ -231,43 +249,31 @@ class frmCSVView : public QWidget {
     void vscSRw_Change();
 
     // ---- data model ----
-    std::vector<XYZPoint> PointList;
-    XYZMatrix CSVGrid;
+    // The last read: points, bounds, spacing, sizing rule, extent and the loaded grid
+    // (which mirroring, rotation and the multi-tooth copy change in place).
+    CSVReadResult CSV;
+    CSVFileNames CSVFile;  // the file last read; every output is named from it
     XYZMatrix WorkGrid;
     XYZMatrix ProcGrid;
-    std::array<XYZMatrix, 5> BoxGrids;      // 1..4 used
+    std::array<ImageBox, 5> Boxes;          // 1..4 used
     std::array<XYZMatrix, 11> ClumpLayers;  // 1..10; see EnsureClumpLayer
     // Layer k of the patch count at the work matrix's size, zero-filled on first use
     // after each new work matrix.
     XYZMatrix& EnsureClumpLayer(int k);
 
-    int CSVXLines() const { return CSVGrid.nx; }
-    int CSVYLines() const { return CSVGrid.ny; }
+    int CSVXLines() const { return CSV.Grid.nx; }
+    int CSVYLines() const { return CSV.Grid.ny; }
     int WorkXLines() const { return WorkGrid.nx; }
     int WorkYLines() const { return WorkGrid.ny; }
     int ProcXLines() const { return ProcGrid.nx; }
     int ProcYLines() const { return ProcGrid.ny; }
 
-    double CSVXMin = 0, CSVYMin = 0, CSVZMin = 0, CSVXMax = 0, CSVYMax = 0, CSVZMax = 0;
-    double CSVXInt = 0, CSVYInt = 0;
-    GridSizeRule CurrentGridSizeRule = GridSizeRule::Unset;
-    double GridXStart = 0, GridXEnd = 0, GridYStart = 0, GridYEnd = 0;
-    int ReadXLines = 0, ReadYLines = 0;
     double WorkZMin = 0, WorkZMax = 0;
     double ProcZMin = 0, ProcZMax = 0;
-    std::array<int, 5> BoxXLines{}, BoxYLines{};
-    std::array<double, 5> BoxZMin{}, BoxZMax{};
-    std::array<std::vector<double>, 5> BoxFrac, BoxGrey;  // view orientation
-
-    std::string CSVDir, CSVBase, CSVStem, CSVPath;
 
     // Views.
-    bool CSVViewShown = false, WorkViewShown = false, ProcViewShown = false;
     int CSVBoxSize = 313, WorkBoxSize = 249, ProcBoxSize = 249, BoxSize = 161;
-    int CSVViewWidth = 0, CSVViewHeight = 0, WorkViewWidth = 0, WorkViewHeight = 0;
-    int ProcViewWidth = 0, ProcViewHeight = 0;
-    double CSVCellPixels = 0, WorkCellPixels = 0;
-    std::array<int, 5> BoxViewWidth{}, BoxViewHeight{};
+    ViewState CSVViewState, WorkViewState, ProcViewState;
     GreyView CSVView, WorkView;         // per-pixel values of the two grey views
     std::vector<double> ProcViewValue;  // per pixel of the result view; NaN = nothing
     std::vector<double> ProcViewFrac;
@@ -298,7 +304,7 @@ class frmCSVView : public QWidget {
     // The option chosen on the frame "Orientation/slope".
     AspectSlopeMode SelectedAspectSlopeMode() const;
     // Path of an output beside the input: CSVStem + suffix.
-    std::string StemPath(const std::string& suffix) const { return CSVStem + suffix; }
+    std::string StemPath(const std::string& suffix) const { return CSVFile.Stem + suffix; }
 
   private:
     void BuildUi();

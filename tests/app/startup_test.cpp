@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 
+#include "app/app_fixture.h"
+#include "app/frmStartup.h"
 #include "convert/frmConversion.h"
 #include "csvview/frmCSVView.h"
 #include "features/frmAppAng.h"
@@ -21,12 +24,11 @@
 #include "planes/frmLandFind.h"
 #include "planes/frmPlaneFit.h"
 #include "planes/frmRotateAll.h"
+#include "platform/filelists.h"
 #include "pointcloud/frmPtCloud.h"
 #include "shell/controls.h"
 #include "shell/frmAbout.h"
 #include "shell/frmDefDir.h"
-#include "app/frmStartup.h"
-#include "app/app_fixture.h"
 
 namespace orv::test {
 namespace {
@@ -165,6 +167,23 @@ TEST_F(MainWindow, EveryMenuItemOpensItsWindowOnceAndBringsTheSameOneForward) {
         EXPECT_TRUE(win->isVisible());
     }
     EXPECT_EQ(LoadedToolWindowCount(), static_cast<int>(Openings().size()));
+}
+
+// Loading is the loader's work: constructing the viewer does not run its load handler
+// (its light bars stay at 0 until then), so opening it from the menu runs it once.
+TEST_F(MainWindow, OpeningTheCSVViewerRunsItsLoadOnce) {
+    {
+        const frmCSVView bare;
+        EXPECT_EQ(bare.vscSRHoriz->value(), 0);
+        EXPECT_EQ(bare.vscSRVert->value(), 0);
+    }
+    frmStartup w;
+    w.mnuCSVView->trigger();
+    const frmCSVView* v = FindToolWindow<frmCSVView>();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->vscSRHoriz->value(), 315);
+    EXPECT_EQ(v->vscSRVert->value(), 45);
+    EXPECT_EQ(v->File1->Pattern(), "*.csv;*.dat;*.txt");
 }
 
 TEST_F(MainWindow, OpeningAgainKeepsWhatWasTyped) {

@@ -77,6 +77,7 @@ class CSVViewWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         w = std::make_unique<frmCSVView>();
+        w->Form_Load();  // as the tool-window loader does
         ASSERT_TRUE(w->Dir1->SetPath(QString::fromStdString(dir.str())));
     }
     void TearDown() override { w.reset(); }
@@ -226,21 +227,21 @@ TEST_F(CSVViewWindow, ReadGridsDrawsAndCopiesIntoTheWorkMatrix) {
     Read("tooth1.csv", Lattice(24, 24), w->optDefaultGridSize);
     ASSERT_EQ(w->CSVXLines(), 24);
     ASSERT_EQ(w->CSVYLines(), 24);
-    EXPECT_EQ(w->CSVGrid(5, 7).z, 57);
-    EXPECT_EQ(w->CSVDir, dir.str() + "/");
-    EXPECT_EQ(w->CSVBase, "tooth1");
-    EXPECT_EQ(w->CSVStem, dir.str() + "/tooth1");
+    EXPECT_EQ(w->CSV.Grid(5, 7).z, 57);
+    EXPECT_EQ(w->CSVFile.Dir, dir.str() + "/");
+    EXPECT_EQ(w->CSVFile.Base, "tooth1");
+    EXPECT_EQ(w->CSVFile.Stem, dir.str() + "/tooth1");
     EXPECT_EQ(w->WorkXLines(), 24);
-    EXPECT_EQ(w->WorkZMin, w->CSVZMin);
-    EXPECT_EQ(w->WorkZMax, w->CSVZMax);
+    EXPECT_EQ(w->WorkZMin, w->CSV.Bounds.ZMin);
+    EXPECT_EQ(w->WorkZMax, w->CSV.Bounds.ZMax);
     EXPECT_EQ(w->ProcXLines(), 24);
-    EXPECT_TRUE(w->CSVViewShown);
-    EXPECT_TRUE(w->WorkViewShown);
-    EXPECT_FALSE(w->ProcViewShown);
+    EXPECT_TRUE(w->CSVViewState.Shown);
+    EXPECT_TRUE(w->WorkViewState.Shown);
+    EXPECT_FALSE(w->ProcViewState.Shown);
     EXPECT_EQ(w->picBoxD->Image().size(), QSize(313, 313));
     EXPECT_EQ(w->picBoxW->Image().size(), QSize(249, 249));
     // Largest row at the top: the top-left pixel is cell (1, 24), the bottom-right (24, 1).
-    const double zmin = w->CSVZMin, zmax = w->CSVZMax;
+    const double zmin = w->CSV.Bounds.ZMin, zmax = w->CSV.Bounds.ZMax;
     auto grey = [&](double z) {
         return static_cast<int>(std::nearbyint(255 * (z - zmin) / (zmax - zmin)));
     };
@@ -282,7 +283,7 @@ TEST_F(CSVViewWindow, FileClickReadsWhenViewOnClickIsChecked) {
 TEST_F(CSVViewWindow, MessagesOfTheReaderLeaveTheMatricesAlone) {
     Read("good.csv", Lattice(4, 4), w->optDefaultGridSize);
     ASSERT_EQ(w->CSVXLines(), 24);
-    const std::string stem = w->CSVStem;
+    const std::string stem = w->CSVFile.Stem;
     struct Case {
         const char* name;
         const char* content;
@@ -306,8 +307,8 @@ TEST_F(CSVViewWindow, MessagesOfTheReaderLeaveTheMatricesAlone) {
         w->Text1->setText(c.name);
         w->cmdReadCSV_Click();
         EXPECT_EQ(w->CSVXLines(), 24);
-        EXPECT_EQ(w->CSVStem, stem);
-        EXPECT_EQ(w->CSVGrid(4, 4).z, 44);
+        EXPECT_EQ(w->CSVFile.Stem, stem);
+        EXPECT_EQ(w->CSV.Grid(4, 4).z, 44);
     }
 }
 
@@ -324,14 +325,14 @@ TEST_F(CSVViewWindow, NoSpacingAndPointsOutsideTheDefaultExtentAreReported) {
         msgs.Expect("2 points of", MsgResult::OK, "Grid size");
         Read("far.csv", "1,1,1\n2,1,2\n30,1,3\n1,-5,4\n", w->optDefaultGridSize);
         EXPECT_EQ(w->CSVXLines(), 24);
-        EXPECT_EQ(w->CSVGrid(2, 1).z, 2);
+        EXPECT_EQ(w->CSV.Grid(2, 1).z, 2);
     }
     {
         // "Other" keeps the rule of the last read.
         test::ScriptedMsgBox msgs;
         msgs.Expect("2 points of", MsgResult::OK, "Grid size");
         Read("far.csv", "", w->optOtherGridSize);
-        EXPECT_EQ(w->CurrentGridSizeRule, GridSizeRule::Default24);
+        EXPECT_EQ(w->CSV.Rule, GridSizeRule::Default24);
         EXPECT_EQ(w->CSVXLines(), 24);
     }
 }
@@ -341,7 +342,7 @@ TEST_F(CSVViewWindow, CellsThatAreNotSquareAreNotDrawn) {
     Read("rect.csv", "1,1,1\n2,1,2\n1,3,3\n2,3,4\n", w->optMinGridSize);  // 1 by 2 cells
     ASSERT_EQ(w->CSVXLines(), 4);
     ASSERT_EQ(w->CSVYLines(), 4);
-    EXPECT_TRUE(w->CSVViewShown);
+    EXPECT_TRUE(w->CSVViewState.Shown);
     const QImage& d = w->picBoxD->Image();
     for (QPoint p : {QPoint(0, 0), QPoint(150, 150), QPoint(312, 312)})
         EXPECT_EQ(d.pixel(p), qRgb(255, 255, 255));
@@ -352,7 +353,7 @@ TEST_F(CSVViewWindow, CellsThatAreNotSquareAreNotDrawn) {
 TEST_F(CSVViewWindow, OtherOnTheFirstReadUsesTheMinimumRule) {
     test::ScriptedMsgBox msgs;
     Read("a.csv", Lattice(4, 4), w->optOtherGridSize);
-    EXPECT_EQ(w->CurrentGridSizeRule, GridSizeRule::Minimum);
+    EXPECT_EQ(w->CSV.Rule, GridSizeRule::Minimum);
     EXPECT_EQ(w->CSVXLines(), 6);
 }
 
@@ -386,7 +387,7 @@ TEST_F(CSVViewWindow, FolderBatchLeavesThePreviewAlone) {
     test::ScriptedMsgBox msgs;
     w->AllFilesMode = true;
     Read("a.csv", Lattice(4, 4), w->optMinGridSize);
-    EXPECT_TRUE(w->CSVViewShown);
+    EXPECT_TRUE(w->CSVViewState.Shown);
     EXPECT_FALSE(fs::exists(w->VrmlPreviewFile));
     EXPECT_EQ(w->Cortona1->TriangleCount(), 0);
     w->AllFilesMode = false;
@@ -432,7 +433,7 @@ TEST_F(CSVViewWindow, MirrorsAndTurnsMoveHeightsAndRedrawTheView) {
     // 3 columns, 2 rows by the default rule is too big: use the fixed extent trick of a
     // full lattice read with the minimum rule and then compare whole grids.
     Read("g.csv", Lattice(3, 2), w->optMinGridSize);
-    const XYZMatrix start = w->CSVGrid;
+    const XYZMatrix start = w->CSV.Grid;
     auto same = [](const XYZMatrix& a, const XYZMatrix& b) {
         if (a.nx != b.nx || a.ny != b.ny) return false;
         for (std::size_t k = 0; k < a.cells.size(); ++k)
@@ -454,9 +455,9 @@ TEST_F(CSVViewWindow, MirrorsAndTurnsMoveHeightsAndRedrawTheView) {
     for (const Pair& p : pairs) {
         SCOPED_TRACE(p.name);
         (w.get()->*p.first)();
-        EXPECT_FALSE(same(w->CSVGrid, start));
+        EXPECT_FALSE(same(w->CSV.Grid, start));
         (w.get()->*p.second)();
-        EXPECT_TRUE(same(w->CSVGrid, start));
+        EXPECT_TRUE(same(w->CSV.Grid, start));
     }
 
     // A quarter turn clockwise: 5 x 4 becomes 4 x 5, the view redrawn at the new shape,
@@ -465,7 +466,7 @@ TEST_F(CSVViewWindow, MirrorsAndTurnsMoveHeightsAndRedrawTheView) {
     w->cmdRotateCW_Click();
     EXPECT_EQ(w->CSVXLines(), 4);
     EXPECT_EQ(w->CSVYLines(), 5);
-    EXPECT_EQ(w->CSVGrid(2, 4).z, 11);
+    EXPECT_EQ(w->CSV.Grid(2, 4).z, 11);
     EXPECT_EQ(w->picBoxD->Image().size(), QSize(250, 313));
     // The work matrix is not touched.
     EXPECT_EQ(w->WorkXLines(), 5);
@@ -474,7 +475,7 @@ TEST_F(CSVViewWindow, MirrorsAndTurnsMoveHeightsAndRedrawTheView) {
 TEST_F(CSVViewWindow, TurnsWithoutAViewDoNotDraw) {
     test::ScriptedMsgBox msgs;
     Read("g.csv", Lattice(3, 2), w->optMinGridSize);
-    w->CSVViewShown = false;
+    w->CSVViewState.Shown = false;
     w->picBoxD->Cls(10, 10);
     w->cmdRotateACW_Click();
     EXPECT_EQ(w->CSVXLines(), 4);
@@ -486,9 +487,9 @@ TEST_F(CSVViewWindow, ImageBoxesCopyMatricesAndPictures) {
     Read("t.csv", Lattice(24, 24), w->optDefaultGridSize);
     // W -> 1 (the default lists).
     w->cmdCopyPicBox_Click();
-    EXPECT_EQ(w->BoxXLines[1], 24);
-    EXPECT_EQ(w->BoxZMin[1], w->WorkZMin);
-    EXPECT_EQ(w->BoxZMax[1], w->WorkZMax);
+    EXPECT_EQ(w->Boxes[1].XLines(), 24);
+    EXPECT_EQ(w->Boxes[1].ZMin, w->WorkZMin);
+    EXPECT_EQ(w->Boxes[1].ZMax, w->WorkZMax);
     EXPECT_EQ(w->picBoxI[1]->Image().size(), QSize(161, 161));
     EXPECT_EQ(w->picBoxI[1]->Image().pixel(0, 0), w->picBoxW->Image().pixel(0, 0));
 
@@ -502,19 +503,19 @@ TEST_F(CSVViewWindow, ImageBoxesCopyMatricesAndPictures) {
     // Equal codes and "P" as target do nothing.
     w->CopyPicBoxProc(2, 2);
     w->CopyPicBoxProc(-1, 0);
-    EXPECT_EQ(w->BoxXLines[2], 0);
+    EXPECT_EQ(w->Boxes[2].XLines(), 0);
 
     // An empty box or a result not yet drawn is refused with a message.
     msgs.Expect("Image box 3", MsgResult::OK, "Copy");
     w->CopyPicBoxProc(3, 4);
     msgs.Expect("The result view", MsgResult::OK, "Copy");
     w->CopyPicBoxProc(0, 2);
-    EXPECT_EQ(w->BoxXLines[4], 0);
-    EXPECT_EQ(w->BoxXLines[2], 0);
+    EXPECT_EQ(w->Boxes[4].XLines(), 0);
+    EXPECT_EQ(w->Boxes[2].XLines(), 0);
 
     // A new read clears the boxes.
     Read("t.csv", "");
-    EXPECT_EQ(w->BoxXLines[1], 0);
+    EXPECT_EQ(w->Boxes[1].XLines(), 0);
 }
 
 TEST_F(CSVViewWindow, PatchLayerIsDrawnInGreyByItsOwnRange) {
@@ -527,8 +528,8 @@ TEST_F(CSVViewWindow, PatchLayerIsDrawnInGreyByItsOwnRange) {
         for (int c = 1; c <= 4; ++c)
             layer(c, r).z = z[c - 1];
     w->DisplayResultsIPicBox(5, 2);
-    EXPECT_EQ(w->BoxZMin[2], 1);
-    EXPECT_EQ(w->BoxZMax[2], 3);
+    EXPECT_EQ(w->Boxes[2].ZMin, 1);
+    EXPECT_EQ(w->Boxes[2].ZMax, 3);
     const QImage& u = w->picBoxU->Image();
     ASSERT_EQ(u.size(), QSize(4, 4));
     EXPECT_EQ(u.pixel(0, 0), qRgb(0, 0, 0));
@@ -652,7 +653,7 @@ TEST_F(CSVViewAnalyses, EveryAnalysisWritesItsTablesAndImages) {
         w->cmdProcAspectSlope_Click();
         EXPECT_EQ(w->ProcType, r.procType);
         EXPECT_TRUE(w->ProcIsAspectSlope);
-        EXPECT_TRUE(w->ProcViewShown);
+        EXPECT_TRUE(w->ProcViewState.Shown);
         EXPECT_FALSE(w->AspectSlopeRunning);
         for (const std::string& f : r.files)
             EXPECT_TRUE(Exists(f)) << f;
@@ -784,7 +785,7 @@ TEST_F(CSVViewAnalyses, SavingCanBeSwitchedOff) {
     w->cmdProcContour_Click();
     w->chkSAVolSaveStats->setChecked(false);
     w->cmdCalcSAVolStats_Click();
-    EXPECT_TRUE(w->ProcViewShown);
+    EXPECT_TRUE(w->ProcViewState.Shown);
     EXPECT_FALSE(w->txtSA->text().isEmpty());
     for (const char* f : {"orient", "slope", "savol", "tooth1-asp8.bmp", "tooth1-con2.bmp"})
         EXPECT_FALSE(Exists(f)) << f;
@@ -909,8 +910,8 @@ TEST_F(CSVViewWindow, SurfaceStatisticsShownRoundedAndWrittenWhole) {
     };
     for (const Case& c : cases) {
         w->WorkGrid = c.work;
-        w->CSVXInt = w->CSVYInt = c.xInt;
-        w->CSVZMin = 0;
+        w->CSV.Spacing.XInt = w->CSV.Spacing.YInt = c.xInt;
+        w->CSV.Bounds.ZMin = 0;
         w->cmdCalcSAVolStats_Click();
         EXPECT_EQ(w->txtSA->text().toStdString(), c.sa);
         EXPECT_EQ(w->txtPA->text().toStdString(), c.pa);

@@ -92,8 +92,8 @@ TEST(ProgressBarFeedback, MovesTheBarAndKeepsEventsRunning) {
 TEST(ProgressBarFeedback, EscStopsTheOperationQuietly) {
     Window w;
     int messages = 0;
-    orv::MsgBoxHandler previous = orv::SetMsgBoxHandler(
-        [&](const std::string&, orv::MsgButtons, const std::string&) {
+    orv::MsgBoxHandler previous =
+        orv::SetMsgBoxHandler([&](const std::string&, orv::MsgButtons, const std::string&) {
             ++messages;
             return orv::MsgResult::OK;
         });
