@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 namespace orv {
@@ -13,8 +14,10 @@ struct XYZBounds {
 };
 
 // Extremes of points[1..size-1] (element 0 unused, as in lists counted from 1); z only
-// where z < 1e37. Taken from the data themselves, so no start value cuts an extent off.
-// With no point (or no non-blank z) the affected bounds are 0.
-XYZBounds FindXYZBounds(const std::vector<XYZPoint>& points);
+// where it is a number below 1e37; a point whose x or y is not a finite number is left
+// out. Taken from the data themselves, so no start value cuts an extent off. Empty when
+// there is nothing to measure: no point, or no point with a height (a list of blanks
+// has no height range, and 0..0 would pass for one).
+std::optional<XYZBounds> FindXYZBounds(const std::vector<XYZPoint>& points);
 
 }  // namespace orv

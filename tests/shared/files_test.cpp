@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -162,6 +163,8 @@ TEST(WriteWholeFile, ReplacesTheFileOrSaysWhatCouldNotBeWritten) {
 
 TEST(FindXYZBounds, ExtremesFromTheDataThemselves) {
     using P = orv::XYZPoint;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         const char* name;
         std::vector<P> pts;  // element 0 unused
@@ -179,19 +182,37 @@ TEST(FindXYZBounds, ExtremesFromTheDataThemselves) {
          {{0, 0, 0}, {-2e8, -3e8, -5}, {-1e8, -4e8, -6}},
          {-2e8, -4e8, -6, -1e8, -3e8, -5}},
         {"one point", {{0, 0, 0}, {1.5, -2.5, 3.5}}, {1.5, -2.5, 3.5, 1.5, -2.5, 3.5}},
-        {"all blank", {{0, 0, 0}, {1, 2, 2e38}, {3, 4, 1e37}}, {1, 2, 0, 3, 4, 0}},
-        {"no point", {{7, 7, 7}}, {0, 0, 0, 0, 0, 0}},
-        {"empty list", {}, {0, 0, 0, 0, 0, 0}},
+        {"points that are no numbers left out",
+         {{0, 0, 0}, {nan, 9, 9}, {1, inf, 9}, {2, 3, nan}, {4, 5, -inf}, {6, 7, 8}},
+         {2, 3, 8, 6, 7, 8}},
     };
     for (const auto& c : cases) {
-        auto b = orv::FindXYZBounds(c.pts);
-        EXPECT_EQ(b.BoundXMin, c.want.BoundXMin) << c.name;
-        EXPECT_EQ(b.BoundYMin, c.want.BoundYMin) << c.name;
-        EXPECT_EQ(b.BoundZMin, c.want.BoundZMin) << c.name;
-        EXPECT_EQ(b.BoundXMax, c.want.BoundXMax) << c.name;
-        EXPECT_EQ(b.BoundYMax, c.want.BoundYMax) << c.name;
-        EXPECT_EQ(b.BoundZMax, c.want.BoundZMax) << c.name;
+        const auto b = orv::FindXYZBounds(c.pts);
+        ASSERT_TRUE(b.has_value()) << c.name;
+        EXPECT_EQ(b->BoundXMin, c.want.BoundXMin) << c.name;
+        EXPECT_EQ(b->BoundYMin, c.want.BoundYMin) << c.name;
+        EXPECT_EQ(b->BoundZMin, c.want.BoundZMin) << c.name;
+        EXPECT_EQ(b->BoundXMax, c.want.BoundXMax) << c.name;
+        EXPECT_EQ(b->BoundYMax, c.want.BoundYMax) << c.name;
+        EXPECT_EQ(b->BoundZMax, c.want.BoundZMax) << c.name;
     }
+}
+
+// A list with nothing to measure has no bounds: 0..0 would pass for data at the origin.
+TEST(FindXYZBounds, NothingToMeasureHasNoBounds) {
+    using P = orv::XYZPoint;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::vector<P> pts;
+    } cases[] = {
+        {"empty list", {}},
+        {"only the unused element", {{7, 7, 7}}},
+        {"every height blank", {{0, 0, 0}, {1, 2, 2e38}, {3, 4, 1e37}}},
+        {"no point is a place", {{0, 0, 0}, {nan, 1, 1}, {1, nan, 1}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(orv::FindXYZBounds(c.pts).has_value()) << c.name;
 }
 
 }  // namespace
