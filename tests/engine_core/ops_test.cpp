@@ -67,6 +67,62 @@ TEST(Interpolate, BilinearInsideBlankOffGridAndAtBlankCorners) {
     }
 }
 
+// A point on a node line takes the node line's values only: x = 0.4 on a grid from 0.1
+// spaced 0.3 gives the index (0.4 - 0.1) / 0.3 = 1.0000000000000002, which must not
+// give the blank column beyond a weight. Heights at x = 0.4 are 2 in both rows.
+Grid NodeLineGrid() {
+    Grid g(3, 2, 0.1, 0.7, 0, 1, 0.0);
+    g.at(0, 0) = 1, g.at(1, 0) = 2, g.at(2, 0) = kBlank;
+    g.at(0, 1) = 3, g.at(1, 1) = 2, g.at(2, 1) = kBlank;
+    return g;
+}
+
+TEST(Interpolate, PointOnANodeLineBesideABlankColumnKeepsItsValue) {
+    const Grid g = NodeLineGrid();
+    EXPECT_EQ(InterpolateBilinear(g, 0.4, 0.5), 2);
+    EXPECT_EQ(InterpolateBilinear(g, 0.4, 0), 2);
+    EXPECT_EQ(InterpolateBilinear(g, 0.4, 1), 2);
+    EXPECT_EQ(InterpolateBilinear(g, 0.25, 0.5), 2);  // (1.5 + 2.5) / 2 between the columns
+    // Just past the node line, inside the cell with blank corners: blank.
+    EXPECT_EQ(InterpolateBilinear(g, 0.4 + 1e-9, 0.5), kBlank);
+    EXPECT_EQ(InterpolateBilinear(g, 0.7, 0.5), kBlank);
+}
+
+TEST(Slice, CrossingRowsOnANodeLineBesideABlankColumnKeepTheirValue) {
+    const Grid g = NodeLineGrid();
+    struct Case {
+        const char* name;
+        std::vector<BlankVertex> line;
+        double x, y;  // the crossing row looked for
+    } cases[] = {
+        {"across the column line at mid height", {{0.1, 0.8}, {0.7, 0.2}}, 0.4, 0.5},
+        {"along the middle", {{0.1, 0.5}, {0.7, 0.5}}, 0.4, 0.5},
+        {"through the node on the bottom row line", {{0.1, -0.3}, {0.7, 0.3}}, 0.4, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = SliceGrid(g, c.line);
+        int found = 0;
+        for (const auto& r : rows)
+            if (std::fabs(r.x - c.x) < 1e-12 && std::fabs(r.y - c.y) < 1e-12) {
+                ++found;
+                EXPECT_EQ(r.z, 2);
+            }
+        EXPECT_EQ(found, 1);
+    }
+}
+
+TEST(Residuals, PointsOnANodeLineBesideABlankColumnGetTheirResidual) {
+    TempDir t;
+    for (GridFormat f : {GridFormat::DSAA, GridFormat::DSRB}) {
+        WriteGridFile(t.file("g.grd"), NodeLineGrid(), f);
+        t.write("p.dat", "0.4 0.5 0\r\n0.4 0 0\r\n");
+        Worksheet w = GridResiduals({.InGrid = t.file("g.grd"), .DataFile = t.file("p.dat")});
+        EXPECT_EQ(std::strtod(w.Cell("D1").c_str(), nullptr), -2) << static_cast<int>(f);
+        EXPECT_EQ(std::strtod(w.Cell("D2").c_str(), nullptr), -2) << static_cast<int>(f);
+    }
+}
+
 TEST(BlankingFile, BothLineFormsAndSeveralBlocksRead) {
     TempDir t;
     t.write("a.bln",

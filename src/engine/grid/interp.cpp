@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orv::engine {
 
@@ -9,7 +10,10 @@ namespace {
 
 // Fractional node index of `v` along an axis of `n` nodes from `lo` spaced `d`, or -1
 // when `v` lies off the axis. Points within a hair of the ends (rounding in text that
-// was written from the end coordinates) count as on them.
+// was written from the end coordinates) count as on them. An index a few rounding steps
+// from a whole number is that number: (0.4 - 0.1) / 0.3 is 1.0000000000000002, and a
+// point on a node line must not give the neighbouring column a weight (a blank there
+// would blank a point whose own node holds a value).
 double AxisIndex(double v, double lo, double hi, int n, double d) {
     if (!std::isfinite(v)) return -1;
     if (n <= 1) {
@@ -19,6 +23,9 @@ double AxisIndex(double v, double lo, double hi, int n, double d) {
     double tol = 1e-9 * d;
     if (v < lo - tol || v > hi + tol) return -1;
     double f = (v - lo) / d;
+    const double whole = std::round(f);
+    if (std::fabs(f - whole) <= 8 * std::numeric_limits<double>::epsilon() * std::max(1.0, whole))
+        f = whole;
     if (f < 0) f = 0;
     if (f > n - 1) f = n - 1;
     return f;
