@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
@@ -61,6 +62,11 @@ std::string DSBBFile(std::int16_t nx, std::int16_t ny, double x0, double x1, dou
     for (float v : vals)
         b.put(v);
     return b.s;
+}
+
+std::string Put(const TempDir& t, const std::string& name, const std::string& content) {
+    t.write(name, content);
+    return t.file(name);
 }
 
 Grid Sample() {
@@ -259,6 +265,58 @@ TEST(GridFile, BadFilesAreRefusedWithFileAndReason) {
     }
     EXPECT_THROW(ReadGridFile(t.file("missing.grd")), EngineError);
     EXPECT_THROW(ReadGridFile(t.str()), EngineError);  // a folder
+}
+
+// Limits at the ends of the number range: each is finite, their distance is not, so the
+// node spacing would be infinite and the node positions NaN.
+TEST(GridFile, LimitsTooFarApartForASpacingAreRefused) {
+    TempDir t;
+    const double big = 1.7e308;
+    struct Case {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"text", std::string(ORV_TEST_DATA) + "/hostile/grid_limits_too_far_apart.grd"},
+        {"binary", Put(t, "b.grd", DSBBFile(3, 2, -big, big, 0, 1, {1, 2, 3, 4, 5, 6}))},
+        {"binary y", Put(t, "y.grd", DSBBFile(2, 2, 0, 1, -big, big, {1, 2, 3, 4}))},
+        {"tagged", Put(t, "r.grd", DSRBFile(2, 3, -big, 0, big, 1, {1, 2, 3, 4, 5, 6}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const Grid g = ReadGridFile(c.path);
+            ADD_FAILURE() << "accepted with spacing " << g.dx() << " x " << g.dy();
+        } catch (const EngineError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(c.path), std::string::npos) << m;
+        }
+    }
+    // The widest extent that still has a finite spacing opens.
+    const Grid g = ReadGridFile(Put(t, "ok.grd", DSBBFile(2, 2, -big / 2, big / 2, 0, 1, {1, 2, 3, 4})));
+    EXPECT_TRUE(std::isfinite(g.dx()));
+}
+
+// Neither infinity is a height: both read as blank, as NaN does, in every format.
+TEST(GridFile, InfiniteAndNaNNodeValuesReadAsBlank) {
+    TempDir t;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const float finf = std::numeric_limits<float>::infinity();
+    const std::vector<double> want = {1, kBlank, 3, kBlank, kBlank, 5};
+    const std::string paths[] = {
+        std::string(ORV_TEST_DATA) + "/hostile/grid_infinite_values.grd",
+        Put(t, "b.grd", DSBBFile(3, 2, 0, 2, 0, 1, {1, -finf, 3, std::nanf(""), finf, 5})),
+        Put(t, "r.grd", DSRBFile(2, 3, 0, 0, 1, 1, {1, -inf, 3, nan, inf, 5})),
+        Put(t, "r2.grd", DSRBFile(2, 3, 0, 0, 1, 1, {1, -inf, 3, nan, inf, 5}, 2)),
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p);
+        const Grid g = ReadGridFile(p);
+        EXPECT_EQ(g.z, want);
+        const ZRange zr = GridZRange(g);
+        EXPECT_EQ(zr.zMin, 1);
+        EXPECT_EQ(zr.zMax, 5);
+    }
 }
 
 TEST(GridFile, FailedWriteLeavesExistingFileAndNoLeftovers) {

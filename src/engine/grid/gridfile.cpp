@@ -111,10 +111,16 @@ void CheckExtent(const std::string& path, int nx, int ny, double xlo, double xhi
         Fail(path, "x maximum " + Num(xhi) + " is not above x minimum " + Num(xlo));
     if (ny > 1 && !(yhi > ylo))
         Fail(path, "y maximum " + Num(yhi) + " is not above y minimum " + Num(ylo));
+    // Limits near the ends of the number range can be finite while their distance is not:
+    // the spacing would be infinite and every node position but the first NaN.
+    if ((nx > 1 && !std::isfinite((xhi - xlo) / (nx - 1))) ||
+        (ny > 1 && !std::isfinite((yhi - ylo) / (ny - 1))))
+        Fail(path, "the x or y limits are too far apart for a node spacing");
 }
 
+// A value that is no height (blank, NaN, either infinity) reads as blank.
 double BlankOr(double v) {
-    return (IsBlank(v) || std::isnan(v)) ? kBlank : v;
+    return (IsBlank(v) || !std::isfinite(v)) ? kBlank : v;
 }
 
 // ---- DSAA -------------------------------------------------------------------------
@@ -224,7 +230,7 @@ Grid ReadDSBB(const std::string& path) {
         float v = buf[k];
         if constexpr (std::endian::native == std::endian::big)
             v = Load<float>(reinterpret_cast<const unsigned char*>(&buf[k]));
-        g.z[k] = (v >= 1.7014e38f || std::isnan(v)) ? kBlank : static_cast<double>(v);
+        g.z[k] = (v >= 1.7014e38f || !std::isfinite(v)) ? kBlank : static_cast<double>(v);
     }
     return g;
 }
@@ -298,7 +304,7 @@ Grid ReadDSRB(const std::string& path) {
             for (auto& v : g.z) {
                 if constexpr (std::endian::native == std::endian::big)
                     v = Load<double>(reinterpret_cast<const unsigned char*>(&v));
-                if (std::isnan(v) || (geRule ? v >= blankValue : v == blankValue))
+                if (!std::isfinite(v) || (geRule ? v >= blankValue : v == blankValue))
                     v = kBlank;
                 else if (IsBlank(v))
                     v = kBlank;
