@@ -148,6 +148,54 @@ TEST(Worksheet, CellReferences) {
     EXPECT_EQ(Worksheet::ColumnLetters(4), "D");
 }
 
+// A worksheet ends at column "ZZZ": a line holding cells past it is refused, naming the
+// file and the line, whichever separator splits it; empty cells past it carry nothing.
+// A 20 MB line of numbers is refused as a line too long, rather than held as ten
+// million cells.
+TEST(Worksheet, CellsPastTheLastColumnAreRefused) {
+    TempDir t;
+    auto row = [](int cells, char sep) {
+        std::string s;
+        for (int i = 1; i <= cells; ++i) {
+            if (i > 1) s += sep;
+            s += '7';
+        }
+        return s;
+    };
+    const int last = 18278;
+    {
+        t.write("full.dat", "x\r\n" + row(last, ',') + ",,,,\r\n");
+        const Worksheet w = Worksheet::Open(t.file("full.dat"));
+        EXPECT_EQ(w.ColCount(), last);
+        EXPECT_EQ(w.Cell("ZZZ2"), "7");
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"commas", "1,2\r\n" + row(last + 1, ','), "ZZZ"},
+        {"tabs", "1\t2\n" + row(last + 1, '\t'), "ZZZ"},
+        {"blanks", "1 2\r" + row(last + 1, ' '), "ZZZ"},
+        {"an empty cell in between", "1,2\r\n" + row(last, ',') + ",,8", "ZZZ"},
+        {"20 MB on one line", "1,2\r\n" + row(10'000'000, ','), "longer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.write("wide.dat", c.text);
+        try {
+            Worksheet::Open(t.file("wide.dat"));
+            ADD_FAILURE() << "accepted";
+        } catch (const EngineError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(t.file("wide.dat")), std::string::npos) << m;
+            EXPECT_NE(m.find("line 2 "), std::string::npos) << m;
+            EXPECT_NE(m.find(c.reason), std::string::npos) << m;
+        }
+    }
+    EXPECT_THROW(Worksheet::FromText(row(last + 1, ',')), EngineError);
+}
+
 TEST(Worksheet, SaveAsWritesRowsThatNumberReadersAndItselfReadBack) {
     TempDir t;
     t.write("p.dat", " 1.5           2.25          0 \r\n-3            4             0 \r\n");

@@ -36,14 +36,37 @@ std::string Unquote(std::string_view s) {
     return std::string(s);
 }
 
+// A line with a cell past the last column. Empty cells past it are dropped as they
+// come (they would be trimmed anyway), so a long line of separators costs nothing.
+struct TooManyCells {};
+
+class RowCells {
+  public:
+    void Add(std::string cell) {
+        if (cells_.size() >= static_cast<std::size_t>(kMaxCol)) {
+            if (cell.empty()) return;
+            throw TooManyCells{};
+        }
+        cells_.push_back(std::move(cell));
+    }
+    std::vector<std::string> Take() {
+        // Trailing empty cells carry nothing.
+        while (!cells_.empty() && cells_.back().empty())
+            cells_.pop_back();
+        return std::move(cells_);
+    }
+
+  private:
+    std::vector<std::string> cells_;
+};
+
 std::vector<std::string> SplitLine(std::string_view line) {
-    std::vector<std::string> cells;
+    RowCells cells;
     if (line.find('\t') != std::string_view::npos) {
         std::size_t start = 0;
         while (true) {
             std::size_t t = line.find('\t', start);
-            cells.push_back(
-                Unquote(line.substr(start, t == std::string_view::npos ? t : t - start)));
+            cells.Add(Unquote(line.substr(start, t == std::string_view::npos ? t : t - start)));
             if (t == std::string_view::npos) break;
             start = t + 1;
         }
@@ -52,7 +75,7 @@ std::vector<std::string> SplitLine(std::string_view line) {
         bool inQuotes = false;
         for (std::size_t i = 0; i <= line.size(); ++i) {
             if (i == line.size() || (line[i] == ',' && !inQuotes)) {
-                cells.push_back(Unquote(line.substr(start, i - start)));
+                cells.Add(Unquote(line.substr(start, i - start)));
                 start = i + 1;
             } else if (line[i] == '"') {
                 inQuotes = !inQuotes;
@@ -67,13 +90,10 @@ std::vector<std::string> SplitLine(std::string_view line) {
             std::size_t s = i;
             while (i < line.size() && line[i] != ' ')
                 ++i;
-            cells.push_back(Unquote(line.substr(s, i - s)));
+            cells.Add(Unquote(line.substr(s, i - s)));
         }
     }
-    // Trailing empty cells carry nothing.
-    while (!cells.empty() && cells.back().empty())
-        cells.pop_back();
-    return cells;
+    return cells.Take();
 }
 
 bool NeedsQuotes(const std::string& s) {
@@ -82,18 +102,42 @@ bool NeedsQuotes(const std::string& s) {
 
 const std::vector<std::string> kNoCells;
 
+// The rows of the lines `lines` hands to its callback. Cells past the last addressable row or
+// column could never be read, and a line of millions of them would take many times its
+// own size in memory: refused, naming the source and the line.
+template <class Lines>
+std::vector<std::vector<std::string>> SplitRows(const std::string& source, Lines&& lines) {
+    auto refuse = [&](const std::string& what) -> EngineError {
+        return EngineError(source.empty() ? "Worksheet text: " + what
+                                          : FileMessage("worksheet file", source, what));
+    };
+    std::vector<std::vector<std::string>> rows;
+    lines([&](std::string_view line) {
+        if (rows.size() >= static_cast<std::size_t>(kMaxRow))
+            throw refuse("more than " + std::to_string(kMaxRow) +
+                         " lines, the last row a worksheet has");
+        try {
+            rows.push_back(SplitLine(line));
+        } catch (const TooManyCells&) {
+            throw refuse("line " + std::to_string(rows.size() + 1) + " has more than " +
+                         std::to_string(kMaxCol) + " cells (column " +
+                         Worksheet::ColumnLetters(kMaxCol) + " is the last a worksheet has)");
+        }
+    });
+    return rows;
+}
+
 }  // namespace
 
-Worksheet Worksheet::FromText(std::string_view text) {
+Worksheet Worksheet::FromText(std::string_view text, const std::string& source) {
     Worksheet w;
-    ForEachTextLine(text, [&](std::string_view line) { w.rows_.push_back(SplitLine(line)); });
+    w.rows_ = SplitRows(source, [&](auto&& add) { ForEachTextLine(text, add); });
     return w;
 }
 
 Worksheet Worksheet::Open(const std::string& path) {
     Worksheet w;
-    ForEachLineOfFile(path, "worksheet file",
-                      [&](std::string_view line) { w.rows_.push_back(SplitLine(line)); });
+    w.rows_ = SplitRows(path, [&](auto&& add) { ForEachLineOfFile(path, "worksheet file", add); });
     w.name_ = path;
     w.path_ = path;
     return w;

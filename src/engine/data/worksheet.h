@@ -27,10 +27,11 @@ class Worksheet {
     Worksheet() = default;
 
     // Opens a text file as a worksheet named by its path. Throws EngineError naming the
-    // file when it cannot be read.
+    // file when it cannot be read, or when it holds a cell past the last row or column
+    // (row 10,000,000, column "ZZZ").
     static Worksheet Open(const std::string& path);
-    // The same splitting on text already in memory.
-    static Worksheet FromText(std::string_view text);
+    // The same splitting on text already in memory; `source` names it in messages.
+    static Worksheet FromText(std::string_view text, const std::string& source = {});
 
     // "B166" -> row 166, col 2. Returns false for anything else ("", "1A", "B0").
     static bool ParseRef(std::string_view ref, int& row, int& col);
