@@ -1,6 +1,7 @@
 #include "platform/vrmlscene.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMatrix4x4>
 #include <QQuaternion>
 #include <charconv>
@@ -305,14 +306,30 @@ QRgb ToRgb(double r, double g, double b) {
     return qRgb(c(r), c(g), c(b));
 }
 
+// Shared nodes (DEF / USE) let a small file describe a huge scene: 15 groups each
+// re-using the one below 4 times are a billion nodes in under a kilobyte. The scene is
+// built within these bounds, far above any surface this program writes (a 2001 x 2001
+// grid is 4 million points and 8 million triangles); beyond them it is refused.
+constexpr size_t kMaxNodes = 1'000'000;
+constexpr size_t kMaxPoints = 10'000'000;
+constexpr size_t kMaxTriangles = 20'000'000;
+constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+
+// Built in two passes over the same walk: the first only counts nodes, points and
+// triangles, so a scene beyond the bounds is refused before anything is allocated for
+// it; the second builds into storage reserved from those counts.
 class Builder {
   public:
-    static constexpr size_t kMaxPoints = 40'000'000;
+    Builder(VrmlScene& scene, bool countOnly) : s_(scene), counting_(countOnly) {}
 
-    explicit Builder(VrmlScene& scene) : s_(scene) {}
+    size_t Points() const { return points_; }
+    size_t Triangles() const { return triangles_; }
 
     void Walk(const Node& n, const QMatrix4x4& m, int depth) {
         if (depth > 200) return;
+        if (++nodes_ > kMaxNodes)
+            throw ParseError("the scene has more than " + std::to_string(kMaxNodes) +
+                             " nodes once its shared nodes (USE) are expanded");
         const std::string& t = n.type;
         if (t == "Transform") {
             QMatrix4x4 local = m;
@@ -375,12 +392,22 @@ class Builder {
         return ToRgb((*cols)[i], (*cols)[i + 1], (*cols)[i + 2]);
     }
 
+    void Count(size_t points, size_t triangles) {
+        points_ += points;
+        triangles_ += triangles;
+        if (points_ > kMaxPoints)
+            throw ParseError("the scene has more than " + std::to_string(kMaxPoints) + " points");
+        if (triangles_ > kMaxTriangles)
+            throw ParseError("the scene has more than " + std::to_string(kMaxTriangles) +
+                             " triangles");
+    }
     int AddPoint(const QMatrix4x4& m, double x, double y, double z) {
-        // Shared nodes (USE) can multiply a small file into a huge scene.
-        if (s_.points.size() >= kMaxPoints)
-            throw ParseError("the scene has too many points to show");
         s_.points.push_back(m.map(QVector3D(float(x), float(y), float(z))));
         return int(s_.points.size() - 1);
+    }
+    void AddTriangle(const std::array<int, 3>& t, const std::array<QRgb, 3>& c) {
+        s_.triangles.push_back(t);
+        s_.colours.push_back(c);
     }
 
     void ElevationGrid(const Node& g, const QMatrix4x4& m, QRgb material) {
@@ -389,6 +416,10 @@ class Builder {
         const int nx = int(xd), nz = int(zd);
         const auto* h = g.Numbers("height");
         if (!h || h->size() < size_t(nx) * size_t(nz)) return;  // a cut-off height list
+        if (counting_) {
+            Count(size_t(nx) * size_t(nz), 2 * size_t(nx - 1) * size_t(nz - 1));
+            return;
+        }
         const double xs = g.Number("xSpacing", 1), zs = g.Number("zSpacing", 1);
         const auto* cols = Colours(g);
         const bool perVertex = g.Bool("colorPerVertex", true);
@@ -403,14 +434,12 @@ class Builder {
                     return ColourAt(perVertex ? cols : nullptr, idx - base, material);
                 };
                 const QRgb face = perVertex ? material : ColourAt(cols, j * (nx - 1) + i, material);
-                s_.triangles.push_back({a, b, c});
-                s_.triangles.push_back({b, d, c});
                 if (perVertex) {
-                    s_.colours.push_back({vc(a), vc(b), vc(c)});
-                    s_.colours.push_back({vc(b), vc(d), vc(c)});
+                    AddTriangle({a, b, c}, {vc(a), vc(b), vc(c)});
+                    AddTriangle({b, d, c}, {vc(b), vc(d), vc(c)});
                 } else {
-                    s_.colours.push_back({face, face, face});
-                    s_.colours.push_back({face, face, face});
+                    AddTriangle({a, b, c}, {face, face, face});
+                    AddTriangle({b, d, c}, {face, face, face});
                 }
             }
     }
@@ -422,8 +451,10 @@ class Builder {
         if (!pts || !idx) return;
         const size_t np = pts->size() / 3;
         const int base = int(s_.points.size());
-        for (size_t i = 0; i < np; ++i)
-            AddPoint(m, (*pts)[3 * i], (*pts)[3 * i + 1], (*pts)[3 * i + 2]);
+        if (!counting_)
+            for (size_t i = 0; i < np; ++i)
+                AddPoint(m, (*pts)[3 * i], (*pts)[3 * i + 1], (*pts)[3 * i + 2]);
+        size_t triangles = 0;
         const auto* cols = Colours(g);
         const auto* cidx = g.Numbers("colorIndex");
         if (cidx && cidx->empty()) cidx = nullptr;
@@ -436,7 +467,9 @@ class Builder {
             bool valid = k - start >= 3;
             for (size_t q = start; q < k && valid; ++q)
                 valid = (*idx)[q] < double(np) && (*idx)[q] == std::floor((*idx)[q]);
-            if (valid) {
+            if (valid && counting_) {
+                triangles += k - start - 2;
+            } else if (valid) {
                 auto corner = [&](size_t q) -> QRgb {
                     if (!cols) return material;
                     if (!perVertex) {
@@ -447,18 +480,20 @@ class Builder {
                     const double ci = cidx ? (q < cidx->size() ? (*cidx)[q] : -1) : (*idx)[q];
                     return ColourAt(cols, ci, material);
                 };
-                for (size_t q = start + 1; q + 1 < k; ++q) {
-                    s_.triangles.push_back({base + int((*idx)[start]), base + int((*idx)[q]),
-                                            base + int((*idx)[q + 1])});
-                    s_.colours.push_back({corner(start), corner(q), corner(q + 1)});
-                }
+                for (size_t q = start + 1; q + 1 < k; ++q)
+                    AddTriangle({base + int((*idx)[start]), base + int((*idx)[q]),
+                                 base + int((*idx)[q + 1])},
+                                {corner(start), corner(q), corner(q + 1)});
             }
             if (k - start > 0) ++face;
             start = k + 1;
         }
+        if (counting_) Count(np, triangles);
     }
 
     VrmlScene& s_;
+    const bool counting_;
+    size_t nodes_ = 0, points_ = 0, triangles_ = 0;
 };
 
 void ComputeBounds(VrmlScene& s) {
@@ -496,8 +531,14 @@ bool ParseVrml(const QByteArray& text, VrmlScene& out, QString* error) {
         Lexer lex(b, e);
         Parser parser(lex);
         const std::vector<NodePtr> roots = parser.Document();
-        Builder builder(out);
         QMatrix4x4 identity;
+        Builder counter(out, true);
+        for (const NodePtr& n : roots)
+            counter.Walk(*n, identity, 0);
+        out.points.reserve(counter.Points());
+        out.triangles.reserve(counter.Triangles());
+        out.colours.reserve(counter.Triangles());
+        Builder builder(out, false);
         for (const NodePtr& n : roots)
             builder.Walk(*n, identity, 0);
     } catch (const ParseError& ex) {
@@ -514,13 +555,23 @@ bool ParseVrml(const QByteArray& text, VrmlScene& out, QString* error) {
 }
 
 bool ReadVrmlFile(const QString& path, VrmlScene& out, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    out.clear();
+    auto fail = [&](const QString& why) {
         out.clear();
-        if (error) *error = QStringLiteral("cannot open ") + path;
+        if (error) *error = path + QStringLiteral(": ") + why;
         return false;
-    }
-    return ParseVrml(f.readAll(), out, error);
+    };
+    // Only a plain file: a folder reads as nothing and a device such as /dev/zero
+    // without end.
+    const QFileInfo info(path);
+    if (!info.exists()) return fail(QStringLiteral("the file does not exist"));
+    if (!info.isFile()) return fail(QStringLiteral("not a file"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot open it: ") + f.errorString());
+    if (f.size() > kMaxFileBytes) return fail(QStringLiteral("the file is too large to show"));
+    const QByteArray text = f.readAll();
+    if (!ParseVrml(text, out, error)) return fail(error ? *error : QString());
+    return true;
 }
 
 }  // namespace orv

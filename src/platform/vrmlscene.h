@@ -25,7 +25,9 @@ struct VrmlScene {
 // Appearance/Material diffuseColor, and the geometries ElevationGrid and
 // IndexedFaceSet with their Color nodes (per vertex or per face, with or without
 // colorIndex). Other nodes (Viewpoint, lights, Background, NavigationInfo, ...) are
-// read and passed over. On failure returns false with `error` set and `out` empty.
+// read and passed over. Shared nodes (USE) are expanded within bounds on the node,
+// point and triangle counts; a scene beyond them is refused. On failure returns false
+// with `error` set and `out` empty; ReadVrmlFile's error begins with the file's path.
 bool ParseVrml(const QByteArray& text, VrmlScene& out, QString* error = nullptr);
 bool ReadVrmlFile(const QString& path, VrmlScene& out, QString* error = nullptr);
 

@@ -75,7 +75,6 @@ VrmlViewer::~VrmlViewer() = default;
 bool VrmlViewer::LoadFile(const QString& path) {
     file_ = path;
     const bool ok = ReadVrmlFile(path, *scene_, &error_);
-    if (!ok) error_ = path + ": " + error_;
     Fit();
     return ok;
 }

@@ -378,3 +378,54 @@ TEST(VrmlScene, DamagedFilesNeverCrashTheReader) {
                     ASSERT_LT(size_t(i), s.points.size()) << "byte " << n;
         }
 }
+
+// Shared nodes multiply a small file into a huge scene: fifteen groups each re-using the
+// one below four times (735 bytes, a billion nodes), a face set of 97 triangles re-used
+// a million times (100 million triangles), a shape of 200 points re-used 65536 times.
+// Each is refused, quickly, with a message that names the file and the bound.
+TEST(VrmlScene, SharedNodeBombsAreRefusedNamingTheFile) {
+    orv::test::TempDir dir;
+    std::string points = "#VRML V2.0 utf8\nDEF A Shape{geometry IndexedFaceSet{coord Coordinate{point[";
+    for (int i = 0; i < 200; ++i)
+        points += std::to_string(i) + " 0 0 ";
+    points += "]}coordIndex[0 1 2]}}\n";
+    for (char c = 'B'; c <= 'I'; ++c) {
+        const char b = char(c - 1);
+        points += std::string("DEF ") + c + " Group{children[USE " + b + " USE " + b + " USE " +
+                  b + " USE " + b + "]}\n";
+    }
+    dir.write("points.wrl", points);
+    const std::string data = ORV_TEST_DATA;
+    const struct {
+        std::string path, bound;
+    } cases[] = {
+        {data + "/hostile/vrml_nested_use.wrl", "nodes"},
+        {data + "/hostile/vrml_triangle_bomb.wrl", "triangles"},
+        {dir.file("points.wrl"), "points"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        VrmlScene s;
+        QString err;
+        EXPECT_FALSE(orv::ReadVrmlFile(Q(c.path), s, &err));
+        EXPECT_TRUE(err.startsWith(Q(c.path))) << err.toStdString();
+        EXPECT_NE(err.indexOf(Q(c.bound)), -1) << err.toStdString();
+        EXPECT_TRUE(s.empty());
+        EXPECT_TRUE(s.points.empty());
+    }
+}
+
+// Only plain files are read: a folder is not an empty scene, and a device that never
+// ends (/dev/zero) is not read at all.
+TEST(VrmlScene, FoldersAndDevicesAreRefusedNamingThem) {
+    orv::test::TempDir dir;
+    for (const std::string& path : {dir.str(), std::string("/dev/zero"), dir.file("none.wrl")}) {
+        VrmlScene s;
+        QString err;
+        EXPECT_FALSE(orv::ReadVrmlFile(Q(path), s, &err)) << path;
+        EXPECT_TRUE(err.startsWith(Q(path))) << err.toStdString();
+    }
+    VrmlViewer view;
+    EXPECT_FALSE(view.LoadFile(QStringLiteral("/dev/zero")));
+    EXPECT_TRUE(view.LoadError().startsWith(QStringLiteral("/dev/zero: "))) << view.LoadError().toStdString();
+}
