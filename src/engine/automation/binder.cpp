@@ -175,8 +175,9 @@ class Bound {
     // a slot goes to `other`, or is refused as unknown to the member.
     void Fill(std::initializer_list<Slot> table, const Reader& other = nullptr) const {
         for (const auto& [n, v] : values_) {
+            const std::string& name = n;  // clang 14 cannot capture a structured binding
             auto it = std::find_if(table.begin(), table.end(),
-                                   [&](const Slot& s) { return n == s.name; });
+                                   [&](const Slot& s) { return name == s.name; });
             if (it != table.end())
                 it->read(n, v);
             else if (other)
