@@ -4,6 +4,8 @@
 #include <functional>
 #include <limits>
 
+#include "engine/data/datafile.h"
+#include "engine/gridding/griddata.h"
 #include "engine_fixture.h"
 
 namespace orv::test {
@@ -311,6 +313,163 @@ TEST_F(EngineTest, ColumnNumbersOfTheTwoDialectsPickTheSameColumns) {
     for (std::size_t i = 0; i < 9; ++i)
         EXPECT_NEAR(a.z[i], b.z[i], 1e-6);
     EXPECT_NEAR(b.at(1, 1), plane(5, 4), 1e-12);
+}
+
+// A curved surface (no method reproduces it exactly, and each method answers it
+// differently), sampled like WritePlaneData with a gap in the middle of the extent.
+double Curved(double x, double y) {
+    return 2 + 0.3 * x - 0.2 * y + 0.05 * x * x - 0.04 * x * y + 0.08 * y * y + std::sin(x);
+}
+
+std::string WriteCurvedData(const TempDir& dir) {
+    std::ofstream f(dir.file("curved.dat"), std::ios::binary);
+    f.precision(17);
+    auto put = [&](double x, double y) { f << x << "," << y << "," << Curved(x, y) << "\r\n"; };
+    put(0, 0);
+    put(10, 0);
+    put(0, 8);
+    put(10, 8);
+    for (int i = 1; i < 80; ++i) {
+        const double x = std::fmod(i * 3.7, 10.0);
+        const double y = std::fmod(i * 2.3, 8.0);
+        if (std::hypot(x - 5, y - 4) > 2.5) put(x, y);
+    }
+    return dir.file("curved.dat");
+}
+
+// The grid the engine itself makes from the file for these options: what every call
+// that asks for them must write, node for node.
+engine::Grid Reference(const std::string& data, engine::GridDataOptions opt) {
+    opt.NumCols = 11;
+    opt.NumRows = 9;
+    opt.xMin = 0, opt.xMax = 10, opt.yMin = 0, opt.yMax = 8;
+    return engine::GridPoints(engine::ReadXYZColumns(data, 0, 1, 2), opt);
+}
+
+// Version-6 grids hold float32 nodes; version-8 grids the doubles.
+void ExpectSameNodes(const engine::Grid& got, const engine::Grid& want, bool float32) {
+    ASSERT_EQ(got.nCols, want.nCols);
+    ASSERT_EQ(got.nRows, want.nRows);
+    for (std::size_t i = 0; i < want.z.size(); ++i) {
+        if (engine::IsBlank(want.z[i])) {
+            EXPECT_TRUE(engine::IsBlank(got.z[i])) << "node " << i;
+            continue;
+        }
+        const double tol = float32 ? 1e-6 * std::max(1.0, std::fabs(want.z[i])) : 1e-12;
+        EXPECT_NEAR(got.z[i], want.z[i], tol) << "node " << i;
+    }
+}
+
+double LargestDifference(const engine::Grid& a, const engine::Grid& b) {
+    double d = 0;
+    for (std::size_t i = 0; i < a.z.size(); ++i)
+        d = std::max(d, std::fabs(a.z[i] - b.z[i]));
+    return d;
+}
+
+// Each version-6 gridding code and its version-8 counterpart write the grid of the
+// method they name, on a surface where the methods differ: a swapped code table fails.
+TEST_F(EngineTest, BothDialectsGridTheCurvedSurfaceWithTheMethodTheCodeNames) {
+    const std::string data = WriteCurvedData(dir);
+    engine::GridDataOptions regression;
+    regression.Algorithm = engine::kAlgPolyRegression;
+    regression.RegrMaxXOrder = regression.RegrMaxYOrder = regression.RegrMaxTotalOrder = 2;
+    engine::GridDataOptions kriging, triangulation;
+    kriging.Algorithm = engine::kAlgKriging;
+    triangulation.Algorithm = engine::kAlgTriangulation;
+    const struct {
+        const char* name;
+        int v6Code, v8Code;
+        engine::GridDataOptions opt;
+    } cases[] = {
+        {"kriging", 1, 2, kriging},
+        {"polynomial regression", 3, 7, regression},
+        {"triangulation", 6, 9, triangulation},
+    };
+    std::vector<engine::Grid> refs;
+    for (const auto& c : cases)
+        refs.push_back(Reference(data, c.opt));
+    for (std::size_t i = 0; i < refs.size(); ++i)
+        for (std::size_t j = i + 1; j < refs.size(); ++j)
+            ASSERT_GT(LargestDifference(refs[i], refs[j]), 0.05)
+                << cases[i].name << " and " << cases[j].name << " must differ on this surface";
+
+    auto v6 = V6();
+    auto v8 = V8();
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        SCOPED_TRACE(c.name);
+        const std::string a = dir.file(std::string("v6 ") + c.name + ".grd");
+        const std::string b = dir.file(std::string("v8 ") + c.name + ".grd");
+        v6->v6("GridData", Pos54({data, 0, 1, 2, 0.0, 10.0, 0.0, 8.0, Missing, Missing, 9, 11,
+                                  c.v6Code, a, 1},
+                                 {c.opt.RegrMaxXOrder, c.opt.RegrMaxYOrder,
+                                  c.opt.RegrMaxTotalOrder, false}));
+        v8->v8("GridData", {{"DataFile", data},
+                            {"NumCols", 11},
+                            {"NumRows", 9},
+                            {"xMin", 0.0},
+                            {"xMax", 10.0},
+                            {"yMin", 0.0},
+                            {"yMax", 8.0},
+                            {"Algorithm", c.v8Code},
+                            {"ShowReport", false},
+                            {"RegrMaxXOrder", c.opt.RegrMaxXOrder},
+                            {"RegrMaxYOrder", c.opt.RegrMaxYOrder},
+                            {"RegrMaxTotalOrder", c.opt.RegrMaxTotalOrder},
+                            {"OutGrid", b}});
+        ExpectSameNodes(engine::ReadGridFile(a), refs[k], true);
+        ExpectSameNodes(engine::ReadGridFile(b), refs[k], false);
+    }
+}
+
+// The inverse-distance power and the kriging search radius given in a call are the ones
+// the method uses: each gives the engine's own grid for that value, and different values
+// give different grids.
+TEST_F(EngineTest, InverseDistancePowerAndKrigingSearchRadiusReachTheMethod) {
+    const std::string data = WriteCurvedData(dir);
+    auto app = V8();
+    auto call = [&](const std::string& out, int algorithm, std::vector<engine::NamedArg> extra) {
+        std::vector<engine::NamedArg> args = {{"DataFile", data}, {"NumCols", 11},
+                                              {"NumRows", 9},     {"xMin", 0.0},
+                                              {"xMax", 10.0},     {"yMin", 0.0},
+                                              {"yMax", 8.0},      {"Algorithm", algorithm},
+                                              {"OutGrid", out}};
+        args.insert(args.end(), extra.begin(), extra.end());
+        app->v8("GridData", args);
+        return engine::ReadGridFile(out);
+    };
+
+    engine::GridDataOptions idw;
+    idw.Algorithm = engine::kAlgInverseDistance;
+    std::vector<engine::Grid> byPower;
+    for (double power : {1.0, 4.0}) {
+        SCOPED_TRACE(power);
+        idw.Power = power;
+        byPower.push_back(call(dir.file("idw.grd"), 1, {{"IDPower", power}}));
+        ExpectSameNodes(byPower.back(), Reference(data, idw), false);
+    }
+    EXPECT_GT(LargestDifference(byPower[0], byPower[1]), 0.05);
+
+    // Nodes in the gap, farther than the radius from every point, are blank; without
+    // the search (or with it switched off) none is.
+    engine::GridDataOptions kriging;
+    kriging.Algorithm = engine::kAlgKriging;
+    kriging.SearchRadius = 1.5;
+    const engine::Grid near = call(dir.file("near.grd"), 2,
+                                   {{"SearchEnable", true}, {"SearchRad1", 1.5}});
+    ExpectSameNodes(near, Reference(data, kriging), false);
+    EXPECT_TRUE(engine::IsBlank(near.at(5, 4)));
+    int blanks = 0;
+    for (double z : near.z)
+        blanks += engine::IsBlank(z);
+    EXPECT_GT(blanks, 0);
+    EXPECT_LT(blanks, 10);
+    for (const engine::Grid& all :
+         {call(dir.file("all.grd"), 2, {}),
+          call(dir.file("off.grd"), 2, {{"SearchEnable", false}, {"SearchRad1", 1.5}})})
+        for (double z : all.z)
+            EXPECT_FALSE(engine::IsBlank(z));
 }
 
 }  // namespace
