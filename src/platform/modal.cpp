@@ -53,6 +53,7 @@ MsgResult QtMsgBox(const std::string& text, MsgButtons buttons, const std::strin
     // A prompt shows the normal pointer, whatever the step behind it had set.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     const int r = box.exec();
+    ClearUpperVectorState();  // the box's event loop may have left them in use
     QApplication::restoreOverrideCursor();
     switch (r) {
         case QMessageBox::Cancel:
@@ -73,7 +74,9 @@ void SetPromptIndependent(QWidget* window, bool on) {
 
 int ShowModal(QDialog& dlg) {
     if (Modal()) return Modal()(dlg);
-    return dlg.exec();
+    const int r = dlg.exec();
+    ClearUpperVectorState();  // the dialog's event loop may have left them in use
+    return r;
 }
 
 ModalHandler SetModalHandler(ModalHandler handler) {
@@ -100,7 +103,10 @@ void InstallQtPlatform() {
     // Starting the windowing run time leaves the wide vector registers dirty on this thread.
     ClearUpperVectorState();
     SetMsgBoxHandler(QtMsgBox);
-    SetEventPump([] { QApplication::processEvents(); });
+    SetEventPump([] {
+        QApplication::processEvents();
+        ClearUpperVectorState();
+    });
     SetBusyCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
                        [] { QApplication::restoreOverrideCursor(); });
     InstallKeyTracking();

@@ -100,7 +100,7 @@ SampleStats DescribeSample(const double* x, std::size_t count) {
     // makes the sum NaN, as does a sum of both infinities) and where a statistic is 0
     // while the list holds -0 as well as 0: there the program's own sort decides.
     if (!std::isnan(sum)) {
-        std::set<int> ranks = {1, n};
+        std::set<int> ranks;
         MedianAndQuartiles(
             n,
             [&ranks](int rank) {
@@ -109,13 +109,15 @@ SampleStats DescribeSample(const double* x, std::size_t count) {
             },
             st);
         const std::map<int, double> value = OrderStatistics(x, n, ranks);
-        const bool zero = std::any_of(value.begin(), value.end(),
+        const auto [least, greatest] = std::minmax_element(x, x + n);
+        const bool zero = *least == 0 || *greatest == 0 ||
+                          std::any_of(value.begin(), value.end(),
                                       [](const auto& rv) { return rv.second == 0; });
-        const bool negativeZero = std::any_of(
-            x, x + n, [](double v) { return v == 0 && std::signbit(v); });
+        const bool negativeZero =
+            std::any_of(x, x + n, [](double v) { return v == 0 && std::signbit(v); });
         if (!(zero && negativeZero)) {
-            st.SampleMin = value.at(1);
-            st.SampleMax = value.at(n);
+            st.SampleMin = *least;
+            st.SampleMax = *greatest;
             MedianAndQuartiles(n, [&value](int rank) { return value.at(rank); }, st);
             return st;
         }
