@@ -16,9 +16,6 @@ namespace orv {
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-// The short value of pi that the angle conversion has always used; results in
-// stored tables depend on it (a right angle reads 90.0000000000001).
-constexpr double kShortPi = 3.14159265358979;
 }  // namespace
 
 double ArcCos(double x) {
@@ -42,7 +39,7 @@ double AngleDeg2D(double x1, double y1, double x2, double y2) {
     if (std::isnan(c)) return kNaN;
     if (c <= -1) return 180.0;
     if (c >= 1) return 360.0;  // the same way: 360, not 0, as the outline tracing expects
-    return ArcCos(c) * 180 / kShortPi;
+    return ArcCos(c) * 180 / kPi;
 }
 
 double CrossX(double, double y1, double z1, double, double y2, double z2) {

@@ -4,10 +4,15 @@
 
 namespace orv {
 
+// The program's value of pi, for every conversion between degrees and radians: the
+// short value it has always used. Stored tables and published figures depend on it (a
+// right angle reads 90.0000000000001).
+inline constexpr double kPi = 3.14159265358979;
+
 double ArcCos(double x);  // radians; arguments beyond [-1, 1] are clamped
 double Log10(double x);   // log(x)/log(10); NaN for x <= 0
 // Unsigned angle in degrees between two plane vectors; 180 for opposite, 360 (not 0)
-// for vectors pointing the same way; uses 3.14159265358979. A zero vector gives NaN.
+// for vectors pointing the same way; converts with kPi. A zero vector gives NaN.
 double AngleDeg2D(double x1, double y1, double x2, double y2);
 double CrossX(double x1, double y1, double z1, double x2, double y2, double z2);
 double CrossY(double x1, double y1, double z1, double x2, double y2, double z2);

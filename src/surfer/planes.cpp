@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <sstream>
 
@@ -14,6 +13,7 @@
 #include "shared/files.h"
 #include "shared/linereader.h"
 #include "shared/numtext.h"
+#include "shared/textcase.h"
 #include "shared/textio.h"
 #include "surfer/digitise.h"
 #include "surfer/report_saving.h"
@@ -22,13 +22,6 @@ namespace orv {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The three number texts of a formula line; `cStart` is where c begins (9 for the
 // fixed layout), npos to skip c.
 struct FormulaParts {
@@ -36,7 +29,7 @@ struct FormulaParts {
 };
 
 FormulaParts SplitFormula(std::string_view line, std::size_t cStart) {
-    const std::string low = Lower(line);
+    const std::string low = LowerAscii(line);
     const std::size_t from = cStart == std::string_view::npos ? 0 : cStart;
     if (line.size() < from)
         throw PlaneFormulaError("the line is too short: the constant starts at character 10");

@@ -4,12 +4,12 @@
 #include <limits>
 #include <stdexcept>
 
+#include "shared/geometry.h"
 #include "shared/numtext.h"
 
 namespace orv {
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
 struct Rgb {

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "platform/core/errors.h"
+#include "shared/geometry.h"
 #include "shared/numtext.h"
 #include "shared/parallel.h"
 
 namespace orv {
 namespace {
-
-// The program's value of pi for every degree conversion; published figures depend on it.
-constexpr double kPi = 3.14159265358979;
 
 // Fields smaller than this are computed on the calling thread: starting threads costs
 // about as much as computing a few ten thousand cells.

@@ -18,6 +18,7 @@
 #include "engine/ops/smooth.h"
 #include "engine/ops/volume.h"
 #include "shared/numtext.h"
+#include "shared/textcase.h"
 
 namespace orv::engine {
 
@@ -25,13 +26,6 @@ namespace {
 
 std::string FileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
-}
-
-bool SameTextNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // Runs a member's body; any engine failure becomes an AutomationError that starts
@@ -269,8 +263,8 @@ Application::DocRef Application::DocumentsItem(const Variant& index) const {
     }
     const std::string key = index.ToText("Documents.Item");
     for (const auto& d : docs_) {
-        if (SameTextNoCase(d->Name(), key) ||
-            (!d->FullName().empty() && SameTextNoCase(d->FullName(), key)))
+        if (EqualsNoCase(d->Name(), key) ||
+            (!d->FullName().empty() && EqualsNoCase(d->FullName(), key)))
             return d;
     }
     throw AutomationError("Documents.Item: no open document is named \"" + key + "\"");

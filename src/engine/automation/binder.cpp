@@ -11,16 +11,11 @@
 #include "engine/automation/registry.h"
 #include "engine/gridding/griddata.h"
 #include "shared/numtext.h"
+#include "shared/textcase.h"
 
 namespace orv::engine {
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (auto& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::vector<std::string> GridDataV6() {
     std::vector<std::string> p = {"DataFile", "xCol",    "yCol",      "zCol",     "xMin",
@@ -132,9 +127,8 @@ const std::vector<MemberTable>& MemberTables() {
 }
 
 const MemberTable* FindMemberTable(const std::string& member) {
-    const std::string key = Lower(member);
     for (const auto& t : MemberTables())
-        if (Lower(t.member) == key) return &t;
+        if (EqualsNoCase(t.member, member)) return &t;
     return nullptr;
 }
 
@@ -506,9 +500,8 @@ Variant Application::v8(const std::string& member, const std::vector<NamedArg>& 
     const MemberTable& t = TableFor(member, Dialect::V8);
     Bound b(t.member, Dialect::V8);
     for (const auto& arg : named) {
-        const std::string key = Lower(arg.name);
         auto it = std::find_if(t.v8.begin(), t.v8.end(),
-                               [&](const std::string& n) { return Lower(n) == key; });
+                               [&](const std::string& n) { return EqualsNoCase(n, arg.name); });
         if (it == t.v8.end()) b.Unknown(arg.name);
         b.Add(*it, arg.value);
     }

@@ -2,10 +2,10 @@
 
 #include <QPointer>
 #include <algorithm>
-#include <cctype>
 
 #include "engine/automation/application.h"
 #include "engine/ui/enginewindow.h"
+#include "shared/textcase.h"
 
 namespace orv::engine {
 
@@ -21,18 +21,11 @@ std::vector<Entry>& Entries() {
     return e;
 }
 
-std::string Lower(std::string s) {
-    for (auto& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 }  // namespace
 
 int VersionOfProgID(const std::string& progId) {
-    const std::string p = Lower(progId);
-    if (p == Lower(kProgIdV6)) return 6;
-    if (p == Lower(kProgIdV8)) return 8;
+    if (EqualsNoCase(progId, kProgIdV6)) return 6;
+    if (EqualsNoCase(progId, kProgIdV8)) return 8;
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/gridding/griddata.h"
 #include "shared/numberline.h"
+#include "shared/textcase.h"
 
 namespace orv::engine {
 
@@ -86,10 +87,8 @@ class Parser {
 
     // A word, case ignored, not followed by a letter or digit.
     bool Keyword(const char* word) {
-        const std::string w(word);
-        if (pos_ + w.size() > s_.size()) return false;
-        for (std::size_t i = 0; i < w.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(s_[pos_ + i])) != w[i]) return false;
+        const std::string_view w(word);
+        if (!EqualsNoCase(std::string_view(s_).substr(pos_, w.size()), w)) return false;
         const std::size_t end = pos_ + w.size();
         if (end < s_.size() && std::isalnum(static_cast<unsigned char>(s_[end]))) return false;
         pos_ = end;
@@ -100,7 +99,7 @@ class Parser {
         SkipBlanks();
         Clause c{};
         if (pos_ >= s_.size()) Fail("expected X, Y or Z");
-        switch (std::tolower(static_cast<unsigned char>(s_[pos_]))) {
+        switch (LowerAscii(s_[pos_])) {
             case 'x':
                 c.column = 0;
                 break;
