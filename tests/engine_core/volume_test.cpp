@@ -54,30 +54,32 @@ TEST(Volume, TiltedPlaneExactly) {
     EXPECT_NEAR(s.negativePlanarArea, 48, 1e-10);
     EXPECT_NEAR(s.positiveSurfaceArea, 32 * std::sqrt(2.0), 1e-10);
     EXPECT_NEAR(s.negativeSurfaceArea, 48 * std::sqrt(2.0), 1e-10);
+    // The caller's array, element 1 first.
     const auto arr = VolumeResultsArray(s);
-    EXPECT_EQ(arr[2], s.netVolume);
-    EXPECT_EQ(arr[4], s.positivePlanarArea);
-    EXPECT_EQ(arr[6], s.positiveSurfaceArea);
-    EXPECT_NEAR(arr[3], arr[0] - arr[1], 1e-12);
-    EXPECT_NEAR(arr[10], arr[6] + arr[7], 1e-12);
+    const double r2 = std::sqrt(2.0);
+    const double want[11] = {64, 144, -80, -80, 32, 48, 32 * r2, 48 * r2, 0, 80, 80 * r2};
+    for (int e = 0; e < 11; ++e)
+        EXPECT_NEAR(arr[e], want[e], 1e-10) << "element " << e + 1;
 }
 
 // A square pyramid (base 2 x 2, height 1) and a hemisphere of radius 1 on the level 0.
-// The grid is piecewise linear between nodes, so the figures approach the solids' own
-// as the spacing h shrinks: errors of order h for the pyramid (only one of its two
-// diagonal ridges follows the cells' diagonals) and for the hemisphere's volume and
-// base; its surface area, steep at the rim, converges more slowly (order h^(1/2)).
+// The grid is linear between nodes on two triangles per cell, so the figures approach
+// the solids' own as the spacing h shrinks. Tolerances (relative) from the orders of the
+// errors: volumes h^2 (the pyramid's is exactly h^2/4 too small); the pyramid's lateral
+// area h/20 (only one of its two diagonal ridges follows the cells' diagonals); the
+// hemisphere's base 2h (the rim is cut by cells) and its surface 0.1 h^(1/2), since the
+// surface is vertical at the rim and its area converges slowly.
 TEST(Volume, PyramidAndHemisphereAgainstTheirFormulas) {
     const double h = 0.01;
     const Grid pyr = Sample(201, 201, -1, 1, -1, 1, [](double x, double y) {
         return 1 - std::max(std::fabs(x), std::fabs(y));
     });
     const VolumeResult p = ComputeVolume(pyr, nullptr, 0.0);
-    EXPECT_NEAR(p.netVolume, 4.0 / 3, 4.0 / 3 * h);
-    EXPECT_NEAR(p.positiveVolume, 4.0 / 3, 4.0 / 3 * h);
+    EXPECT_NEAR(p.netVolume, 4.0 / 3, 4.0 / 3 * h * h);
+    EXPECT_NEAR(p.positiveVolume, 4.0 / 3, 4.0 / 3 * h * h);
     // Two corner triangles of the base lie wholly on the level: h^2 in all.
     EXPECT_NEAR(p.positivePlanarArea, 4.0, h * h + 1e-9);
-    EXPECT_NEAR(p.positiveSurfaceArea, 4 * std::sqrt(2.0), 4 * std::sqrt(2.0) * h);
+    EXPECT_NEAR(p.positiveSurfaceArea, 4 * std::sqrt(2.0), 4 * std::sqrt(2.0) * h / 20);
     EXPECT_EQ(p.negativeVolume, 0);
 
     const double hs = 0.005;
@@ -86,12 +88,13 @@ TEST(Volume, PyramidAndHemisphereAgainstTheirFormulas) {
         return q > 0 ? std::sqrt(q) : 0.0;
     });
     const VolumeResult s = ComputeVolume(hemi, nullptr, 0.0);
-    EXPECT_NEAR(s.netVolume, 2 * kPi / 3, 2 * kPi / 3 * hs);
-    EXPECT_NEAR(s.positiveVolume, 2 * kPi / 3, 2 * kPi / 3 * hs);
+    EXPECT_NEAR(s.netVolume, 2 * kPi / 3, 2 * kPi / 3 * hs * hs);
+    EXPECT_NEAR(s.positiveVolume, 2 * kPi / 3, 2 * kPi / 3 * hs * hs);
     EXPECT_NEAR(s.positivePlanarArea, kPi, kPi * 2 * hs);
-    EXPECT_NEAR(s.positiveSurfaceArea, 2 * kPi, 2 * kPi * std::sqrt(hs));
+    EXPECT_NEAR(s.positiveSurfaceArea, 2 * kPi, 2 * kPi * 0.1 * std::sqrt(hs));
     // Outside the disc the surface lies on the level: neither above nor below.
     EXPECT_NEAR(s.ZeroPlanarArea(), 2.4 * 2.4 - s.positivePlanarArea, 1e-9);
+    EXPECT_EQ(s.negativeVolume, 0);
 }
 
 // A lower grid: the thickness between two surfaces; blank nodes in either blank the
