@@ -104,10 +104,10 @@ void BM_UserFilter9(benchmark::State& state) {
 
 void BM_UserFilter9Process(benchmark::State& state) {
     const Files& f = TheFiles();
-    RunCommand(state, "test -x " + Member(),
-               Member() + " GridFilter InGrid=" + f.grid +
-                   " Filter=5 NumRow=9 NumCol=9 UserFilter=ones OutFmt=3 OutGrid=" +
-                   f.out("member.grd"));
+    RunCommand(
+        state, "test -x " + Member(),
+        Member() + " GridFilter InGrid=" + f.grid +
+            " Filter=5 NumRow=9 NumCol=9 UserFilter=ones OutFmt=3 OutGrid=" + f.out("member.grd"));
 }
 
 void BM_GmtGrdfilterBoxcar9(benchmark::State& state) {

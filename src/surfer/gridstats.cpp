@@ -96,12 +96,10 @@ GridStats ReadGridStats(const std::string& grid) {
     return ScanXYZExport(temp.path);
 }
 
-GridStats ReadGridStatsV6(const std::shared_ptr<engine::Application>& surfer,
-                          const std::string& grid, unsigned cells, bool fileNewFirst,
-                          bool closeTwice) {
+GridStats ReadGridStatsV6(const SurferRef& surfer, const std::string& grid, unsigned cells,
+                          bool fileNewFirst, bool closeTwice) {
     using engine::Missing;
-    const std::string report =
-        (std::filesystem::path(grid).parent_path() / "volume.dat").string();
+    const std::string report = (std::filesystem::path(grid).parent_path() / "volume.dat").string();
     if (fileNewFirst) surfer->v6("FileNew", {});
     surfer->v6("GridVolume", {grid, Missing, Missing, 0});
     surfer->v6("FileSaveAs", {report});
@@ -115,17 +113,22 @@ GridStats ReadGridStatsV6(const std::shared_ptr<engine::Application>& surfer,
         const char* what;
     };
     static const Cell kCells[] = {
-        {kV6NumCols, 4, 4, "number of columns"}, {kV6NumRows, 4, 7, "number of rows"},
-        {kV6XInt, 5, 2, "x spacing"},            {kV6YInt, 6, 2, "y spacing"},
-        {kV6XMin, 7, 1, "x minimum"},            {kV6XMax, 7, 3, "x maximum"},
-        {kV6YMin, 8, 1, "y minimum"},            {kV6YMax, 8, 3, "y maximum"},
-        {kV6ZMin, 9, 1, "z minimum"},            {kV6ZMax, 9, 3, "z maximum"},
+        {kV6NumCols, 4, 4, "number of columns"},
+        {kV6NumRows, 4, 7, "number of rows"},
+        {kV6XInt, 5, 2, "x spacing"},
+        {kV6YInt, 6, 2, "y spacing"},
+        {kV6XMin, 7, 1, "x minimum"},
+        {kV6XMax, 7, 3, "x maximum"},
+        {kV6YMin, 8, 1, "y minimum"},
+        {kV6YMax, 8, 3, "y maximum"},
+        {kV6ZMin, 9, 1, "z minimum"},
+        {kV6ZMax, 9, 3, "z maximum"},
     };
     double value[10] = {};
     for (int i = 0; i < 10; ++i) {
         if (!(cells & kCells[i].flag)) continue;
-        value[i] = Val(surfer->v6("GetWksCell", {ws, kCells[i].row, kCells[i].col})
-                           .ToText("GetWksCell"));
+        value[i] =
+            Val(surfer->v6("GetWksCell", {ws, kCells[i].row, kCells[i].col}).ToText("GetWksCell"));
     }
     surfer->v6("FileClose", {});
     if (closeTwice) surfer->v6("FileClose", {});

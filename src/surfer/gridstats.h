@@ -1,12 +1,9 @@
 #pragma once
 // The node geometry and height range of a grid file: under version 8 from the engine's
 // XYZ export, under version 6 from the cells of its volume report.
-#include <memory>
 #include <string>
 
-namespace orv::engine {
-class Application;
-}
+#include "surfer/connection.h"
 
 namespace orv {
 
@@ -64,8 +61,7 @@ enum GridStatsV6Cell : unsigned {
 // could not be read gives zeros) is refused with a UserError naming the grid and the
 // report, after the documents are closed, rather than handing the caller a spacing of 0
 // to divide by. Engine failures pass as AutomationError.
-GridStats ReadGridStatsV6(const std::shared_ptr<engine::Application>& surfer,
-                          const std::string& grid, unsigned cells, bool fileNewFirst,
-                          bool closeTwice);
+GridStats ReadGridStatsV6(const SurferRef& surfer, const std::string& grid, unsigned cells,
+                          bool fileNewFirst, bool closeTwice);
 
 }  // namespace orv

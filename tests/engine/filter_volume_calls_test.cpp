@@ -109,8 +109,8 @@ TEST_F(FilterVolumeTest, SmoothingCallForms) {
          KernelOf(1, 5), 1},
         {"smooth grid, low-pass 2 with the last own kernel left over", 8,
          [&](Application& app, const std::string& out) {
-             app.v8pos("GridFilter", {grid, 11, Missing, Missing, 2.0, Missing, Missing, 9.0,
-                                      9.0, Missing, Missing, k9, out});
+             app.v8pos("GridFilter", {grid, 11, Missing, Missing, 2.0, Missing, Missing, 9.0, 9.0,
+                                      Missing, Missing, k9, out});
          },
          KernelOf(11, 3), 2},
         {"curvature window, average", 8,
@@ -171,7 +171,8 @@ TEST_F(FilterVolumeTest, VolumeResultsArrayIsFilledForTheCaller) {
     const auto between = engine::VolumeResultsArray(engine::ComputeVolume(up, &low, 0.0));
 
     ArrayRef res = DoubleArray::List(11, -7.0);
-    app->v8("GridVolume", {{"Upper", grid}, {"Lower", 0}, {"pResults", res}, {"ShowReport", false}});
+    app->v8("GridVolume",
+            {{"Upper", grid}, {"Lower", 0}, {"pResults", res}, {"ShowReport", false}});
     for (int e = 1; e <= 11; ++e)
         EXPECT_EQ((*res)(e), level[e - 1]) << e;
     EXPECT_GT((*res)(5), 0);
@@ -372,16 +373,15 @@ TEST_F(FilterVolumeTest, WrittenGridsOpenInGdal) {
     for (const char* name : {"f8.grd", "m6.grd"}) {
         SCOPED_TRACE(name);
         const std::string info = dir.file(std::string(name) + ".txt");
-        const std::string cmd =
-            "gdalinfo \"" + dir.file(name) + "\" >\"" + info + "\" 2>/dev/null";
+        const std::string cmd = "gdalinfo \"" + dir.file(name) + "\" >\"" + info + "\" 2>/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         const std::string text = dir.read(std::string(name) + ".txt");
         std::smatch m;
         ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(Size is (\d+), (\d+))"))) << text;
         EXPECT_EQ(m[1], "13");
         EXPECT_EQ(m[2], "9");
-        ASSERT_TRUE(std::regex_search(
-            text, m, std::regex(R"(Pixel Size = \(([-0-9.e+]+),([-0-9.e+]+)\))")))
+        ASSERT_TRUE(
+            std::regex_search(text, m, std::regex(R"(Pixel Size = \(([-0-9.e+]+),([-0-9.e+]+)\))")))
             << text;
         EXPECT_NEAR(std::stod(m[1]), 0.5, 1e-12);
         EXPECT_NEAR(std::stod(m[2]), -0.25, 1e-12);

@@ -32,7 +32,8 @@ Grid Sample(int nc, int nr, double x0, double x1, double y0, double y1, F f) {
 // along a line that is no grid line.
 TEST(Volume, TiltedPlaneExactly) {
     const double a = 0.5, b = -0.25, c = 3;
-    const Grid g = Sample(21, 17, 0, 10, 0, 8, [&](double x, double y) { return a * x + b * y + c; });
+    const Grid g =
+        Sample(21, 17, 0, 10, 0, 8, [&](double x, double y) { return a * x + b * y + c; });
     const VolumeResult r = ComputeVolume(g, nullptr, 0.0);
     // Integral over [0,10] x [0,8]: a*x: a*50*8, b*y: b*32*10, c*80.
     const double vol = a * 400 + b * 320 + c * 80;
@@ -143,8 +144,10 @@ TEST(Volume, ReportCells) {
     EXPECT_EQ(ws.Cell(8, 3), "3");
     EXPECT_EQ(ws.Cell(9, 1), "-0.5");  // the blank corner is left out
     EXPECT_EQ(ws.Cell(9, 3), "14");
-    EXPECT_NEAR(std::stod(ws.Cell(kVolumeReportLevelPlanarRow, 3)), lv.positivePlanarArea, 1e-13 * lv.positivePlanarArea);
-    EXPECT_NEAR(std::stod(ws.Cell(kVolumeReportLevelSurfaceRow, 3)), lv.positiveSurfaceArea, 1e-13 * lv.positiveSurfaceArea);
+    EXPECT_NEAR(std::stod(ws.Cell(kVolumeReportLevelPlanarRow, 3)), lv.positivePlanarArea,
+                1e-13 * lv.positivePlanarArea);
+    EXPECT_NEAR(std::stod(ws.Cell(kVolumeReportLevelSurfaceRow, 3)), lv.positiveSurfaceArea,
+                1e-13 * lv.positiveSurfaceArea);
     EXPECT_EQ(ws.Cell(27, 1), "Positive planar area");
     EXPECT_EQ(ws.Cell(34, 1), "Positive surface area");
 
@@ -152,8 +155,10 @@ TEST(Volume, ReportCells) {
     ws = Worksheet::FromText(rep.Text());
     EXPECT_EQ(ws.Cell(4, 4), "21");
     EXPECT_EQ(ws.Cell(9, 3), "14");
-    EXPECT_NEAR(std::stod(ws.Cell(kVolumeReportGridVolumeRow, 3)), gv.netVolume, 1e-13 * gv.netVolume);
-    EXPECT_NEAR(std::stod(ws.Cell(kVolumeReportGridSurfaceRow, 3)), gv.positiveSurfaceArea, 1e-13 * gv.positiveSurfaceArea);
+    EXPECT_NEAR(std::stod(ws.Cell(kVolumeReportGridVolumeRow, 3)), gv.netVolume,
+                1e-13 * gv.netVolume);
+    EXPECT_NEAR(std::stod(ws.Cell(kVolumeReportGridSurfaceRow, 3)), gv.positiveSurfaceArea,
+                1e-13 * gv.positiveSurfaceArea);
     EXPECT_EQ(ws.Cell(27, 1), "Net volume");
     EXPECT_EQ(ws.Cell(40, 1), "Positive surface area");
     EXPECT_NE(gv.netVolume, lv.netVolume);

@@ -502,8 +502,8 @@ bool Application::GridMatrixSmooth(const GridMatrixSmoothArgs& a) {
     if (a.Method != 0)
         throw AutomationError(m + ": method " + std::to_string(a.Method) +
                               " is not known (0, the weighted moving average)");
-    MatrixSmoothArgs s{a.InGrid, a.RowHalf, a.ColHalf, a.Weight, a.OutGrid,
-                       OutputFor(std::nullopt, m)};
+    MatrixSmoothArgs s{a.InGrid, a.RowHalf, a.ColHalf,
+                       a.Weight, a.OutGrid, OutputFor(std::nullopt, m)};
     AsMember(m, [&] { ::orv::engine::GridMatrixSmooth(s); });
     return true;
 }

@@ -82,8 +82,8 @@ const std::vector<std::string> kGridDataV8 = {"DataFile",
 // Positions 3, 4, 6 and 7 (edge and blank handling, with their fill values) have one
 // fixed rule in the built-in engine (ops/filter.h) and must be left out.
 const std::vector<std::string> kGridFilterV8 = {
-    "InGrid",    "Filter", "EdgeOp", "EdgeFill", "NumPasses",  "BlankOp", "BlankFill",
-    "NumRow",    "NumCol", "Param1", "Param2",   "UserFilter", "OutGrid"};
+    "InGrid", "Filter", "EdgeOp", "EdgeFill", "NumPasses",  "BlankOp", "BlankFill",
+    "NumRow", "NumCol", "Param1", "Param2",   "UserFilter", "OutGrid"};
 
 // A member whose positions are the same in both dialects.
 MemberTable Both(const char* member, const std::vector<std::string>& names) {
@@ -118,9 +118,15 @@ const std::vector<MemberTable>& MemberTables() {
         {"ActiveWindow.Close", false, true, {}, {}},
         // Filters, smoothing and volumes.
         {"GridFilter", false, true, {}, kGridFilterV8},
-        {"GridMatrixSmooth", true, false,
-         {"InGrid", "Method", "Weight", "Unused4", "RowHalf", "ColHalf", "OutGrid"}, {}},
-        {"GridVolume", true, true, {"Upper", "Unused2", "Lower", "LowerLevel"},
+        {"GridMatrixSmooth",
+         true,
+         false,
+         {"InGrid", "Method", "Weight", "Unused4", "RowHalf", "ColHalf", "OutGrid"},
+         {}},
+        {"GridVolume",
+         true,
+         true,
+         {"Upper", "Unused2", "Lower", "LowerLevel"},
          {"Upper", "Lower", "pResults", "ShowReport"}},
     };
     return t;
@@ -367,10 +373,8 @@ GridFilterArgs BindGridFilter(const Bound& b) {
 GridMatrixSmoothArgs BindGridMatrixSmooth(const Bound& b) {
     GridMatrixSmoothArgs a;
     b.Fill({b.Arg("InGrid", a.InGrid, &Bound::Text), b.Arg("Method", a.Method, &Bound::Whole),
-            b.Arg("Weight", a.Weight, &Bound::Number),
-            b.Arg("RowHalf", a.RowHalf, &Bound::Whole),
-            b.Arg("ColHalf", a.ColHalf, &Bound::Whole),
-            b.Arg("OutGrid", a.OutGrid, &Bound::Text)},
+            b.Arg("Weight", a.Weight, &Bound::Number), b.Arg("RowHalf", a.RowHalf, &Bound::Whole),
+            b.Arg("ColHalf", a.ColHalf, &Bound::Whole), b.Arg("OutGrid", a.OutGrid, &Bound::Text)},
            [&b](const std::string& n, const Variant& v) { RefuseUnused(b, n, v); });
     return a;
 }
@@ -383,11 +387,11 @@ GridVolumeArgs BindGridVolume(const Bound& b) {
         throw AutomationError(b.Member() +
                               ": give the lower surface once, as a grid (position 3) or a "
                               "level (position 4)");
-    b.Fill({b.Arg("Upper", a.Upper, &Bound::Text), b.Arg("Lower", a.Lower, &Bound::Raw),
-            b.Arg("LowerLevel", a.Lower, &Bound::Number),
-            b.Arg("pResults", a.pResults, &Bound::Array),
-            b.Arg("ShowReport", a.ShowReport, &Bound::Bool)},
-           [&b](const std::string& n, const Variant& v) { RefuseUnused(b, n, v); });
+    b.Fill(
+        {b.Arg("Upper", a.Upper, &Bound::Text), b.Arg("Lower", a.Lower, &Bound::Raw),
+         b.Arg("LowerLevel", a.Lower, &Bound::Number), b.Arg("pResults", a.pResults, &Bound::Array),
+         b.Arg("ShowReport", a.ShowReport, &Bound::Bool)},
+        [&b](const std::string& n, const Variant& v) { RefuseUnused(b, n, v); });
     return a;
 }
 

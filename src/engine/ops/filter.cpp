@@ -48,9 +48,8 @@ FilterKernel MakeFilterKernel(const FilterSpec& s) {
         case 2: {
             const double p = s.Param1.value_or(1.0);
             const double r = std::hypot(n / 2, m / 2) + 1.0;
-            return ByDistance(n, m, [&](int i, int j) {
-                return std::pow(1.0 - std::hypot(i, j) / r, p);
-            });
+            return ByDistance(
+                n, m, [&](int i, int j) { return std::pow(1.0 - std::hypot(i, j) / r, p); });
         }
         case 3: {
             const double p = s.Param1.value_or(2.0);
@@ -78,8 +77,9 @@ FilterKernel MakeFilterKernel(const FilterSpec& s) {
                                   std::to_string(n) + " x " + std::to_string(m));
             for (double v : *s.user)
                 if (!std::isfinite(v))
-                    throw EngineError("the kernel (UserFilter) holds a weight that is not a "
-                                      "finite number");
+                    throw EngineError(
+                        "the kernel (UserFilter) holds a weight that is not a "
+                        "finite number");
             return {n, m, *s.user};
         }
         case 6:

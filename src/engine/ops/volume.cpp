@@ -89,8 +89,8 @@ bool SameGeometry(const Grid& a, const Grid& b) {
 
 std::string GeometryText(const Grid& g) {
     return std::to_string(g.nCols) + " x " + std::to_string(g.nRows) + " nodes over x " +
-           FormatGeneral(g.xMin) + " to " + FormatGeneral(g.xMax) + ", y " +
-           FormatGeneral(g.yMin) + " to " + FormatGeneral(g.yMax);
+           FormatGeneral(g.xMin) + " to " + FormatGeneral(g.xMax) + ", y " + FormatGeneral(g.yMin) +
+           " to " + FormatGeneral(g.yMax);
 }
 
 }  // namespace
@@ -194,15 +194,15 @@ std::string Tab(std::initializer_list<std::string> cells) {
 // The six geometry lines of a grid (rows 4-9 for the upper grid).
 void GeometryLines(std::vector<std::string>& lines, const std::string& which, const Grid& g) {
     const ZRange z = GridZRange(g);
-    lines.push_back(Tab({which + " grid size", "columns (nodes along x)", "=",
-                         std::to_string(g.nCols), "rows (nodes along y)", "=",
-                         std::to_string(g.nRows)}));
+    lines.push_back(
+        Tab({which + " grid size", "columns (nodes along x)", "=", std::to_string(g.nCols),
+             "rows (nodes along y)", "=", std::to_string(g.nRows)}));
     lines.push_back(Tab({"x spacing", Exact(g.dx())}));
     lines.push_back(Tab({"y spacing", Exact(g.dy())}));
     lines.push_back(Tab({Exact(g.xMin), "to", Exact(g.xMax), "x minimum to x maximum"}));
     lines.push_back(Tab({Exact(g.yMin), "to", Exact(g.yMax), "y minimum to y maximum"}));
-    lines.push_back(Tab({Exact(z.zMin), "to", Exact(z.zMax),
-                         "z minimum to z maximum (non-blank nodes)"}));
+    lines.push_back(
+        Tab({Exact(z.zMin), "to", Exact(z.zMax), "z minimum to z maximum (non-blank nodes)"}));
 }
 
 std::string Figure(const std::string& label, const std::string& note, double v) {
@@ -221,7 +221,7 @@ Report MakeVolumeReport(const VolumeReportInput& in, const VolumeResult& r) {
     L.push_back("");
     if (in.lower) {
         L.push_back(Tab({"Lower surface", "grid file", in.lowerPath}));  // row 11
-        GeometryLines(L, "Lower", *in.lower);                              // rows 12-17
+        GeometryLines(L, "Lower", *in.lower);                            // rows 12-17
     } else {
         L.push_back(Tab({"Lower surface", "level z =", FormatGeneral(in.lowerLevel)}));
     }
@@ -229,8 +229,8 @@ Report MakeVolumeReport(const VolumeReportInput& in, const VolumeResult& r) {
     // Method: 7 lines.
     L.push_back("Method");
     L.push_back(Tab({"Net volume", "trapezoidal rule over the grid cells"}));
-    L.push_back(Tab({"Cut, fill and areas",
-                     "two triangles per cell, split exactly where the surfaces cross"}));
+    L.push_back(Tab(
+        {"Cut, fill and areas", "two triangles per cell, split exactly where the surfaces cross"}));
     L.push_back(Tab({"Blank nodes", "a cell with a blank node in either surface is blanked"}));
     L.push_back(Tab({"Cells measured", std::to_string(r.cells)}));
     L.push_back(Tab({"Cells blanked", std::to_string(r.blankedCells)}));
@@ -271,9 +271,8 @@ VolumeResult GridVolume(const VolumeArgs& a, Report* report) {
         throw EngineError(FileMessage("grid", a.LowerGrid, e.what()));
     }
     if (report)
-        *report = MakeVolumeReport({a.Upper, &upper, a.LowerGrid, lowerGrid ? &lower : nullptr,
-                                    a.LowerLevel},
-                                   r);
+        *report = MakeVolumeReport(
+            {a.Upper, &upper, a.LowerGrid, lowerGrid ? &lower : nullptr, a.LowerLevel}, r);
     return r;
 }
 

@@ -68,8 +68,8 @@ std::array<double, 11> VolumeResultsArray(const VolumeResult& r);
 struct VolumeReportInput {
     std::string upperPath;
     const Grid* upper = nullptr;
-    std::string lowerPath;         // empty: the level
-    const Grid* lower = nullptr;   // with lowerPath
+    std::string lowerPath;        // empty: the level
+    const Grid* lower = nullptr;  // with lowerPath
     double lowerLevel = 0;
 };
 Report MakeVolumeReport(const VolumeReportInput& in, const VolumeResult& r);
