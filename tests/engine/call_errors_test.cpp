@@ -126,14 +126,13 @@ TEST_F(EngineTest, WrongCallsNameTheMemberOrArgument) {
     }
 }
 
-// Members the windows call that the built-in engine does not have yet (transforms, grid
-// math, calculus, extraction, maps and their plot commands): in every
-// dialect a clear automation error naming the member, never a crash.
+// Members the windows call that the built-in engine does not have yet (maps and their
+// plot commands): in every dialect a clear automation error naming the member, never a
+// crash.
 TEST_F(EngineTest, MembersNotYetBuiltAreAutomationErrors) {
     auto v6 = V6();
     auto v8 = V8();
-    for (const char* m : {"GridTransform", "GridMath", "GridCalculus",
-                          "GridExtract", "ReliefMap", "DrawText",
+    for (const char* m : {"ReliefMap", "DrawText",
                           "Select", "TransformSel", "Deselect", "Shapes.AddReliefMap",
                           "Shapes.AddContourMap", "Shapes.AddText", "DefaultFont"}) {
         SCOPED_TRACE(m);

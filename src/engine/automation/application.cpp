@@ -11,11 +11,15 @@
 #include "engine/data/datafile.h"
 #include "engine/gridding/griddata.h"
 #include "engine/ops/blank.h"
+#include "engine/ops/calculus.h"
 #include "engine/ops/convert.h"
+#include "engine/ops/extract.h"
 #include "engine/ops/filter.h"
+#include "engine/ops/gridmath.h"
 #include "engine/ops/residuals.h"
 #include "engine/ops/slice.h"
 #include "engine/ops/smooth.h"
+#include "engine/ops/transform.h"
 #include "engine/ops/volume.h"
 #include "shared/numtext.h"
 #include "shared/textcase.h"
@@ -537,6 +541,66 @@ bool Application::GridVolume(const GridVolumeArgs& a) {
         rep.title = NextName("Report");
         AddDocument(std::make_shared<ReportDocument>(*this, std::move(rep)));
     }
+    return true;
+}
+
+// ---------------------------------------------------------------- transforms, grid
+// math, calculus, extraction
+
+bool Application::GridTransform(const GridTransformArgs& a) {
+    const std::string m = "GridTransform";
+    RequirePath(m, "InGrid", a.InGrid);
+    RequirePath(m, "OutGrid", a.OutGrid);
+    TransformArgs t;
+    t.InGrid = a.InGrid;
+    t.Operation = a.Operation;
+    t.XOffset = a.XOffset;
+    t.YOffset = a.YOffset;
+    t.Rotation = a.Rotation;
+    t.OutGrid = a.OutGrid;
+    t.out = OutputFor(a.OutFmt, m);
+    AsMember(m, [&] { ::orv::engine::GridTransform(t); });
+    return true;
+}
+
+bool Application::GridMath(const GridMathArgs& a) {
+    const std::string m = "GridMath";
+    RequirePath(m, "Function", a.Function);
+    RequirePath(m, "InGridA", a.InGridA);
+    RequirePath(m, "OutGridC", a.OutGridC);
+    MathArgs g{a.Function, a.InGridA, a.InGridB, a.OutGridC, OutputFor(a.OutFmt, m)};
+    AsMember(m, [&] { ::orv::engine::GridMath(g); });
+    return true;
+}
+
+bool Application::GridCalculus(const GridCalculusArgs& a) {
+    const std::string m = "GridCalculus";
+    RequirePath(m, "InGrid", a.InGrid);
+    RequirePath(m, "OutGrid", a.OutGrid);
+    if (a.Operation == kCalcDirectionalCurvature && !a.Param1)
+        throw AutomationError(m +
+                              ": operation 3 (directional curvature) needs its angle in "
+                              "Param1");
+    CalculusArgs c;
+    c.InGrid = a.InGrid;
+    c.Operation = a.Operation;
+    c.Param1 = a.Param1.value_or(0.0);
+    c.OutGrid = a.OutGrid;
+    c.out = OutputFor(a.OutFmt, m);
+    AsMember(m, [&] { ::orv::engine::GridCalculus(c); });
+    return true;
+}
+
+bool Application::GridExtract(const GridExtractArgs& a) {
+    const std::string m = "GridExtract";
+    RequirePath(m, "InGrid", a.InGrid);
+    RequirePath(m, "OutGrid", a.OutGrid);
+    ExtractArgs e;
+    e.InGrid = a.InGrid;
+    e.box = {a.r1, a.r2, a.rFreq, a.c1, a.c2, a.cFreq};
+    e.OutGrid = a.OutGrid;
+    e.out = OutputFor(a.OutFmt, m);
+    AsMember(m, [&] { ::orv::engine::GridExtract(e); });
     return true;
 }
 

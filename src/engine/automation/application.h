@@ -69,6 +69,12 @@ class Application : public QObject {
     bool GridMatrixSmooth(const GridMatrixSmoothArgs& a);
     bool GridVolume(const GridVolumeArgs& a);
 
+    // ---- transforms, grid math, calculus, extraction (typed; version-8 meanings) ----
+    bool GridTransform(const GridTransformArgs& a);
+    bool GridMath(const GridMathArgs& a);
+    bool GridCalculus(const GridCalculusArgs& a);
+    bool GridExtract(const GridExtractArgs& a);
+
     // ---- documents (version 8) ----
     using DocRef = std::shared_ptr<Document>;
     // Documents.Add: kDocPlot or kDocWorksheet; the new document becomes active.

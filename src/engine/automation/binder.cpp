@@ -10,6 +10,7 @@
 #include "engine/automation/application.h"
 #include "engine/automation/registry.h"
 #include "engine/gridding/griddata.h"
+#include "engine/ops/calculus.h"
 #include "shared/numtext.h"
 #include "shared/textcase.h"
 
@@ -99,6 +100,25 @@ const std::vector<MemberTable>& MemberTables() {
         Both("GridSlice", {"InGrid", "BlankFile", "OutBlankFile", "OutDataFile"}),
         Both("GridResiduals", {"InGrid", "DataFile", "xCol", "yCol", "zCol", "ResidCol"}),
         Both("GridConvert", {"InGrid", "OutGrid", "OutFmt"}),
+        // Transforms, grid math, calculus, extraction.
+        Both("GridTransform", {"InGrid", "Operation", "XOffset", "YOffset", "XScale", "YScale",
+                               "Rotation", "OutGrid", "OutFmt"}),
+        {"GridMath",
+         true,
+         true,
+         {"InGridA", "InGridB", "OutGridC", "OutFmt", "Function"},
+         {"Function", "InGridA", "InGridB", "OutGridC", "OutFmt"}},
+        {"GridCalculus",
+         true,
+         true,
+         {"InGrid", "Operation", "DiffOp", "Param1", "TerrainOp", "Unused6", "Unused7", "Unused8",
+          "OutGrid"},
+         {"InGrid", "Operation", "Param1", "OutGrid", "OutFmt"}},
+        {"GridExtract",
+         true,
+         true,
+         {"InGrid", "r1", "c1", "r2", "c2", "rFreq", "cFreq", "OutGrid"},
+         {"InGrid", "r1", "r2", "rFreq", "c1", "c2", "cFreq", "OutGrid", "OutFmt"}},
         Both("Visible", {"Value"}),
         {"FileNew", true, false, {}, {}},
         {"FileOpen", true, false, {"FileName", "FileType"}, {}},
@@ -395,6 +415,95 @@ GridVolumeArgs BindGridVolume(const Bound& b) {
     return a;
 }
 
+// ---- transforms, grid math, calculus, extraction
+
+GridTransformArgs BindGridTransform(const Bound& b) {
+    GridTransformArgs a;
+    bool haveOperation = false;
+    b.Fill({b.Arg("InGrid", a.InGrid, &Bound::Text),
+            {"Operation",
+             [&](const std::string& n, const Variant& v) {
+                 // Version 6 counts the operations from 0 (0 offset ... 4 mirror Y).
+                 a.Operation = b.Whole(n, v) + (b.V6() ? 1 : 0);
+                 haveOperation = true;
+             }},
+            b.Arg("XOffset", a.XOffset, &Bound::Number),
+            b.Arg("YOffset", a.YOffset, &Bound::Number),
+            b.Arg("Rotation", a.Rotation, &Bound::Number),
+            b.Arg("OutGrid", a.OutGrid, &Bound::Text),
+            b.Arg("OutFmt", a.OutFmt, &Bound::OutFmt)},
+           [&b](const std::string& n, const Variant&) {
+               throw AutomationError(b.Member() + ": the argument " + n +
+                                     " (scaling) is not supported by the built-in engine; leave "
+                                     "it out");
+           });
+    if (!haveOperation) throw AutomationError(b.Member() + ": the argument Operation is missing");
+    return a;
+}
+
+GridMathArgs BindGridMath(const Bound& b) {
+    GridMathArgs a;
+    b.Fill({b.Arg("Function", a.Function, &Bound::Text), b.Arg("InGridA", a.InGridA, &Bound::Text),
+            b.Arg("InGridB", a.InGridB, &Bound::Text), b.Arg("OutGridC", a.OutGridC, &Bound::Text),
+            b.Arg("OutFmt", a.OutFmt, &Bound::OutFmt)});
+    return a;
+}
+
+GridCalculusArgs BindGridCalculus(const Bound& b) {
+    GridCalculusArgs a;
+    std::optional<int> operation, diffOp, terrainOp;
+    auto whole = [&b](std::optional<int>& field) {
+        return [&b, &field](const std::string& n, const Variant& v) { field = b.Whole(n, v); };
+    };
+    b.Fill({b.Arg("InGrid", a.InGrid, &Bound::Text),
+            {"Operation", whole(operation)},
+            {"DiffOp", whole(diffOp)},
+            {"TerrainOp", whole(terrainOp)},
+            b.Arg("Param1", a.Param1, &Bound::Number),
+            b.Arg("OutGrid", a.OutGrid, &Bound::Text),
+            b.Arg("OutFmt", a.OutFmt, &Bound::OutFmt)},
+           [&b](const std::string& n, const Variant& v) {
+               throw AutomationError(b.Member() + ": position " + n.substr(6) +
+                                     " is not used by the built-in engine and must be left out, "
+                                     "not " +
+                                     v.Describe());
+           });
+    if (!operation) throw AutomationError(b.Member() + ": the argument Operation is missing");
+    if (!b.V6()) {
+        a.Operation = *operation;
+        return a;
+    }
+    // Version 6 names the operation in two steps: 0 differential operations (position 3:
+    // 2 directional curvature), 1 terrain modelling (position 5: 0 slope, 1 aspect).
+    if (*operation == 0 && diffOp == 2) {
+        a.Operation = kCalcDirectionalCurvature;
+    } else if (*operation == 1 && terrainOp.value_or(-1) == 0) {
+        a.Operation = kCalcTerrainSlope;
+    } else if (*operation == 1 && terrainOp.value_or(-1) == 1) {
+        a.Operation = kCalcTerrainAspect;
+    } else {
+        auto text = [](const std::optional<int>& v) {
+            return v ? std::to_string(*v) : std::string("omitted");
+        };
+        throw AutomationError(b.Member() + ": the version-6 operation " + text(operation) +
+                              " with differential code " + text(diffOp) + " and terrain code " +
+                              text(terrainOp) +
+                              " is not offered by the built-in engine (0 with 2: directional "
+                              "curvature; 1 with 0: terrain slope; 1 with 1: terrain aspect)");
+    }
+    return a;
+}
+
+GridExtractArgs BindGridExtract(const Bound& b) {
+    GridExtractArgs a;
+    b.Fill({b.Arg("InGrid", a.InGrid, &Bound::Text), b.Arg("r1", a.r1, &Bound::Whole),
+            b.Arg("r2", a.r2, &Bound::Whole), b.Arg("rFreq", a.rFreq, &Bound::Whole),
+            b.Arg("c1", a.c1, &Bound::Whole), b.Arg("c2", a.c2, &Bound::Whole),
+            b.Arg("cFreq", a.cFreq, &Bound::Whole), b.Arg("OutGrid", a.OutGrid, &Bound::Text),
+            b.Arg("OutFmt", a.OutFmt, &Bound::OutFmt)});
+    return a;
+}
+
 const Variant& Required(const Bound& b, const std::string& name) {
     if (const Variant* v = b.Get(name)) return *v;
     throw AutomationError(b.Member() + ": the argument " + name + " is missing");
@@ -411,6 +520,10 @@ Variant Dispatch(Application& app, const Bound& b) {
     if (m == "GridSlice") return app.GridSlice(BindGridSlice(b));
     if (m == "GridResiduals") return app.GridResiduals(BindGridResiduals(b));
     if (m == "GridConvert") return app.GridConvert(BindGridConvert(b));
+    if (m == "GridTransform") return app.GridTransform(BindGridTransform(b));
+    if (m == "GridMath") return app.GridMath(BindGridMath(b));
+    if (m == "GridCalculus") return app.GridCalculus(BindGridCalculus(b));
+    if (m == "GridExtract") return app.GridExtract(BindGridExtract(b));
     if (m == "Visible") {
         if (const Variant* v = b.Get("Value")) app.SetVisible(b.Bool("Value", *v));
         return app.Visible();

@@ -106,4 +106,43 @@ struct GridVolumeArgs {
     bool ShowReport = false;
 };
 
+// ---- transforms, grid math, calculus, extraction ----
+
+struct GridTransformArgs {
+    std::string InGrid{};
+    int Operation = 1;  // 1 offset, 3 rotate, 4 mirror X, 5 mirror Y (version 6: one less)
+    double XOffset = 0, YOffset = 0;
+    double Rotation = 0;  // degrees, counterclockwise positive: -90 is a clockwise quarter turn
+    std::string OutGrid{};
+    std::optional<int> OutFmt{};
+};
+
+struct GridMathArgs {
+    std::string Function{};  // "C = A - B"
+    std::string InGridA{};
+    std::string InGridB{};  // empty: none
+    std::string OutGridC{};
+    std::optional<int> OutFmt{};
+};
+
+struct GridCalculusArgs {
+    std::string InGrid{};
+    int Operation = 4;  // 3 directional curvature, 4 terrain slope, 5 terrain aspect
+    // Curvature: the direction in degrees counterclockwise from +x; aspect: the minimum
+    // slope in radians below which a node is blank (default 0).
+    std::optional<double> Param1{};
+    std::string OutGrid{};
+    std::optional<int> OutFmt{};
+};
+
+struct GridExtractArgs {
+    std::string InGrid{};
+    // Nodes counted from 1, rows from y min; every rFreq-th row and cFreq-th column.
+    // -1 (the default) stands for the first row or column, the last, or a step of 1.
+    int r1 = -1, r2 = -1, rFreq = -1;
+    int c1 = -1, c2 = -1, cFreq = -1;
+    std::string OutGrid{};
+    std::optional<int> OutFmt{};
+};
+
 }  // namespace orv::engine

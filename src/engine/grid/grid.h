@@ -28,6 +28,12 @@ struct Grid {
     int nRows = 0;
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     std::vector<double> z;  // nCols * nRows
+    // The node spacings as a file stored them (the tagged binary layout stores the lower
+    // left node and the spacing, not the extent); 0 when not read from such a file.
+    // Writers of that layout use them while they still give exactly xMax and yMax, so a
+    // grid rewritten unchanged, or with its nodes only reordered, keeps its spacing to
+    // the last bit instead of one recomputed from the extent.
+    double xStep = 0, yStep = 0;
 
     Grid() = default;
     Grid(int cols, int rows, double x0, double x1, double y0, double y1, double fill = kBlank)

@@ -299,6 +299,8 @@ Grid ReadDSRB(const std::string& path) {
             double xhi = xLL + xSize * (nCol - 1), yhi = yLL + ySize * (nRow - 1);
             CheckExtent(path, nCol, nRow, xLL, xhi, yLL, yhi);
             Grid g(nCol, nRow, xLL, xhi, yLL, yhi, kBlank);
+            g.xStep = xSize;
+            g.yStep = ySize;
             f.Read(g.z.data(), nodes * 8, "the node values");
             bool geRule = version < 2;
             for (auto& v : g.z) {
@@ -414,7 +416,13 @@ void WriteDSRB(const std::string& path, const Grid& g) {
     Store<std::int32_t>(h, 72);
     Store<std::int32_t>(h, g.nRows);
     Store<std::int32_t>(h, g.nCols);
-    for (double d : {g.xMin, g.yMin, g.dx(), g.dy(), zr.zMin, zr.zMax, 0.0, kBlank})
+    // A spacing read from a file, as long as it still gives the extent exactly.
+    auto spacing = [](double step, double lo, double hi, int n, double derived) {
+        return step > 0 && lo + step * (n - 1) == hi ? step : derived;
+    };
+    const double xSize = spacing(g.xStep, g.xMin, g.xMax, g.nCols, g.dx());
+    const double ySize = spacing(g.yStep, g.yMin, g.yMax, g.nRows, g.dy());
+    for (double d : {g.xMin, g.yMin, xSize, ySize, zr.zMin, zr.zMax, 0.0, kBlank})
         Store<double>(h, d);
     Store<std::int32_t>(h, kTagDATA);
     Store<std::int32_t>(h, static_cast<std::int32_t>(nodes * 8));
