@@ -274,7 +274,7 @@ TEST_F(FilterVolumeTest, WrongCallsLeaveNoOutput) {
         std::vector<std::string> mentions;
     };
     auto filter = [&](Variant f, Variant n, Variant kernel, Variant passes = 1.0) {
-        return [=, &eight] {
+        return [=, this, &eight] {
             eight->v8pos("GridFilter", {grid, f, Missing, Missing, passes, Missing, Missing, n, n,
                                         Missing, Missing, kernel, out});
         };
