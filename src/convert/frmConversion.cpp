@@ -36,14 +36,8 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     lblInputName = MakeLabel(this, "lblInputName", "Input filename");
     PickerBehaviour pb;
     pb.labelOnFileClick = false;  // a click names the file only
-    picker = new FilePicker(this, {"Drive1", "Dir1", "File1", "txtPath", "Text1", "Command3"},
-                            "*.*", "", pb);
-    Drive1 = picker->drive();
-    Dir1 = picker->dir();
-    File1 = picker->file();
-    txtPath = picker->label();
-    Text1 = picker->name();
-    Command3 = picker->dirButton();
+    picker = MakeFilePicker(this, {"Drive1", "Dir1", "File1", "txtPath", "Text1", "Command3"},
+                            {&Drive1, &Dir1, &File1, &txtPath, &Text1, &Command3}, "*.*", "", pb);
     cmdRefreshDir = MakeButton(this, "cmdRefreshDir", "Ref");
     cmbFromFileType = MakeCombo(this, "cmbFromFileType");
     cmbToFileType = MakeCombo(this, "cmbToFileType");

@@ -1,6 +1,7 @@
 #include "features/crests.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 namespace orv {
 
@@ -60,6 +61,13 @@ void FillCuspCombo(QComboBox* combo) {
     for (const auto& e : CuspList())
         combo->addItem(e.name);
     combo->setCurrentIndex(-1);
+}
+
+void TakeChosenCode(CodeList list, const QComboBox* combo, std::string& code, QLabel* codeLabel) {
+    const std::string name = combo->currentText().toStdString();
+    if (auto chosen = list == CodeList::Crests ? CrestCodeOf(name) : CuspCodeOf(name))
+        code = *chosen;
+    if (codeLabel) codeLabel->setText(QString::fromStdString(code));
 }
 
 }  // namespace orv

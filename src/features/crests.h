@@ -6,6 +6,7 @@
 #include <string>
 
 class QComboBox;
+class QLabel;
 
 namespace orv {
 
@@ -30,5 +31,12 @@ std::optional<std::string> CuspCodeOf(const std::string& name);
 // Fills a drop-down list with the names (item data: the item number), nothing chosen.
 void FillCrestCombo(QComboBox* combo);
 void FillCuspCombo(QComboBox* combo);
+
+// The crest or cusp chooser of a feature window, on a choice in its list: the chosen
+// name's code into `code` and, where the window shows it, into `codeLabel`. A text that
+// is none of the names keeps the code chosen before.
+enum class CodeList { Crests, Cusps };
+void TakeChosenCode(CodeList list, const QComboBox* combo, std::string& code,
+                    QLabel* codeLabel = nullptr);
 
 }  // namespace orv

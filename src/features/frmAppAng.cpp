@@ -19,14 +19,8 @@ frmAppAng::frmAppAng(QWidget* parent) : QWidget(parent) {
                         "Calculates occlusal vector, slices crest, translates crest to align with "
                         "occlusal vector, and calculates approach angle.");
     Label2 = MakeLabel(this, "Label2", "Input grid filename (*.grd)");
-    picker = new FilePicker(this, {"Drive2", "Dir2", "File2", "Label3", "Text2", "DirC"}, "*.grd",
-                            "*.grd");
-    Drive2 = picker->drive();
-    Dir2 = picker->dir();
-    File2 = picker->file();
-    Label3 = picker->label();
-    Text2 = picker->name();
-    DirC = picker->dirButton();
+    picker = MakeFilePicker(this, {"Drive2", "Dir2", "File2", "Label3", "Text2", "DirC"},
+                            {&Drive2, &Dir2, &File2, &Label3, &Text2, &DirC}, "*.grd", "*.grd");
 
     Label8 = MakeLabel(this, "Label8", "Crest name");
     Combo1 = MakeCombo(this, "Combo1");
@@ -73,8 +67,7 @@ frmAppAng::frmAppAng(QWidget* parent) : QWidget(parent) {
 }
 
 void frmAppAng::Combo1_Click() {
-    if (auto code = CrestCodeOf(Combo1->currentText().toStdString())) CrestCode = *code;
-    Label4->setText(QString::fromStdString(CrestCode));
+    TakeChosenCode(CodeList::Crests, Combo1, CrestCode, Label4);
 }
 
 void frmAppAng::cmdNextCrest_Click() {

@@ -23,14 +23,8 @@ frmCapture::frmCapture(QWidget* parent) : QWidget(parent) {
     PickerBehaviour b;
     b.labelOnDriveChange = false;
     b.labelOnDirChange = false;
-    picker = new FilePicker(this, {"Drive2", "Dir2", "File2", "Label3", "Text2", "DirC"}, "*.grd",
-                            "*.grd", b);
-    Drive2 = picker->drive();
-    Dir2 = picker->dir();
-    File2 = picker->file();
-    Label3 = picker->label();
-    Text2 = picker->name();
-    DirC = picker->dirButton();
+    picker = MakeFilePicker(this, {"Drive2", "Dir2", "File2", "Label3", "Text2", "DirC"},
+                            {&Drive2, &Dir2, &File2, &Label3, &Text2, &DirC}, "*.grd", "*.grd", b);
 
     Label8 = MakeLabel(this, "Label8", "Crest name");
     Combo1 = MakeCombo(this, "Combo1");
@@ -81,8 +75,7 @@ frmCapture::frmCapture(QWidget* parent) : QWidget(parent) {
 }
 
 void frmCapture::Combo1_Click() {
-    if (auto code = CrestCodeOf(Combo1->currentText().toStdString())) CrestCode = *code;
-    Label4->setText(QString::fromStdString(CrestCode));
+    TakeChosenCode(CodeList::Crests, Combo1, CrestCode, Label4);
 }
 
 void frmCapture::cmdNextCrest_Click() {

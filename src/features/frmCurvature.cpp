@@ -24,14 +24,9 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
     tabArea = MakeTab(SSTab2, "tabArea", "2b. Area curvature");
 
     // Tab 0.
-    picker1 = new FilePicker(tabSmooth, {"Drive1", "Dir1", "File1", "Label1", "Text1", "Command10"},
-                             "*.grd", "*.grd");
-    Drive1 = picker1->drive();
-    Dir1 = picker1->dir();
-    File1 = picker1->file();
-    Label1 = picker1->label();
-    Text1 = picker1->name();
-    Command10 = picker1->dirButton();
+    picker1 =
+        MakeFilePicker(tabSmooth, {"Drive1", "Dir1", "File1", "Label1", "Text1", "Command10"},
+                       {&Drive1, &Dir1, &File1, &Label1, &Text1, &Command10}, "*.grd", "*.grd");
     fraMethod = MakeFrame(tabSmooth, "fraMethod", "Method");
     optSmAverage = MakeOption(fraMethod, "optSmAverage", "Average", true);
     optSmGauss = MakeOption(fraMethod, "optSmGauss", "Gaussian (v8)", false);
@@ -81,15 +76,10 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
 
     // Tab 1: its picker follows tab 0's drive and folder, so the grids made there
     // appear here.
-    picker3 = new FilePicker(tabInput, {"Drive3", "Dir3", "File3", "Label3", "Text7", "Command12"},
-                             "*.grd", "*.grd");
+    picker3 =
+        MakeFilePicker(tabInput, {"Drive3", "Dir3", "File3", "Label3", "Text7", "Command12"},
+                       {&Drive3, &Dir3, &File3, &Label3, &Text7, &Command12}, "*.grd", "*.grd");
     picker3->Follow(picker1);
-    Drive3 = picker3->drive();
-    Dir3 = picker3->dir();
-    File3 = picker3->file();
-    Label3 = picker3->label();
-    Text7 = picker3->name();
-    Command12 = picker3->dirButton();
     Command3 = MakeButton(tabInput, "Command3", "Input smoothed topo grid");
     chkInputCurvGrid =
         MakeCheck(tabInput, "chkInputCurvGrid", "Input curvature grid automat.", true);
@@ -153,8 +143,7 @@ void frmCurvature::Form_Load() {
 }
 
 void frmCurvature::Combo1_Click() {
-    if (auto code = CrestCodeOf(Combo1->currentText().toStdString())) CrestCode = *code;
-    Label14->setText(QString::fromStdString(CrestCode));
+    TakeChosenCode(CodeList::Crests, Combo1, CrestCode, Label14);
 }
 
 void frmCurvature::chkInputCurvGrid_Click() {

@@ -22,14 +22,8 @@ frmCuspOR::frmCuspOR(QWidget* parent) : QWidget(parent) {
     PickerBehaviour b;
     b.labelOnDriveChange = false;
     b.labelOnDirChange = false;
-    picker = new FilePicker(this, {"Drive2", "Dir2", "File2", "Label3", "Text2", "DirC"}, "*.grd",
-                            "*.grd", b);
-    Drive2 = picker->drive();
-    Dir2 = picker->dir();
-    File2 = picker->file();
-    Label3 = picker->label();
-    Text2 = picker->name();
-    DirC = picker->dirButton();
+    picker = MakeFilePicker(this, {"Drive2", "Dir2", "File2", "Label3", "Text2", "DirC"},
+                            {&Drive2, &Dir2, &File2, &Label3, &Text2, &DirC}, "*.grd", "*.grd", b);
 
     Label7 = MakeLabel(this, "Label7", "Groove profile");
     cmdDigProf = MakeButton(this, "cmdDigProf", "Digitise groove profile");

@@ -23,14 +23,8 @@ frmCuspVol::frmCuspVol(QWidget* parent) : QWidget(parent) {
 
     fraInput = MakeFrame(this, "fraInput", "Input grid filenames");
     Label11 = MakeLabel(fraInput, "Label11", "Grid filename (*.grd)");
-    picker = new FilePicker(fraInput, {"Drive3", "Dir3", "File3", "Label1", "Text7", "Command2"},
-                            "*.grd", "*.grd");
-    Drive3 = picker->drive();
-    Dir3 = picker->dir();
-    File3 = picker->file();
-    Label1 = picker->label();
-    Text7 = picker->name();
-    Command2 = picker->dirButton();
+    picker = MakeFilePicker(fraInput, {"Drive3", "Dir3", "File3", "Label1", "Text7", "Command2"},
+                            {&Drive3, &Dir3, &File3, &Label1, &Text7, &Command2}, "*.grd", "*.grd");
     auto* pickLayout = picker->MakeLayout(Label11);
     fraInput->setLayout(pickLayout);
     lblNaming = MakeLabel(this, "lblNaming",
@@ -128,8 +122,7 @@ void frmCuspVol::Form_Load() {
 }
 
 void frmCuspVol::Combo1_Click() {
-    if (auto code = CuspCodeOf(Combo1->currentText().toStdString())) CuspCode = *code;
-    Label14->setText(QString::fromStdString(CuspCode));
+    TakeChosenCode(CodeList::Cusps, Combo1, CuspCode, Label14);
 }
 
 void frmCuspVol::chkReadPlane_Click() {

@@ -20,14 +20,8 @@ frmRake::frmRake(QWidget* parent) : QWidget(parent) {
                         "align with occlusal vector, and converts to grid.");
 
     Label2 = MakeLabel(this, "Label2", "Input grid filename (*.grd)");
-    picker = new FilePicker(this, {"Drive2", "Dir2", "File2", "Label3", "Text2", "DirC"}, "*.grd",
-                            "*.grd");
-    Drive2 = picker->drive();
-    Dir2 = picker->dir();
-    File2 = picker->file();
-    Label3 = picker->label();
-    Text2 = picker->name();
-    DirC = picker->dirButton();
+    picker = MakeFilePicker(this, {"Drive2", "Dir2", "File2", "Label3", "Text2", "DirC"},
+                            {&Drive2, &Dir2, &File2, &Label3, &Text2, &DirC}, "*.grd", "*.grd");
 
     optTribo = MakeOption(this, "optTribo", "Tribo-type", true);
     optCarnass = MakeOption(this, "optCarnass", "Carnassial", false);
@@ -133,7 +127,7 @@ frmRake::frmRake(QWidget* parent) : QWidget(parent) {
 }
 
 void frmRake::Combo1_Click() {
-    if (auto code = CrestCodeOf(Combo1->currentText().toStdString())) CrestCode = *code;
+    TakeChosenCode(CodeList::Crests, Combo1, CrestCode);
 }
 
 void frmRake::Check1_Click() {

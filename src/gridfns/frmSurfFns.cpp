@@ -24,14 +24,8 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
     lblInputName = MakeLabel(this, "lblInputName", "Input grid filename (*.grd)");
     PickerBehaviour b;
     b.refreshAfterDir = true;
-    picker = new FilePicker(this, {"Drive2", "Dir2", "File2", "Label2", "Text2", "DirC"}, "*.grd",
-                            "*.grd", b);
-    Drive2 = picker->drive();
-    Dir2 = picker->dir();
-    File2 = picker->file();
-    Label2 = picker->label();
-    Text2 = picker->name();
-    DirC = picker->dirButton();
+    picker = MakeFilePicker(this, {"Drive2", "Dir2", "File2", "Label2", "Text2", "DirC"},
+                            {&Drive2, &Dir2, &File2, &Label2, &Text2, &DirC}, "*.grd", "*.grd", b);
     cmdRefreshDir = MakeButton(this, "cmdRefreshDir", "Ref");
     cmbFileType = MakeCombo(this, "cmbFileType", {kTypeGrd, kTypeTxt, kTypeAll});
 

@@ -20,14 +20,8 @@ frmEnamOut::frmEnamOut(QWidget* parent) : QWidget(parent) {
                    "align with occlusal vector, and outputs to Kelvora file.");
     Frame3 = MakeFrame(this, "Frame3", "Input grid filenames");
     Label11 = MakeLabel(Frame3, "Label11", "Grid filename (*.grd)");
-    picker = new FilePicker(Frame3, {"Drive3", "Dir3", "File3", "Label1", "Text7", "Command2"},
-                            "*.grd", "*.grd");
-    Drive3 = picker->drive();
-    Dir3 = picker->dir();
-    File3 = picker->file();
-    Label1 = picker->label();
-    Text7 = picker->name();
-    Command2 = picker->dirButton();
+    picker = MakeFilePicker(Frame3, {"Drive3", "Dir3", "File3", "Label1", "Text7", "Command2"},
+                            {&Drive3, &Dir3, &File3, &Label1, &Text7, &Command2}, "*.grd", "*.grd");
     Frame3->setLayout(picker->MakeLayout(Label11));
 
     cmdInputTopo = MakeButton(this, "cmdInputTopo", "Input topo grid");

@@ -33,14 +33,8 @@ frmLandFind::frmLandFind(QWidget* parent) : QWidget(parent) {
 
     // "Conversion".
     Frame2 = MakeFrame(tabConversion, "Frame2", "Input dat filenames");
-    picker1 = new FilePicker(Frame2, {"Drive1", "Dir1", "File1", "Label1", "Text1", "DirC"},
-                             "*.dat", "*.dat");
-    Drive1 = picker1->drive();
-    Dir1 = picker1->dir();
-    File1 = picker1->file();
-    Label1 = picker1->label();
-    Text1 = picker1->name();
-    DirC = picker1->dirButton();
+    picker1 = MakeFilePicker(Frame2, {"Drive1", "Dir1", "File1", "Label1", "Text1", "DirC"},
+                             {&Drive1, &Dir1, &File1, &Label1, &Text1, &DirC}, "*.dat", "*.dat");
     Label15 = MakeLabel(Frame2, "Label15", "Filename (*.dat)");
     Text6 = MakeText(Frame2, "Text6", "added dat filename");
     FillFrame(Frame2, picker1, Label15, Text6);
@@ -74,13 +68,8 @@ frmLandFind::frmLandFind(QWidget* parent) : QWidget(parent) {
     // "Slice grid".
     Label16 = MakeLabel(tabSlice, "Label16", "Slice grid using blanking files");
     Frame4 = MakeFrame(tabSlice, "Frame4", "Input grid filename");
-    picker2 = new FilePicker(Frame4, {"Drive2", "Dir2", "File2", "Label2", "Text2", nullptr},
-                             "*.grd", "*.grd");
-    Drive2 = picker2->drive();
-    Dir2 = picker2->dir();
-    File2 = picker2->file();
-    Label2 = picker2->label();
-    Text2 = picker2->name();
+    picker2 = MakeFilePicker(Frame4, {"Drive2", "Dir2", "File2", "Label2", "Text2", nullptr},
+                             {&Drive2, &Dir2, &File2, &Label2, &Text2}, "*.grd", "*.grd");
     Label6 = MakeLabel(Frame4, "Label6", "Grid filename (*.grd)");
     Label9 = MakeLabel(Frame4, "Label9", "Filename *.grd");
     FillFrame(Frame4, picker2, Label6, Label9);
@@ -99,13 +88,8 @@ frmLandFind::frmLandFind(QWidget* parent) : QWidget(parent) {
                         "Calculate variance between trials, distances between points, and write "
                         "to file");
     Frame3 = MakeFrame(tabCalculate, "Frame3", "Output results file");
-    picker3 = new FilePicker(Frame3, {"Drive3", "Dir3", "File3", "Label3", "Text3", nullptr},
-                             "*.txt", "*.txt");
-    Drive3 = picker3->drive();
-    Dir3 = picker3->dir();
-    File3 = picker3->file();
-    Label3 = picker3->label();
-    Text3 = picker3->name();
+    picker3 = MakeFilePicker(Frame3, {"Drive3", "Dir3", "File3", "Label3", "Text3", nullptr},
+                             {&Drive3, &Dir3, &File3, &Label3, &Text3}, "*.txt", "*.txt");
     Label8 = MakeLabel(Frame3, "Label8", "Results filename *results.txt");
     Label11 = MakeLabel(Frame3, "Label11", "Filename *.txt");
     FillFrame(Frame3, picker3, Label8, Label11);
@@ -126,13 +110,8 @@ frmLandFind::frmLandFind(QWidget* parent) : QWidget(parent) {
     // "Plane".
     Label19 = MakeLabel(tabPlane, "Label19", "Calculate distance of points from plane");
     Frame1 = MakeFrame(tabPlane, "Frame1", "Input plane file");
-    picker4 = new FilePicker(Frame1, {"Drive4", "Dir4", "File4", "Label4", "Text4", nullptr},
-                             "*.txt", "*.txt");
-    Drive4 = picker4->drive();
-    Dir4 = picker4->dir();
-    File4 = picker4->file();
-    Label4 = picker4->label();
-    Text4 = picker4->name();
+    picker4 = MakeFilePicker(Frame1, {"Drive4", "Dir4", "File4", "Label4", "Text4", nullptr},
+                             {&Drive4, &Dir4, &File4, &Label4, &Text4}, "*.txt", "*.txt");
     Label10 = MakeLabel(Frame1, "Label10", "Plane formula filename *planeform.txt");
     Label20 = MakeLabel(Frame1, "Label20", "Filename *.txt");
     FillFrame(Frame1, picker4, Label10, Label20);

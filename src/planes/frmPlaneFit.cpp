@@ -24,14 +24,8 @@ frmPlaneFit::frmPlaneFit(QWidget* parent) : QWidget(parent) {
     PickerBehaviour b;
     b.labelOnDriveChange = false;
     b.labelOnDirChange = false;
-    picker = new FilePicker(this, {"Drive1", "Dir1", "File1", "Label1", "Text1", "Dir"}, "*.grd",
-                            "*.grd", b);
-    Drive1 = picker->drive();
-    Dir1 = picker->dir();
-    File1 = picker->file();
-    Label1 = picker->label();
-    Text1 = picker->name();
-    Dir = picker->dirButton();
+    picker = MakeFilePicker(this, {"Drive1", "Dir1", "File1", "Label1", "Text1", "Dir"},
+                            {&Drive1, &Dir1, &File1, &Label1, &Text1, &Dir}, "*.grd", "*.grd", b);
 
     Frame1 = MakeFrame(this, "Frame1", "No. points to fit plane to");
     Option1 = MakeOption(Frame1, "Option1", "All points", true);

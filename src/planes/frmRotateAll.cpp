@@ -25,14 +25,8 @@ frmRotateAll::frmRotateAll(QWidget* parent) : QWidget(parent) {
     lblBanner1 =
         MakeBanner(tabFilename, "lblBanner1", "Input grid filename, and blank area to be rotated.");
     fraInputGrid = MakeFrame(tabFilename, "fraInputGrid", "Input grid filename");
-    picker1 = new FilePicker(fraInputGrid, {"Drive1", "Dir1", "File1", "Label1", "Text1", "DirC"},
-                             "*.grd", "*.grd");
-    Drive1 = picker1->drive();
-    Dir1 = picker1->dir();
-    File1 = picker1->file();
-    Label1 = picker1->label();
-    Text1 = picker1->name();
-    DirC = picker1->dirButton();
+    picker1 = MakeFilePicker(fraInputGrid, {"Drive1", "Dir1", "File1", "Label1", "Text1", "DirC"},
+                             {&Drive1, &Dir1, &File1, &Label1, &Text1, &DirC}, "*.grd", "*.grd");
     fraInputGrid->setLayout(picker1->MakeLayout(new QLabel("Filename (*.grd)")));
     chkStartSurfer = MakeCheck(tabFilename, "chkStartSurfer", "Start new Surfer (v8)", false);
     Check1 = MakeCheck(tabFilename, "Check1", "Define area of grid to blank", true);
@@ -76,13 +70,8 @@ frmRotateAll::frmRotateAll(QWidget* parent) : QWidget(parent) {
     // "Rotate by plane".
     lblBanner2 = MakeBanner(tabPlane, "lblBanner2", "Rotate grid so that plane is horizontal.");
     fraInputPlane = MakeFrame(tabPlane, "fraInputPlane", "Input plane");
-    picker2 = new FilePicker(fraInputPlane, {"Drive2", "Dir2", "File2", "Label2", "Text2", nullptr},
-                             "*.txt", "*.txt");
-    Drive2 = picker2->drive();
-    Dir2 = picker2->dir();
-    File2 = picker2->file();
-    Label2 = picker2->label();
-    Text2 = picker2->name();
+    picker2 = MakeFilePicker(fraInputPlane, {"Drive2", "Dir2", "File2", "Label2", "Text2", nullptr},
+                             {&Drive2, &Dir2, &File2, &Label2, &Text2}, "*.txt", "*.txt");
     fraInputPlane->setLayout(picker2->MakeLayout(new QLabel("Plane formula filename (*.txt)")));
     cmdRotPlane = MakeButton(tabPlane, "cmdRotPlane", "Rotate");
     cmdReset = MakeButton(tabPlane, "cmdReset", "Reset");
@@ -101,13 +90,8 @@ frmRotateAll::frmRotateAll(QWidget* parent) : QWidget(parent) {
     // "Rotate x or y".
     lblBanner3 = MakeBanner(tabXY, "lblBanner3", "Rotate around x or y axes by given angle.");
     fraOutput = MakeFrame(tabXY, "fraOutput", "Output results file");
-    picker3 = new FilePicker(fraOutput, {"Drive3", "Dir3", "File3", "Label3", "Text3", nullptr},
-                             "*.grd", "*.grd");
-    Drive3 = picker3->drive();
-    Dir3 = picker3->dir();
-    File3 = picker3->file();
-    Label3 = picker3->label();
-    Text3 = picker3->name();
+    picker3 = MakeFilePicker(fraOutput, {"Drive3", "Dir3", "File3", "Label3", "Text3", nullptr},
+                             {&Drive3, &Dir3, &File3, &Label3, &Text3}, "*.grd", "*.grd");
     fraOutput->setLayout(picker3->MakeLayout(new QLabel("Output grid *.grd")));
     fraAxes = MakeFrame(tabXY, "fraAxes", "Axes");
     chkXAxis = MakeCheck(fraAxes, "chkXAxis", "x axis", false);

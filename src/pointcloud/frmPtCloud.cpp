@@ -27,14 +27,9 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
                    "undercuts.");
     PickerBehaviour b;
     b.refreshAfterDir = true;
-    picker = new FilePicker(this, {"Drive2", "Dir2", "File2", "Label2", "Text2", "DirC"},
-                            "*.txt;*.dat", "*.txt,*.dat", b);
-    Drive2 = picker->drive();
-    Dir2 = picker->dir();
-    File2 = picker->file();
-    Label2 = picker->label();
-    Text2 = picker->name();
-    DirC = picker->dirButton();
+    picker = MakeFilePicker(this, {"Drive2", "Dir2", "File2", "Label2", "Text2", "DirC"},
+                            {&Drive2, &Dir2, &File2, &Label2, &Text2, &DirC}, "*.txt;*.dat",
+                            "*.txt,*.dat", b);
     cmbFileType = MakeCombo(this, "cmbFileType", {kTypeText, kTypeWrl, kTypeAll});
 
     cmdAddFilename = MakeButton(this, "cmdAddFilename", "Add filename");

@@ -153,4 +153,17 @@ std::string MissingDefaultDirMessage(const std::string& dir) {
            " does not exist. Choose another with File, Set default directory.";
 }
 
+FilePicker* MakeFilePicker(QWidget* owner, const PickerNames& names, const PickerMembers& members,
+                           const QString& pattern, const QString& nameText,
+                           PickerBehaviour behaviour) {
+    auto* picker = new FilePicker(owner, names, pattern, nameText, behaviour);
+    *members.drive = picker->drive();
+    *members.dir = picker->dir();
+    *members.file = picker->file();
+    *members.label = picker->label();
+    if (members.name) *members.name = picker->name();
+    if (members.dirButton) *members.dirButton = picker->dirButton();
+    return picker;
+}
+
 }  // namespace orv

@@ -102,6 +102,25 @@ class FilePicker : public QObject {
     PickerBehaviour b_;
 };
 
+// The window members that keep a picker's controls (the name box and the "Dir" button
+// may have none).
+struct PickerMembers {
+    DriveListBox** drive;
+    DirListBox** dir;
+    FileListBox** file;
+    QLabel** label;
+    QLineEdit** name = nullptr;
+    QPushButton** dirButton = nullptr;
+};
+
+// The file-picker block of a tool window in one step: makes the picker as the first
+// constructor does and stores its controls in the window's members.
+//   picker = MakeFilePicker(this, {"Drive2", "Dir2", "File2", "Label3", "Text2", "DirC"},
+//                           {&Drive2, &Dir2, &File2, &Label3, &Text2, &DirC}, "*.grd", "*.grd");
+FilePicker* MakeFilePicker(QWidget* owner, const PickerNames& names, const PickerMembers& members,
+                           const QString& pattern, const QString& nameText,
+                           PickerBehaviour behaviour = {});
+
 // The message shown when "Dir" finds no usable default directory.
 std::string MissingDefaultDirMessage(const std::string& dir);
 
