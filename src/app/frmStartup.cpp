@@ -24,6 +24,7 @@
 #include "planes/frmPlaneFit.h"
 #include "planes/frmRotateAll.h"
 #include "platform/core/errors.h"
+#include "platform/modal.h"
 #include "pointcloud/frmPtCloud.h"
 #include "shell/controls.h"
 #include "shell/frmAbout.h"
@@ -311,10 +312,15 @@ void frmStartup::mnuStartSurfer_Click() {
 }
 
 void frmStartup::mnuExit_Click() {
-    // Every window goes at once, without its close handling.
+    // The event loop is told to end first, and every open prompt is cancelled, so that
+    // a handler waiting on one goes on with Cancel rather than with a deleted window.
+    // The tool windows go without their close handling: at once when no handler is
+    // waiting, otherwise once the waiting handlers have returned (at the latest when
+    // the program ends).
+    QCoreApplication::exit(0);
+    CancelOpenPrompts();
     UnloadAllToolWindows();
     hide();
-    QCoreApplication::exit(0);
 }
 
 void frmStartup::mnuConversion_Click() {

@@ -2,7 +2,13 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
+#include <QCoreApplication>
 #include <map>
+#include <vector>
+
+#include "platform/core/events.h"
+#include "platform/modal.h"
 
 namespace orv {
 namespace {
@@ -12,9 +18,36 @@ std::map<std::type_index, QPointer<QWidget>>& Loaded() {
     return m;
 }
 
+// Unloaded windows whose deletion waits until no handler waits in a nested event scope.
+std::vector<QPointer<QWidget>>& Pending() {
+    static std::vector<QPointer<QWidget>> v;
+    return v;
+}
+
+void DeletePending() {
+    auto due = std::move(Pending());
+    Pending().clear();
+    for (auto& w : due)
+        delete w.data();
+}
+
+// Runs from the event loop, after the handler that waited has returned; if another
+// wait has begun meanwhile, the deletion waits for that one to end too.
+void ScheduleDeletePending() {
+    QTimer::singleShot(0, qApp, [] {
+        if (NestedEventDepth() > 0)
+            WhenNestedEventsEnd(ScheduleDeletePending);
+        else
+            DeletePending();
+    });
+}
+
 // Removes the window from the registry at once (a new opening gets a fresh window even
-// before the old one is deleted) and deletes it when the event loop next runs, so that
-// a window may unload itself from inside one of its own handlers.
+// before the old one is deleted), closes its open prompts as Cancel and hides it. It is
+// deleted once none of its handlers can still be running: when the event loop next
+// runs (so a window may unload itself from inside one of its own handlers), and never
+// while a handler waits for the user or pumps events (the handler waiting may be this
+// window's own, and goes on after its prompt returns).
 void Discard(QWidget* w) {
     for (auto it = Loaded().begin(); it != Loaded().end(); ++it) {
         if (it->second == w) {
@@ -22,8 +55,15 @@ void Discard(QWidget* w) {
             break;
         }
     }
+    CancelOpenPrompts(w);
     w->hide();
-    w->deleteLater();
+    if (NestedEventDepth() == 0) {
+        w->deleteLater();
+        return;
+    }
+    const bool first = Pending().empty();
+    Pending().push_back(w);
+    if (first) WhenNestedEventsEnd(ScheduleDeletePending);
 }
 
 // A tool window closed by its close box is unloaded like one closed by its Exit button.
@@ -71,11 +111,21 @@ void ShowAndRaise(QWidget* window) {
 }  // namespace detail
 
 void UnloadAllToolWindows() {
+    if (NestedEventDepth() > 0) {
+        // A handler is waiting: the windows go once it has returned.
+        std::vector<QWidget*> all;
+        for (auto& [type, w] : Loaded())
+            if (w) all.push_back(w.data());
+        for (QWidget* w : all)
+            Discard(w);
+        return;
+    }
     auto all = std::move(Loaded());
     Loaded().clear();
     for (auto& [type, w] : all) {
         if (w) delete w.data();
     }
+    DeletePending();
 }
 
 int LoadedToolWindowCount() {

@@ -9,6 +9,8 @@
 #include <deque>
 #include <stdexcept>
 
+#include "platform/core/events.h"
+
 namespace orv {
 namespace {
 
@@ -332,6 +334,7 @@ bool SendKeys(const QString& keys, bool wait) {
             const KeyStroke k = Queue().front();
             Queue().pop_front();
             all = Deliver(k) && all;
+            NestedEventScope nested;
             QCoreApplication::processEvents();
         }
         return all;

@@ -55,15 +55,17 @@ MsgResult QtMsgBox(const std::string& text, MsgButtons buttons, const std::strin
     const int r = box.exec();
     ClearUpperVectorState();  // the box's event loop may have left them in use
     QApplication::restoreOverrideCursor();
+    // A box closed by anything but its buttons (its window unloaded, the program
+    // ending) is a Cancel, never a silent OK.
     switch (r) {
-        case QMessageBox::Cancel:
-            return MsgResult::Cancel;
+        case QMessageBox::Ok:
+            return MsgResult::OK;
         case QMessageBox::Yes:
             return MsgResult::Yes;
         case QMessageBox::No:
             return MsgResult::No;
         default:
-            return MsgResult::OK;
+            return MsgResult::Cancel;
     }
 }
 }  // namespace
@@ -73,10 +75,28 @@ void SetPromptIndependent(QWidget* window, bool on) {
 }
 
 int ShowModal(QDialog& dlg) {
+    NestedEventScope nested;
     if (Modal()) return Modal()(dlg);
     const int r = dlg.exec();
     ClearUpperVectorState();  // the dialog's event loop may have left them in use
     return r;
+}
+
+void CancelOpenPrompts(QWidget* within) {
+    QList<QDialog*> open;
+    if (within) {
+        open = within->findChildren<QDialog*>();
+    } else {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w)) open << d;
+    }
+    for (QDialog* d : open) {
+        if (!d->isVisible()) continue;
+        if (qobject_cast<QMessageBox*>(d))
+            d->done(QMessageBox::Cancel);
+        else
+            d->reject();
+    }
 }
 
 ModalHandler SetModalHandler(ModalHandler handler) {

@@ -14,6 +14,10 @@ int ShowModal(QDialog& dlg);
 using ModalHandler = std::function<int(QDialog&)>;
 ModalHandler SetModalHandler(ModalHandler handler);
 
+// Closes the open message boxes and dialogs owned by `within` (all of them when null)
+// as if Cancel had been pressed: the handler that waits on one goes on with Cancel.
+void CancelOpenPrompts(QWidget* within = nullptr);
+
 // Opens a written file with the desktop's default viewer ("browser object").
 // Tests install a recorder instead.
 void OpenInBrowser(const QString& path);

@@ -1,6 +1,8 @@
 #include "platform/core/events.h"
 
 #include <chrono>
+#include <utility>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -9,10 +11,39 @@ std::function<void()>& Pump() {
     return p;
 }
 bool g_abort = false;
+// Per thread: only the windowing thread's scopes say anything about its windows.
+thread_local int g_depth = 0;
+std::vector<std::function<void()>>& AtNestEnd() {
+    thread_local std::vector<std::function<void()>> v;
+    return v;
+}
 }  // namespace
 
+NestedEventScope::NestedEventScope() {
+    ++g_depth;
+}
+NestedEventScope::~NestedEventScope() {
+    if (--g_depth > 0) return;
+    auto due = std::move(AtNestEnd());
+    AtNestEnd().clear();
+    for (auto& fn : due)
+        fn();
+}
+int NestedEventDepth() {
+    return g_depth;
+}
+void WhenNestedEventsEnd(std::function<void()> fn) {
+    if (g_depth == 0) {
+        fn();
+        return;
+    }
+    AtNestEnd().push_back(std::move(fn));
+}
+
 void DoEvents() {
-    if (Pump()) Pump()();
+    if (!Pump()) return;
+    NestedEventScope nested;
+    Pump()();
 }
 void SetEventPump(std::function<void()> pump) {
     Pump() = std::move(pump);

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "platform/core/events.h"
+
 namespace orv {
 namespace {
 MsgBoxHandler& Handler() {
@@ -12,7 +14,11 @@ MsgBoxHandler& Handler() {
 
 MsgResult MsgBox(const std::string& text, MsgButtons buttons, const std::string& title) {
     const std::string shownTitle = title.empty() ? std::string(kProgramTitle) : title;
-    if (Handler()) return Handler()(text, buttons, shownTitle);
+    if (Handler()) {
+        // The user may work in other windows while the prompt waits.
+        NestedEventScope nested;
+        return Handler()(text, buttons, shownTitle);
+    }
     std::cerr << "[" << shownTitle << "] " << text << "\n";
     return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes
                                                                               : MsgResult::OK;
