@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "shared/decimal.h"
 #include "shared/numtext.h"
 
 namespace {
@@ -147,6 +152,45 @@ TEST(Rounding, HalfEvenOnTheDecimalValue) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(RoundHalfEven(c.v, c.decimals), c.want) << c.v << " to " << c.decimals;
+}
+
+// Rounding takes a quick path away from halves; it must give exactly what rounding the
+// shortest decimal digits gives, bit for bit (sign of zero included), on values of the
+// kinds the readers meet: differences of decimal coordinates, scaled positions, values
+// a hair either side of a half, tiny and large magnitudes.
+TEST(Rounding, QuickPathAgreesWithTheDecimalDigits) {
+    auto exact = [](double v, int decimals) {
+        if (!std::isfinite(v) || v == 0) return v;
+        orv::detail::Decimal d = orv::detail::ToDecimal(v);
+        orv::detail::RoundDecimal(d, decimals, orv::detail::HalfRule::ToEven);
+        return orv::detail::FromDecimal(d);
+    };
+    std::vector<double> values;
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int i = 0; i < 20000; ++i) {
+        const double a = std::round(unit(random) * 1e6) / 1000.0;  // coordinates in mm
+        const double b = std::round(unit(random) * 1e6) / 1000.0;
+        values.push_back(a - b);
+        values.push_back((a - b) / 0.025);
+        values.push_back(unit(random) * std::pow(10.0, static_cast<int>(unit(random) * 12)));
+        const double half = std::floor(unit(random) * 1e4) + 0.5;
+        values.push_back(std::nextafter(half, 0.0));
+        values.push_back(std::nextafter(half, 1e9));
+        values.push_back(half / 1e6);  // a half at the sixth decimal
+        values.push_back(std::nextafter(half / 1e6, 0.0));
+    }
+    for (double v : {0.5, -0.5, 2.5, 0.1234565, 2.675, 1e-310, -1e-310, 0x1p40, 0x1p60, -3e-7})
+        values.push_back(v);
+    int mismatches = 0;
+    for (double v : values)
+        for (int decimals : {0, 1, 2, 6, 10, 15}) {
+            const double want = exact(v, decimals), got = RoundHalfEven(v, decimals);
+            if (std::memcmp(&want, &got, sizeof want) != 0 && ++mismatches <= 5)
+                ADD_FAILURE() << std::setprecision(17) << v << " to " << decimals << ": " << got
+                              << " instead of " << want;
+        }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(Rounding, WholeNumberConversionAndFloor) {
