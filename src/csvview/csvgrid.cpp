@@ -1,15 +1,18 @@
 #include "csvview/csvgrid.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
 #include "platform/core/errors.h"
+#include "platform/core/memory.h"
+#include "shared/linereader.h"
+#include "shared/numberline.h"
 #include "shared/numtext.h"
 
 namespace orv {
@@ -18,19 +21,6 @@ namespace {
 
 constexpr const char* kReadTitle = "Read CSV";
 
-bool IsSeparator(char c) {
-    return c == ',' || c == ' ' || c == '\t';
-}
-
-// One number token, the whole token; "+" allowed in front, infinities and NaN refused.
-bool ParseToken(std::string_view tok, double& out) {
-    if (!tok.empty() && tok.front() == '+') tok.remove_prefix(1);
-    if (tok.empty()) return false;
-    const char* end = tok.data() + tok.size();
-    auto [ptr, ec] = std::from_chars(tok.data(), end, out, std::chars_format::general);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
-}
-
 std::string Quoted(std::string_view s) {
     constexpr std::size_t kShown = 40;
     std::string t(s.substr(0, kShown));
@@ -38,110 +28,105 @@ std::string Quoted(std::string_view s) {
     return "\"" + t + "\"";
 }
 
+// Share of a whole read taken by parsing the text; bounds, spacing and gridding share
+// the rest.
+constexpr std::int64_t kParseShare = 90;
+// How often (in lines) the reader reports and checks for a stop.
+constexpr std::size_t kLinesPerReport = 4096;
+
 }  // namespace
 
-std::vector<XYZPoint> ReadPointList(const std::string& path) {
+std::vector<XYZPoint> ReadPointList(const std::string& path, Progress& progress) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw UserError(
-            path + " is a folder, not a point list. Choose an x, y, z file in the " + "file list.",
-            kReadTitle);
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw UserError("Cannot open the point list " + path +
-                            ". Choose a readable x, y, z file in the file list.",
+    const auto fileSize = std::filesystem::file_size(path, ec);
+    const std::int64_t totalBytes = ec ? 0 : static_cast<std::int64_t>(fileSize);
+    std::optional<LineReader> in;
+    try {
+        in.emplace(path, "point list");
+    } catch (const TextFileError& e) {
+        throw UserError(std::string(e.what()) +
+                            ". Choose a readable x, y, z file in the file list; nothing was read.",
                         kReadTitle);
     }
-    std::string text;
-    try {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception& e) {
-        // The stream buffer reports a failed read (a device, a vanished file) by throwing.
-        throw UserError(
-            "Cannot read the point list " + path + " (" + e.what() + "); nothing was read.",
-            kReadTitle);
-    }
-    if (in.bad()) {
-        throw UserError("Cannot read the point list " + path + "; nothing was read.", kReadTitle);
-    }
-    std::size_t pos = 0;
-    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;  // UTF-8 mark
 
-    std::vector<double> values;
-    int line = 1;
-    int lastLineWithNumbers = 0;
-    int firstOddLine = 0;  // first line whose count is not a multiple of 3
-    int firstOddCount = 0;
-    int commonCount = -1;  // the count every non-empty line holds, or -2 if they differ
-    int countOnLine = 0;
-    auto endLine = [&] {
-        if (countOnLine > 0) {
-            lastLineWithNumbers = line;
-            if (countOnLine % 3 != 0 && firstOddLine == 0) {
-                firstOddLine = line;
-                firstOddCount = countOnLine;
+    std::vector<XYZPoint> points;
+    std::vector<double> pending;  // numbers of points not complete yet, then this line's
+    std::int64_t bytesRead = 0;
+    std::size_t numbers = 0;
+    std::size_t lastLineWithNumbers = 0;
+    std::size_t firstOddLine = 0;  // first line whose count is not a multiple of 3
+    std::size_t firstOddCount = 0;
+    // The count every line with numbers holds, or kMixed once they differ.
+    constexpr std::size_t kNone = 0, kMixed = static_cast<std::size_t>(-1);
+    std::size_t commonCount = kNone;
+
+    std::string_view line;
+    while (true) {
+        try {
+            if (!in->Next(line)) break;
+        } catch (const TextFileError& e) {
+            throw UserError(std::string(e.what()) + "; nothing was read.", kReadTitle);
+        }
+        const std::size_t lineNo = in->LineNumber();
+        bytesRead += static_cast<std::int64_t>(line.size()) + 1;
+        if (lineNo % kLinesPerReport == 0) {
+            progress.Step(bytesRead * kParseShare, std::max<std::int64_t>(totalBytes, 1) * 100);
+            // Once the first lines tell how long a point is, room for all of them.
+            if (lineNo == kLinesPerReport && !points.empty() && totalBytes > bytesRead) {
+                const double bytesPerPoint = static_cast<double>(bytesRead) / points.size();
+                points.reserve(static_cast<std::size_t>(totalBytes / bytesPerPoint * 1.02) + 16);
             }
-            if (commonCount == -1) {
-                commonCount = countOnLine;
-            } else if (commonCount != countOnLine) {
-                commonCount = -2;
-            }
         }
-        countOnLine = 0;
-        ++line;
-    };
-    while (pos < text.size()) {
-        char c = text[pos];
-        if (c == '\r' || c == '\n') {
-            endLine();
-            if (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ++pos;
-            ++pos;
-            continue;
-        }
-        if (IsSeparator(c)) {
-            ++pos;
-            continue;
-        }
-        std::size_t start = pos;
-        while (pos < text.size() && !IsSeparator(text[pos]) && text[pos] != '\r' &&
-               text[pos] != '\n')
-            ++pos;
-        std::string_view tok(text.data() + start, pos - start);
-        double v = 0;
-        if (!ParseToken(tok, v)) {
-            throw UserError(path + ", line " + std::to_string(line) + ": " + Quoted(tok) +
+        const NumberLineScan scan = AppendNumberLine(line, pending);
+        if (scan.status == NumberLineScan::NotANumber) {
+            throw UserError(path + ", line " + std::to_string(lineNo) + ": " +
+                                Quoted(scan.badField) +
                                 " is not a number. A point list holds x, y, z numbers only, "
                                 "separated by commas or blanks; nothing was read.",
                             kReadTitle);
         }
-        values.push_back(v);
-        ++countOnLine;
+        if (!scan.ok()) continue;  // an empty line, or blanks and commas only
+        numbers += scan.count;
+        lastLineWithNumbers = lineNo;
+        if (scan.count % 3 != 0 && firstOddLine == 0) {
+            firstOddLine = lineNo;
+            firstOddCount = scan.count;
+        }
+        if (commonCount == kNone) {
+            commonCount = scan.count;
+        } else if (commonCount != scan.count) {
+            commonCount = kMixed;
+        }
+        // Whole points go to the list; a started one waits for the next line.
+        const std::size_t whole = pending.size() / 3 * 3;
+        for (std::size_t i = 0; i < whole; i += 3)
+            points.push_back(XYZPoint{pending[i], pending[i + 1], pending[i + 2]});
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(whole));
     }
-    endLine();
 
-    if (values.empty()) {
+    if (numbers == 0) {
         throw UserError(path + " holds no numbers; nothing was read.", kReadTitle);
     }
-    const bool wholePoints = values.size() % 3 == 0;
-    const bool allLinesOdd = commonCount > 0 && commonCount % 3 != 0;
+    const bool wholePoints = pending.empty();
+    const bool allLinesOdd = commonCount != kMixed && commonCount % 3 != 0;
     if (!wholePoints || allLinesOdd) {
-        int badLine = firstOddLine != 0 ? firstOddLine : lastLineWithNumbers;
-        std::string detail = firstOddLine != 0
-                                 ? std::to_string(firstOddCount) +
-                                       (firstOddCount == 1 ? " number" : " numbers") +
-                                       " where x, y, z points of 3 numbers are expected"
-                                 : "an incomplete x, y, z point";
+        const std::size_t badLine = firstOddLine != 0 ? firstOddLine : lastLineWithNumbers;
+        const std::string detail = firstOddLine != 0
+                                       ? std::to_string(firstOddCount) +
+                                             (firstOddCount == 1 ? " number" : " numbers") +
+                                             " where x, y, z points of 3 numbers are expected"
+                                       : "an incomplete x, y, z point";
         throw UserError(path + ", line " + std::to_string(badLine) + ": " + detail +
-                            " (the file holds " + std::to_string(values.size()) +
+                            " (the file holds " + std::to_string(numbers) +
                             " numbers). Each point needs x, y and z; nothing was read.",
                         kReadTitle);
     }
-    std::vector<XYZPoint> points(values.size() / 3);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        points[i] = XYZPoint{values[3 * i], values[3 * i + 1], values[3 * i + 2]};
-    }
     return points;
+}
+
+std::vector<XYZPoint> ReadPointList(const std::string& path) {
+    Progress quiet;
+    return ReadPointList(path, quiet);
 }
 
 CSVBounds FindCSVBounds(std::vector<XYZPoint>& points, bool originalModelFile) {
@@ -187,8 +172,20 @@ CSVSpacing FindCSVSpacing(const std::vector<XYZPoint>& points) {
     return s;
 }
 
+std::int64_t MaxGridCellsFor(std::uint64_t availableBytes) {
+    if (availableBytes == 0) return kGridCellsIfMemoryUnknown;
+    return static_cast<std::int64_t>(availableBytes /
+                                     static_cast<std::uint64_t>(kViewerBytesPerCell));
+}
+
+namespace {
+std::string Megabytes(double bytes) {
+    return FormatGeneral(RoundHalfEven(bytes / 1e6)) + " MB";
+}
+}  // namespace
+
 CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing, GridSizeRule rule,
-                             const std::string& path) {
+                             const std::string& path, std::uint64_t availableBytes) {
     CSVGridGeometry g;
     if (rule == GridSizeRule::Default24) {
         g.GridXStart = 1;
@@ -204,14 +201,27 @@ CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing,
     const double nx = RoundHalfEven(1 + (g.GridXEnd - g.GridXStart) / spacing.XInt);
     const double ny = RoundHalfEven(1 + (g.GridYEnd - g.GridYStart) / spacing.YInt);
     auto tooMany = [&](double n) { return !(n <= kMaxGridLines); };  // NaN too
-    if (tooMany(nx) || tooMany(ny) || nx * ny > static_cast<double>(kMaxGridCells)) {
-        std::ostringstream msg;
-        msg << path << ": the points would make a grid of " << FormatGeneral(nx) << " columns by "
-            << FormatGeneral(ny) << " rows (spacing " << FormatGeneral(spacing.XInt) << " by "
-            << FormatGeneral(spacing.YInt) << "), more than the viewer can hold (" << kMaxGridLines
-            << " columns or rows, " << kMaxGridCells
-            << " cells). Use a point list with a coarser spacing; nothing was read.";
-        throw UserError(msg.str(), kReadTitle);
+    std::ostringstream size;
+    size << path << ": the points would make a grid of " << FormatGeneral(nx) << " columns by "
+         << FormatGeneral(ny) << " rows (spacing " << FormatGeneral(spacing.XInt) << " by "
+         << FormatGeneral(spacing.YInt) << ")";
+    if (tooMany(nx) || tooMany(ny)) {
+        throw UserError(size.str() + ", more than the " + std::to_string(kMaxGridLines) +
+                            " columns or rows a grid can have. Use a point list with a coarser "
+                            "spacing; nothing was read.",
+                        kReadTitle);
+    }
+    const double cells = nx * ny;
+    if (cells > static_cast<double>(MaxGridCellsFor(availableBytes))) {
+        const double needed = cells * static_cast<double>(kViewerBytesPerCell);
+        throw UserError(size.str() + ", " + FormatGeneral(cells) +
+                            " cells. The viewer keeps several matrices of the grid's size, "
+                            "about " +
+                            Megabytes(needed) + " in all, and only " +
+                            Megabytes(static_cast<double>(availableBytes)) +
+                            " of memory is free. Close other programs or use a point list with "
+                            "a coarser spacing; nothing was read.",
+                        kReadTitle);
     }
     g.ReadXLines = static_cast<int>(nx);
     g.ReadYLines = static_cast<int>(ny);
@@ -245,15 +255,24 @@ XYZMatrix GridPoints(const std::vector<XYZPoint>& points, const CSVSpacing& spac
     return grid;
 }
 
-CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule) {
+CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule,
+                          Progress& progress, std::uint64_t availableBytes) {
     CSVReadResult r;
-    r.PointList = ReadPointList(path);
+    r.PointList = ReadPointList(path, progress);
     r.Bounds = FindCSVBounds(r.PointList, originalModelFile);
     r.Spacing = FindCSVSpacing(r.PointList);
+    progress.Step(kParseShare + 5, 100);
     r.Rule = rule == GridSizeRule::Unset ? GridSizeRule::Minimum : rule;
-    r.Geometry = GridGeometry(r.Bounds, r.Spacing, r.Rule, path);
+    // The size is known now: refuse before the grid is made.
+    r.Geometry = GridGeometry(r.Bounds, r.Spacing, r.Rule, path, availableBytes);
     r.Grid = GridPoints(r.PointList, r.Spacing, r.Geometry, &r.SkippedPoints);
+    progress.Report(100, 100);
     return r;
+}
+
+CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule) {
+    Progress quiet;
+    return ReadCSVGrid(path, originalModelFile, rule, quiet, AvailableMemoryBytes());
 }
 
 CSVFileNames NamesOfCSVFile(const std::string& dirWithSep, const std::string& name) {

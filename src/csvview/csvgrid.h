@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/progress.h"
 #include "shared/points.h"
 #include "texture/matrix.h"
 
@@ -15,10 +16,17 @@ namespace orv {
 inline constexpr double kNoSpacing = 10000.0;
 // Largest column or row count of a grid (the counts are 16-bit).
 inline constexpr int kMaxGridLines = 32767;
-// Largest number of cells of one grid. The viewer keeps several matrices of this size
-// (loaded grid, work matrix, result field, analysis fields); beyond this a read would
-// take gigabytes, so it is refused with a message asking for a coarser spacing.
-inline constexpr std::int64_t kMaxGridCells = 4'000'000;
+// Memory the viewer holds per cell of a grid: the loaded grid, the work matrix, the
+// result field, the four image boxes, the analyses' fields and the copies an analysis
+// makes are each about one point (x, y, z) per cell.
+inline constexpr std::int64_t kViewerBytesPerCell =
+    12 * static_cast<std::int64_t>(sizeof(XYZPoint));
+// The cell limit when the free memory is not known.
+inline constexpr std::int64_t kGridCellsIfMemoryUnknown = 16'000'000;
+
+// The most cells a grid may have when `availableBytes` of memory are free (0: not
+// known), so that the viewer's matrices of that size fit.
+std::int64_t MaxGridCellsFor(std::uint64_t availableBytes);
 
 // Sizing rule of a read: 1 = the fixed 24 x 24 extent from (1, 1), 2 = the points'
 // extent with one empty column and row on every side.
@@ -29,6 +37,8 @@ enum class GridSizeRule : int { Unset = 0, Default24 = 1, Minimum = 2 };
 // naming the file (and the line where it can) when the file cannot be opened, holds a
 // text that is not a number, holds no number, or does not hold whole points (a count
 // that is not a multiple of three, or every line holding the same count that is not).
+// Reports to `progress` as it reads and stops with OperationCancelled when asked to.
+std::vector<XYZPoint> ReadPointList(const std::string& path, Progress& progress);
 std::vector<XYZPoint> ReadPointList(const std::string& path);
 
 struct CSVBounds {
@@ -57,9 +67,11 @@ struct CSVGridGeometry {
     int ReadXLines = 0, ReadYLines = 0;
 };
 // Extent and size of the grid under `rule` (Default24 or Minimum). Throws UserError
-// naming `path` when the counts exceed kMaxGridLines or kMaxGridCells.
+// naming `path`, the size and the limit when the counts exceed kMaxGridLines or the
+// cells exceed `maxCells` (MaxGridCellsFor the memory `availableBytes`, which the
+// message quotes; 0 when not known).
 CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing, GridSizeRule rule,
-                             const std::string& path);
+                             const std::string& path, std::uint64_t availableBytes);
 
 // Places each point in the cell of its rounded (halves to even) position; a later
 // point in the same cell replaces an earlier one. A cell left (0, 0, 0) - also one whose
@@ -82,6 +94,11 @@ struct CSVReadResult {
 // `rule` Unset (the "Other" size before any rule was chosen) falls back to Minimum.
 // The "no spacing" case is not an error: Spacing.Found() is false and the read goes on
 // with kNoSpacing, as the viewer does after its "Error" message.
+// The grid's size is checked against the memory free (`availableBytes`, by default
+// asked of the system) before the grid is made. Reports to `progress` and stops with
+// OperationCancelled when asked to.
+CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule,
+                          Progress& progress, std::uint64_t availableBytes);
 CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule);
 
 // The names of a file read by the viewer, from which every output beside it is named:

@@ -203,7 +203,7 @@ TEST(CSVGridRead, BadInputNamesTheFileAndTheLine) {
         const char* content;  // nullptr: no file
         std::vector<std::string> expect;
     } cases[] = {
-        {"missing.csv", nullptr, {"missing.csv", "Cannot open"}},
+        {"missing.csv", nullptr, {"missing.csv", "no such file"}},
         {"empty.csv", "", {"empty.csv", "no numbers"}},
         {"blank.csv", "\r\n  \r\n", {"blank.csv", "no numbers"}},
         {"header.csv", "x,y,z\n1,2,3\n", {"header.csv", "line 1", "\"x\""}},
@@ -230,25 +230,58 @@ TEST(CSVGridRead, BadInputNamesTheFileAndTheLine) {
     }
 }
 
-TEST(CSVGridRead, TooManyColumnsOrCellsIsRefused) {
+TEST(CSVGridRead, TooManyColumnsIsRefusedAsSoonAsTheBoundsAreKnown) {
     test::TempDir dir;
+    dir.write("big.csv", "0,0,1\n0.001,0,1\n40,1,1\n");  // 40003 columns
+    try {
+        ReadCSVGrid(dir.file("big.csv"), false, GridSizeRule::Minimum);
+        ADD_FAILURE() << "no error";
+    } catch (const UserError& e) {
+        for (const char* part : {"big.csv", "40003 columns", "32767"})
+            EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+    }
+}
+
+// The cell limit follows the memory free: ordinary scans of 2000 x 2000 and 2100 x 2100
+// points (spacing 0.025, plus the empty border of "Minimum") load on a machine with a
+// few gigabytes free; the same grid with little memory free is refused, saying why.
+TEST(CSVGridRead, CellLimitFollowsTheMemoryFree) {
+    constexpr std::uint64_t MB = 1'000'000;
     struct Case {
-        const char* text;
-        const char* expect;
+        int points;                        // points per side
+        std::uint64_t free;                // bytes
+        std::vector<std::string> refusal;  // empty: accepted
     } cases[] = {
-        {"0,0,1\n0.001,0,1\n40,1,1\n", "40003 columns"},  // beyond 32767 columns
-        {"0,0,1\n0.01,0.01,1\n30,30,1\n", "cells"},       // 3003 x 3003 cells
+        {2000, 4000 * MB, {}},
+        {2100, 4000 * MB, {}},
+        {2100, 2000 * MB, {}},
+        {2100,
+         800 * MB,
+         {"scan.csv", "2102 columns by 2102 rows", "4418404 cells", "MB in all",
+          "800 MB of memory is free"}},
+        {2100, 0, {}},  // memory not known: a fixed limit that still takes the scan
     };
-    for (const auto& c : cases) {
-        dir.write("big.csv", c.text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + " points, " + std::to_string(c.free / MB) + " MB");
+        CSVBounds b;
+        b.XMin = b.YMin = 0;
+        b.XMax = b.YMax = (c.points - 1) * 0.025;
+        CSVSpacing sp;
+        sp.XInt = sp.YInt = 0.025;
         try {
-            ReadCSVGrid(dir.file("big.csv"), false, GridSizeRule::Minimum);
-            ADD_FAILURE() << "no error for " << c.text;
+            const CSVGridGeometry g =
+                GridGeometry(b, sp, GridSizeRule::Minimum, "scan.csv", c.free);
+            EXPECT_TRUE(c.refusal.empty());
+            EXPECT_EQ(g.ReadXLines, c.points + 2);
+            EXPECT_EQ(g.ReadYLines, c.points + 2);
         } catch (const UserError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find("big.csv"), std::string::npos);
+            EXPECT_FALSE(c.refusal.empty()) << e.what();
+            for (const std::string& part : c.refusal)
+                EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
         }
     }
+    EXPECT_GT(MaxGridCellsFor(4000 * MB), 2102 * 2102);
+    EXPECT_LT(MaxGridCellsFor(800 * MB), 2102 * 2102);
 }
 
 TEST(CSVGridPaths, RootDirAndBaseName) {
