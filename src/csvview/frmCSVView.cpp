@@ -9,8 +9,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -23,10 +26,12 @@
 
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
+#include "platform/core/memory.h"
 #include "platform/core/msgbox.h"
 #include "platform/filelists.h"
 #include "platform/modal.h"
 #include "platform/picturebox.h"
+#include "platform/progressbar.h"
 #include "platform/vrmlview.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
@@ -123,7 +128,15 @@ void frmCSVView::BuildUi() {
         return g = MakeFrame(this, name, title);
     };
 
-    auto* top = new QHBoxLayout(this);
+    // Everything sits in a scrolled area, so that the window can be made smaller than
+    // its controls (a laptop screen of 1366 x 768) and scrolled.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("scrCSVView");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    content->setObjectName("fraCSVView");
+    auto* top = new QHBoxLayout(content);
 
     // ---- file picker and reading ----
     auto* pick = new QVBoxLayout;
@@ -171,6 +184,12 @@ void frmCSVView::BuildUi() {
     }
     pick->addWidget(fraGridSize);
     pick->addStretch(1);
+    pbarProgress = new QProgressBar(this);
+    pbarProgress->setObjectName("pbarProgress");
+    pbarProgress->setTextVisible(false);
+    pbarProgress->setToolTip("Esc stops the step");
+    pbarProgress->hide();  // shown while a long step runs
+    pick->addWidget(pbarProgress);
     pick->addWidget(button(cmdExit, "cmdExit", "Exit"));
     top->addLayout(pick, 0);
 
@@ -316,6 +335,14 @@ void frmCSVView::BuildUi() {
     tabFilters = MakeTab(SSTab1, "tabFilters", "Filters");
     right->addWidget(SSTab1, 1);
     top->addLayout(right, 1);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    // Open at the controls' full size where the screen has room for it.
+    QSize size = content->sizeHint() + QSize(2, 2);
+    if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size());
+    resize(size);
 
     auto* tex = new QGridLayout(tabTexture);
 
@@ -557,10 +584,16 @@ void frmCSVView::cmdReadCSV_Click() {
             rule = GridSizeRule::Minimum;
 
         // Read and grid completely before anything of the window changes.
-        CSVReadResult r = ReadCSVGrid(path, chkOrigModelFile->isChecked(), rule);
+        CSVReadResult r = [&] {
+            ProgressBarFeedback progress(pbarProgress);
+            return ReadCSVGrid(path, chkOrigModelFile->isChecked(), rule, progress,
+                               AvailableMemoryBytes());
+        }();
 
         CSVFile = NamesOfCSVFile(dir, name);
         CSV = std::move(r);
+        ClearResults();
+        setWindowTitle(QStr("CSV Viewer - " + name));
 
         if (!CSV.Spacing.Found()) MsgBox("Error", MsgButtons::OK);
         if (CSV.SkippedPoints > 0) {
@@ -575,6 +608,20 @@ void frmCSVView::cmdReadCSV_Click() {
         cmdViewCSV_Click();
         cmdICopy_Click();
     });
+}
+
+void frmCSVView::ClearResults() {
+    for (QLineEdit* t : {txtSA, txtPA, txtRI, txtVol, txtSAVolRat})
+        t->clear();
+    lblShannonInfo->clear();
+    for (QLabel* l : {lblX_D, lblY_D, lblZ_D, lblXR_D, lblYR_D, lblZR_D, lblX_W, lblY_W, lblZ_W,
+                      lblXR_W, lblYR_W, lblZR_W, lblX_P, lblY_P, lblZ_P, lblXR_P, lblYR_P, lblZR_P})
+        l->clear();
+    SAVolStats.reset();
+    Fields = AspectSlopeFields{};
+    ShadeGradGrid = ZField{};
+    ProcType.clear();
+    ProcIsAspectSlope = false;
 }
 
 void frmCSVView::cmdICopy_Click() {
@@ -928,6 +975,9 @@ void frmCSVView::cmdRotate180_Click() {
 
 void frmCSVView::cmdOutputCSV_Click() {
     RunHandler("Output CSV", [&] {
+        if (CSV.Grid.Empty())
+            throw UserError("Read a point list first: there is no grid to write yet.",
+                            "Output CSV");
         const std::optional<std::string> path = AskSaveFileName(this, Dir1->Path());
         if (!path) return;  // cancelled: nothing is written
         BusyCursor busy;

@@ -33,6 +33,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -89,7 +90,8 @@ class frmCSVView : public QWidget {
     QLineEdit* txtGridSizeX = nullptr;
     QLineEdit* txtGridSizeY = nullptr;
     QPushButton* cmdExit = nullptr;
-    FilePicker* picker = nullptr;  // keeps Drive1, Dir1, File1 and Path in step
+    QProgressBar* pbarProgress = nullptr;  // shown while a long read or analysis runs
+    FilePicker* picker = nullptr;          // keeps Drive1, Dir1, File1 and Path in step
 
     // ---- views ----
     PictureBox* picBoxD = nullptr;         // loaded grid
@@ -308,6 +310,9 @@ class frmCSVView : public QWidget {
 
   private:
     void BuildUi();
+    // Forgets every result shown for the file read before (statistics, "Shannon Ht",
+    // readouts, the analyses' fields).
+    void ClearResults();
     void ConnectHandlers();
     void DrawWorkView();
     void DisplayResultsPPicBox();

@@ -4,13 +4,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -585,11 +591,13 @@ class SaveDialogScript {
 TEST_F(CSVViewWindow, OutputCSVWritesTheGridToTheChosenFile) {
     test::ScriptedMsgBox msgs;
     {
-        // Before any read: an empty file.
+        // Before any read there is nothing to write: refused before the dialog opens.
         SaveDialogScript save("before", true);
+        msgs.Expect("Read a point list first", MsgResult::OK, "Output CSV");
         w->cmdOutputCSV_Click();
-        ASSERT_TRUE(Exists("before.csv"));
-        EXPECT_EQ(dir.read("before.csv"), "");
+        EXPECT_EQ(save.shown, 0);
+        EXPECT_FALSE(Exists("before.csv"));
+        EXPECT_EQ(msgs.Pending(), 0u);
     }
     // 23 columns of points in the 24 x 24 extent: the last column is empty.
     Read("t.csv", Lattice(23, 24), w->optDefaultGridSize);
@@ -1003,6 +1011,238 @@ TEST_F(CSVViewWindow, LightTextsAndBarsKeepInStep) {
     EXPECT_EQ(w->txtSRw->text(), "1");
     w->txtSRw->setText("0");
     EXPECT_EQ(w->vscSRw->value(), 1);  // typing in "w" does not move its bar
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Every result of the file read before goes when another is read; the title names the
+// file. A read that is refused leaves both as they were.
+TEST_F(CSVViewAnalyses, ReadingAnotherFileClearsTheResultsOfTheLast) {
+    test::ScriptedMsgBox msgs;
+    EXPECT_EQ(w->windowTitle(), "CSV Viewer - tooth1.csv");
+    w->cmdCalcSAVolStats_Click();
+    w->cmdShannonInfo_Click();
+    w->cmdProcAspectSlope_Click();
+    w->picBoxD_MouseMove(0, 0, 20, 20);
+    w->CopyPicBoxProc(-1, 1);
+    ASSERT_FALSE(w->txtSA->text().isEmpty());
+    ASSERT_FALSE(w->lblShannonInfo->text().isEmpty());
+    ASSERT_FALSE(w->lblX_D->text().isEmpty());
+    ASSERT_TRUE(w->ProcViewState.Shown);
+    ASSERT_EQ(w->Boxes[1].XLines(), w->WorkXLines());
+
+    // A refused read changes nothing.
+    msgs.Expect("not a number");
+    Read("bad.csv", "x,y,z\n1,2,3\n");
+    EXPECT_EQ(w->windowTitle(), "CSV Viewer - tooth1.csv");
+    EXPECT_FALSE(w->txtSA->text().isEmpty());
+    EXPECT_FALSE(w->lblShannonInfo->text().isEmpty());
+
+    Read("tooth2.csv", ToothSurface(12, kStep), w->optMinGridSize);
+    EXPECT_EQ(w->windowTitle(), "CSV Viewer - tooth2.csv");
+    for (const QLineEdit* t : {w->txtSA, w->txtPA, w->txtRI, w->txtVol, w->txtSAVolRat})
+        EXPECT_EQ(t->text(), "") << t->objectName().toStdString();
+    EXPECT_EQ(w->lblShannonInfo->text(), "");
+    EXPECT_EQ(w->lblX_D->text(), "");
+    EXPECT_EQ(w->lblZR_D->text(), "");
+    EXPECT_FALSE(w->SAVolStats.has_value());
+    EXPECT_FALSE(w->ProcViewState.Shown);
+    EXPECT_EQ(w->ProcType, "");
+    EXPECT_TRUE(w->Fields.aspect.Empty());
+    EXPECT_TRUE(w->ShadeGradGrid.Empty());
+    EXPECT_EQ(w->Boxes[1].XLines(), 0);
+    EXPECT_EQ(w->WorkXLines(), 14);
+}
+
+TEST_F(CSVViewWindow, FitsALaptopScreenAndScrolls) {
+    test::ScriptedMsgBox msgs;
+    const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+    EXPECT_LE(least.width(), 1366);
+    EXPECT_LE(least.height(), 700);  // 768 less a task bar and a title bar
+    w->resize(1366, 700);
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(w->width(), 1366);
+    EXPECT_LE(w->height(), 700);
+    // The controls keep their size inside and can be scrolled to.
+    const auto* scroll = w->findChild<QScrollArea*>("scrCSVView");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(scroll->widget()->height(), scroll->widget()->minimumSizeHint().height());
+    EXPECT_TRUE(scroll->isAncestorOf(w->cmdExit));
+}
+
+// Esc during a read stops it: the grid, the title and the views stay as they were, no
+// message is shown, and the progress bar is put away.
+TEST_F(CSVViewWindow, EscStopsALongRead) {
+    test::ScriptedMsgBox msgs;
+    Read("small.csv", Lattice(5, 5), w->optMinGridSize);
+    std::string big;
+    big.reserve(20'000'000);
+    char line[64];
+    for (int j = 0; j < 1000; ++j)
+        for (int i = 0; i < 1000; ++i) {
+            const int n = std::snprintf(line, sizeof line, "%.3f,%.3f,%.4f\r\n", i * 0.025,
+                                        j * 0.025, 1 + 0.001 * ((i * 7 + j * 3) % 1000));
+            big.append(line, static_cast<std::size_t>(n));
+        }
+    dir.write("big.csv", big);
+    bool barShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { barShown |= w->pbarProgress->isVisible(); });
+    watch.start(1);
+    w->show();
+    QCoreApplication::postEvent(w->cmdReadCSV,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    Read("big.csv", "");
+    watch.stop();
+    EXPECT_TRUE(barShown);
+    EXPECT_FALSE(w->pbarProgress->isVisible());
+    EXPECT_EQ(w->CSVXLines(), 7);
+    EXPECT_EQ(w->windowTitle(), "CSV Viewer - small.csv");
+    EXPECT_EQ(w->CSVFile.Base, "small");
+}
+
+// "Original model file" through a read: heights negated, then moved so the lowest is 0.
+TEST_F(CSVViewWindow, OriginalModelFileTurnsTheHeightsOver) {
+    test::ScriptedMsgBox msgs;
+    w->chkOrigModelFile->setChecked(true);
+    Read("model.csv", "1,1,5\n2,1,7\n3,1,9\n1,2,5\n2,2,7\n3,2,9\n", w->optMinGridSize);
+    EXPECT_EQ(w->CSV.Bounds.ZMin, 0);
+    EXPECT_EQ(w->CSV.Bounds.ZMax, 4);
+    EXPECT_EQ(w->CSV.Grid(2, 2).z, 4);
+    EXPECT_EQ(w->CSV.Grid(3, 2).z, 2);
+    EXPECT_EQ(w->CSV.Grid(4, 3).z, 0);
+    EXPECT_EQ(w->WorkZMax, 4);
+    w->chkOrigModelFile->setChecked(false);
+    Read("model.csv", "", w->optMinGridSize);
+    EXPECT_EQ(w->CSV.Grid(2, 2).z, 5);
+    EXPECT_EQ(w->CSV.Bounds.ZMin, 5);
+}
+
+// "Threshold <=" colours the loaded-grid view: cells at or below the number green.
+TEST_F(CSVViewWindow, ThresholdColoursTheLoadedGridView) {
+    test::ScriptedMsgBox msgs;
+    Read("t.csv", Lattice(24, 24), w->optDefaultGridSize);  // z = 10 column + row
+    auto greens = [&] {
+        int n = 0;
+        for (int r = 1; r <= 24; ++r)
+            for (int c = 1; c <= 24; ++c) {
+                const bool green = w->CSVView.pixels[w->CSVView.At(c - 1, 24 - r)] == kGreenRgb;
+                const bool low = 10 * c + r <= 33;
+                if (w->chkThresholdB->isChecked()) EXPECT_EQ(green, low) << c << "," << r;
+                n += green;
+            }
+        return n;
+    };
+    EXPECT_EQ(greens(), 0);
+    w->chkThresholdB->setChecked(true);
+    w->txtThresholdB->setText("33");
+    w->cmdViewCSV_Click();
+    EXPECT_EQ(greens(), 23 + 13 + 3);  // rows 1..23 of column 1, 1..13 of 2, 1..3 of 3
+    // The picture shown is the one drawn: green at the bottom left (column 1, row 1),
+    // not at the top left (column 1, row 24: z = 34).
+    const QImage shown = w->picBoxD->Image();
+    EXPECT_EQ(shown.pixel(1, shown.height() - 2), kGreenRgb);
+    EXPECT_NE(shown.pixel(1, 1), kGreenRgb);
+    w->chkThresholdB->setChecked(false);
+    w->cmdViewCSV_Click();
+    EXPECT_EQ(greens(), 0);
+}
+
+// "Min slope": the slope image colours cells at or below the minimum red and steeper
+// ones green, the orientation image greys cells below it, and both names carry it.
+TEST_F(CSVViewWindow, MinSlopeColoursAndNamesTheImages) {
+    test::ScriptedMsgBox msgs;
+    std::ostringstream surface;  // z = 0.05 x^2: steeper towards higher columns
+    for (int j = 1; j <= 7; ++j)
+        for (int i = 1; i <= 9; ++i)
+            surface << i << "," << j << "," << 0.05 * i * i << "\r\n";
+    Read("q.csv", surface.str(), w->optMinGridSize);
+    w->chkUseMinSlope->setChecked(true);
+    w->txtMinSlope->setText("20");
+
+    w->optProcSlope->setChecked(true);
+    w->cmdProcAspectSlope_Click();
+    ASSERT_TRUE(Exists("q-sl9_20.bmp"));
+    const XYZMatrix gradient = w->ProcGrid;
+    const int X = gradient.nx, Y = gradient.ny;
+    auto degrees = [&](int c, int r) { return std::atan(gradient(c, r).z) * 180 / M_PI; };
+    const QImage slope(QString::fromStdString(dir.file("q-sl9_20.bmp")));
+    int red = 0, green = 0;
+    for (int r = 1; r <= Y; ++r)
+        for (int c = 1; c <= X; ++c) {
+            if (gradient(c, r).z == kEmptyZ) continue;
+            const QRgb p = slope.pixel(c - 1, Y - r);
+            if (degrees(c, r) <= 20) {
+                EXPECT_EQ(qGreen(p), 0) << c << "," << r;
+                ++red;
+            } else {
+                EXPECT_EQ(qRed(p), 0) << c << "," << r;
+                EXPECT_GT(qGreen(p), 0) << c << "," << r;
+                ++green;
+            }
+        }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(green, 0);
+
+    w->optProcAspect->setChecked(true);
+    w->cmdProcAspectSlope_Click();
+    ASSERT_TRUE(Exists("q-asp8_20.bmp"));
+    const QImage asp(QString::fromStdString(dir.file("q-asp8_20.bmp")));
+    for (int r = 1; r <= Y; ++r)
+        for (int c = 1; c <= X; ++c) {
+            if (gradient(c, r).z == kEmptyZ) continue;
+            // Rising towards higher columns faces 270: class 7, red.
+            EXPECT_EQ(asp.pixel(c - 1, Y - r),
+                      degrees(c, r) < 20 ? qRgb(128, 128, 128) : qRgb(255, 0, 0))
+                << c << "," << r;
+        }
+
+    w->chkUseMinSlope->setChecked(false);
+    w->cmdProcAspectSlope_Click();
+    ASSERT_TRUE(Exists("q-asp8.bmp"));
+    const QImage plain(QString::fromStdString(dir.file("q-asp8.bmp")));
+    for (int r = 1; r <= Y; ++r)
+        for (int c = 1; c <= X; ++c)
+            if (gradient(c, r).z != kEmptyZ)
+                EXPECT_EQ(plain.pixel(c - 1, Y - r), qRgb(255, 0, 0)) << c << "," << r;
+}
+
+// The four light boxes feed the shaded relief as azimuth ("Horiz"), altitude ("Vert"),
+// specular exponent ("b") and Lambert weight ("w"): the window's picture is the one
+// drawn with those, and not the one drawn with any two of them swapped.
+TEST_F(CSVViewAnalyses, LightBoxesFeedTheirOwnShadedReliefValue) {
+    test::ScriptedMsgBox msgs;
+    w->optProcShadRel->setChecked(true);
+    w->txtSRHoriz->setText("200");
+    w->txtSRVert->setText("30");
+    w->txtSRb->setText("7");
+    w->txtSRw->setText("0.5");
+    w->cmdProcAspectSlope_Click();
+    auto drawn = [&](ShadeLight light) {
+        RenderOptions o;
+        o.kind = ResultKind::ShadedRelief;
+        o.light = light;
+        return RenderResult(w->ProcGrid, o, &w->ShadeGradGrid, &w->Fields.aspect).value;
+    };
+    auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+        return true;
+    };
+    ASSERT_FALSE(w->ProcViewValue.empty());
+    EXPECT_TRUE(same(w->ProcViewValue, drawn({200, 30, 7, 0.5})));
+    const ShadeLight swapped[] = {{30, 200, 7, 0.5}, {7, 30, 200, 0.5}, {200, 7, 30, 0.5},
+                                  {200, 30, 0.5, 7}, {0.5, 30, 7, 200}, {200, 0.5, 7, 30}};
+    for (const ShadeLight& l : swapped)
+        EXPECT_FALSE(same(w->ProcViewValue, drawn(l)))
+            << l.azimuth << " " << l.altitude << " " << l.b << " " << l.w;
 }
 
 }  // namespace
