@@ -138,6 +138,53 @@ void BM_PartDescribeSlopes(benchmark::State& state) {
 }
 BENCHMARK(BM_PartDescribeSlopes)->Unit(benchmark::kMillisecond);
 
+// Slope or orientation alone on a 2001 x 2001 matrix, in memory, for comparison with
+// GDAL's own in-memory computation (bench/gdal_dem_inmemory.py, the same surface; see
+// bench/texture_vs_gdal.sh). Wall time and the CPU time of all threads.
+const orv::XYZMatrix& Work2001() {
+    static const orv::XYZMatrix m = [] {
+        constexpr int n = 2001;
+        constexpr double spacing = 10.0 / (n - 1);
+        orv::XYZMatrix w(n, n);
+        struct Cusp {
+            double x, y, h, s;
+        };
+        const Cusp cusps[] = {
+            {2.7, 2.4, 1.2, 1.1}, {7.1, 2.6, 1.0, 1.2}, {2.9, 7.3, 0.9, 1.0}, {6.8, 7.0, 1.1, 1.1}};
+        for (int j = 1; j <= n; ++j)
+            for (int i = 1; i <= n; ++i) {
+                const double x = spacing * (i - 1), y = spacing * (j - 1);
+                double z = 0.2 + 0.05 * x;
+                for (const Cusp& c : cusps)
+                    z += c.h * std::exp(-((x - c.x) * (x - c.x) + (y - c.y) * (y - c.y)) /
+                                        (2 * c.s * c.s));
+                w(i, j) = orv::XYZPoint{x, y, z};
+            }
+        return w;
+    }();
+    return m;
+}
+void InMemory(benchmark::State& state, bool slope) {
+    const orv::XYZMatrix& w = Work2001();
+    orv::AspectSlopeOptions opt;
+    opt.xInt = 10.0 / 2000;
+    opt.withSlope = slope;
+    opt.withAspect = !slope;
+    opt.withAngularity = false;
+    for (auto _ : state) {
+        const orv::AspectSlopeFields f = orv::ComputeAspectSlopeFields(w, opt);
+        benchmark::DoNotOptimize(f.gradient.z.data());
+    }
+}
+void BM_InMemorySlope2001(benchmark::State& s) {
+    InMemory(s, true);
+}
+BENCHMARK(BM_InMemorySlope2001)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+void BM_InMemoryAspect2001(benchmark::State& s) {
+    InMemory(s, false);
+}
+BENCHMARK(BM_InMemoryAspect2001)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 void BM_SurfaceAreaVolume(benchmark::State& state) {
     const orv::XYZMatrix& w = Work();
     for (auto _ : state) {

@@ -27,29 +27,43 @@ std::string Dim(int nx, int ny) {
     return std::to_string(nx) + " x " + std::to_string(ny);
 }
 
-// The two components of the 3 x 3 operator at column c, row r of a field read through
-// z(i, j). Summed in this order, so that results agree with earlier runs to the last digit.
+// The eight neighbours of a cell: in the row below it (b), its own row (m) and the row
+// above it (a); in the column left of it (l), its own (m) and the one right of it (r).
+struct Neighbours {
+    double bl, bm, br, ml, mr, al, am, ar;
+
+    bool AnyEmpty() const {
+        return bl == kEmptyZ || bm == kEmptyZ || br == kEmptyZ || ml == kEmptyZ ||
+               mr == kEmptyZ || al == kEmptyZ || am == kEmptyZ || ar == kEmptyZ;
+    }
+};
+
+// The value of a cell of the work matrix (its height) or of a field.
+double ValueOf(const XYZPoint& p) {
+    return p.z;
+}
+double ValueOf(double v) {
+    return v;
+}
+
+// The neighbours of column c of `row`, whose rows below and above are `below` and
+// `above` (each indexed by column).
+template <typename Cell>
+Neighbours NeighboursAt(const Cell* below, const Cell* row, const Cell* above, int c) {
+    return {ValueOf(below[c - 1]), ValueOf(below[c]), ValueOf(below[c + 1]),
+            ValueOf(row[c - 1]),   ValueOf(row[c + 1]),
+            ValueOf(above[c - 1]), ValueOf(above[c]), ValueOf(above[c + 1])};
+}
+
+// The two components of the 3 x 3 operator. Summed in this order, so that results agree
+// with earlier runs to the last digit.
 struct Components {
     double dx, dy;
 };
-template <typename Z>
-Components OperatorAt(const Z& z, int c, int r) {
-    const double dx = (z(c + 1, r - 1) + 2 * z(c + 1, r) + z(c + 1, r + 1) - z(c - 1, r - 1) -
-                       2 * z(c - 1, r) - z(c - 1, r + 1)) /
-                      8;
-    const double dy = (z(c - 1, r + 1) + 2 * z(c, r + 1) + z(c + 1, r + 1) - z(c - 1, r - 1) -
-                       2 * z(c, r - 1) - z(c + 1, r - 1)) /
-                      8;
+inline Components OperatorOn(const Neighbours& n) {
+    const double dx = (n.br + 2 * n.mr + n.ar - n.bl - 2 * n.ml - n.al) / 8;
+    const double dy = (n.al + 2 * n.am + n.ar - n.bl - 2 * n.bm - n.br) / 8;
     return {dx, dy};
-}
-
-// True when one of the eight neighbours of column c, row r is empty.
-template <typename Z>
-bool AnyNeighbourEmpty(const Z& z, int c, int r) {
-    for (int j = r - 1; j <= r + 1; ++j)
-        for (int i = c - 1; i <= c + 1; ++i)
-            if ((i != c || j != r) && z(i, j) == kEmptyZ) return true;
-    return false;
 }
 
 double Degrees(double radians) {
@@ -111,21 +125,29 @@ AspectSlopeFields ComputeAspectSlopeFields(const XYZMatrix& work, const AspectSl
     if (opt.withAspect) f.aspect = ZField(nx, ny, kEmptyZ);
     if (opt.withAngularity) f.angularity = ZField(nx, ny, kEmptyZ);
 
-    auto height = [&work](int i, int j) { return work(i, j).z; };
+    // Row r of the work matrix or of a field, indexed by column from 1 (null for a field
+    // not computed).
+    auto heights = [&work](int r) { return &work(1, r) - 1; };
+    auto cells = [](ZField& field, int r) { return field.Empty() ? nullptr : &field(1, r) - 1; };
     parallel_for(
         static_cast<std::size_t>(ny - 2),
         [&](std::size_t row) {
             const int r = static_cast<int>(row) + 2;
+            const XYZPoint *below = heights(r - 1), *here = heights(r), *above = heights(r + 1);
+            double* gradient = cells(f.gradient, r);
+            double* slope = cells(f.slope, r);
+            double* aspect = cells(f.aspect, r);
             for (int c = 2; c < nx; ++c) {
-                if (AnyNeighbourEmpty(height, c, r)) continue;
-                const Components d = OperatorAt(height, c, r);
+                const Neighbours n = NeighboursAt(below, here, above, c);
+                if (n.AnyEmpty()) continue;
+                const Components d = OperatorOn(n);
                 const double g = std::sqrt(d.dx * d.dx + d.dy * d.dy) / opt.xInt;
                 const double s = needDegrees ? Degrees(std::atan(g)) : 0;
-                f.gradient(c, r) = g;
-                if (withSlope) f.slope(c, r) = s;
-                if (opt.withAspect) {
+                gradient[c] = g;
+                if (slope) slope[c] = s;
+                if (aspect) {
                     const bool belowMin = opt.useMinSlope && opt.minSlope > s;
-                    f.aspect(c, r) = belowMin ? kBelowMinSlope : OrientationDeg(d.dx, d.dy);
+                    aspect[c] = belowMin ? kBelowMinSlope : OrientationDeg(d.dx, d.dy);
                 }
             }
         },
@@ -134,16 +156,21 @@ AspectSlopeFields ComputeAspectSlopeFields(const XYZMatrix& work, const AspectSl
     if (opt.withAngularity && ny > 4) {
         // The operator on the slope field where the cell and its eight neighbours have a
         // gradient: two cells in from the border.
-        auto slope = [&f](int i, int j) { return f.slope(i, j); };
-        auto gradient = [&f](int i, int j) { return f.gradient(i, j); };
         parallel_for(
             static_cast<std::size_t>(ny - 4),
             [&](std::size_t row) {
                 const int r = static_cast<int>(row) + 3;
+                const double *gBelow = cells(f.gradient, r - 1), *gHere = cells(f.gradient, r),
+                             *gAbove = cells(f.gradient, r + 1);
+                const double *sBelow = cells(f.slope, r - 1), *sHere = cells(f.slope, r),
+                             *sAbove = cells(f.slope, r + 1);
+                double* angularity = cells(f.angularity, r);
                 for (int c = 3; c < nx - 1; ++c) {
-                    if (gradient(c, r) == kEmptyZ || AnyNeighbourEmpty(gradient, c, r)) continue;
-                    const Components d = OperatorAt(slope, c, r);
-                    f.angularity(c, r) =
+                    if (gHere[c] == kEmptyZ ||
+                        NeighboursAt(gBelow, gHere, gAbove, c).AnyEmpty())
+                        continue;
+                    const Components d = OperatorOn(NeighboursAt(sBelow, sHere, sAbove, c));
+                    angularity[c] =
                         Degrees(std::atan(std::sqrt(d.dx * d.dx + d.dy * d.dy) / opt.xInt));
                 }
             },
