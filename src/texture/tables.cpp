@@ -150,35 +150,26 @@ std::string WriteAspectSlopeStats(const std::string& csvDir, const std::string& 
 std::string WriteAspectSlopeSummary(const std::string& csvDir, const std::string& csvBase,
                                     const AspectSlopeStats& st, int allFilesNext,
                                     SummaryTable& table) {
-    if (st.kind == AspectSlopeMode::Slope) {
-        const std::string first = EnsureResultFolder(csvDir, "slope") + "00slopestats.csv";
-        return WriteSummaryLine(
-            table, first, allFilesNext,
-            [](WriteForm& w) {
-                w.Text("File");
+    const bool slope = st.kind == AspectSlopeMode::Slope;
+    if (!slope && st.kind != AspectSlopeMode::Angularity) return {};
+    const std::string first = slope
+                                  ? EnsureResultFolder(csvDir, "slope") + "00slopestats.csv"
+                                  : EnsureResultFolder(csvDir, "angularity") + "00angularstats.csv";
+    return WriteSummaryLine(
+        table, first, allFilesNext,
+        [&](WriteForm& w) {
+            w.Text("File");
+            if (slope) {
                 SlopeHeader(w);
-            },
-            [&](WriteForm& w) {
-                w.Text(csvBase).Text("Slope").Num(st.n);
-                StatsLine(w, st.sample);
-                w.EndLine();
-            });
-    }
-    if (st.kind == AspectSlopeMode::Angularity) {
-        const std::string first = EnsureResultFolder(csvDir, "angularity") + "00angularstats.csv";
-        return WriteSummaryLine(
-            table, first, allFilesNext,
-            [](WriteForm& w) {
-                w.Text("File");
+            } else {
                 AngularityHeader(w);
-            },
-            [&](WriteForm& w) {
-                w.Text(csvBase).Text("Angularity").Num(st.n);
-                StatsLine(w, st.sample);
-                w.EndLine();
-            });
-    }
-    return {};
+            }
+        },
+        [&](WriteForm& w) {
+            w.Text(csvBase).Text(slope ? "Slope" : "Angularity").Num(st.n);
+            StatsLine(w, st.sample);
+            w.EndLine();
+        });
 }
 
 std::string WriteAspectSlopeData(const std::string& csvDir, const std::string& csvBase,

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 
 #include "engine/automation/application.h"
@@ -244,37 +245,24 @@ class Bound {
     }
     // Output format, returned as its version-8 code.
     int OutFmt(const std::string& name, const Variant& v) const {
-        const int f = Whole(name, v);
-        if (!V6()) return f;
-        switch (f) {
-            case 1:
-                return kOutFmtBinary;
-            case 2:
-                return kOutFmtText;
-            case 3:
-                return kOutFmtXYZ;
-            default:
-                throw AutomationError(What(name) + " " + std::to_string(f) +
-                                      " is not a version-6 output format (1 binary grid, 2 text "
-                                      "grid, 3 XYZ text)");
-        }
+        return V8Code(name, v, {{1, kOutFmtBinary}, {2, kOutFmtText}, {3, kOutFmtXYZ}},
+                      "a version-6 output format (1 binary grid, 2 text grid, 3 XYZ text)");
     }
     // Gridding method, returned as its version-8 code.
     int Algorithm(const std::string& name, const Variant& v) const {
+        return V8Code(name, v, {{1, kAlgKriging}, {3, kAlgPolyRegression}, {6, kAlgTriangulation}},
+                      "a version-6 gridding code of the built-in engine (1 kriging, 3 polynomial "
+                      "regression, 6 triangulation)");
+    }
+    // A code that differs between the dialects: a version-6 code becomes its version-8
+    // one by `v6ToV8`, a code outside it is refused as not being `what`.
+    int V8Code(const std::string& name, const Variant& v,
+               std::initializer_list<std::pair<int, int>> v6ToV8, const char* what) const {
         const int code = Whole(name, v);
         if (!V6()) return code;
-        switch (code) {
-            case 1:
-                return kAlgKriging;
-            case 3:
-                return kAlgPolyRegression;
-            case 6:
-                return kAlgTriangulation;
-            default:
-                throw AutomationError(What(name) + " " + std::to_string(code) +
-                                      " is not a version-6 gridding code of the built-in engine "
-                                      "(1 kriging, 3 polynomial regression, 6 triangulation)");
-        }
+        for (const auto& [from, to] : v6ToV8)
+            if (code == from) return to;
+        throw AutomationError(What(name) + " " + std::to_string(code) + " is not " + what);
     }
     // An array passed by reference (null when it was never given a size).
     ArrayRef Array(const std::string& name, const Variant& v) const {

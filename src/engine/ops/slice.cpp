@@ -18,42 +18,46 @@ struct Crossing {
     double x, y;
 };
 
+// One direction of the grid: node count, first and last node, spacing.
+struct Axis {
+    int n;
+    double min, max, d;
+    // Nodes as written to files: the last one exactly at max.
+    double Node(int k) const { return k == n - 1 ? max : min + k * d; }
+};
+
+// Where the segment crosses the grid lines u = node k of axis `u` (the columns when u
+// is x, the rows when u is y), its coordinate u running from pu to qu and the other one
+// from pv to qv: t in (0, 1) along the segment, the line's u and the crossing's v,
+// within the other axis' range (give or take `vTol`).
+template <class Add>
+void CrossLines(const Axis& u, const Axis& v, double pu, double qu, double pv, double qv,
+                double vTol, Add&& add) {
+    const double eu = qu - pu, ev = qv - pv;
+    if (u.n < 2 || eu == 0) return;
+    const double a = std::min(pu, qu), b = std::max(pu, qu);
+    const int k0 = static_cast<int>(std::max(0.0, std::ceil((a - u.min) / u.d)));
+    const int k1 = static_cast<int>(std::min<double>(u.n - 1, std::floor((b - u.min) / u.d)));
+    for (int k = k0; k <= k1; ++k) {
+        const double lineU = u.Node(k);
+        const double t = (lineU - pu) / eu;
+        if (!(t > 0 && t < 1)) continue;
+        const double atV = pv + t * ev;
+        if (atV < v.min - vTol || atV > v.max + vTol) continue;
+        add(t, lineU, atV);
+    }
+}
+
 // Parameters t in (0, 1) where the segment p->q crosses grid lines that lie on the grid.
 void Crossings(const Grid& g, const BlankVertex& p, const BlankVertex& q,
                std::vector<Crossing>& out) {
     out.clear();
-    double ex = q.x - p.x, ey = q.y - p.y;
     double xTol = 1e-9 * std::max(g.dx(), 1e-300), yTol = 1e-9 * std::max(g.dy(), 1e-300);
-    // Column lines x = X(c).
-    if (g.nCols > 1 && ex != 0) {
-        double dx = g.dx();
-        double a = std::min(p.x, q.x), b = std::max(p.x, q.x);
-        int c0 = static_cast<int>(std::max(0.0, std::ceil((a - g.xMin) / dx)));
-        int c1 = static_cast<int>(std::min<double>(g.nCols - 1, std::floor((b - g.xMin) / dx)));
-        for (int c = c0; c <= c1; ++c) {
-            double x = NodeX(g, c);
-            double t = (x - p.x) / ex;
-            if (!(t > 0 && t < 1)) continue;
-            double y = p.y + t * ey;
-            if (y < g.yMin - yTol || y > g.yMax + yTol) continue;
-            out.push_back({t, x, y});
-        }
-    }
-    // Row lines y = Y(r).
-    if (g.nRows > 1 && ey != 0) {
-        double dy = g.dy();
-        double a = std::min(p.y, q.y), b = std::max(p.y, q.y);
-        int r0 = static_cast<int>(std::max(0.0, std::ceil((a - g.yMin) / dy)));
-        int r1 = static_cast<int>(std::min<double>(g.nRows - 1, std::floor((b - g.yMin) / dy)));
-        for (int r = r0; r <= r1; ++r) {
-            double y = NodeY(g, r);
-            double t = (y - p.y) / ey;
-            if (!(t > 0 && t < 1)) continue;
-            double x = p.x + t * ex;
-            if (x < g.xMin - xTol || x > g.xMax + xTol) continue;
-            out.push_back({t, x, y});
-        }
-    }
+    const Axis xs{g.nCols, g.xMin, g.xMax, g.dx()}, ys{g.nRows, g.yMin, g.yMax, g.dy()};
+    CrossLines(xs, ys, p.x, q.x, p.y, q.y, yTol,
+               [&](double t, double x, double y) { out.push_back({t, x, y}); });
+    CrossLines(ys, xs, p.y, q.y, p.x, q.x, xTol,
+               [&](double t, double y, double x) { out.push_back({t, x, y}); });
     std::sort(out.begin(), out.end(),
               [](const Crossing& l, const Crossing& r) { return l.t < r.t; });
     // A line through a node crosses its column and its row at once: one row for both.
