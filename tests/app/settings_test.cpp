@@ -10,6 +10,7 @@
 #include "app/frmStartup.h"
 #include "shell/settings.h"
 #include "app/app_fixture.h"
+#include "platform/core/errors.h"
 #include "support/scripted_msgbox.h"
 
 namespace orv::test {
@@ -204,6 +205,17 @@ TEST_F(SettingsFile, DialogDirMovesToTheStoredFolderOrRefusesAMissingOne) {
     dlg.DirC_Click();
     EXPECT_EQ(dlg.Dir1->Path().toStdString(), teeth);
     EXPECT_EQ(dlg.lblDefDir->text().toStdString(), teeth);
+}
+
+// A device where the settings file belongs is refused naming it, not read without end.
+TEST_F(SettingsFile, ADeviceInTheFilesPlaceIsNamed) {
+    SetSettingsPathForTests("/dev/zero");
+    try {
+        ReadSettingsLines();
+        ADD_FAILURE() << "a device read as the settings file";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("/dev/zero"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -230,6 +230,16 @@ TEST(CSVGridRead, BadInputNamesTheFileAndTheLine) {
     }
 }
 
+// A device under a point list's name (/dev/zero never ends) is refused naming it.
+TEST(CSVGridRead, ADeviceIsRefusedNamingIt) {
+    try {
+        ReadCSVGrid("/dev/zero", false, GridSizeRule::Minimum);
+        ADD_FAILURE() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("/dev/zero"), std::string::npos) << e.what();
+    }
+}
+
 TEST(CSVGridRead, TooManyColumnsIsRefusedAsSoonAsTheBoundsAreKnown) {
     test::TempDir dir;
     dir.write("big.csv", "0,0,1\n0.001,0,1\n40,1,1\n");  // 40003 columns

@@ -137,6 +137,14 @@ TEST(ReadNumberList, FileVersionAndUnreadableFile) {
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.badLine, 0);
     EXPECT_TRUE(missing.values.empty());
+
+    // A folder or a device (which would never end) is unreadable too, not an empty list.
+    for (const std::string& p : {dir.str(), std::string("/dev/zero")}) {
+        auto r = orv::ReadNumberListFile(p);
+        EXPECT_FALSE(r.ok) << p;
+        EXPECT_EQ(r.badLine, 0) << p;
+        EXPECT_TRUE(r.values.empty()) << p;
+    }
 }
 
 TEST(CountLines, EveryLineTheLastOneEvenWithoutLineEnd) {

@@ -148,5 +148,21 @@ TEST_F(DigitiseTest, OpenLinesInBothForms) {
     EXPECT_EQ(dir.read("c.bln"), "2,0\r\n.5,.5\r\n7.25,-3.5\r\n");
 }
 
+// The digit file saved with lone CRs (kept as a fixture) gives its three points; a device
+// in a digit file's place is refused naming it, not read without end.
+TEST(DigitFiles, LoneCRFixtureAndADeviceInTheFilesPlace) {
+    EXPECT_EQ(ReadDigitPoints(std::string(ORV_TEST_DATA) + "/hostile/digit_cr_only.dat"),
+              (std::vector<XYPoint>{{1.5, 2.5}, {3, 4}, {-2, 7.25}}));
+    for (auto read : {+[](const std::string& p) { ReadDigitPoints(p); },
+                      +[](const std::string& p) { ReadDigitGroups(p); }}) {
+        try {
+            read("/dev/zero");
+            ADD_FAILURE() << "a device read as points";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"/dev/zero\""), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orv::test

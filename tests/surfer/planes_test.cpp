@@ -212,5 +212,18 @@ TEST_F(PlanesTest, SliceAlongADigitisedLine) {
     }
 }
 
+// A device in the plane formula file's place is refused naming it, not read without end.
+TEST(PlaneFormula, ADeviceInTheFilesPlaceIsNamed) {
+    for (auto read : {+[](const std::string& p) { ReadPlaneFormulaFile(p); },
+                      +[](const std::string& p) { ReadPlaneSlopesFile(p); }}) {
+        try {
+            read("/dev/zero");
+            ADD_FAILURE() << "a device read as a formula";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find("/dev/zero"), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orv::test
