@@ -31,9 +31,13 @@
 #include "engine/data/datafile.h"
 #include "engine/grid/gridfile.h"
 #include "engine/gridding/griddata.h"
+#include "engine/ops/calculus.h"
 #include "engine/ops/convert.h"
+#include "engine/ops/extract.h"
 #include "engine/ops/filter.h"
+#include "engine/ops/gridmath.h"
 #include "engine/ops/smooth.h"
+#include "engine/ops/transform.h"
 #include "engine/ops/volume.h"
 #include "shared/numtext.h"
 
@@ -217,6 +221,52 @@ void RunGridVolume(Args& a) {
         std::printf("%zu %.17g\n", i + 1, r[i]);
 }
 
+void RunGridTransform(Args& a) {
+    TransformArgs t;
+    t.InGrid = a.Text("InGrid");
+    t.OutGrid = a.Text("OutGrid");
+    t.out = a.Output();
+    t.Operation = a.Int("Operation", kTransformMirrorX);
+    t.XOffset = a.Number("XOffset").value_or(0);
+    t.YOffset = a.Number("YOffset").value_or(0);
+    t.Rotation = a.Number("Rotation").value_or(0);
+    a.Finish();
+    GridTransform(t);
+}
+
+void RunGridMath(Args& a) {
+    MathArgs m;
+    m.Function = a.Text("Function");
+    m.InGridA = a.Text("InGridA");
+    m.InGridB = a.Optional("InGridB").value_or("");
+    m.OutGridC = a.Text("OutGridC");
+    m.out = a.Output();
+    a.Finish();
+    GridMath(m);
+}
+
+void RunGridCalculus(Args& a) {
+    CalculusArgs c;
+    c.InGrid = a.Text("InGrid");
+    c.OutGrid = a.Text("OutGrid");
+    c.out = a.Output();
+    c.Operation = a.Int("Operation", kCalcTerrainSlope);
+    c.Param1 = a.Number("Param1").value_or(0);
+    a.Finish();
+    GridCalculus(c);
+}
+
+void RunGridExtract(Args& a) {
+    ExtractArgs e;
+    e.InGrid = a.Text("InGrid");
+    e.OutGrid = a.Text("OutGrid");
+    e.out = a.Output();
+    e.box = {a.Int("r1", -1), a.Int("r2", -1), a.Int("rFreq", -1),
+             a.Int("c1", -1), a.Int("c2", -1), a.Int("cFreq", -1)};
+    a.Finish();
+    GridExtract(e);
+}
+
 struct Member {
     const char* name;
     const char* usage;
@@ -237,6 +287,12 @@ const Member kMembers[] = {
     {"GridMatrixSmooth", "InGrid= OutGrid= [Weight=1] [RowHalf=1 ColHalf=1] [OutFmt=1]",
      RunGridMatrixSmooth},
     {"GridVolume", "Upper= [Lower=0|lower.grd]", RunGridVolume},
+    {"GridTransform",
+     "InGrid= OutGrid= [Operation=4] [XOffset=0 YOffset=0] [Rotation=0] [OutFmt=1]",
+     RunGridTransform},
+    {"GridMath", "Function= InGridA= [InGridB=] OutGridC= [OutFmt=1]", RunGridMath},
+    {"GridCalculus", "InGrid= OutGrid= [Operation=4] [Param1=0] [OutFmt=1]", RunGridCalculus},
+    {"GridExtract", "InGrid= OutGrid= [r1 r2 rFreq c1 c2 cFreq=-1] [OutFmt=1]", RunGridExtract},
 };
 
 int Usage() {

@@ -6,6 +6,7 @@
 #include "engine/grid/gridfile.h"
 #include "engine/ops/convert.h"
 #include "shared/numtext.h"
+#include "shared/parallel.h"
 
 namespace orv::engine {
 
@@ -26,11 +27,13 @@ Rows RowsAround(const Grid& g, int r) {
     return {base + (r - 1) * w, base + r * w, base + (r + 1) * w};
 }
 
-// Runs fn(r) for every interior row; edge rows stay blank.
+// Runs fn(r) for every interior row, rows shared among threads on large grids; edge
+// rows stay blank. Each row writes only its own output row.
 template <class Fn>
 void ForInteriorRows(const Grid& g, Fn fn) {
-    for (int r = 1; r + 1 < g.nRows; ++r)
-        fn(r);
+    orv::parallel_for(
+        static_cast<std::size_t>(g.nRows - 2), [&](std::size_t i) { fn(static_cast<int>(i) + 1); },
+        64);
 }
 
 // The output: same geometry, every node blank until computed.
