@@ -139,8 +139,8 @@ void BM_PartDescribeSlopes(benchmark::State& state) {
 BENCHMARK(BM_PartDescribeSlopes)->Unit(benchmark::kMillisecond);
 
 // Slope or orientation alone on a 2001 x 2001 matrix, in memory, for comparison with
-// GDAL's own in-memory computation (bench/gdal_dem_inmemory.py, the same surface; see
-// bench/texture_vs_gdal.sh). Wall time and the CPU time of all threads.
+// GDAL's own in-memory computation on the same surface (bench/texture_vs_gdal.py). Wall
+// time and the CPU time of all threads.
 const orv::XYZMatrix& Work2001() {
     static const orv::XYZMatrix m = [] {
         constexpr int n = 2001;

@@ -1,6 +1,6 @@
 // orv-texture: the slope or orientation analysis from a grid file to a grid file, as one
 // process, so that it can be timed the way `gdaldem slope` and `gdaldem aspect` are
-// (bench/texture_vs_gdal.sh). Built with the benchmarks, never installed.
+// (bench/texture_vs_gdal.py). Built with the benchmarks, never installed.
 //
 //   orv-texture make out.grd [size]        a size x size test surface (float64 grid)
 //   orv-texture slope in.grd out.grd       slope in degrees (float32 grid)
