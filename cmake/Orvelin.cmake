@@ -1,35 +1,96 @@
 # Libraries are made from every source file in their folders, so that adding a
 # file never needs a change here.
+#
+# Each library's public include path holds only its own folders: a folder src/<dir> is
+# reached as "<dir>/..." through a link under the build tree (include/<library>/<dir>),
+# so a source file sees the headers of its own library and of the libraries it links,
+# and an include of anything else does not compile. scripts/check-layers.sh checks the
+# finer rules (which folder may include which) over the sources themselves.
+function(orv_include_root name)
+  set(root ${PROJECT_BINARY_DIR}/include/${name})
+  foreach(dir IN LISTS ARGN)
+    set(link ${root}/${dir})
+    get_filename_component(parent ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    if(NOT IS_SYMLINK ${link})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${dir} ${link} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${name} PUBLIC ${root})
+endfunction()
+
+# orv_library(<name> DIRS <folder under src>... [EXCLUDE <file or folder under src>...]
+#             LINKS ...)
 function(orv_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LINKS" ${ARGN})
   set(srcs "")
   foreach(dir IN LISTS ARG_DIRS)
+    if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${dir})
+      message(FATAL_ERROR "${name}: there is no folder src/${dir}")
+    endif()
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
          ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/src/${dir}/*.h)
     list(APPEND srcs ${found})
+  endforeach()
+  foreach(path IN LISTS ARG_EXCLUDE)
+    if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${path})
+      list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${path}/")
+    else()
+      list(REMOVE_ITEM srcs ${PROJECT_SOURCE_DIR}/src/${path})
+    endif()
   endforeach()
   if(NOT srcs)
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp "// This library has no sources yet.\n")
     set(srcs ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  orv_include_root(${name} ${ARG_DIRS})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# One test executable per folder under tests/, run by CTest headless.
+# One test executable per folder under tests/ (tests/engine/grid gives
+# test_engine_grid), run by CTest headless. Tests of Qt-free libraries use the plain
+# test main (PLAIN); the others a QApplication's.
+set(ORV_TEST_DIRS "" CACHE INTERNAL "")
 function(orv_test_dir dir)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
+  cmake_parse_arguments(ARG "PLAIN" "" "LINKS" ${ARGN})
+  if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/${dir})
+    message(FATAL_ERROR "tests/CMakeLists.txt names tests/${dir}, which does not exist")
+  endif()
+  set(ORV_TEST_DIRS ${ORV_TEST_DIRS} ${dir} CACHE INTERNAL "")
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   string(REPLACE "/" "_" tname "test_${dir}")
   add_executable(${tname} ${srcs})
-  target_include_directories(${tname} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${tname} PRIVATE ${ARG_LINKS} orv_testsupport GTest::gtest)
+  target_include_directories(${tname} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  if(ARG_PLAIN)
+    target_link_libraries(${tname} PRIVATE ${ARG_LINKS} orv_testsupport_core orv_testmain_plain)
+  else()
+    target_link_libraries(${tname} PRIVATE ${ARG_LINKS} orv_testsupport_core orv_testmain_qt)
+  endif()
   target_compile_definitions(${tname} PRIVATE ORV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${tname}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+endfunction()
+
+# Every test source must sit in a folder that orv_test_dir named (a test in a folder
+# nobody registered would never run). Call after the last orv_test_dir; `skipped` are
+# folders left out on purpose in this build (the windows' tests without Qt).
+function(orv_check_test_dirs)
+  cmake_parse_arguments(ARG "" "" "SKIPPED" ${ARGN})
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/tests
+       ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+  foreach(f IN LISTS all)
+    get_filename_component(d ${f} DIRECTORY)
+    if(d STREQUAL "support" OR d MATCHES "^(data|fuzz)(/|$)")
+      continue()
+    endif()
+    if(NOT d IN_LIST ORV_TEST_DIRS AND NOT d IN_LIST ARG_SKIPPED)
+      message(FATAL_ERROR "tests/${f} is in a folder that tests/CMakeLists.txt does not name: "
+                          "add orv_test_dir(${d} LINKS ...) there")
+    endif()
+  endforeach()
 endfunction()

@@ -3,10 +3,12 @@
 #include "platform/modal.h"
 #include "app/frmStartup.h"
 #include "app/toolwindows.h"
+#include "engine/ui/enginewindow.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     orv::InstallQtPlatform();
+    orv::engine::InstallEngineWindows();
     int rc = 0;
     {
         orv::frmStartup w;

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/core/msgbox.h"
+#include "platform/core/errors.h"
 #include "shared/files.h"
 
 namespace orv {
@@ -64,8 +64,8 @@ double Length3D(double x, double y, double z) {
 
 namespace {
 
-void ShowLineEndError(const std::error_code& ec) {
-    MsgBox("Error: " + ec.message() + "\r\nNumber: " + std::to_string(ec.value()));
+[[noreturn]] void ThrowLineEndError(const std::error_code& ec) {
+    throw UserError("Error: " + ec.message() + "\r\nNumber: " + std::to_string(ec.value()));
 }
 
 std::error_code LastError(std::errc fallback) {
@@ -88,16 +88,14 @@ void ConvertLineEnds(const std::string& inPath, const std::string& outPath, int 
         errno = 0;
         std::ifstream in(inPath, std::ios::binary);
         if (!in) {
-            ShowLineEndError(LastError(std::errc::no_such_file_or_directory));
-            return;
+            ThrowLineEndError(LastError(std::errc::no_such_file_or_directory));
         }
         AtomicFile target(outPath);
         {
             errno = 0;
             std::ofstream out(target.TempPath(), std::ios::binary | std::ios::trunc);
             if (!out) {
-                ShowLineEndError(LastError(std::errc::permission_denied));
-                return;
+                ThrowLineEndError(LastError(std::errc::permission_denied));
             }
             const char* const eol = toCRLF != 0 ? "\r\n" : "\n";
             const std::streamsize eolLen = toCRLF != 0 ? 2 : 1;
@@ -127,19 +125,16 @@ void ConvertLineEnds(const std::string& inPath, const std::string& outPath, int 
                 }
                 out.write(outBuf.data(), static_cast<std::streamsize>(outBuf.size()));
                 if (!out) {
-                    ShowLineEndError(LastError(std::errc::io_error));
-                    return;
+                    ThrowLineEndError(LastError(std::errc::io_error));
                 }
             }
             if (in.bad()) {
-                ShowLineEndError(LastError(std::errc::io_error));
-                return;
+                ThrowLineEndError(LastError(std::errc::io_error));
             }
             if (open && toCRLF == 0) out.write("\n", 1);
             out.close();
             if (!out) {
-                ShowLineEndError(LastError(std::errc::io_error));
-                return;
+                ThrowLineEndError(LastError(std::errc::io_error));
             }
         }
         in.close();
@@ -149,13 +144,15 @@ void ConvertLineEnds(const std::string& inPath, const std::string& outPath, int 
             // Converting a file onto itself keeps it.
             if (std::filesystem::equivalent(inPath, outPath, ec)) return;
             std::filesystem::remove(inPath, ec);
-            if (ec) ShowLineEndError(ec);
+            if (ec) ThrowLineEndError(ec);
         }
+    } catch (const UserError&) {
+        throw;
     } catch (const std::filesystem::filesystem_error& e) {
-        ShowLineEndError(e.code());
+        ThrowLineEndError(e.code());
     } catch (const std::exception& e) {
-        MsgBox(std::string("Error: ") + e.what() +
-               "\r\nNumber: " + std::to_string(static_cast<int>(std::errc::io_error)));
+        throw UserError(std::string("Error: ") + e.what() +
+                        "\r\nNumber: " + std::to_string(static_cast<int>(std::errc::io_error)));
     }
 }
 

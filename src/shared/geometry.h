@@ -22,7 +22,8 @@ double UnitY(double x, double y);
 double Length3D(double x, double y, double z);
 
 // Copies a text file changing its line ends (see the implementation for the exact
-// rules). Failures show "Error: <description>\r\nNumber: <n>" and return.
+// rules). Throws UserError "Error: <description>\r\nNumber: <n>" when it fails; the
+// output file is then left as it was and the input is kept.
 void ConvertLineEnds(const std::string& inPath, const std::string& outPath, int toCRLF,
                      bool deleteInput);
 

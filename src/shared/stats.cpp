@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 
-#include "platform/core/events.h"
 #include "shared/numtext.h"
 
 namespace orv {
@@ -236,7 +235,6 @@ std::optional<std::vector<double>> BubbleSortCopy(const std::any& values) {
             exchanged = false;
             for (size_t j = a.size() >= 2 ? a.size() - 1 : 0; j-- > 0;) {
                 if (a[j + 1] < a[j]) {
-                    DoEvents();
                     std::swap(a[j], a[j + 1]);
                     exchanged = true;
                 }

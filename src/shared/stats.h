@@ -55,8 +55,7 @@ void QuickSortVar(std::vector<double>& a, int first, int last);
 template <typename T>
 void QuickSortPaired(std::vector<double>& keys, std::vector<T>& other, int first, int last);
 
-// A sorted copy of the whole vector, element 0 included (stable bubble sort that runs
-// the event pump before each exchange), or nullopt where the original gave 0: `values`
+// A sorted copy of the whole vector, element 0 included (stable bubble sort), or nullopt where the original gave 0: `values`
 // holds no std::vector of double, float, int, long or long long.
 std::optional<std::vector<double>> BubbleSortCopy(const std::any& values);
 

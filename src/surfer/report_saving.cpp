@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QWidget>
 #include <fstream>
 
 #include "engine/automation/application.h"
 #include "engine/automation/registry.h"
-#include "engine/ui/enginewindow.h"
 #include "platform/core/errors.h"
 #include "platform/keys.h"
 #include "shared/files.h"
@@ -78,7 +78,7 @@ void SaveSurferReport(const std::string& dir, const std::string& suffix) {
     if (!active || active->Kind() != engine::DocKind::Report)
         throw UserError("The grid engine shows no report to save as " + path +
                         ". Run the fit with its report shown, then try again.");
-    engine::EngineWindow* win = engine::InstanceWindow(app.get());
+    QWidget* win = engine::InstanceWindow(app.get());
     const MainWindowLink& link = Surfer().link;
     const std::string pidText = link.surferPIDText ? link.surferPIDText() : std::string();
     const bool byPid = link.useSurferPID && link.useSurferPID() && !pidText.empty();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/errors.h"
 #include "shared/geometry.h"
 #include "support/scripted_msgbox.h"
 #include "support/tempdir.h"
@@ -153,24 +154,28 @@ TEST(ConvertLineEnds, OntoItselfKeepsTheFile) {
     EXPECT_EQ(dir.read("same.txt"), "a\r\nb\r\n");
 }
 
-TEST(ConvertLineEnds, FailureShowsErrorAndNumberAndLeavesNoOutput) {
+TEST(ConvertLineEnds, FailureThrowsErrorAndNumberAndLeavesNoOutput) {
     orv::test::TempDir dir;
-    {
-        orv::test::ScriptedMsgBox box;
-        box.Expect("Error: ");
-        orv::ConvertLineEnds(dir.file("missing.txt"), dir.file("out.txt"), 1, false);
-        ASSERT_EQ(box.Shown().size(), 1u);
-        EXPECT_EQ(box.Shown()[0].text.rfind("Error: ", 0), 0u);
-        EXPECT_NE(box.Shown()[0].text.find("\r\nNumber: "), std::string::npos);
-        EXPECT_EQ(box.Shown()[0].title, orv::kProgramTitle);
-    }
+    orv::test::ScriptedMsgBox box;  // the caller that owns a window reports, not this
+    auto message = [](auto&& convert) -> std::string {
+        try {
+            convert();
+        } catch (const orv::UserError& e) {
+            return e.what();
+        }
+        return "(no error)";
+    };
+    const std::string missing = message(
+        [&] { orv::ConvertLineEnds(dir.file("missing.txt"), dir.file("out.txt"), 1, false); });
+    EXPECT_EQ(missing.rfind("Error: ", 0), 0u) << missing;
+    EXPECT_NE(missing.find("\r\nNumber: "), std::string::npos) << missing;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.txt"));
-    {
-        dir.write("in.txt", "a\nb");
-        orv::test::ScriptedMsgBox box;
-        box.Expect("Number: ");
+
+    dir.write("in.txt", "a\nb");
+    const std::string noFolder = message([&] {
         orv::ConvertLineEnds(dir.file("in.txt"), dir.file("no/such/folder/out.txt"), 1, true);
-    }
+    });
+    EXPECT_NE(noFolder.find("\r\nNumber: "), std::string::npos) << noFolder;
     EXPECT_EQ(dir.read("in.txt"), "a\nb");  // not deleted after a failed copy
 }
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/core/events.h"
-#include "platform/modal.h"
 #include "shared/stats.h"
 
 namespace {
@@ -427,15 +426,14 @@ TEST(BubbleSortCopy, SortedCopyOrNothing) {
     EXPECT_TRUE(orv::BubbleSortCopy(std::any(std::vector<double>{}))->empty());
 }
 
-TEST(BubbleSortCopy, PumpsEventsBeforeEveryExchange) {
+TEST(BubbleSortCopy, NeverPumpsEvents) {
     int pumps = 0;
     orv::SetEventPump([&] { ++pumps; });
     auto r = orv::BubbleSortCopy(std::any(std::vector<double>{3, 2, 1}));
-    auto sorted = orv::BubbleSortCopy(std::any(std::vector<double>{1, 2, 3}));
-    orv::InstallQtPlatform();  // give the test program its own pump back
+    orv::SetEventPump({});
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(pumps, 3);  // three exchanges, none for the sorted list
+    EXPECT_EQ(pumps, 0) << "shared code leaves the event loop to the window that runs it";
 }
 
 TEST(Random, WarmUpCountFollowsTheClock) {

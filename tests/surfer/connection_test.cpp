@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <chrono>
 
-#include "engine/ui/enginewindow.h"
 #include "platform/core/events.h"
 #include "support/scripted_msgbox.h"
 #include "surfer_fixture.h"

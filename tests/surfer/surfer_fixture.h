@@ -1,6 +1,6 @@
 #pragma once
 // The main window's version menu and PID box as the connection reads them, a fresh set
-// of engine instances, and a tilted-plane grid in a temporary folder.
+// of engine instances with their windows, and a tilted-plane grid in a temporary folder.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 
 #include "engine/automation/application.h"
 #include "engine/automation/registry.h"
+#include "engine/ui/enginewindow.h"
 #include "support/tempdir.h"
 #include "surfer/connection.h"
 
@@ -23,12 +24,14 @@ struct Plane {
 class SurferTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        engine::InstallEngineWindows();
         engine::QuitAllInstances();
         UseVersion(8);
     }
     void TearDown() override {
         engine::QuitAllInstances();
         Surfer() = SurferSession{};  // the next test starts a fresh session
+        engine::SetWindowFactory({});
     }
 
     // Checks "Surfer6" or "Surfer8" in the stand-in menu; `pidText` fills the PID box

@@ -1,10 +1,10 @@
 #include "engine/automation/registry.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <algorithm>
 
 #include "engine/automation/application.h"
-#include "engine/ui/enginewindow.h"
 #include "shared/textcase.h"
 
 namespace orv::engine {
@@ -13,8 +13,13 @@ namespace {
 
 struct Entry {
     std::shared_ptr<Application> app;
-    QPointer<EngineWindow> window;
+    QPointer<QWidget> window;
 };
+
+WindowFactory& Factory() {
+    static WindowFactory f;
+    return f;
+}
 
 std::vector<Entry>& Entries() {
     static std::vector<Entry> e;
@@ -35,8 +40,8 @@ std::shared_ptr<Application> CreateInstance(const std::string& progId) {
         throw AutomationError("No grid engine is registered as \"" + progId +
                               "\" (known: " + kProgIdV6 + ", " + kProgIdV8 + ")");
     auto app = std::make_shared<Application>(version);
-    Entry e{app, new EngineWindow(*app)};
-    e.window->setAttribute(Qt::WA_DeleteOnClose, false);
+    Entry e{app, Factory() ? Factory()(*app) : nullptr};
+    if (e.window) e.window->setAttribute(Qt::WA_DeleteOnClose, false);
     Entries().push_back(e);
     // A version-6 engine shows itself; a version-8 one waits for Visible.
     if (version == 6) app->SetVisible(true);
@@ -65,7 +70,11 @@ std::vector<std::shared_ptr<Application>> RunningInstances() {
     return out;
 }
 
-EngineWindow* InstanceWindow(const Application* app) {
+void SetWindowFactory(WindowFactory factory) {
+    Factory() = std::move(factory);
+}
+
+QWidget* InstanceWindow(const Application* app) {
     for (const auto& e : Entries())
         if (e.app.get() == app) return e.window.data();
     return nullptr;

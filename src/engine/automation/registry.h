@@ -2,14 +2,16 @@
 // The running engine instances, keyed by their automation identifier. "Create" starts a
 // new instance with its window; "attach" returns the running one and starts one when
 // none runs, so the toolkit never needs anything else installed.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace orv::engine {
 
 class Application;
-class EngineWindow;
 
 inline constexpr const char* kProgIdV6 = "Surfer.APP";
 inline constexpr const char* kProgIdV8 = "Surfer.Application";
@@ -30,8 +32,15 @@ std::vector<std::shared_ptr<Application>> RunningInstances();
 // Ends every instance (tests, program end).
 void QuitAllInstances();
 
-// The window of an instance (null once it has quit).
-EngineWindow* InstanceWindow(const Application* app);
+// Makes the window of a new instance. The engine's windows install theirs at start-up
+// (InstallEngineWindows in engine/ui/enginewindow.h; tests that look at the window do
+// the same); without one, an instance runs without a window. The registry owns the
+// window from then on and deletes it when the instance quits.
+using WindowFactory = std::function<QWidget*(Application&)>;
+void SetWindowFactory(WindowFactory factory);
+
+// The window of an instance (null once it has quit, or when no factory is installed).
+QWidget* InstanceWindow(const Application* app);
 
 // Called by Application::Quit.
 void UnregisterInstance(const Application* app);

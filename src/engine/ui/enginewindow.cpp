@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "engine/automation/registry.h"
+
 namespace orv::engine {
 
 namespace {
@@ -305,6 +307,10 @@ bool EngineWindow::eventFilter(QObject* obj, QEvent* ev) {
         return true;
     }
     return false;
+}
+
+void InstallEngineWindows() {
+    SetWindowFactory([](Application& app) -> QWidget* { return new EngineWindow(app); });
 }
 
 }  // namespace orv::engine

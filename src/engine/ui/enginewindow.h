@@ -72,4 +72,8 @@ class EngineWindow : public QMainWindow {
     bool quitting_ = false;
 };
 
+// Makes every engine instance created from now on open with an EngineWindow (the
+// program calls this at start-up; so do tests that look at the engine's window).
+void InstallEngineWindows();
+
 }  // namespace orv::engine

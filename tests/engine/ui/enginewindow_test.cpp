@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "engine/ui/enginewindow.h"
-#include "engine_fixture.h"
+#include "enginewindows_fixture.h"
 #include "platform/keys.h"
 
 namespace orv::test {
@@ -13,10 +13,10 @@ namespace {
 using engine::EngineWindow;
 using KS = EngineWindow::KeyState;
 
-class EngineWindowTest : public EngineTest {
+class EngineWindowTest : public EngineWindows {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        EngineWindows::SetUp();
         app = V8();
         app->SetVisible(true);
         app->DocumentsAdd(engine::kDocPlot);
@@ -26,7 +26,7 @@ class EngineWindowTest : public EngineTest {
                        .Algorithm = 7,
                        .ShowReport = true,
                        .OutGrid = dir.file("p.grd")});
-        win = engine::InstanceWindow(app.get());
+        win = qobject_cast<EngineWindow*>(engine::InstanceWindow(app.get()));
         ASSERT_NE(win, nullptr);
     }
 

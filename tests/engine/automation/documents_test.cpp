@@ -1,11 +1,13 @@
 // Documents, worksheets and the regression report, in both dialects.
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
 #include <QGuiApplication>
 #include <fstream>
 #include <iterator>
 
 #include "engine/data/report.h"
-#include "engine/ui/enginewindow.h"
 #include "engine_fixture.h"
 #include "shared/numtext.h"
 
@@ -180,17 +182,12 @@ TEST_F(EngineTest, InstancesByProgIdAndVisibility) {
     EXPECT_NE(created, attached);
     EXPECT_EQ(engine::AttachInstance(engine::kProgIdV8), attached) << "attach finds the first";
     EXPECT_EQ(engine::RunningInstance(engine::kProgIdV6), nullptr);
-
-    auto* win = engine::InstanceWindow(created.get());
-    ASSERT_NE(win, nullptr);
-    EXPECT_FALSE(win->isVisible());
+    EXPECT_FALSE(created->Visible());
     created->v8("Visible", {{"Value", true}});
-    EXPECT_TRUE(win->isVisible());
-    created->DocumentsAdd(engine::kDocPlot);
-    EXPECT_EQ(win->windowTitle(), "Surfer - Plot1");
+    EXPECT_TRUE(created->Visible());
 
     auto six = engine::CreateInstance(engine::kProgIdV6);
-    EXPECT_TRUE(engine::InstanceWindow(six.get())->isVisible());
+    EXPECT_TRUE(six->Visible()) << "a version-6 engine shows itself";
     EXPECT_EQ(engine::RunningInstance("Surfer.APP"), six);
 
     attached->Quit();
@@ -198,12 +195,27 @@ TEST_F(EngineTest, InstancesByProgIdAndVisibility) {
     EXPECT_THROW(engine::CreateInstance("Surfer.Unknown"), engine::AutomationError);
 }
 
-TEST_F(EngineTest, ClosingTheEngineWindowEndsTheInstance) {
+TEST_F(EngineTest, WithoutAWindowFactoryAnInstanceRunsWithoutAWindow) {
     auto app = V8();
+    EXPECT_EQ(engine::InstanceWindow(app.get()), nullptr);
     app->SetVisible(true);
-    engine::InstanceWindow(app.get())->close();
-    EXPECT_FALSE(app->Running());
-    EXPECT_EQ(engine::RunningInstance(engine::kProgIdV8), nullptr);
+    app->DocumentsAdd(engine::kDocPlot);
+    EXPECT_EQ(app->DocumentsCount(), 1);
+
+    int made = 0;
+    engine::SetWindowFactory([&](engine::Application&) -> QWidget* {
+        ++made;
+        return new QWidget;
+    });
+    auto windowed = V6();
+    engine::SetWindowFactory({});
+    EXPECT_EQ(made, 1);
+    ASSERT_NE(engine::InstanceWindow(windowed.get()), nullptr);
+    QPointer<QWidget> window = engine::InstanceWindow(windowed.get());
+    windowed->Quit();
+    EXPECT_EQ(engine::InstanceWindow(windowed.get()), nullptr) << "the registry lets go of it";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "and deletes it";
 }
 
 }  // namespace
