@@ -10,7 +10,6 @@
 #include <set>
 #include <stdexcept>
 
-
 #include "shared/numtext.h"
 
 namespace orv {
