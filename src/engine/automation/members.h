@@ -112,7 +112,7 @@ struct GridTransformArgs {
     std::string InGrid{};
     int Operation = 1;  // 1 offset, 3 rotate, 4 mirror X, 5 mirror Y (version 6: one less)
     double XOffset = 0, YOffset = 0;
-    double Rotation = 0;  // degrees, counterclockwise positive: -90 is a clockwise quarter turn
+    double Rotation = 0;  // degrees, counterclockwise positive, in place: -90 turns clockwise
     std::string OutGrid{};
     std::optional<int> OutFmt{};
 };

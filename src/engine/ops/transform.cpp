@@ -30,6 +30,28 @@ int QuarterTurns(double degrees) {
 
 }  // namespace
 
+namespace {
+
+// The spacing a file stored, while it still gives the extent exactly; else the one the
+// extent gives.
+double StepX(const Grid& g) {
+    return g.xStep > 0 && g.xMin + g.xStep * (g.nCols - 1) == g.xMax ? g.xStep : g.dx();
+}
+double StepY(const Grid& g) {
+    return g.yStep > 0 && g.yMin + g.yStep * (g.nRows - 1) == g.yMax ? g.yStep : g.dy();
+}
+
+// A grid of nc x nr nodes from (x0, y0) with the given spacings, the extent computed the
+// way a reader of the tagged layout computes it.
+Grid Lattice(int nc, int nr, double x0, double y0, double sx, double sy) {
+    Grid out(nc, nr, x0, x0 + sx * (nc - 1), y0, y0 + sy * (nr - 1));
+    out.xStep = sx;
+    out.yStep = sy;
+    return out;
+}
+
+}  // namespace
+
 Grid RotateGrid(const Grid& g, double degrees) {
     const int turns = QuarterTurns(degrees);
     if (turns < 0)
@@ -42,24 +64,21 @@ Grid RotateGrid(const Grid& g, double degrees) {
     switch (turns) {
         case 0:
             return g;
-        case 1:  // counterclockwise: (x, y) -> (-y, x)
-            out = Grid(nr, nc, -g.yMax, -g.yMin, g.xMin, g.xMax);
-            out.xStep = g.yStep, out.yStep = g.xStep;
+        case 1:  // counterclockwise
+            out = Lattice(nr, nc, g.xMin, g.yMin, StepY(g), StepX(g));
             // New column k holds old row nr-1-k; new row j holds old column j.
             for (int j = 0; j < nc; ++j)
                 for (int k = 0; k < nr; ++k)
                     out.at(k, j) = g.at(j, nr - 1 - k);
             return out;
-        case 2:  // half turn: (x, y) -> (-x, -y)
-            out = Grid(nc, nr, -g.xMax, -g.xMin, -g.yMax, -g.yMin);
-            out.xStep = g.xStep, out.yStep = g.yStep;
+        case 2:  // half turn: the same extent, both directions reversed
+            out = g;
             for (int j = 0; j < nr; ++j)
                 for (int k = 0; k < nc; ++k)
                     out.at(k, j) = g.at(nc - 1 - k, nr - 1 - j);
             return out;
-        default:  // clockwise: (x, y) -> (y, -x)
-            out = Grid(nr, nc, g.yMin, g.yMax, -g.xMax, -g.xMin);
-            out.xStep = g.yStep, out.yStep = g.xStep;
+        default:  // clockwise
+            out = Lattice(nr, nc, g.xMin, g.yMin, StepY(g), StepX(g));
             // New column k holds old row k; new row j holds old column nc-1-j.
             for (int j = 0; j < nc; ++j)
                 for (int k = 0; k < nr; ++k)

@@ -13,12 +13,20 @@ namespace orv::engine {
 // shifted.
 Grid OffsetGrid(const Grid& g, double dx, double dy);
 
-// The grid turned about the origin (0, 0) by `degrees`, counterclockwise positive (the
-// mathematical sense), so -90 is a quarter turn clockwise: the node at (x, y) moves to
-// (y, -x). Only whole quarter turns (any multiple of 90, of either sign) are possible;
-// anything else throws EngineError. A quarter turn swaps the node counts and spacings.
-// The coordinates are only negated and swapped, never recomputed, so four quarter turns
-// give the grid back exactly.
+// The grid turned in place by `degrees`, counterclockwise positive (the mathematical
+// sense), so -90 is a quarter turn clockwise: the picture turns and its lower-left
+// corner stays where it was. A clockwise quarter turn takes the node at (x, y) to
+// (xMin + (y - yMin), yMin + (xMax - x)): the lower-left node goes to the upper left, the
+// lower-right one to the lower left. A quarter turn swaps the node counts and the
+// spacings (the new extent is the lower-left node plus the spacing times the nodes); a
+// half turn reverses both directions over the same extent. Only whole quarter turns (any
+// multiple of 90, of either sign) are possible; anything else throws EngineError.
+//
+// The spacings travel with the nodes: a grid read from a tagged binary file (lower-left
+// node and spacing) comes back to the same bytes after four quarter turns. Files that
+// store the extent instead get the far edges recomputed from the spacing, which may
+// differ from the stored ones in the last digit unless the coordinates lie on a binary
+// lattice (0.5, 0.125, ...).
 Grid RotateGrid(const Grid& g, double degrees);
 
 // Mirror in x: the columns in reverse order over the same extent (the node at column c

@@ -466,7 +466,7 @@ TEST_F(EngineTest, GridsOfEachMemberOpenInGdalinfo) {
              v8->v8("GridTransform",
                     {{"InGrid", a}, {"Operation", 3}, {"Rotation", -90}, {"OutGrid", o}});
          },
-         5, 7, -1, -2, 0.5, 0.5},
+         5, 7, 2, 2, 0.5, 0.5},
         {"GridMath",
          [&](const std::string& o) {
              v6->v6("GridMath", {a, Missing, o, Missing, "C=A*2"});

@@ -39,38 +39,77 @@ std::string ErrorOf(const std::function<void()>& f) {
 }  // namespace
 
 // A clockwise quarter turn (-90) takes the lower-left corner to the upper left, the
-// lower right to the lower left; every node's value goes with its point turned about the
-// origin.
-TEST(GridTransform, TurnsAreAboutTheOriginCounterclockwisePositive) {
-    const Grid g = Asymmetric();
+// lower right to the lower left; the turned grid keeps its lower-left corner and swaps
+// its spacings. Every node's value goes with its point turned about the corner.
+TEST(GridTransform, TurnsAreInPlaceCounterclockwisePositive) {
+    const Grid g = Asymmetric();  // spacing 0.533.. in x, 0.9 in y
     const Grid cw = RotateGrid(g, -90);
     ASSERT_EQ(cw.nCols, 3);
     ASSERT_EQ(cw.nRows, 4);
-    EXPECT_EQ(cw.xMin, -0.7);
-    EXPECT_EQ(cw.xMax, 1.1);
-    EXPECT_EQ(cw.yMin, -2.9);
-    EXPECT_EQ(cw.yMax, -1.3);
+    EXPECT_EQ(cw.xMin, 1.3);
+    EXPECT_NEAR(cw.xMax, 1.3 + 1.8, 1e-12);
+    EXPECT_EQ(cw.yMin, -0.7);
+    EXPECT_NEAR(cw.yMax, -0.7 + 1.6, 1e-12);
     EXPECT_EQ(cw.at(0, 3), g.at(0, 0)) << "lower left goes to upper left";
     EXPECT_EQ(cw.at(0, 0), g.at(3, 0)) << "lower right goes to lower left";
     EXPECT_EQ(cw.at(2, 0), g.at(3, 2)) << "upper right goes to lower right";
 
+    // Offsets (u, v) from the lower-left corner, W and H the grid's width and height.
+    const double W = g.xMax - g.xMin, H = g.yMax - g.yMin;
     struct Case {
         double degrees;
-        double c, s;  // cos and sin of the turn
-    } cases[] = {{-90, 0, -1}, {-180, -1, 0}, {-270, 0, 1}, {90, 0, 1}, {180, -1, 0},
-                 {270, 0, -1}, {-450, 0, -1}, {360, 1, 0},  {0, 1, 0}};
+        std::function<std::pair<double, double>(double u, double v)> turn;
+    } cases[] = {
+        {-90,
+         [&](double u, double v) {
+             return std::pair{v, W - u};
+         }},
+        {-180,
+         [&](double u, double v) {
+             return std::pair{W - u, H - v};
+         }},
+        {-270,
+         [&](double u, double v) {
+             return std::pair{H - v, u};
+         }},
+        {90,
+         [&](double u, double v) {
+             return std::pair{H - v, u};
+         }},
+        {180,
+         [&](double u, double v) {
+             return std::pair{W - u, H - v};
+         }},
+        {270,
+         [&](double u, double v) {
+             return std::pair{v, W - u};
+         }},
+        {-450,
+         [&](double u, double v) {
+             return std::pair{v, W - u};
+         }},
+        {360,
+         [&](double u, double v) {
+             return std::pair{u, v};
+         }},
+        {0,
+         [&](double u, double v) {
+             return std::pair{u, v};
+         }},
+    };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.degrees);
         const Grid t = RotateGrid(g, k.degrees);
         ASSERT_EQ(t.z.size(), g.z.size());
+        EXPECT_EQ(t.xMin, g.xMin);
+        EXPECT_EQ(t.yMin, g.yMin);
         for (int r = 0; r < g.nRows; ++r)
             for (int c = 0; c < g.nCols; ++c) {
-                const double x = g.X(c), y = g.Y(r);
-                const double tx = k.c * x - k.s * y, ty = k.s * x + k.c * y;
-                const int tc = static_cast<int>(std::lround((tx - t.xMin) / t.dx()));
-                const int tr = static_cast<int>(std::lround((ty - t.yMin) / t.dy()));
-                ASSERT_NEAR(t.X(tc), tx, 1e-12);
-                ASSERT_NEAR(t.Y(tr), ty, 1e-12);
+                const auto [tu, tv] = k.turn(g.X(c) - g.xMin, g.Y(r) - g.yMin);
+                const int tc = static_cast<int>(std::lround(tu / t.dx()));
+                const int tr = static_cast<int>(std::lround(tv / t.dy()));
+                ASSERT_NEAR(t.X(tc) - t.xMin, tu, 1e-12);
+                ASSERT_NEAR(t.Y(tr) - t.yMin, tv, 1e-12);
                 EXPECT_EQ(t.at(tc, tr), g.at(c, r)) << c << "," << r;
             }
     }
@@ -94,21 +133,21 @@ TEST(GridTransform, MirrorsReverseColumnsOrRowsOverTheSameExtent) {
 }
 
 // Through the files each call writes: four quarter turns, two half turns, a turn and
-// its reverse, two mirrors give the first file again byte for byte. The float32 layout
-// stores the extent, which a turn only negates and swaps, so any geometry comes back.
-// The tagged layout stores the lower-left node and the spacing, and a turn's new
-// lower-left node is the old far node (-xMax), which the reader computes as
-// xMin + spacing * (nCols - 1): exact for coordinates on a binary lattice (here steps of
-// 1/8 from -1.25), within one unit of the last digit of that corner otherwise. The
-// mirrors keep every geometry in both layouts, including a spacing such as 0.1 that the
-// extent does not give back exactly.
+// its reverse, two mirrors give the first file again byte for byte. The tagged layout
+// stores the lower-left node and the spacings, which turns and mirrors keep, so any
+// geometry comes back, also a spacing such as 0.1 that the extent does not give back
+// exactly. Layouts that store the extent get the far edges of a quarter turn from the
+// spacing: exact for coordinates on a binary lattice (here steps of 1/8).
 TEST(GridTransform, RoundTripsThroughFilesGiveTheInputBackByteForByte) {
     TempDir t;
     Grid lattice = Asymmetric();
     lattice.xMin = -1.25, lattice.xMax = -0.875, lattice.yMin = 0.5, lattice.yMax = 1.5;
+    Grid tenth = Asymmetric();  // as another program writes it: spacing 0.1 stored
+    tenth.xMin = 0.3, tenth.xMax = 0.3 + 0.1 * 3, tenth.yMin = 2.7, tenth.yMax = 2.7 + 0.1 * 2;
+    tenth.xStep = tenth.yStep = 0.1;
     for (auto [f, g] :
-         {std::pair{GridFormat::DSRB, lattice}, std::pair{GridFormat::DSBB, Asymmetric()},
-          std::pair{GridFormat::DSAA, Asymmetric()}}) {
+         {std::pair{GridFormat::DSRB, Asymmetric()}, std::pair{GridFormat::DSRB, tenth},
+          std::pair{GridFormat::DSBB, lattice}, std::pair{GridFormat::DSAA, lattice}}) {
         SCOPED_TRACE(static_cast<int>(f));
         GridOutput out{false, f};
         WriteGridFile(t.file("in.grd"), g, f);
@@ -138,17 +177,6 @@ TEST(GridTransform, RoundTripsThroughFilesGiveTheInputBackByteForByte) {
         EXPECT_EQ(run({my, my}), original);
         EXPECT_NE(run({cw}), original);
         EXPECT_NE(run({mx}), original);
-    }
-    // A tagged grid with a spacing of 0.1 written by another program: mirrors keep it.
-    Grid tenth(4, 3, 0.3, 0.3 + 0.1 * 3, 2.7, 2.7 + 0.1 * 2, 1.0);
-    tenth.xStep = tenth.yStep = 0.1;
-    tenth.z[5] = 7;
-    WriteGridFile(t.file("in.grd"), tenth, GridFormat::DSRB);
-    const std::string original = t.read("in.grd");
-    for (int op : {kTransformMirrorX, kTransformMirrorY}) {
-        GridTransform({.InGrid = t.file("in.grd"), .Operation = op, .OutGrid = t.file("m1.grd")});
-        GridTransform({.InGrid = t.file("m1.grd"), .Operation = op, .OutGrid = t.file("m2.grd")});
-        EXPECT_EQ(t.read("m2.grd"), original) << op;
     }
 }
 
