@@ -1,6 +1,7 @@
 #include "shared/files.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,109 @@ void WriteWholeFile(const std::string& path, std::string_view content, const std
     } catch (const std::exception&) {
         throw UserError("The " + what + " " + path +
                         " cannot be written. Check that the folder exists and is writable.");
+    }
+}
+
+namespace {
+
+// "Error: <description>\r\nNumber: <n>", the description naming the file at fault.
+[[noreturn]] void ThrowLineEndError(const std::error_code& ec, const std::string& path) {
+    throw UserError("Error: " + ec.message() + " (" + path + ")\r\nNumber: " +
+                    std::to_string(ec.value()));
+}
+
+std::error_code LastError(std::errc fallback) {
+    if (errno != 0) return std::error_code(errno, std::generic_category());
+    return std::make_error_code(fallback);
+}
+
+}  // namespace
+
+// Line ends: CR LF, a CR alone and an LF alone each end a line. With toCRLF every
+// line end becomes CR LF and a last line without one stays without (a LF b ->
+// a CR LF b; a text already in CR LF comes out unchanged). With toCRLF 0 every line
+// is written followed by one LF (a CR LF b CR LF -> a LF b LF; a CR LF b -> a LF b LF).
+// The output is written under a temporary name and renamed into place at the end, so
+// a failure never leaves a half-converted file under the output name; the input may
+// be the output itself.
+void ConvertLineEnds(const std::string& inPath, const std::string& outPath, int toCRLF,
+                     bool deleteInput) {
+    try {
+        // A folder or a device as the input would give nothing or never end.
+        std::error_code st;
+        const auto type = fs::status(inPath, st).type();
+        if (type == fs::file_type::directory)
+            ThrowLineEndError(std::make_error_code(std::errc::is_a_directory), inPath);
+        if (type != fs::file_type::regular && type != fs::file_type::not_found)
+            ThrowLineEndError(std::make_error_code(std::errc::invalid_argument), inPath);
+        errno = 0;
+        std::ifstream in(inPath, std::ios::binary);
+        if (!in) {
+            ThrowLineEndError(LastError(std::errc::no_such_file_or_directory), inPath);
+        }
+        AtomicFile target(outPath);
+        {
+            errno = 0;
+            std::ofstream out(target.TempPath(), std::ios::binary | std::ios::trunc);
+            if (!out) {
+                ThrowLineEndError(LastError(std::errc::permission_denied), outPath);
+            }
+            const char* const eol = toCRLF != 0 ? "\r\n" : "\n";
+            const std::streamsize eolLen = toCRLF != 0 ? 2 : 1;
+            bool afterCR = false;  // the last character was a CR: an LF now completes it
+            bool open = false;     // characters since the last line end
+            char buf[65536];
+            std::string outBuf;
+            outBuf.reserve(sizeof buf * 2);
+            while (in) {
+                in.read(buf, sizeof buf);
+                const std::streamsize got = in.gcount();
+                outBuf.clear();
+                for (std::streamsize k = 0; k < got; ++k) {
+                    const char c = buf[k];
+                    if (c == '\n' && afterCR) {
+                        afterCR = false;
+                        continue;
+                    }
+                    afterCR = c == '\r';
+                    if (c == '\r' || c == '\n') {
+                        outBuf.append(eol, static_cast<size_t>(eolLen));
+                        open = false;
+                    } else {
+                        outBuf += c;
+                        open = true;
+                    }
+                }
+                out.write(outBuf.data(), static_cast<std::streamsize>(outBuf.size()));
+                if (!out) {
+                    ThrowLineEndError(LastError(std::errc::io_error), outPath);
+                }
+            }
+            if (in.bad()) {
+                ThrowLineEndError(LastError(std::errc::io_error), inPath);
+            }
+            if (open && toCRLF == 0) out.write("\n", 1);
+            out.close();
+            if (!out) {
+                ThrowLineEndError(LastError(std::errc::io_error), outPath);
+            }
+        }
+        in.close();
+        target.Commit();
+        if (deleteInput) {
+            std::error_code ec;
+            // Converting a file onto itself keeps it.
+            if (fs::equivalent(inPath, outPath, ec)) return;
+            fs::remove(inPath, ec);
+            if (ec) ThrowLineEndError(ec, inPath);
+        }
+    } catch (const UserError&) {
+        throw;
+    } catch (const fs::filesystem_error& e) {
+        ThrowLineEndError(e.code(), e.path1().empty() ? outPath : e.path1().string());
+    } catch (const std::exception& e) {
+        throw UserError(std::string("Error: ") + e.what() + " (" + outPath + ")\r\nNumber: " +
+                        std::to_string(static_cast<int>(std::errc::io_error)));
     }
 }
 

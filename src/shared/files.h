@@ -42,4 +42,10 @@ class AtomicFile {
 // writable." and leaves nothing under the name.
 void WriteWholeFile(const std::string& path, std::string_view content, const std::string& what);
 
+// Copies a text file changing its line ends (see the implementation for the exact
+// rules). Throws UserError "Error: <description> (<file>)\r\nNumber: <n>" when it fails; the
+// output file is then left as it was and the input is kept.
+void ConvertLineEnds(const std::string& inPath, const std::string& outPath, int toCRLF,
+                     bool deleteInput);
+
 }  // namespace orv

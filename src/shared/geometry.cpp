@@ -1,16 +1,7 @@
 #include "shared/geometry.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <string>
-#include <system_error>
-
-#include "platform/core/errors.h"
-#include "shared/files.h"
 
 namespace orv {
 
@@ -60,100 +51,6 @@ double UnitY(double x, double y) {
 }
 double Length3D(double x, double y, double z) {
     return std::sqrt(x * x + y * y + z * z);
-}
-
-namespace {
-
-[[noreturn]] void ThrowLineEndError(const std::error_code& ec) {
-    throw UserError("Error: " + ec.message() + "\r\nNumber: " + std::to_string(ec.value()));
-}
-
-std::error_code LastError(std::errc fallback) {
-    if (errno != 0) return std::error_code(errno, std::generic_category());
-    return std::make_error_code(fallback);
-}
-
-}  // namespace
-
-// Line ends: CR LF, a CR alone and an LF alone each end a line. With toCRLF every
-// line end becomes CR LF and a last line without one stays without (a LF b ->
-// a CR LF b; a text already in CR LF comes out unchanged). With toCRLF 0 every line
-// is written followed by one LF (a CR LF b CR LF -> a LF b LF; a CR LF b -> a LF b LF).
-// The output is written under a temporary name and renamed into place at the end, so
-// a failure never leaves a half-converted file under the output name; the input may
-// be the output itself.
-void ConvertLineEnds(const std::string& inPath, const std::string& outPath, int toCRLF,
-                     bool deleteInput) {
-    try {
-        errno = 0;
-        std::ifstream in(inPath, std::ios::binary);
-        if (!in) {
-            ThrowLineEndError(LastError(std::errc::no_such_file_or_directory));
-        }
-        AtomicFile target(outPath);
-        {
-            errno = 0;
-            std::ofstream out(target.TempPath(), std::ios::binary | std::ios::trunc);
-            if (!out) {
-                ThrowLineEndError(LastError(std::errc::permission_denied));
-            }
-            const char* const eol = toCRLF != 0 ? "\r\n" : "\n";
-            const std::streamsize eolLen = toCRLF != 0 ? 2 : 1;
-            bool afterCR = false;  // the last character was a CR: an LF now completes it
-            bool open = false;     // characters since the last line end
-            char buf[65536];
-            std::string outBuf;
-            outBuf.reserve(sizeof buf * 2);
-            while (in) {
-                in.read(buf, sizeof buf);
-                const std::streamsize got = in.gcount();
-                outBuf.clear();
-                for (std::streamsize k = 0; k < got; ++k) {
-                    const char c = buf[k];
-                    if (c == '\n' && afterCR) {
-                        afterCR = false;
-                        continue;
-                    }
-                    afterCR = c == '\r';
-                    if (c == '\r' || c == '\n') {
-                        outBuf.append(eol, static_cast<size_t>(eolLen));
-                        open = false;
-                    } else {
-                        outBuf += c;
-                        open = true;
-                    }
-                }
-                out.write(outBuf.data(), static_cast<std::streamsize>(outBuf.size()));
-                if (!out) {
-                    ThrowLineEndError(LastError(std::errc::io_error));
-                }
-            }
-            if (in.bad()) {
-                ThrowLineEndError(LastError(std::errc::io_error));
-            }
-            if (open && toCRLF == 0) out.write("\n", 1);
-            out.close();
-            if (!out) {
-                ThrowLineEndError(LastError(std::errc::io_error));
-            }
-        }
-        in.close();
-        target.Commit();
-        if (deleteInput) {
-            std::error_code ec;
-            // Converting a file onto itself keeps it.
-            if (std::filesystem::equivalent(inPath, outPath, ec)) return;
-            std::filesystem::remove(inPath, ec);
-            if (ec) ThrowLineEndError(ec);
-        }
-    } catch (const UserError&) {
-        throw;
-    } catch (const std::filesystem::filesystem_error& e) {
-        ThrowLineEndError(e.code());
-    } catch (const std::exception& e) {
-        throw UserError(std::string("Error: ") + e.what() +
-                        "\r\nNumber: " + std::to_string(static_cast<int>(std::errc::io_error)));
-    }
 }
 
 }  // namespace orv

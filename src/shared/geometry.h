@@ -1,6 +1,5 @@
 #pragma once
 // Small geometric procedures; all stateless.
-#include <string>
 
 namespace orv {
 
@@ -20,11 +19,5 @@ double CrossZ(double x1, double y1, double z1, double x2, double y2, double z2);
 double UnitX(double x, double y);
 double UnitY(double x, double y);
 double Length3D(double x, double y, double z);
-
-// Copies a text file changing its line ends (see the implementation for the exact
-// rules). Throws UserError "Error: <description>\r\nNumber: <n>" when it fails; the
-// output file is then left as it was and the input is kept.
-void ConvertLineEnds(const std::string& inPath, const std::string& outPath, int toCRLF,
-                     bool deleteInput);
 
 }  // namespace orv

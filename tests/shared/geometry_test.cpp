@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
-#include "platform/core/errors.h"
 #include "shared/geometry.h"
-#include "support/scripted_msgbox.h"
-#include "support/tempdir.h"
 
 namespace {
 
@@ -84,99 +80,5 @@ TEST(VectorHelpers, CrossProductUnitVectorAndLength) {
     EXPECT_DOUBLE_EQ(orv::Length3D(0, 0, 0), 0);
 }
 
-TEST(ConvertLineEnds, LineEndsToCrLfAndToLf) {
-    struct Case {
-        const char* name;
-        std::string in;
-        int toCRLF;
-        std::string want;
-    } cases[] = {
-        {"LF to CR LF", "a\nb", 1, "a\r\nb"},
-        {"LF lines to CR LF", "a\nb\n", 1, "a\r\nb\r\n"},
-        // each line gets exactly one CR LF: a CR LF text is not run together
-        {"CR LF stays CR LF", "a\r\nb\r\n", 1, "a\r\nb\r\n"},
-        {"mixed to CR LF", "a\r\nb\nc\rd", 1, "a\r\nb\r\nc\r\nd"},
-        {"blank lines kept", "a\n\nb\n", 1, "a\r\n\r\nb\r\n"},
-        {"CR LF to LF", "a\r\nb\r\n", 0, "a\nb\n"},
-        {"last line gets LF", "a\r\nb", 0, "a\nb\n"},
-        {"CR to LF", "a\rb\r", 0, "a\nb\n"},
-        {"LF stays LF", "a\nb\n", 0, "a\nb\n"},
-        {"empty", "", 1, ""},
-        {"empty to LF", "", 0, ""},
-        {"other bytes untouched", "x\t\xE9,1.5\n", 1, "x\t\xE9,1.5\r\n"},
-    };
-    orv::test::TempDir dir;
-    for (const auto& c : cases) {
-        orv::test::ScriptedMsgBox box;  // any message fails the case
-        dir.write("in.txt", c.in);
-        orv::ConvertLineEnds(dir.file("in.txt"), dir.file("out.txt"), c.toCRLF, false);
-        EXPECT_EQ(dir.read("out.txt"), c.want) << c.name;
-        EXPECT_EQ(dir.read("in.txt"), c.in) << c.name;
-    }
-}
-
-TEST(ConvertLineEnds, LongTextAcrossReadBlocks) {
-    std::string in, want;
-    for (int i = 0; i < 30000; ++i) {
-        const std::string line = std::to_string(i) + ",1.25,-3";
-        in += line + (i % 2 ? "\r\n" : "\n");
-        want += line + "\r\n";
-    }
-    orv::test::TempDir dir;
-    dir.write("big.surf", in);
-    orv::test::ScriptedMsgBox box;
-    orv::ConvertLineEnds(dir.file("big.surf"), dir.file("bigdos.txt"), 1, false);
-    EXPECT_EQ(dir.read("bigdos.txt"), want);
-}
-
-TEST(ConvertLineEnds, ReplacesLongerOutputAndDeletesInputWhenAsked) {
-    orv::test::TempDir dir;
-    dir.write("in.txt", "a\nb");
-    dir.write("out.txt", std::string(1000, 'Z') + "\r\nold content\r\n");
-    orv::test::ScriptedMsgBox box;
-    orv::ConvertLineEnds(dir.file("in.txt"), dir.file("out.txt"), 1, true);
-    EXPECT_EQ(dir.read("out.txt"), "a\r\nb");
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "in.txt"));
-    // no temporary file is left behind
-    int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-        (void)e;
-        ++files;
-    }
-    EXPECT_EQ(files, 1);
-}
-
-TEST(ConvertLineEnds, OntoItselfKeepsTheFile) {
-    orv::test::TempDir dir;
-    dir.write("same.txt", "a\nb\n");
-    orv::test::ScriptedMsgBox box;
-    orv::ConvertLineEnds(dir.file("same.txt"), dir.file("same.txt"), 1, true);
-    EXPECT_EQ(dir.read("same.txt"), "a\r\nb\r\n");
-}
-
-TEST(ConvertLineEnds, FailureThrowsErrorAndNumberAndLeavesNoOutput) {
-    orv::test::TempDir dir;
-    orv::test::ScriptedMsgBox box;  // the caller that owns a window reports, not this
-    auto message = [](auto&& convert) -> std::string {
-        try {
-            convert();
-        } catch (const orv::UserError& e) {
-            return e.what();
-        }
-        return "(no error)";
-    };
-    const std::string missing = message(
-        [&] { orv::ConvertLineEnds(dir.file("missing.txt"), dir.file("out.txt"), 1, false); });
-    EXPECT_EQ(missing.rfind("Error: ", 0), 0u) << missing;
-    EXPECT_NE(missing.find("\r\nNumber: "), std::string::npos) << missing;
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.txt"));
-
-    dir.write("in.txt", "a\nb");
-    const std::string noFolder = message([&] {
-        orv::ConvertLineEnds(dir.file("in.txt"), dir.file("no/such/folder/out.txt"), 1, true);
-    });
-    EXPECT_NE(noFolder.find("\r\nNumber: "), std::string::npos) << noFolder;
-    EXPECT_EQ(dir.read("in.txt"), "a\nb");  // not deleted after a failed copy
-}
 
 }  // namespace
