@@ -7,11 +7,10 @@
 #include <sstream>
 
 #include "engine/automation/application.h"
-#include "engine/data/datafile.h"
-#include "engine/grid/grid.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "shared/linereader.h"
+#include "shared/numberline.h"
 #include "shared/numtext.h"
 #include "shared/textcase.h"
 #include "shared/textio.h"
@@ -47,6 +46,21 @@ FormulaParts SplitFormula(std::string_view line, std::size_t cStart) {
     p.b = line.substr(bStart, yPlus - bStart);
     p.a = line.substr(aStart, aEnd - aStart);
     return p;
+}
+
+// The records of the probe file as the engine saved it: lines whose fields are all
+// numbers (a header or label line is no record).
+std::vector<std::vector<double>> ReadProbeRecords(const std::string& probeFile) {
+    std::vector<std::vector<double>> rows;
+    std::vector<double> fields;
+    try {
+        ForEachFileLine(probeFile, "probe file", [&](std::string_view line) {
+            if (ParseNumberLine(line, fields, EmptyFields::Refuse)) rows.push_back(fields);
+        });
+    } catch (const TextFileError& e) {
+        throw UserError(std::string(e.what()) + ". Repeat the step.");
+    }
+    return rows;
 }
 
 }  // namespace
@@ -85,7 +99,7 @@ std::vector<XYZPoint> FindGridHeights(const SurferRef& app, const std::string& g
     }
 
     // 3. Heights are the negated residuals.
-    const auto rows = engine::ReadDataFile(probeFile).rows;
+    const auto rows = ReadProbeRecords(probeFile);
     if (static_cast<int>(rows.size()) < k)
         throw UserError("The probe file " + probeFile + " lost points while the grid engine " +
                         "added residuals; repeat the step.");
