@@ -1,25 +1,22 @@
-// Gridding scattered points, side by side with other gridding programs on the
-// same points and the same nodes:
+// Gridding scattered points, timed in process: the engine's functions called
+// directly, without starting a process or page-faulting a fresh one. These
+// figures follow the engine's own speed from change to change; they are not
+// comparable with other programs' run times. For whole process against whole
+// process (orv-member against gmt surface, gdal_grid, SAGA) run bench/compare.py.
 //  - triangulation with linear interpolation, 1,000,000 points onto 1001 x 1001
-//    nodes, against `gmt surface` and `gdal_grid -a linear`;
+//    nodes: the gridding alone, and the whole step as the engine runs it (read
+//    the text, grid, write the grid file);
+//  - the triangulation of differently spread clouds (uniform, clustered, thin,
+//    survey lines), one triangulation of all points against tiles, which decides
+//    where tiling pays;
 //  - ordinary kriging (default neighbourhood: 64 nearest, quadrant-balanced),
-//    100,000 points onto 201 x 201 nodes, against SAGA's ordinary kriging with
-//    64 nearest points (its variogram estimated from pairs within 100 units,
-//    every tenth point, so that the estimate does not dominate).
-// Our side is timed twice: the gridding alone, and the whole step as the
-// engine runs it (read the text, grid, write the grid file), which is what
-// the other programs' times include. Tools that are not installed are skipped.
-// A summary of the ratios is printed at the end.
+//    100,000 points onto 201 x 201 nodes, the same two ways as triangulation.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 
 #include <unistd.h>
@@ -27,6 +24,7 @@
 #include "engine/data/datafile.h"
 #include "engine/grid/gridfile.h"
 #include "engine/gridding/griddata.h"
+#include "engine/gridding/gridding_detail.h"
 
 using namespace orv::engine;
 namespace fs = std::filesystem;
@@ -38,11 +36,6 @@ constexpr int kTriNodes = 1001;
 constexpr int kKrigPoints = 100000;
 constexpr int kKrigNodes = 201;
 constexpr double kSide = 1000.0;
-
-std::map<std::string, double>& Seconds() {
-    static std::map<std::string, double> s;
-    return s;
-}
 
 struct Rng {
     std::uint64_t s;
@@ -56,25 +49,65 @@ struct Rng {
     }
 };
 
+double Height(double x, double y) {
+    return 10 * std::sin(x / 50) * std::cos(y / 70) + 0.01 * x;
+}
+
 std::vector<XYZ> MakePoints(int n, std::uint64_t seed) {
     Rng rng{seed};
     std::vector<XYZ> pts(n);
     for (auto& p : pts) {
         const double x = kSide * rng.Next(), y = kSide * rng.Next();
-        p = {x, y, 10 * std::sin(x / 50) * std::cos(y / 70) + 0.01 * x};
+        p = {x, y, Height(x, y)};
     }
     return pts;
 }
 
-bool Have(const char* probe) {
-    return std::system((std::string(probe) + " >/dev/null 2>&1").c_str()) == 0;
+// Clouds of kTriPoints points over the 1000 x 1000 square, spread as field data
+// often is.
+enum Spread { kUniform, kClustered, kThin, kLines };
+const char* const kSpreadNames[] = {"uniform", "clustered", "thin", "lines"};
+
+std::vector<XYZ> MakeCloud(Spread s) {
+    Rng rng{7};
+    std::vector<XYZ> pts;
+    pts.reserve(kTriPoints);
+    auto add = [&](double x, double y) { pts.push_back({x, y, Height(x, y)}); };
+    switch (s) {
+        case kUniform:
+            return MakePoints(kTriPoints, 1);
+        case kClustered:
+            // Twelve dense patches of 40 x 40 and a sparse scatter between them.
+            for (int i = 0; i < kTriPoints; ++i) {
+                if (i % 100 == 0) {
+                    add(kSide * rng.Next(), kSide * rng.Next());
+                    continue;
+                }
+                const int k = i % 12;
+                const double cx = 80 + 280 * (k % 4), cy = 150 + 350 * (k / 4);
+                add(cx + 40 * rng.Next(), cy + 40 * rng.Next());
+            }
+            break;
+        case kThin:
+            // A band 10 wide along the diagonal.
+            for (int i = 0; i < kTriPoints; ++i) {
+                const double t = kSide * rng.Next(), w = 10 * (rng.Next() - 0.5);
+                add(t + w, t - w);
+            }
+            break;
+        case kLines:
+            // 40 survey lines 25 apart, points 0.04 apart along each.
+            for (int i = 0; i < kTriPoints; ++i)
+                add(kSide * rng.Next(), 12.5 + 25 * (i % 40));
+            break;
+    }
+    return pts;
 }
 
 struct Data {
     fs::path dir;
     std::vector<XYZ> tri, krig;
-    std::string triTxt, triVrt, krigTxt, krigShp;
-    bool haveSagaShapes = false;
+    std::string triTxt, krigTxt;
 
     Data() {
         dir = fs::temp_directory_path() / ("orv-bench-gridding-" + std::to_string(::getpid()));
@@ -82,21 +115,7 @@ struct Data {
         tri = MakePoints(kTriPoints, 1);
         krig = MakePoints(kKrigPoints, 2);
         triTxt = Write("tri.txt", tri, ' ', "");
-        Write("tri.csv", tri, ',', "x,y,z");
-        triVrt = (dir / "tri.vrt").string();
-        std::ofstream(triVrt)
-            << "<OGRVRTDataSource><OGRVRTLayer name=\"tri\"><SrcDataSource>"
-            << (dir / "tri.csv").string()
-            << "</SrcDataSource><GeometryType>wkbPoint</GeometryType>"
-               "<GeometryField encoding=\"PointFromColumns\" x=\"x\" y=\"y\" z=\"z\"/>"
-               "</OGRVRTLayer></OGRVRTDataSource>\n";
         krigTxt = Write("krig.txt", krig, '\t', "x\ty\tz");
-        krigShp = (dir / "krig.shp").string();
-        // SAGA grids shapes: converting the text is set-up, not timed.
-        if (Have("saga_cmd --version"))
-            haveSagaShapes = std::system(("saga_cmd io_shapes 3 -POINTS " + krigShp +
-                                          " -HEADLINE 1 -FILENAME " + krigTxt + " >/dev/null 2>&1")
-                                             .c_str()) == 0;
     }
     ~Data() {
         std::error_code ec;
@@ -134,138 +153,65 @@ GridDataOptions Options(int alg, int nodes) {
     return o;
 }
 
-// Times each iteration with a wall clock and keeps the mean for the summary.
-template <class F>
-void Timed(benchmark::State& state, const std::string& key, F&& body) {
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        if (!body()) {
-            state.SkipWithError((key + " failed").c_str());
-            break;
-        }
-        const double s =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        total += s;
-    }
-    if (state.iterations() > 0) Seconds()[key] = total / static_cast<double>(state.iterations());
-}
-
 void BM_Triangulation(benchmark::State& state) {
     const Data& d = TheData();
-    Timed(state, "tri.grid", [&] {
+    for (auto _ : state) {
         Grid g = GridPoints(d.tri, Options(kAlgTriangulation, kTriNodes));
         benchmark::DoNotOptimize(g.z.data());
-        return true;
-    });
+    }
 }
 
 void BM_TriangulationFileToFile(benchmark::State& state) {
     const Data& d = TheData();
-    Timed(state, "tri.files", [&] {
+    for (auto _ : state) {
         const auto pts = ReadXYZColumns(d.triTxt, 0, 1, 2);
         const Grid g = GridPoints(pts, Options(kAlgTriangulation, kTriNodes));
         WriteGridFile(d.Out("tri.grd"), g, GridFormat::DSRB);
-        return true;
-    });
+    }
 }
 
-void BM_GmtSurface(benchmark::State& state) {
-    if (!Have("gmt --version")) {
-        state.SkipWithError("gmt not installed");
-        return;
+// One spread, triangulated whole (range(1) == 0) or in tiles of the engine's size.
+void BM_TriangulationSpread(benchmark::State& state) {
+    const auto spread = static_cast<Spread>(state.range(0));
+    const bool tiled = state.range(1) != 0;
+    static std::vector<XYZ> clouds[4];
+    if (clouds[spread].empty()) clouds[spread] = MergeDuplicates(MakeCloud(spread));
+    const auto& pts = clouds[spread];
+    state.SetLabel(std::string(kSpreadNames[spread]) + (tiled ? ", tiles" : ", whole"));
+    for (auto _ : state) {
+        Grid g(kTriNodes, kTriNodes, 0, kSide, 0, kSide);
+        detail::GridTriangulation(pts, g, 0, tiled ? detail::kTriangulationTilePoints : 0);
+        benchmark::DoNotOptimize(g.z.data());
     }
-    const Data& d = TheData();
-    const std::string cmd = "gmt surface " + d.triTxt + " -R0/1000/0/1000 -I1 -G" +
-                            d.Out("gmt.nc") + " >/dev/null 2>&1";
-    Timed(state, "tri.gmt", [&] { return std::system(cmd.c_str()) == 0; });
-}
-
-void BM_GdalGridLinear(benchmark::State& state) {
-    if (!Have("gdal_grid --version")) {
-        state.SkipWithError("gdal_grid not installed");
-        return;
-    }
-    const Data& d = TheData();
-    // Pixel centres on the same nodes: 1001 cells from -0.5 to 1000.5.
-    const std::string cmd =
-        "gdal_grid -q -a linear -txe -0.5 1000.5 -tye -0.5 1000.5 -outsize 1001 1001 "
-        "-ot Float64 -of GTiff -l tri " +
-        d.triVrt + " " + d.Out("gdal.tif") + " >/dev/null 2>&1";
-    Timed(state, "tri.gdal", [&] { return std::system(cmd.c_str()) == 0; });
 }
 
 void BM_Kriging(benchmark::State& state) {
     const Data& d = TheData();
-    Timed(state, "krig.grid", [&] {
+    for (auto _ : state) {
         Grid g = GridPoints(d.krig, Options(kAlgKriging, kKrigNodes));
         benchmark::DoNotOptimize(g.z.data());
-        return true;
-    });
+    }
 }
 
 void BM_KrigingFileToFile(benchmark::State& state) {
     const Data& d = TheData();
-    Timed(state, "krig.files", [&] {
+    for (auto _ : state) {
         const auto pts = ReadXYZColumns(d.krigTxt, 0, 1, 2);
         const Grid g = GridPoints(pts, Options(kAlgKriging, kKrigNodes));
         WriteGridFile(d.Out("krig.grd"), g, GridFormat::DSRB);
-        return true;
-    });
-}
-
-void BM_SagaKriging(benchmark::State& state) {
-    const Data& d = TheData();
-    if (!d.haveSagaShapes) {
-        state.SkipWithError("saga_cmd not installed (or could not read the points)");
-        return;
     }
-    const std::string cmd =
-        "saga_cmd statistics_kriging 0 -POINTS " + d.krigShp +
-        " -FIELD z -TARGET_DEFINITION 0 -TARGET_USER_SIZE 5 -TARGET_USER_XMIN 0 -TARGET_USER_XMAX "
-        "1000"
-        " -TARGET_USER_YMIN 0 -TARGET_USER_YMAX 1000 -TARGET_USER_COLS 201 -TARGET_USER_ROWS 201"
-        " -TARGET_USER_FITS 0 -PREDICTION " +
-        d.Out("saga.sdat") +
-        " -VAR_MAXDIST 100 -VAR_NCLASSES 20 -VAR_NSKIP 10 -VAR_MODEL \"a + b * x\""
-        " -SEARCH_RANGE 0 -SEARCH_RADIUS 100000 -SEARCH_POINTS_ALL 0 -SEARCH_POINTS_MIN 16"
-        " -SEARCH_POINTS_MAX 64 >/dev/null 2>&1";
-    Timed(state, "krig.saga", [&] { return std::system(cmd.c_str()) == 0; });
-}
-
-void Ratio(const char* what, const char* theirs, const char* ours) {
-    const auto& s = Seconds();
-    if (!s.count(theirs) || !s.count(ours)) return;
-    std::printf("  %-52s %8.3f s / %7.3f s = %6.1fx\n", what, s.at(theirs), s.at(ours),
-                s.at(theirs) / s.at(ours));
 }
 
 }  // namespace
 
-BENCHMARK(BM_Triangulation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_TriangulationFileToFile)
+BENCHMARK(BM_Triangulation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_TriangulationFileToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_TriangulationSpread)
+    ->ArgsProduct({{kUniform, kClustered, kThin, kLines}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
+    ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_GmtSurface)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_GdalGridLinear)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_Kriging)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_KrigingFileToFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_SagaKriging)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Kriging)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_KrigingFileToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf(
-        "\nSide by side (theirs / ours; file to file where both read text and write a grid):\n");
-    Ratio("gmt surface / triangulation, file to file", "tri.gmt", "tri.files");
-    Ratio("gmt surface / triangulation, gridding alone", "tri.gmt", "tri.grid");
-    Ratio("gdal_grid -a linear / triangulation, file to file", "tri.gdal", "tri.files");
-    Ratio("gdal_grid -a linear / triangulation, gridding alone", "tri.gdal", "tri.grid");
-    Ratio("SAGA ordinary kriging / kriging, file to file", "krig.saga", "krig.files");
-    Ratio("SAGA ordinary kriging / kriging, gridding alone", "krig.saga", "krig.grid");
-    return 0;
-}
+BENCHMARK_MAIN();

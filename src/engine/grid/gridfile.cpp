@@ -26,6 +26,8 @@ constexpr std::int32_t kTagDSRB = 0x42525344;
 constexpr std::int32_t kTagGRID = 0x44495247;
 constexpr std::int32_t kTagDATA = 0x41544144;
 constexpr float kBlankF = 1.70141e38f;
+// Node values are converted between the file and the grid this many at a time.
+constexpr std::size_t kChunk = 1 << 15;
 
 const std::string kKind = "grid file";
 
@@ -224,13 +226,18 @@ Grid ReadDSBB(const std::string& path) {
                        " nodes need " + std::to_string(56 + nodes * 4) + " bytes, the file has " +
                        std::to_string(f.size()));
     Grid g(nx, ny, xlo, xhi, ylo, yhi, kBlank);
-    std::vector<float> buf(nodes);
-    f.Read(buf.data(), nodes * 4, "the node values");
-    for (std::uint64_t k = 0; k < nodes; ++k) {
-        float v = buf[k];
-        if constexpr (std::endian::native == std::endian::big)
-            v = Load<float>(reinterpret_cast<const unsigned char*>(&buf[k]));
-        g.z[k] = (v >= 1.7014e38f || !std::isfinite(v)) ? kBlank : static_cast<double>(v);
+    // In chunks: a copy of the whole file beside the grid would double the memory the
+    // read touches.
+    std::vector<float> buf(std::min<std::uint64_t>(kChunk, nodes));
+    for (std::uint64_t k = 0; k < nodes; k += kChunk) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, nodes - k));
+        f.Read(buf.data(), n * 4, "the node values");
+        for (std::size_t i = 0; i < n; ++i) {
+            float v = buf[i];
+            if constexpr (std::endian::native == std::endian::big)
+                v = Load<float>(reinterpret_cast<const unsigned char*>(&buf[i]));
+            g.z[k + i] = (v >= 1.7014e38f || !std::isfinite(v)) ? kBlank : static_cast<double>(v);
+        }
     }
     return g;
 }
@@ -354,31 +361,29 @@ void WriteDSAA(const std::string& path, const Grid& g) {
     WriteFileAtomic(path, s);
 }
 
+// A node as a DSBB file stores it.
+float StoredFloat(double v) {
+    constexpr double fmax = std::numeric_limits<float>::max();
+    if (IsBlank(v) || std::isnan(v)) return kBlankF;
+    return static_cast<float>(v < -fmax ? -fmax : v);
+}
+
 void WriteDSBB(const std::string& path, const Grid& g) {
     if (g.nCols > 32767 || g.nRows > 32767)
         Fail(path, "a binary grid holds at most 32767 columns and rows, this one has " +
                        std::to_string(g.nCols) + " x " + std::to_string(g.nRows));
-    // The values as stored (float32), and their range as stored.
-    std::vector<float> vals(g.z.size());
+    // The range of the values as stored (float32), for the header.
     double zlo = kBlank, zhi = kBlank;
     bool any = false;
-    constexpr double fmax = std::numeric_limits<float>::max();
-    for (std::size_t k = 0; k < g.z.size(); ++k) {
-        double v = g.z[k];
-        float fv;
-        if (IsBlank(v) || std::isnan(v)) {
-            fv = kBlankF;
-        } else {
-            fv = static_cast<float>(v < -fmax ? -fmax : v);
-            double dv = fv;
-            if (!any)
-                zlo = zhi = dv, any = true;
-            else if (dv < zlo)
-                zlo = dv;
-            else if (dv > zhi)
-                zhi = dv;
-        }
-        vals[k] = fv;
+    for (double v : g.z) {
+        if (IsBlank(v) || std::isnan(v)) continue;
+        const double dv = StoredFloat(v);
+        if (!any)
+            zlo = zhi = dv, any = true;
+        else if (dv < zlo)
+            zlo = dv;
+        else if (dv > zhi)
+            zhi = dv;
     }
     if (!any) zlo = zhi = static_cast<double>(kBlankF);
     std::vector<unsigned char> h;
@@ -390,14 +395,22 @@ void WriteDSBB(const std::string& path, const Grid& g) {
         Store<double>(h, d);
     AtomicWriter w(path);
     w.Write(h.data(), h.size());
-    if constexpr (std::endian::native == std::endian::big) {
-        std::vector<unsigned char> b;
-        b.reserve(vals.size() * 4);
-        for (float v : vals)
-            Store<float>(b, v);
-        w.Write(b.data(), b.size());
-    } else {
-        w.Write(vals.data(), vals.size() * sizeof(float));
+    // Values in chunks (a whole float copy of the grid would add half its memory again).
+    const std::size_t nodes = g.z.size();
+    std::vector<float> buf(std::min(kChunk, nodes));
+    for (std::size_t k = 0; k < nodes; k += kChunk) {
+        const std::size_t n = std::min(kChunk, nodes - k);
+        for (std::size_t i = 0; i < n; ++i)
+            buf[i] = StoredFloat(g.z[k + i]);
+        if constexpr (std::endian::native == std::endian::big) {
+            std::vector<unsigned char> b;
+            b.reserve(n * 4);
+            for (std::size_t i = 0; i < n; ++i)
+                Store<float>(b, buf[i]);
+            w.Write(b.data(), b.size());
+        } else {
+            w.Write(buf.data(), n * sizeof(float));
+        }
     }
     w.Commit();
 }
@@ -429,7 +442,6 @@ void WriteDSRB(const std::string& path, const Grid& g) {
     AtomicWriter w(path);
     w.Write(h.data(), h.size());
     // Values in chunks, blanks normalised to the blank value.
-    constexpr std::size_t kChunk = 1 << 15;
     std::vector<double> buf(std::min<std::size_t>(kChunk, nodes));
     for (std::size_t k = 0; k < nodes; k += kChunk) {
         std::size_t n = std::min<std::size_t>(kChunk, nodes - k);

@@ -108,6 +108,41 @@ TEST(GridFile, EachFormatRoundTripsGeometryValuesAndBlanks) {
     }
 }
 
+TEST(GridFile, LargeGridsRoundTripEveryNode) {
+    // Far more nodes than are converted at a time, in a count that leaves a part at the
+    // end: each node comes back in its own place, and the stored range is the data's,
+    // with the extremes and the blanks in the last few nodes.
+    TempDir t;
+    Grid g(401, 187, 0, 400, 0, 186, 0.0);
+    for (std::size_t k = 0; k < g.z.size(); ++k)
+        g.z[k] = (k % 1013 == 7) ? kBlank : std::sin(0.001 * static_cast<double>(k)) * 50;
+    g.z[g.z.size() - 3] = -75.5;
+    g.z[g.z.size() - 2] = 80.25;
+    g.z.back() = kBlank;
+    for (GridFormat f : {GridFormat::DSBB, GridFormat::DSRB}) {
+        SCOPED_TRACE(static_cast<int>(f));
+        WriteGridFile(t.file("big.grd"), g, f);
+        const Grid r = ReadGridFile(t.file("big.grd"));
+        ASSERT_EQ(r.z.size(), g.z.size());
+        for (std::size_t k = 0; k < g.z.size(); ++k) {
+            if (IsBlank(g.z[k]))
+                ASSERT_EQ(r.z[k], kBlank) << k;
+            else
+                ASSERT_NEAR(r.z[k], g.z[k], f == GridFormat::DSBB ? 1e-5 : 0) << k;
+        }
+        const ZRange stored = GridZRange(r);
+        EXPECT_EQ(stored.zMin, -75.5);
+        EXPECT_EQ(stored.zMax, 80.25);
+        const std::string bytes = t.read("big.grd");
+        double lo, hi;
+        const std::size_t at = f == GridFormat::DSBB ? 40 : 60;
+        std::memcpy(&lo, &bytes[at], 8);
+        std::memcpy(&hi, &bytes[at + 8], 8);
+        EXPECT_EQ(lo, -75.5);
+        EXPECT_EQ(hi, 80.25);
+    }
+}
+
 TEST(GridFile, BinaryLayoutsMatchTheFormat) {
     TempDir t;
     const Grid g = Sample();
