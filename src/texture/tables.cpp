@@ -99,6 +99,15 @@ std::string WriteSummaryLine(SummaryTable& table, const std::string& firstPath, 
     return table.path;
 }
 
+namespace {
+// The category counts under their header: the category's start (or centre), its count.
+void CategoryLines(WriteForm& w, const char* firstHeader, const std::vector<CategoryRow>& rows) {
+    w.Text(firstHeader).Text("NoPts").EndLine();
+    for (const CategoryRow& c : rows)
+        w.Num(c.start).Num(c.count).EndLine();
+}
+}  // namespace
+
 std::string WriteAspectSlopeStats(const std::string& csvDir, const std::string& csvBase,
                                   const AspectSlopeStats& st) {
     switch (st.kind) {
@@ -111,9 +120,7 @@ std::string WriteAspectSlopeStats(const std::string& csvDir, const std::string& 
                 StatsLine(w, st.sample);
                 w.EndLine();
                 w.EndLine();
-                w.Text("IntStart").Text("NoPts").EndLine();
-                for (const CategoryRow& c : st.categories)
-                    w.Num(c.start).Num(c.count).EndLine();
+                CategoryLines(w, "IntStart", st.categories);
             });
             return path;
         }
@@ -124,9 +131,7 @@ std::string WriteAspectSlopeStats(const std::string& csvDir, const std::string& 
                 w.Text("Info").EndLine();
                 w.Text("Orient").EndLine();
                 w.EndLine();
-                w.Text("IntCentre").Text("NoPts").EndLine();
-                for (const CategoryRow& c : st.categories)
-                    w.Num(c.start).Num(c.count).EndLine();
+                CategoryLines(w, "IntCentre", st.categories);
             });
             return path;
         }
