@@ -1,9 +1,12 @@
 #include "csvview/csvgrid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -14,6 +17,7 @@
 #include "shared/linereader.h"
 #include "shared/numberline.h"
 #include "shared/numtext.h"
+#include "shared/parallel.h"
 
 namespace orv {
 
@@ -31,84 +35,161 @@ std::string Quoted(std::string_view s) {
 // Share of a whole read taken by parsing the text; bounds, spacing and gridding share
 // the rest.
 constexpr std::int64_t kParseShare = 90;
-// How often (in lines) the reader reports and checks for a stop.
-constexpr std::size_t kLinesPerReport = 4096;
+// The text is parsed in pieces of about this size, many at a time.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
-}  // namespace
+// The whole file as text (in a buffer that is not cleared first: the read fills it).
+struct FileText {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::string_view View() const { return {bytes.get(), size}; }
+};
 
-std::vector<XYZPoint> ReadPointList(const std::string& path, Progress& progress) {
-    std::error_code ec;
-    const auto fileSize = std::filesystem::file_size(path, ec);
-    const std::int64_t totalBytes = ec ? 0 : static_cast<std::int64_t>(fileSize);
-    std::optional<LineReader> in;
+// Throws UserError naming the file when it is not a regular file or cannot be read.
+FileText ReadWholeFile(const std::string& path) {
     try {
-        in.emplace(path, "point list");
+        RequireRegularFile(path, "point list");
     } catch (const TextFileError& e) {
         throw UserError(std::string(e.what()) +
                             ". Choose a readable x, y, z file in the file list; nothing was read.",
                         kReadTitle);
     }
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (ec || !f) {
+        if (f) std::fclose(f);
+        throw UserError("Cannot read the point list \"" + path + "\"; nothing was read.",
+                        kReadTitle);
+    }
+    FileText text;
+    text.bytes.reset(new char[static_cast<std::size_t>(size) + 1]);
+    const std::size_t got = std::fread(text.bytes.get(), 1, static_cast<std::size_t>(size), f);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        throw UserError("Cannot read the point list \"" + path + "\"; nothing was read.",
+                        kReadTitle);
+    }
+    text.size = got;  // the file may have shrunk meanwhile
+    return text;
+}
 
-    std::vector<XYZPoint> points;
-    std::vector<double> pending;  // numbers of points not complete yet, then this line's
-    std::int64_t bytesRead = 0;
-    std::size_t numbers = 0;
+// Where the pieces of the text start: near every kPieceBytes, just after a line end, so
+// that every piece holds whole lines (a CR LF pair never split).
+std::vector<std::size_t> PieceStarts(std::string_view text) {
+    std::vector<std::size_t> starts{0};
+    std::size_t at = kPieceBytes;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) break;
+        if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+        starts.push_back(end + 1);
+        at = end + 1 + kPieceBytes;
+    }
+    return starts;
+}
+
+// What one piece of the text holds, with line numbers counted from the piece's start.
+struct Piece {
+    std::vector<double> numbers;
+    std::size_t lines = 0;
+    std::size_t badLine = 0;  // first line with a text that is not a number
+    std::string badField;
     std::size_t lastLineWithNumbers = 0;
     std::size_t firstOddLine = 0;  // first line whose count is not a multiple of 3
     std::size_t firstOddCount = 0;
-    // The count every line with numbers holds, or kMixed once they differ.
-    constexpr std::size_t kNone = 0, kMixed = static_cast<std::size_t>(-1);
-    std::size_t commonCount = kNone;
+    std::size_t commonCount = 0;  // the count every line with numbers holds; see kMixed
+    bool mixed = false;           // lines with numbers hold different counts
+};
 
-    std::string_view line;
-    while (true) {
-        try {
-            if (!in->Next(line)) break;
-        } catch (const TextFileError& e) {
-            throw UserError(std::string(e.what()) + "; nothing was read.", kReadTitle);
-        }
-        const std::size_t lineNo = in->LineNumber();
-        bytesRead += static_cast<std::int64_t>(line.size()) + 1;
-        if (lineNo % kLinesPerReport == 0) {
-            progress.Step(bytesRead * kParseShare, std::max<std::int64_t>(totalBytes, 1) * 100);
-            // Once the first lines tell how long a point is, room for all of them.
-            if (lineNo == kLinesPerReport && !points.empty() && totalBytes > bytesRead) {
-                const double bytesPerPoint = static_cast<double>(bytesRead) / points.size();
-                points.reserve(static_cast<std::size_t>(totalBytes / bytesPerPoint * 1.02) + 16);
-            }
-        }
-        const NumberLineScan scan = AppendNumberLine(line, pending);
+void ParsePiece(std::string_view text, Piece& piece) {
+    piece.numbers.reserve(text.size() / 8);
+    ForEachTextLine(text, [&](std::string_view line) {
+        ++piece.lines;
+        if (piece.badLine != 0) return;
+        const NumberLineScan scan = AppendNumberLine(line, piece.numbers);
         if (scan.status == NumberLineScan::NotANumber) {
-            throw UserError(path + ", line " + std::to_string(lineNo) + ": " +
-                                Quoted(scan.badField) +
+            piece.badLine = piece.lines;
+            piece.badField = scan.badField;
+            return;
+        }
+        if (!scan.ok()) return;  // an empty line, or blanks and commas only
+        piece.lastLineWithNumbers = piece.lines;
+        if (scan.count % 3 != 0 && piece.firstOddLine == 0) {
+            piece.firstOddLine = piece.lines;
+            piece.firstOddCount = scan.count;
+        }
+        if (piece.commonCount == 0) {
+            piece.commonCount = scan.count;
+        } else if (piece.commonCount != scan.count) {
+            piece.mixed = true;
+        }
+    });
+}
+
+}  // namespace
+
+std::vector<XYZPoint> ReadPointList(const std::string& path, Progress& progress) {
+    const FileText text = ReadWholeFile(path);
+    std::string_view body = text.View();
+    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);  // UTF-8 mark
+
+    // The pieces are parsed side by side. The calling thread reports progress (and takes
+    // the stop) between its pieces; the other threads then skip the pieces they have left.
+    const std::vector<std::size_t> starts = PieceStarts(body);
+    std::vector<Piece> pieces(starts.size());
+    std::atomic<bool> stop{false};
+    std::size_t doneByCaller = 0;
+    unsigned threads = 1;
+    parallel_for(
+        pieces.size(), [&](unsigned n) { threads = n; },
+        [&](std::size_t i, unsigned thread) {
+            if (stop.load(std::memory_order_relaxed)) return;
+            const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : body.size();
+            ParsePiece(body.substr(starts[i], end - starts[i]), pieces[i]);
+            if (thread != 0) return;
+            try {
+                progress.Step(static_cast<std::int64_t>(++doneByCaller * threads) * kParseShare,
+                              static_cast<std::int64_t>(pieces.size()) * 100);
+            } catch (...) {
+                stop = true;
+                throw;
+            }
+        },
+        [](unsigned) {});
+
+    // The pieces in file order, as one text: line numbers run on, the first fault counts.
+    std::size_t numbers = 0, linesBefore = 0;
+    std::size_t lastLineWithNumbers = 0, firstOddLine = 0, firstOddCount = 0;
+    std::size_t commonCount = 0;
+    bool mixed = false;
+    for (const Piece& p : pieces) {
+        if (p.badLine != 0) {
+            throw UserError(path + ", line " + std::to_string(linesBefore + p.badLine) + ": " +
+                                Quoted(p.badField) +
                                 " is not a number. A point list holds x, y, z numbers only, "
                                 "separated by commas or blanks; nothing was read.",
                             kReadTitle);
         }
-        if (!scan.ok()) continue;  // an empty line, or blanks and commas only
-        numbers += scan.count;
-        lastLineWithNumbers = lineNo;
-        if (scan.count % 3 != 0 && firstOddLine == 0) {
-            firstOddLine = lineNo;
-            firstOddCount = scan.count;
+        numbers += p.numbers.size();
+        if (p.lastLineWithNumbers != 0) lastLineWithNumbers = linesBefore + p.lastLineWithNumbers;
+        if (firstOddLine == 0 && p.firstOddLine != 0) {
+            firstOddLine = linesBefore + p.firstOddLine;
+            firstOddCount = p.firstOddCount;
         }
-        if (commonCount == kNone) {
-            commonCount = scan.count;
-        } else if (commonCount != scan.count) {
-            commonCount = kMixed;
+        if (p.commonCount != 0) {
+            if (commonCount == 0) commonCount = p.commonCount;
+            mixed = mixed || p.mixed || p.commonCount != commonCount;
         }
-        // Whole points go to the list; a started one waits for the next line.
-        const std::size_t whole = pending.size() / 3 * 3;
-        for (std::size_t i = 0; i < whole; i += 3)
-            points.push_back(XYZPoint{pending[i], pending[i + 1], pending[i + 2]});
-        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(whole));
+        linesBefore += p.lines;
     }
 
     if (numbers == 0) {
         throw UserError(path + " holds no numbers; nothing was read.", kReadTitle);
     }
-    const bool wholePoints = pending.empty();
-    const bool allLinesOdd = commonCount != kMixed && commonCount % 3 != 0;
+    const bool wholePoints = numbers % 3 == 0;
+    const bool allLinesOdd = !mixed && commonCount % 3 != 0;
     if (!wholePoints || allLinesOdd) {
         const std::size_t badLine = firstOddLine != 0 ? firstOddLine : lastLineWithNumbers;
         const std::string detail = firstOddLine != 0
@@ -121,6 +202,22 @@ std::vector<XYZPoint> ReadPointList(const std::string& path, Progress& progress)
                             " numbers). Each point needs x, y and z; nothing was read.",
                         kReadTitle);
     }
+
+    // Three numbers to a point, in file order; a point may run over a line end, and so
+    // over the end of a piece. Each piece fills its own numbers' places (two pieces may
+    // share a point, never a coordinate).
+    std::vector<std::size_t> firstNumber(pieces.size() + 1, 0);
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        firstNumber[i + 1] = firstNumber[i] + pieces[i].numbers.size();
+    std::vector<XYZPoint> points(numbers / 3);
+    parallel_for(pieces.size(), [&](std::size_t i) {
+        std::size_t k = firstNumber[i];
+        for (const double v : pieces[i].numbers) {
+            XYZPoint& pt = points[k / 3];
+            (k % 3 == 0 ? pt.x : k % 3 == 1 ? pt.y : pt.z) = v;
+            ++k;
+        }
+    });
     return points;
 }
 
@@ -136,19 +233,55 @@ CSVBounds FindCSVBounds(std::vector<XYZPoint>& points, bool originalModelFile) {
             if (std::fabs(p.z) <= 1e36) p.z = -p.z;
         }
     }
-    CSVBounds b;
-    b.XMin = b.YMin = b.ZMin = 100000;
-    b.XMax = b.YMax = b.ZMax = -100000;
-    for (const auto& p : points) {
-        if (p.x < b.XMin) b.XMin = p.x;
-        if (p.y < b.YMin) b.YMin = p.y;
-        if (p.z < b.ZMin && !(p.z > -0.0001 && p.z < 0)) b.ZMin = p.z;
-        if (p.x > b.XMax) b.XMax = p.x;
-        if (p.y > b.YMax) b.YMax = p.y;
-    }
-    for (auto& p : points) {
-        if (p.z > 1e36) p.z = b.ZMin;
-        if (p.z > b.ZMax) b.ZMax = p.z;
+    // Least and greatest values, many points at a time (a minimum or maximum does not
+    // depend on the order it is taken in). The greatest height is taken over the heights
+    // that are not blank; a blank becomes the least height below.
+    struct Extent {
+        CSVBounds b;
+        double zMaxSet = -100000;  // greatest height that is not blank
+        bool blank = false;
+    };
+    std::vector<Extent> part;
+    Extent all;
+    all.b.XMin = all.b.YMin = all.b.ZMin = 100000;
+    all.b.XMax = all.b.YMax = all.b.ZMax = -100000;
+    constexpr std::size_t kBlock = 1 << 16;
+    const std::size_t blocks = (points.size() + kBlock - 1) / kBlock;
+    parallel_for(
+        blocks, [&](unsigned threads) { part.assign(threads, all); },
+        [&](std::size_t block, unsigned t) {
+            Extent& e = part[t];
+            const std::size_t end = std::min(points.size(), (block + 1) * kBlock);
+            for (std::size_t i = block * kBlock; i < end; ++i) {
+                const XYZPoint& p = points[i];
+                e.b.XMin = std::min(e.b.XMin, p.x);
+                e.b.YMin = std::min(e.b.YMin, p.y);
+                e.b.XMax = std::max(e.b.XMax, p.x);
+                e.b.YMax = std::max(e.b.YMax, p.y);
+                if (p.z < e.b.ZMin && !(p.z > -0.0001 && p.z < 0)) e.b.ZMin = p.z;
+                if (p.z > 1e36) {
+                    e.blank = true;
+                } else {
+                    e.zMaxSet = std::max(e.zMaxSet, p.z);
+                }
+            }
+        },
+        [&](unsigned t) {
+            const Extent& e = part[t];
+            all.b.XMin = std::min(all.b.XMin, e.b.XMin);
+            all.b.YMin = std::min(all.b.YMin, e.b.YMin);
+            all.b.ZMin = std::min(all.b.ZMin, e.b.ZMin);
+            all.b.XMax = std::max(all.b.XMax, e.b.XMax);
+            all.b.YMax = std::max(all.b.YMax, e.b.YMax);
+            all.zMaxSet = std::max(all.zMaxSet, e.zMaxSet);
+            all.blank = all.blank || e.blank;
+        });
+    CSVBounds b = all.b;
+    b.ZMax = all.zMaxSet;
+    if (all.blank) {
+        for (auto& p : points)
+            if (p.z > 1e36) p.z = b.ZMin;
+        b.ZMax = std::max(b.ZMax, b.ZMin);
     }
     if (originalModelFile) {
         for (auto& p : points)
@@ -161,13 +294,23 @@ CSVBounds FindCSVBounds(std::vector<XYZPoint>& points, bool originalModelFile) {
 
 CSVSpacing FindCSVSpacing(const std::vector<XYZPoint>& points) {
     CSVSpacing s;
+    // A step equal to the one before it cannot change the spacing found so far (it was
+    // weighed already, and a spacing it set is its own), so only new steps are weighed.
+    double lastDx = 0, lastDy = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const double dx = std::fabs(points[i].x - points[i - 1].x);
         const double dy = std::fabs(points[i].y - points[i - 1].y);
         // The step at 6 decimals decides; the spacing keeps it at 10.
-        const double dx6 = RoundHalfEven(dx, 6), dy6 = RoundHalfEven(dy, 6);
-        if (dx6 > 0 && dx6 < s.XInt) s.XInt = RoundHalfEven(dx, 10);
-        if (dy6 > 0 && dy6 < s.YInt) s.YInt = RoundHalfEven(dy, 10);
+        if (dx != lastDx) {
+            const double dx6 = RoundHalfEven(dx, 6);
+            if (dx6 > 0 && dx6 < s.XInt) s.XInt = RoundHalfEven(dx, 10);
+            lastDx = dx;
+        }
+        if (dy != lastDy) {
+            const double dy6 = RoundHalfEven(dy, 6);
+            if (dy6 > 0 && dy6 < s.YInt) s.YInt = RoundHalfEven(dy, 10);
+            lastDy = dy;
+        }
     }
     return s;
 }
@@ -241,16 +384,21 @@ XYZMatrix GridPoints(const std::vector<XYZPoint>& points, const CSVSpacing& spac
         }
         grid(static_cast<int>(c), static_cast<int>(r)) = p;
     }
-    for (int r = 1; r <= g.ReadYLines; ++r) {
-        for (int c = 1; c <= g.ReadXLines; ++c) {
-            XYZPoint& cell = grid(c, r);
-            if (cell.x == 0 && cell.y == 0 && cell.z == 0) {
-                cell.x = g.GridXStart + spacing.XInt * (c - 1);
-                cell.y = g.GridYStart + spacing.YInt * (r - 1);
-                cell.z = kEmptyZ;
+    // Rows are independent here: many at a time.
+    parallel_for(
+        static_cast<std::size_t>(g.ReadYLines),
+        [&](std::size_t row) {
+            const int r = static_cast<int>(row) + 1;
+            for (int c = 1; c <= g.ReadXLines; ++c) {
+                XYZPoint& cell = grid(c, r);
+                if (cell.x == 0 && cell.y == 0 && cell.z == 0) {
+                    cell.x = g.GridXStart + spacing.XInt * (c - 1);
+                    cell.y = g.GridYStart + spacing.YInt * (r - 1);
+                    cell.z = kEmptyZ;
+                }
             }
-        }
-    }
+        },
+        64);
     if (skipped) *skipped = outside;
     return grid;
 }

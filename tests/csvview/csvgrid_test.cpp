@@ -1,6 +1,8 @@
 // The point-list reader and the gridding of the CSV viewer, without the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <sstream>
 
@@ -238,6 +240,88 @@ TEST(CSVGridRead, ADeviceIsRefusedNamingIt) {
     } catch (const UserError& e) {
         EXPECT_NE(std::string(e.what()).find("/dev/zero"), std::string::npos) << e.what();
     }
+}
+
+// A file of several megabytes is parsed in pieces, many at a time; what it gives must not
+// depend on where the pieces are cut: points running over line ends, lone CR line ends,
+// and the line a fault is reported on.
+TEST(CSVGridRead, LargeFilesReadAsOneText) {
+    test::TempDir dir;
+    constexpr int kPoints = 200'000;  // about 4 MB
+    // Point i is (i, i + 0.5, -i); every seventh point is split over two lines.
+    auto text = [&](const char* end) {
+        std::string t;
+        for (int i = 0; i < kPoints; ++i) {
+            const std::string x = std::to_string(i), y = std::to_string(i) + ".5";
+            const std::string z = std::to_string(-i);
+            t += i % 7 == 3 ? x + "," + y + end + z + end : x + "," + y + "," + z + end;
+        }
+        return t;
+    };
+    for (const char* end : {"\r\n", "\r", "\n"}) {
+        dir.write("big.csv", text(end));
+        const std::vector<XYZPoint> p = ReadPointList(dir.file("big.csv"));
+        ASSERT_EQ(p.size(), static_cast<std::size_t>(kPoints));
+        int wrong = 0;
+        for (int i = 0; i < kPoints; ++i)
+            wrong += p[i].x != i || p[i].y != i + 0.5 || p[i].z != -i;
+        EXPECT_EQ(wrong, 0) << "line end " << (end[0] == '\r' ? "CR" : "LF") << end[1];
+    }
+
+    // Faults deep in the file name their own line: line numbers run on over the pieces.
+    std::string lines;
+    for (int i = 0; i < kPoints; ++i)
+        lines += std::to_string(i) + ",1,2\r\n";
+    struct Case {
+        int line;
+        std::string content;
+        std::string expect;
+    } cases[] = {
+        {150'001, "1,2,x7", "\"x7\" is not a number"},
+        {170'001, "1,2", "2 numbers"},
+    };
+    for (const Case& c : cases) {
+        std::string t = lines;
+        std::size_t at = 0;
+        for (int l = 1; l < c.line; ++l)
+            at = t.find("\r\n", at) + 2;
+        t.replace(at, t.find("\r\n", at) - at, c.content);
+        dir.write("bad.csv", t);
+        try {
+            ReadPointList(dir.file("bad.csv"));
+            ADD_FAILURE() << "no error for line " << c.line;
+        } catch (const UserError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("line " + std::to_string(c.line) + ":"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.expect), std::string::npos) << what;
+        }
+    }
+}
+
+// The reader reports as it goes and stops when asked to.
+TEST(CSVGridRead, ReportsProgressAndStopsWhenAsked) {
+    test::TempDir dir;
+    std::string t;
+    for (int i = 0; i < 300'000; ++i)
+        t += std::to_string(i % 500) + "," + std::to_string(i / 500) + ",2\n";
+    dir.write("p.csv", t);
+    struct Recorder : Progress {
+        std::vector<double> fractions;
+        void Report(std::int64_t done, std::int64_t total) override {
+            fractions.push_back(static_cast<double>(done) / total);
+        }
+    } seen;
+    const CSVReadResult r = ReadCSVGrid(dir.file("p.csv"), false, GridSizeRule::Minimum, seen, 0);
+    EXPECT_EQ(r.PointList.size(), 300'000u);
+    ASSERT_GE(seen.fractions.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(seen.fractions.begin(), seen.fractions.end()));
+    EXPECT_EQ(seen.fractions.back(), 1.0);
+
+    struct StopAtOnce : Progress {
+        StopAtOnce() { Cancel(); }
+    } stop;
+    EXPECT_THROW(ReadCSVGrid(dir.file("p.csv"), false, GridSizeRule::Minimum, stop, 0),
+                 OperationCancelled);
 }
 
 TEST(CSVGridRead, TooManyColumnsIsRefusedAsSoonAsTheBoundsAreKnown) {

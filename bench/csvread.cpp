@@ -1,0 +1,184 @@
+// Reading an x, y, z point list into the CSV viewer's grid, against one plain read of the
+// same file (`cat` as a process, and a block read in process). The goal: a 1,000,000-point
+// list within 10x of `cat`. The viewer's 1990 x 1990 scan is timed too.
+// A summary of the ratios is printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "csvview/csvgrid.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scan of n x n points at 0.025 spacing, heights with six decimals, CR LF line ends,
+// as a scanner writes them.
+struct PointFile {
+    std::string path;
+    std::uintmax_t bytes = 0;
+    explicit PointFile(int n) {
+        const fs::path dir = fs::temp_directory_path();
+        path = (dir / ("orv-bench-csvread-" + std::to_string(::getpid()) + "-" + std::to_string(n) +
+                       ".csv"))
+                   .string();
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) return;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const double x = i * 0.025, y = j * 0.025;
+                const double z = 2.0 + 0.3 * std::sin(x * 0.7) * std::cos(y * 0.5) + 1e-6 * (i % 7);
+                std::fprintf(f, "%.3f,%.3f,%.6f\r\n", x, y, z);
+            }
+        std::fclose(f);
+        bytes = fs::file_size(path);
+    }
+    ~PointFile() {
+        std::error_code ec;
+        fs::remove(path, ec);
+    }
+};
+
+const PointFile& FileOf(int n) {
+    static std::map<int, PointFile> files;
+    auto it = files.find(n);
+    if (it == files.end()) it = files.try_emplace(n, n).first;
+    return it->second;
+}
+
+std::map<std::string, double>& Seconds() {
+    static std::map<std::string, double> s;
+    return s;
+}
+
+// Times each iteration with a wall clock and keeps the best for the summary: on a
+// machine shared with other work the least time is the one least disturbed, for both
+// sides alike.
+template <class F>
+void Timed(benchmark::State& state, const std::string& key, F&& body) {
+    double best = 1e300;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!body()) {
+            state.SkipWithError((key + " failed").c_str());
+            break;
+        }
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        best = std::min(best, s);
+    }
+    if (state.iterations() > 0) Seconds()[key] = best;
+}
+
+std::string Key(const char* what, int n) {
+    return std::string(what) + "." + std::to_string(n);
+}
+
+void BM_Cat(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const PointFile& f = FileOf(n);
+    const std::string cmd = "cat '" + f.path + "' >/dev/null";
+    Timed(state, Key("cat", n), [&] { return std::system(cmd.c_str()) == 0; });
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
+}
+
+void BM_PlainRead(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const PointFile& f = FileOf(n);
+    std::vector<char> block(1 << 16);
+    Timed(state, Key("plain", n), [&] {
+        std::FILE* in = std::fopen(f.path.c_str(), "rb");
+        if (!in) return false;
+        std::size_t sum = 0, got = 0;
+        while ((got = std::fread(block.data(), 1, block.size(), in)) > 0)
+            sum += static_cast<unsigned char>(block[got - 1]);
+        std::fclose(in);
+        benchmark::DoNotOptimize(sum);
+        return true;
+    });
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
+}
+
+void BM_ReadPointList(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const PointFile& f = FileOf(n);
+    Timed(state, Key("points", n), [&] {
+        std::vector<orv::XYZPoint> p = orv::ReadPointList(f.path);
+        benchmark::DoNotOptimize(p.data());
+        return p.size() == static_cast<std::size_t>(n) * n;
+    });
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
+}
+
+void BM_ReadCSVGrid(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const PointFile& f = FileOf(n);
+    Timed(state, Key("grid", n), [&] {
+        orv::CSVReadResult r = orv::ReadCSVGrid(f.path, false, orv::GridSizeRule::Minimum);
+        benchmark::DoNotOptimize(r.Grid.cells.data());
+        return r.Grid.nx == n + 2 && r.Grid.ny == n + 2;
+    });
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
+}
+
+void Ratio(const char* what, const std::string& ours, const std::string& theirs) {
+    const auto& s = Seconds();
+    if (!s.count(theirs) || !s.count(ours)) return;
+    std::printf("  %-48s %8.3f s / %7.3f s = %6.1fx\n", what, s.at(ours), s.at(theirs),
+                s.at(ours) / s.at(theirs));
+}
+
+}  // namespace
+
+BENCHMARK(BM_Cat)
+    ->Arg(1000)
+    ->Arg(1990)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+BENCHMARK(BM_PlainRead)
+    ->Arg(1000)
+    ->Arg(1990)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+BENCHMARK(BM_ReadPointList)
+    ->Arg(1000)
+    ->Arg(1990)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
+BENCHMARK(BM_ReadCSVGrid)
+    ->Arg(1000)
+    ->Arg(1990)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf(
+        "\nRead into the grid against one plain read of the same file, best run of each"
+        " (ours / theirs; goal for 1,000,000 points: at most 10x cat):\n");
+    for (int n : {1000, 1990}) {
+        const std::string pts = std::to_string(n) + " x " + std::to_string(n);
+        Ratio((pts + ": read into the grid / cat").c_str(), Key("grid", n), Key("cat", n));
+        Ratio((pts + ": read into the grid / block read").c_str(), Key("grid", n), Key("plain", n));
+        Ratio((pts + ": points only / cat").c_str(), Key("points", n), Key("cat", n));
+    }
+    return 0;
+}
