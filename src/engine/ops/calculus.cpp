@@ -65,6 +65,11 @@ Grid TerrainAspect(const Grid& g, double minSlopeRadians) {
     Grid out = BlankLike(g);
     if (g.nCols < 3 || g.nRows < 3) return out;
     const double ix = 1.0 / (2.0 * g.dx()), iy = 1.0 / (2.0 * g.dy());
+    // atan(|gradient|) < minimum  <=>  |gradient|² < tan²(minimum), for minima below 90
+    // degrees; from 90 degrees on no slope is steep enough.
+    if (minSlopeRadians >= std::numbers::pi / 2) return out;
+    const double t = minSlopeRadians > 0 ? std::tan(minSlopeRadians) : 0.0;
+    const double minG2 = t * t;
     ForInteriorRows(g, [&](int r) {
         const Rows z = RowsAround(g, r);
         double* o = &out.at(0, r);
@@ -75,7 +80,7 @@ Grid TerrainAspect(const Grid& g, double minSlopeRadians) {
             const double zx = (z.mid[c + 1] - z.mid[c - 1]) * ix;
             const double zy = (z.above[c] - z.below[c]) * iy;
             const double g2 = zx * zx + zy * zy;
-            if (g2 == 0.0 || std::atan(std::sqrt(g2)) < minSlopeRadians) continue;
+            if (g2 == 0.0 || g2 < minG2) continue;
             double a = std::atan2(-zx, -zy) * kDeg;
             if (a < 0) a += 360.0;
             if (a >= 360.0) a -= 360.0;  // -0 and a tiny negative angle round to 360
