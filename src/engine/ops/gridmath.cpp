@@ -55,6 +55,20 @@ std::string ExpressionOf(const std::string& function) {
         }
         expr += s[k];
     }
+    // muParser would take a second "=" as an assignment to A or B, which would write into
+    // the input grids; comparisons ("==", "<=", ">=", "!=") are fine.
+    for (std::size_t k = 0; k < expr.size(); ++k) {
+        if (expr[k] != '=') continue;
+        const char before = k > 0 ? expr[k - 1] : ' ',
+                   after = k + 1 < expr.size() ? expr[k + 1] : ' ';
+        if (after == '=') {
+            ++k;
+            continue;
+        }
+        if (before != '<' && before != '>' && before != '!')
+            throw EngineError("the function " + Quoted(function) +
+                              " assigns twice; only C is assigned (\"C = ...\")");
+    }
     if (expr.find_first_not_of(" \t\r\n") == std::string::npos)
         throw EngineError("the function " + Quoted(function) + " has nothing after \"C =\"");
     return expr;
@@ -103,6 +117,8 @@ class Formula {
     // c[i] for every node i of a (and b).
     void Evaluate(const double* a, const double* b, double* c, std::size_t n) {
         try {
+            // muParser reads variables through non-const pointers; with assignments refused
+            // it never writes them.
             parser_.DefineVar("a", const_cast<double*>(a));
             parser_.DefineVar("b", const_cast<double*>(b ? b : a));
             parser_.Eval(c, static_cast<int>(n));

@@ -28,10 +28,6 @@ int QuarterTurns(double degrees) {
     return static_cast<int>(n < 0 ? n + 4 : n);
 }
 
-}  // namespace
-
-namespace {
-
 // The spacing a file stored, while it still gives the extent exactly; else the one the
 // extent gives.
 double StepX(const Grid& g) {

@@ -65,6 +65,7 @@ TEST(GridMath, FunctionTextsOfTheToolkitWithBlanksInAAndB) {
         {"C=5.25-A +1.5", false, [](double x, double) { return 5.25 - x + 1.5; }},
         {"  c =  MAX ( a , b )  ", true, [](double x, double y) { return std::max(x, y); }},
         {"C=sqrt(A)*2^2", false, [](double x, double) { return std::sqrt(x) * 4; }},
+        {"C = (A >= B) * A", true, [](double x, double y) { return x >= y ? x : 0.0; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.function);
@@ -114,6 +115,8 @@ TEST(GridMath, BadTextsAndMismatchedGridsAreRefusedQuotingTheText) {
         {"C = A + X", false, "\"x\""},
         {"C = A - B", false, "uses B but no grid B"},
         {"C = foo(A)", false, "does not parse"},
+        {"C = A = 5", false, "assigns twice"},
+        {"C = (B = 1) + A", true, "assigns twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.function);
