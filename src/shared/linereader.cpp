@@ -45,10 +45,6 @@ LineReader::~LineReader() {
     if (file_) std::fclose(file_);
 }
 
-std::string LineReader::FileNamed() const {
-    return Named(kind_, path_);
-}
-
 bool LineReader::Fill() {
     if (eof_) return false;
     if (begin_ > 0) {  // move what is unread to the front

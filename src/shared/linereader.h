@@ -51,8 +51,6 @@ class LineReader {
     // 1-based number of the line last returned by Next (0 before the first).
     std::size_t LineNumber() const { return lineNumber_; }
     const std::string& Path() const { return path_; }
-    // "the <kind> "<path>"": how messages name this file.
-    std::string FileNamed() const;
 
   private:
     bool Fill();  // reads more bytes behind what is unread; false at the end of the file
