@@ -2,7 +2,7 @@
 """Whole process against whole process: the engine's members run by orv-member against
 other programs doing the same job on the same files.
 
-    bench/compare.py [--build build-test] [--runs 5] [--only tri,krig,copy]
+    bench/compare.py [--build build-test] [--runs 5] [--only tri,krig,copy,terrain]
 
 Each side starts as its own process, reads its input file, computes, writes its output
 file and exits; nothing is kept in memory between runs. Each side is run once to warm
@@ -123,7 +123,7 @@ def main():
                                  formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=os.path.join(HERE, "..", "build-test"))
     ap.add_argument("--runs", type=int, default=5)
-    ap.add_argument("--only", default="tri,krig,copy")
+    ap.add_argument("--only", default="tri,krig,copy,terrain")
     ap.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = ap.parse_args()
     member = os.path.join(args.build, "bench", "orv-member")
@@ -227,6 +227,29 @@ def main():
                         np.array_equal(a[~np.isnan(a)], b[~np.isnan(b)])
                     checks.append(f"copy {ours_f}: {'same' if same else 'DIFFERENT'} "
                                   "values as gdal_translate's")
+
+        if "terrain" in only and have("gdaldem"):
+            # Slope and aspect of a 2001 x 2001 float32 grid with a blank block, both sides
+            # writing float32 (ours the float32 binary grid, gdaldem a GeoTIFF).
+            n = 2001
+            if not os.path.exists(d("in7.grd")):
+                write_dsrb(d("in7.grd"), n)
+            run_once([member, "GridConvert", "InGrid=" + d("in7.grd"),
+                      "OutGrid=" + d("t6.grd"), "OutFmt=3"])
+            for what, op in (("slope", 4), ("aspect", 5)):
+                row(f"terrain {what} 2001^2", [member, "GridCalculus", f"Operation={op}",
+                                               "InGrid=" + d("t6.grd"), "OutFmt=3",
+                                               "OutGrid=" + d(f"{what}.grd")],
+                    f"gdaldem {what}", ["gdaldem", what, "-q", d("t6.grd"), d(f"{what}.tif")])
+                a, b = read_gdal(d(f"{what}.grd")), read_gdal(d(f"{what}.tif"))
+                b[b == -9999] = np.nan
+                both = ~np.isnan(a) & ~np.isnan(b)
+                diff = a[both] - b[both]
+                if what == "aspect":
+                    diff = (diff + 180) % 360 - 180
+                checks.append(f"terrain {what} vs gdaldem (central differences against Horn's "
+                              f"3 x 3): max |difference| {np.max(np.abs(diff)):.3g} degrees over "
+                              f"{both.sum()} nodes")
 
         print("\n| job | peer | ours wall s | peer wall s | wall ratio | ours CPU s | "
               "peer CPU s | CPU ratio |")
