@@ -450,12 +450,7 @@ GridCalculusArgs BindGridCalculus(const Bound& b) {
             b.Arg("Param1", a.Param1, &Bound::Number),
             b.Arg("OutGrid", a.OutGrid, &Bound::Text),
             b.Arg("OutFmt", a.OutFmt, &Bound::OutFmt)},
-           [&b](const std::string& n, const Variant& v) {
-               throw AutomationError(b.Member() + ": position " + n.substr(6) +
-                                     " is not used by the built-in engine and must be left out, "
-                                     "not " +
-                                     v.Describe());
-           });
+           [&b](const std::string& n, const Variant& v) { RefuseUnused(b, n, v); });
     if (!operation) throw AutomationError(b.Member() + ": the argument Operation is missing");
     if (!b.V6()) {
         a.Operation = *operation;

@@ -114,7 +114,7 @@ TEST(GridCalculus, CurvatureOfACylinderAndASphereCapAtKnownAngles) {
     const double R = 2;
     const Grid cyl =
         Sample(101, 51, -1, 1, 0, 1, [&](double x, double) { return std::sqrt(R * R - x * x); });
-    const Grid cap = Sample(101, 101, -1, 1, -1, 1,
+    const Grid cap = Sample(101, 81, -1, 1, -1, 1,
                             [&](double x, double y) { return std::sqrt(R * R - x * x - y * y); });
     for (double t : {0.0, 30.0, 45.0, 90.0, 135.0, 180.0, 250.0}) {
         SCOPED_TRACE(t);
