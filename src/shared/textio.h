@@ -65,11 +65,13 @@ struct NumberList {
     std::string badToken;
 };
 NumberList ReadNumberList(std::istream& in);
-NumberList ReadNumberListFile(const std::string& path);  // ok false, badLine 0 if unreadable
+// The same from a file; ok false and badLine 0 when it cannot be read as text.
+NumberList ReadNumberListFile(const std::string& path);
 
 // Number of lines of a text file as the line-counting loops count them: every line,
 // the last one counted even without a line end; 0 for an empty file. CR LF, CR and LF
-// each end a line. Throws std::runtime_error naming the file when it cannot be read.
+// each end a line. Throws TextFileError naming the file when it cannot be read as text
+// (missing, a folder or a device, a line beyond the line reader's bound).
 int CountLines(const std::string& path);
 
 }  // namespace orv
