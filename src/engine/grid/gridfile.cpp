@@ -60,6 +60,20 @@ void Store(std::vector<unsigned char>& out, T v) {
     out.insert(out.end(), b, b + sizeof(T));
 }
 
+// Writes n values in the little-endian order both binary layouts store them in.
+template <class T>
+void WriteLittleEndian(AtomicWriter& w, const T* v, std::size_t n) {
+    if constexpr (std::endian::native == std::endian::big) {
+        std::vector<unsigned char> b;
+        b.reserve(n * sizeof(T));
+        for (std::size_t i = 0; i < n; ++i)
+            Store<T>(b, v[i]);
+        w.Write(b.data(), b.size());
+    } else {
+        w.Write(v, n * sizeof(T));
+    }
+}
+
 // An open file with its size, read in place (no copy of the whole file for binary grids).
 class InFile {
   public:
@@ -402,15 +416,7 @@ void WriteDSBB(const std::string& path, const Grid& g) {
         const std::size_t n = std::min(kChunk, nodes - k);
         for (std::size_t i = 0; i < n; ++i)
             buf[i] = StoredFloat(g.z[k + i]);
-        if constexpr (std::endian::native == std::endian::big) {
-            std::vector<unsigned char> b;
-            b.reserve(n * 4);
-            for (std::size_t i = 0; i < n; ++i)
-                Store<float>(b, buf[i]);
-            w.Write(b.data(), b.size());
-        } else {
-            w.Write(buf.data(), n * sizeof(float));
-        }
+        WriteLittleEndian(w, buf.data(), n);
     }
     w.Commit();
 }
@@ -449,14 +455,7 @@ void WriteDSRB(const std::string& path, const Grid& g) {
             double v = g.z[k + i];
             buf[i] = (IsBlank(v) || std::isnan(v)) ? kBlank : v;
         }
-        if constexpr (std::endian::native == std::endian::big) {
-            std::vector<unsigned char> b;
-            for (std::size_t i = 0; i < n; ++i)
-                Store<double>(b, buf[i]);
-            w.Write(b.data(), b.size());
-        } else {
-            w.Write(buf.data(), n * sizeof(double));
-        }
+        WriteLittleEndian(w, buf.data(), n);
     }
     w.Commit();
 }
