@@ -583,12 +583,11 @@ void frmCSVView::cmdReadCSV_Click() {
         if (optMinGridSize->isChecked() || optMinGridSize1->isChecked())
             rule = GridSizeRule::Minimum;
 
-        // Read and grid completely before anything of the window changes.
-        CSVReadResult r = [&] {
-            ProgressBarFeedback progress(pbarProgress);
-            return ReadCSVGrid(path, chkOrigModelFile->isChecked(), rule, progress,
-                               AvailableMemoryBytes());
-        }();
+        // Read and grid completely before anything of the window changes. Esc stops the
+        // read with nothing changed.
+        ProgressBarFeedback progress(pbarProgress);
+        CSVReadResult r = ReadCSVGrid(path, chkOrigModelFile->isChecked(), rule, progress,
+                                      AvailableMemoryBytes());
 
         CSVFile = NamesOfCSVFile(dir, name);
         CSV = std::move(r);
@@ -605,8 +604,16 @@ void frmCSVView::cmdReadCSV_Click() {
                        " left out. Choose the grid size \"Minimum\" to keep every point.",
                    MsgButtons::OK, "Grid size");
         }
-        cmdViewCSV_Click();
+        // Esc while the views are drawn leaves a view unfinished, but the file is read:
+        // the work matrix still becomes its copy, so that every matrix is of this file.
+        bool stopped = false;
+        try {
+            cmdViewCSV_Click();
+        } catch (const OperationCancelled&) {
+            stopped = true;
+        }
         cmdICopy_Click();
+        if (stopped) throw OperationCancelled();
     });
 }
 
@@ -679,6 +686,7 @@ void frmCSVView::cmdViewCSV_Click() {
     RunHandler("View CSV", [&] {
         if (CSV.Grid.Empty()) return;  // nothing read yet: nothing to draw
         BusyCursor busy;
+        ProgressBarFeedback progress(pbarProgress);
         const int X = CSVXLines(), Y = CSVYLines();
         if (SquareCells(CSV.Spacing.XInt, CSV.Spacing.YInt)) {
             GreyThreshold thr;
@@ -703,6 +711,7 @@ void frmCSVView::cmdViewCSV_Click() {
         CSVViewState.CellPixels = static_cast<double>(CSVViewState.Width) / X;
         StretchScratchInto(picBoxD, CSVViewState.Width, CSVViewState.Height);
         CSVViewState.Shown = true;
+        progress.Step(1, 2);
         if (!AllFilesMode) cmdCopyWRL_Click();
     });
 }
@@ -766,6 +775,7 @@ void frmCSVView::ViewICSV(int CurrI, int FromID) {
 void frmCSVView::cmdCopyWRL_Click() {
     RunHandler("3-D preview", [&] {
         BusyCursor busy;
+        ProgressBarFeedback progress(pbarProgress);
         VrmlPreviewInput in;
         in.grid = &CSV.Grid;
         in.xInt = CSV.Spacing.XInt;
@@ -774,7 +784,8 @@ void frmCSVView::cmdCopyWRL_Click() {
         in.readYLines = CSV.Geometry.ReadYLines;
         in.zMin = CSV.Bounds.ZMin;
         in.zMax = CSV.Bounds.ZMax;
-        WriteTextFile(VrmlPreviewFile, VrmlPreviewText(in));
+        WriteTextFile(VrmlPreviewFile, VrmlPreviewText(in, progress));
+        progress.ThrowIfCancelled();
         if (!Cortona1->LoadFile(QStr(VrmlPreviewFile)))
             throw UserError("The 3-D preview cannot show " + VrmlPreviewFile + ".", "3-D preview");
         Cortona1_Event17();
@@ -1029,6 +1040,9 @@ void frmCSVView::cmdProcAspectSlope_Click() {
 bool frmCSVView::AspectSlopeCalc() {
     return RunHandler("Orientation/slope", [&] {
         RequireWorkMatrix("Orientation/slope");
+        // Esc stops between the steps: before the result field changes, or between the
+        // tables written.
+        ProgressBarFeedback progress(pbarProgress);
         const AspectSlopeMode selected = SelectedAspectSlopeMode();
         AspectSlopeOptions opt;
         opt.xInt = CSV.Spacing.XInt;
@@ -1037,12 +1051,14 @@ bool frmCSVView::AspectSlopeCalc() {
         opt.withAngularity =
             ProcMode == AspectSlopeMode::Angularity || selected == AspectSlopeMode::Angularity;
         AspectSlopeFields f = ComputeAspectSlopeFields(WorkGrid, opt);
+        progress.Step(1, 5);
 
         // The tables' figures first, so that a setting they refuse changes nothing.
         const bool tables = selected != AspectSlopeMode::ShadedRelief;
         std::optional<AspectSlopeStats> stats;
         if (tables && chkAspectSlopeSaveStats->isChecked())
             stats = SummariseAspectSlope(f, selected, ValOf(txtSlopeNoCat), ValOf(txtAspectNoCat));
+        progress.Step(2, 5);
 
         ProcGrid = ResultFieldFor(WorkGrid, f, ProcMode);
         if (KeepsShadeGradient(ProcMode)) ShadeGradGrid = f.gradient;
@@ -1050,6 +1066,7 @@ bool frmCSVView::AspectSlopeCalc() {
         ProcType = ProcTypeOf(ProcMode);
         ProcIsAspectSlope = true;
         DisplayResultsPPicBox();
+        progress.Step(3, 5);
 
         if (stats) {
             WriteAspectSlopeStats(CSVFile.Dir, CSVFile.Base, *stats);
@@ -1059,6 +1076,7 @@ bool frmCSVView::AspectSlopeCalc() {
                 WriteAspectSlopeSummary(CSVFile.Dir, CSVFile.Base, *stats, AllFilesNext, table);
             }
         }
+        progress.Step(4, 5);
         if (tables && chkAspectSlopeSaveData->isChecked())
             WriteAspectSlopeData(CSVFile.Dir, CSVFile.Base, WorkGrid, Fields, selected);
     });

@@ -98,6 +98,11 @@ std::string Printed(double v) {
 }  // namespace
 
 std::string VrmlPreviewText(const VrmlPreviewInput& in) {
+    Progress quiet;
+    return VrmlPreviewText(in, quiet);
+}
+
+std::string VrmlPreviewText(const VrmlPreviewInput& in, Progress& progress) {
     double xInt = in.xInt, yInt = in.yInt;
     if (xInt == 0 && yInt == 0) xInt = yInt = 1;
     const bool fine = xInt <= 1;
@@ -145,6 +150,7 @@ std::string VrmlPreviewText(const VrmlPreviewInput& in) {
     o << "            creaseAngle 30" << nl;
     o << "            height [" << nl;
     for (int j = 1; j <= ny; ++j) {
+        progress.Step(j - 1, ny);
         std::string line;
         for (int k = 1; k <= nx; ++k) {
             const double z = (*in.grid)(nx - k + 1, j).z;

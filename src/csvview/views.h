@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "csvview/csvgrid.h"
+#include "platform/core/progress.h"
 #include "texture/matrix.h"
 
 namespace orv {
@@ -69,6 +70,8 @@ struct VrmlPreviewInput {
 // row by row from row 1, each row from the last column to the first; an empty cell is
 // written as zMin.
 std::string VrmlPreviewText(const VrmlPreviewInput& in);
+// The same, reporting row by row; stops with OperationCancelled when asked to.
+std::string VrmlPreviewText(const VrmlPreviewInput& in, Progress& progress);
 // Writes the text to `path` (complete or not at all). Throws UserError naming the file.
 void WriteTextFile(const std::string& path, const std::string& text);
 

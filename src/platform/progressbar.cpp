@@ -56,9 +56,16 @@ class InputHold : public QObject {
 
 }  // namespace
 
+namespace {
+// Feedbacks alive, one inside the other (an operation that runs another).
+int g_feedbackDepth = 0;
+}  // namespace
+
 ProgressBarFeedback::ProgressBarFeedback(QProgressBar* bar)
     : bar_(bar), lastPump_(std::chrono::steady_clock::now()) {
-    SetAbortRequested(false);
+    // Only the outermost operation starts with a fresh Esc: an Esc meant for it must
+    // still stop it when it is in the middle of a step that reports on its own.
+    if (g_feedbackDepth++ == 0) SetAbortRequested(false);
     if (bar_) {
         bar_->setRange(0, 1000);
         bar_->setValue(0);
@@ -68,6 +75,7 @@ ProgressBarFeedback::ProgressBarFeedback(QProgressBar* bar)
 }
 
 ProgressBarFeedback::~ProgressBarFeedback() {
+    --g_feedbackDepth;
     if (bar_) {
         bar_->reset();
         if (barWasHidden_) bar_->hide();

@@ -19,7 +19,8 @@ namespace orv {
 // Esc (or closing a window) asks the operation to stop, other keys, clicks and wheel
 // turns are dropped, so no other handler starts in the middle of this one. A message
 // box the operation shows runs as usual. Uses the Esc abort flag of platform/core/
-// events.h, cleared when the operation starts.
+// events.h, cleared when the operation starts (the outermost one, when one runs inside
+// another: the inner one then shows its own progress in the bar, and the Esc stops both).
 class ProgressBarFeedback : public Progress {
   public:
     // `bar` may be null (repainting and Esc only). A hidden bar is shown for the length

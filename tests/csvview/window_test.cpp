@@ -24,6 +24,7 @@
 
 #include "../texture/texture_helpers.h"
 #include "csvview/frmCSVView.h"
+#include "platform/core/events.h"
 #include "platform/filelists.h"
 #include "platform/modal.h"
 #include "platform/picturebox.h"
@@ -1243,6 +1244,31 @@ TEST_F(CSVViewAnalyses, LightBoxesFeedTheirOwnShadedReliefValue) {
     for (const ShadeLight& l : swapped)
         EXPECT_FALSE(same(w->ProcViewValue, drawn(l)))
             << l.azimuth << " " << l.altitude << " " << l.b << " " << l.w;
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Esc while the views of a new file are drawn stops the drawing, but the file stays read:
+// the work matrix is its copy, so no analysis runs on the old file under the new name.
+TEST_F(CSVViewWindow, EscWhileDrawingKeepsTheMatricesOfOneFile) {
+    test::ScriptedMsgBox msgs;
+    Read("a.csv", Lattice(5, 5), w->optMinGridSize);
+    dir.write("b.csv", Lattice(9, 8));
+    // The moment the views of b.csv report their progress, the user presses Esc.
+    QObject::connect(w->pbarProgress, &QProgressBar::valueChanged, [&] {
+        if (w->CSVFile.Base == "b") SetAbortRequested(true);
+    });
+    Read("b.csv", "");
+    EXPECT_EQ(w->windowTitle(), "CSV Viewer - b.csv");
+    EXPECT_EQ(w->CSVXLines(), 11);
+    EXPECT_EQ(w->WorkXLines(), 11);
+    EXPECT_EQ(w->WorkYLines(), 10);
+    EXPECT_EQ(w->ProcXLines(), 11);
+    EXPECT_FALSE(w->pbarProgress->isVisible());
 }
 
 }  // namespace

@@ -146,3 +146,39 @@ TEST(ProgressBarFeedback, ClosingTheWindowAsksForTheStopAndTheWindowStays) {
     EXPECT_THROW(SlowWork(progress, 5000), orv::OperationCancelled);
     EXPECT_TRUE(w.top.isVisible());
 }
+
+// A stop ends the whole action: a handler run by another handler passes it on, so the
+// outer one ends there too, quietly.
+TEST(ProgressBarFeedback, AStopInAnInnerHandlerEndsTheOuterOne) {
+    int messages = 0;
+    orv::MsgBoxHandler previous =
+        orv::SetMsgBoxHandler([&](const std::string&, orv::MsgButtons, const std::string&) {
+            ++messages;
+            return orv::MsgResult::OK;
+        });
+    bool innerResult = true, afterInner = false;
+    const bool outer = orv::RunHandler("Read", [&] {
+        innerResult = orv::RunHandler("View", [] { throw orv::OperationCancelled(); });
+        afterInner = true;
+    });
+    orv::SetMsgBoxHandler(std::move(previous));
+    EXPECT_FALSE(outer);
+    EXPECT_TRUE(innerResult);  // never assigned: the inner call did not return
+    EXPECT_FALSE(afterInner);
+    EXPECT_EQ(messages, 0);
+}
+
+// An operation that runs another, each with its own feedback: an Esc the outer one has
+// taken is not forgotten when the inner one starts, and the bar stays up until the
+// outer one ends.
+TEST(ProgressBarFeedback, AnInnerOperationKeepsTheOuterEsc) {
+    Window w;
+    orv::ProgressBarFeedback outer(w.bar);
+    orv::SetAbortRequested(true);  // as the outer's event pump does on Esc
+    {
+        orv::ProgressBarFeedback inner(w.bar);
+        EXPECT_TRUE(inner.Cancelled());
+    }
+    EXPECT_TRUE(w.bar->isVisible());
+    EXPECT_TRUE(outer.Cancelled());
+}

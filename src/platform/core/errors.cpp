@@ -6,14 +6,29 @@
 
 namespace orv {
 
+namespace {
+// How many handlers are running, one inside the other.
+int g_handlerDepth = 0;
+struct HandlerDepth {
+    HandlerDepth() { ++g_handlerDepth; }
+    ~HandlerDepth() { --g_handlerDepth; }
+    HandlerDepth(const HandlerDepth&) = delete;
+    HandlerDepth& operator=(const HandlerDepth&) = delete;
+};
+}  // namespace
+
 bool RunHandler(const std::string& step, const std::function<void()>& body) {
     // Each step starts with clean vector registers, whatever the event loop ran before.
     ClearUpperVectorState();
+    const HandlerDepth depth;
     try {
         body();
         return true;
     } catch (const OperationCancelled&) {
-        // The user stopped it: nothing to report, but the step did not complete.
+        // The user stopped it: nothing to report, but the step did not complete. A stop
+        // ends the whole action the user started, so a handler called by another handler
+        // passes it on.
+        if (g_handlerDepth > 1) throw;
     } catch (const UserError& e) {
         MsgBox(e.what(), MsgButtons::OK, e.title());
     } catch (const std::exception& e) {

@@ -20,8 +20,9 @@ class UserError : public std::runtime_error {
 };
 
 // Runs a handler body. UserError shows its own text; OperationCancelled (the user
-// pressed Esc) shows nothing; any other exception shows "<step>: <what>" under the
-// program title. Returns false when the body failed.
+// pressed Esc) shows nothing, and in a handler run by another handler goes on to the
+// outer one, so that the stop ends the whole action; any other exception shows
+// "<step>: <what>" under the program title. Returns false when the body failed.
 // Busy-cursor guards inside the body restore the pointer as the stack unwinds.
 bool RunHandler(const std::string& step, const std::function<void()>& body);
 
