@@ -32,12 +32,6 @@
 
 namespace orv::engine {
 
-// One named argument of a version-8 call.
-struct NamedArg {
-    std::string name;
-    Variant value;
-};
-
 class Application : public QObject {
     Q_OBJECT
   public:
@@ -75,6 +69,21 @@ class Application : public QObject {
     bool GridCalculus(const GridCalculusArgs& a);
     bool GridExtract(const GridExtractArgs& a);
 
+    // ---- maps, texts and the selection (version 6), on the active plot document;
+    // with no document open a new plot document is made first. Throws
+    // AutomationError naming the member when the active document is not a plot, the
+    // grid cannot be shown as a map, or a name is not found.
+    bool ReliefMap(const ReliefMapArgs& a);
+    bool MapContour(const MapContourArgs& a);
+    bool DrawText(const DrawTextArgs& a);
+    // Selects the newest object of each name, replacing the selection.
+    bool Select(const std::vector<std::string>& names);
+    // Moves the selected objects by (dx, dy) page units.
+    bool TransformSel(double dx, double dy);
+    bool Deselect();
+    // Where a new map goes on this instance's page.
+    plot::Placement MapPlacement() const;
+
     // ---- documents (version 8) ----
     using DocRef = std::shared_ptr<Document>;
     // Documents.Add: kDocPlot or kDocWorksheet; the new document becomes active.
@@ -104,6 +113,11 @@ class Application : public QObject {
     Variant v6(const std::string& member, const std::vector<Variant>& args);
     Variant v8(const std::string& member, const std::vector<NamedArg>& named);
     Variant v8pos(const std::string& member, const std::vector<Variant>& positional);
+    // A member may also be a chain from the active document, read or called with the
+    // named arguments: v8("ActiveDocument.Shapes.AddText", {{"X", 1}, ...}); and set:
+    // v8set("ActiveDocument.DefaultFont.HAlign", 1). Chains from other objects:
+    // V8Get and V8Set (plotobjects.h).
+    void v8set(const std::string& chain, const Variant& value);
 
     // Count of report saves from the report window (the keystroke path), and the
     // last path saved; SaveSurferReport checks that its keystrokes saved the report.
@@ -115,10 +129,16 @@ class Application : public QObject {
     void DocumentsChanged();
     void ActiveDocumentChanged();
     void VisibleChanged(bool visible);
+    // A plot document's page changed (a map, a text, a property, the selection).
+    void PlotChanged(const Document* doc);
     void Quitting();
 
   private:
     friend class Document;
+    friend class PlotDocument;
+    // The active document as a plot for a version-6 map member (a new one when none
+    // is open).
+    std::shared_ptr<PlotDocument> PlotForV6(const std::string& member);
     std::string NextName(const std::string& stem);
     void AddDocument(const DocRef& doc);
     void CloseDocument(Document* doc);

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/automation/application.h"
+#include "engine/automation/plotobjects.h"
 #include "engine/automation/registry.h"
 #include "engine/gridding/griddata.h"
 #include "engine/ops/calculus.h"
@@ -149,6 +150,19 @@ const std::vector<MemberTable>& MemberTables() {
          true,
          {"Upper", "Unused2", "Lower", "LowerLevel"},
          {"Upper", "Lower", "pResults", "ShowReport"}},
+        // Maps, texts and the selection (version 6; version 8 reaches them through the
+        // objects of plotobjects.h).
+        {"ReliefMap",
+         true,
+         false,
+         {"GridFileName", "Unused2", "Unused3", "Unused4", "Unused5", "Unused6", "Unused7",
+          "Unused8", "ObjectName"},
+         {}},
+        {"MapContour", true, false, {"GridFileName", "Style"}, {}},
+        {"DrawText", true, false, {"X", "Y", "Text", "ObjectName"}, {}},
+        {"Select", true, false, {"ObjectName1", "ObjectName2"}, {}},
+        {"TransformSel", true, false, {"XOffset", "YOffset"}, {}},
+        {"Deselect", true, false, {}, {}},
     };
     return t;
 }
@@ -487,6 +501,40 @@ GridExtractArgs BindGridExtract(const Bound& b) {
     return a;
 }
 
+// ---- maps, texts and the selection
+
+ReliefMapArgs BindReliefMap(const Bound& b) {
+    ReliefMapArgs a;
+    b.Fill({b.Arg("GridFileName", a.GridFileName, &Bound::Text),
+            b.Arg("ObjectName", a.ObjectName, &Bound::Text)},
+           [&b](const std::string& n, const Variant& v) { RefuseUnused(b, n, v); });
+    return a;
+}
+
+MapContourArgs BindMapContour(const Bound& b) {
+    MapContourArgs a;
+    b.Fill({b.Arg("GridFileName", a.GridFileName, &Bound::Text),
+            b.Arg("Style", a.Style, &Bound::Whole)});
+    return a;
+}
+
+DrawTextArgs BindDrawText(const Bound& b) {
+    DrawTextArgs a;
+    bool x = false, y = false;
+    b.Fill({{"X", [&](const std::string& n, const Variant& v) { a.X = b.Number(n, v), x = true; }},
+            {"Y", [&](const std::string& n, const Variant& v) { a.Y = b.Number(n, v), y = true; }},
+            b.Arg("Text", a.Text, &Bound::Text), b.Arg("ObjectName", a.ObjectName, &Bound::Text)});
+    if (!x || !y) throw AutomationError(b.Member() + ": the position (X, Y) is missing");
+    return a;
+}
+
+std::vector<std::string> BindSelect(const Bound& b) {
+    std::vector<std::string> names;
+    for (const char* n : {"ObjectName1", "ObjectName2"})
+        if (const Variant* v = b.Get(n)) names.push_back(b.Text(n, *v));
+    return names;
+}
+
 const Variant& Required(const Bound& b, const std::string& name) {
     if (const Variant* v = b.Get(name)) return *v;
     throw AutomationError(b.Member() + ": the argument " + name + " is missing");
@@ -555,6 +603,15 @@ Variant Dispatch(Application& app, const Bound& b) {
     if (m == "GridFilter") return app.GridFilter(BindGridFilter(b));
     if (m == "GridMatrixSmooth") return app.GridMatrixSmooth(BindGridMatrixSmooth(b));
     if (m == "GridVolume") return app.GridVolume(BindGridVolume(b));
+    // Maps, texts and the selection.
+    if (m == "ReliefMap") return app.ReliefMap(BindReliefMap(b));
+    if (m == "MapContour") return app.MapContour(BindMapContour(b));
+    if (m == "DrawText") return app.DrawText(BindDrawText(b));
+    if (m == "Select") return app.Select(BindSelect(b));
+    if (m == "TransformSel")
+        return app.TransformSel(b.Number("XOffset", Required(b, "XOffset")),
+                                b.Number("YOffset", Required(b, "YOffset")));
+    if (m == "Deselect") return app.Deselect();
     throw AutomationError("The grid engine has no member " + m);
 }
 
@@ -596,7 +653,18 @@ Variant Application::v8pos(const std::string& member, const std::vector<Variant>
     return Dispatch(*this, BindPositional(t, Dialect::V8, positional));
 }
 
+// A chain from the active document ("ActiveDocument.Shapes.AddText",
+// "ActiveDocument.DefaultFont"): the rest of it on the document object.
+static std::optional<std::string> ActiveDocumentChain(const std::string& member) {
+    const std::string head = "ActiveDocument.";
+    if (member.size() > head.size() && EqualsNoCase(member.substr(0, head.size()), head) &&
+        !FindMemberTable(member))
+        return member.substr(head.size());
+    return std::nullopt;
+}
+
 Variant Application::v8(const std::string& member, const std::vector<NamedArg>& named) {
+    if (auto rest = ActiveDocumentChain(member)) return V8Get(Variant(ActiveDocument()), *rest, named);
     const MemberTable& t = TableFor(member, Dialect::V8);
     Bound b(t.member, Dialect::V8);
     for (const auto& arg : named) {
@@ -606,6 +674,14 @@ Variant Application::v8(const std::string& member, const std::vector<NamedArg>& 
         b.Add(*it, arg.value);
     }
     return Dispatch(*this, b);
+}
+
+void Application::v8set(const std::string& chain, const Variant& value) {
+    auto rest = ActiveDocumentChain(chain);
+    if (!rest)
+        throw AutomationError("\"" + chain +
+                              "\" is not a property of the active document that can be set");
+    V8Set(Variant(ActiveDocument()), *rest, value);
 }
 
 }  // namespace orv::engine

@@ -1,11 +1,12 @@
 #pragma once
-// The documents of an engine instance: plot documents (maps come later), worksheets
+// The documents of an engine instance: plot documents (maps and texts), worksheets
 // (data files, residual probe files, saved reports opened as tables) and reports
 // (the text a gridding run reports). Each document has one window in the engine; the
 // active document is the one whose window was activated last.
 #include <memory>
 #include <string>
 
+#include "engine/automation/plotmodel.h"
 #include "engine/automation/variant.h"
 #include "engine/data/report.h"
 #include "engine/data/worksheet.h"
@@ -20,9 +21,9 @@ inline constexpr int kDocWorksheet = 2;
 
 enum class DocKind { Plot, Worksheet, Report };
 
-class Document : public std::enable_shared_from_this<Document> {
+class Document : public AutoObject, public std::enable_shared_from_this<Document> {
   public:
-    virtual ~Document() = default;
+    ~Document() override = default;
     DocKind Kind() const { return kind_; }
 
     // The name shown in the window title and matched by Documents.Item: "Plot1",
@@ -45,6 +46,12 @@ class Document : public std::enable_shared_from_this<Document> {
     virtual std::string Cells(const std::string& ref) const;
     virtual std::string Cell(int row, int col) const;
 
+    // The automation object's members: Name, FullName, Save, SaveAs, Close, Cells
+    // (and a plot's Shapes and DefaultFont, automation/plotobjects.cpp).
+    std::string TypeName() const override;
+    Variant Get(const std::string& member, const std::vector<Variant>& positional,
+                const std::vector<NamedArg>& named) override;
+
   protected:
     Document(Application& app, DocKind kind, std::string name)
         : app_(&app), kind_(kind), name_(std::move(name)) {}
@@ -63,7 +70,37 @@ class Document : public std::enable_shared_from_this<Document> {
 class PlotDocument : public Document {
   public:
     PlotDocument(Application& app, std::string name) : Document(app, DocKind::Plot, name) {}
+
+    // The shapes on the page (the renderer and the map window read it).
+    plot::Page& Page() { return page_; }
+    const plot::Page& Page() const { return page_; }
+
+    // Shapes.AddReliefMap, AddContourMap, AddImageMap, AddSurface: reads the grid file
+    // and places its map where the instance puts new maps. Throws AutomationError
+    // naming the member and the file when the grid cannot be read or shown as a map.
+    std::shared_ptr<plot::Map> AddReliefMap(const std::string& gridFileName);
+    std::shared_ptr<plot::Map> AddContourMap(const std::string& gridFileName);
+    std::shared_ptr<plot::Map> AddImageMap(const std::string& gridFileName);
+    std::shared_ptr<plot::Map> AddSurface(const std::string& gridFileName);
+    std::shared_ptr<plot::Map> AddMap(plot::MapType type, const std::string& gridFileName);
+    // Shapes.AddText: a text at (x, y) page units in the document's DefaultFont.
+    std::shared_ptr<plot::Text> AddText(double x, double y, const std::string& text);
+    plot::Font& DefaultFont() { return page_.DefaultFont(); }
+    // Tells the instance's windows that the page changed (every member that changes it
+    // calls this).
+    void Changed();
+
+    Variant Get(const std::string& member, const std::vector<Variant>& positional,
+                const std::vector<NamedArg>& named) override;
+
+  private:
+    plot::Page page_;
 };
+
+// The document as a plot, for the map members; throws AutomationError "<member>: the
+// document <name> is not a plot document" otherwise.
+std::shared_ptr<PlotDocument> AsPlot(const std::shared_ptr<Document>& doc,
+                                     const std::string& member);
 
 class WorksheetDocument : public Document {
   public:

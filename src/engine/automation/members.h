@@ -145,4 +145,24 @@ struct GridExtractArgs {
     std::optional<int> OutFmt{};
 };
 
+// ---- maps, texts and the selection (version 6; the version-8 dialect reaches them
+// through Documents, ActiveDocument and the objects of automation/plotobjects.h)
+
+struct ReliefMapArgs {
+    std::string GridFileName{};
+    std::string ObjectName{};  // the name Select finds the map by ("" unnamed)
+};
+
+struct MapContourArgs {
+    std::string GridFileName{};
+    int Style = 1;  // 1: lines at round intervals, labelled (the only style)
+    std::string ObjectName{};
+};
+
+struct DrawTextArgs {
+    double X = 0, Y = 0;  // page units (inches), the text's anchor
+    std::string Text{};
+    std::string ObjectName{};
+};
+
 }  // namespace orv::engine

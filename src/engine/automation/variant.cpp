@@ -1,5 +1,6 @@
 #include "engine/automation/variant.h"
 
+#include "engine/automation/documents.h"
 #include "shared/numtext.h"
 
 namespace orv::engine {
@@ -49,9 +50,30 @@ bool Variant::ToBool(const std::string& what) const {
     throw AutomationError(what + ": expected True or False, got " + Describe());
 }
 
+Variant AutoObject::Get(const std::string& member, const std::vector<Variant>&,
+                        const std::vector<NamedArg>&) {
+    throw AutomationError(TypeName() + " has no member " + member);
+}
+
+void AutoObject::Put(const std::string& member, const Variant&) {
+    throw AutomationError(TypeName() + " has no property " + member + " that can be set");
+}
+
+Variant::Variant(DocRef d) : Variant(ObjRef(std::move(d))) {}
+
+bool Variant::IsDocument() const {
+    return kind_ == Kind::Object && dynamic_cast<const Document*>(obj_.get()) != nullptr;
+}
+
 Variant::DocRef Variant::ToDocument(const std::string& what) const {
-    if (kind_ == Kind::Document && doc_) return doc_;
+    if (kind_ == Kind::Object)
+        if (auto d = std::dynamic_pointer_cast<Document>(obj_)) return d;
     throw AutomationError(what + ": expected a document object, got " + Describe());
+}
+
+Variant::ObjRef Variant::ToObject(const std::string& what) const {
+    if (kind_ == Kind::Object && obj_) return obj_;
+    throw AutomationError(what + ": expected an object, got " + Describe());
 }
 
 ArrayRef Variant::ToArray(const std::string& what) const {
@@ -69,8 +91,8 @@ std::string Variant::Describe() const {
             return "the text \"" + text_ + "\"";
         case Kind::Bool:
             return num_ != 0.0 ? "True" : "False";
-        case Kind::Document:
-            return "a document object";
+        case Kind::Object:
+            return IsDocument() ? "a document object" : "a " + obj_->TypeName() + " object";
         case Kind::Array:
             if (!array_) return "an empty array";
             return "an array of " + std::to_string(array_->rows) + " x " +

@@ -1,7 +1,8 @@
 #pragma once
 // The values that pass through the automation link: an omitted argument, a number, a
-// text, a truth value, a document object (a worksheet returned by FileOpen and
-// handed back to GetWksCell, a document from Documents.Open), or an array of doubles.
+// text, a truth value, an object (a document: a worksheet returned by FileOpen and
+// handed back to GetWksCell, a document from Documents.Open; or a part of a plot: a map,
+// an axis, a scale bar, ...), or an array of doubles.
 #include <concepts>
 #include <memory>
 #include <string>
@@ -12,6 +13,24 @@
 namespace orv::engine {
 
 class Document;
+class Variant;
+struct NamedArg;
+
+// An object of the automation link that members are read from, called on and set:
+// documents and the parts of a plot (automation/plotobjects.h). Names match without
+// regard to letter case; every failure throws AutomationError naming the member.
+class AutoObject {
+  public:
+    virtual ~AutoObject() = default;
+    // "Document", "MapFrame", "Axis", ... for messages.
+    virtual std::string TypeName() const = 0;
+    // Reads a property or calls a method with its arguments: those in the chain's
+    // parentheses by position, then the call's named ones.
+    virtual Variant Get(const std::string& member, const std::vector<Variant>& positional,
+                        const std::vector<NamedArg>& named);
+    // Sets a property.
+    virtual void Put(const std::string& member, const Variant& value);
+};
 
 // Any wrong call or failed operation of the automation link: wrong member, wrong
 // argument, unreadable file. The message names the member, the argument or the file.
@@ -60,6 +79,7 @@ inline constexpr MissingArg Missing{};
 class Variant {
   public:
     using DocRef = std::shared_ptr<Document>;
+    using ObjRef = std::shared_ptr<AutoObject>;
 
     Variant() = default;  // missing
     Variant(MissingArg) {}
@@ -70,7 +90,8 @@ class Variant {
     Variant(bool v) : kind_(Kind::Bool), num_(v ? 1.0 : 0.0) {}
     Variant(const char* s) : kind_(Kind::Text), text_(s) {}
     Variant(std::string s) : kind_(Kind::Text), text_(std::move(s)) {}
-    Variant(DocRef d) : kind_(Kind::Document), doc_(std::move(d)) {}
+    Variant(DocRef d);
+    Variant(ObjRef o) : kind_(o ? Kind::Object : Kind::Missing), obj_(std::move(o)) {}
     // The array is shared, not copied: what a member writes into it the caller sees.
     Variant(ArrayRef a) : kind_(Kind::Array), array_(std::move(a)) {}
 
@@ -78,7 +99,9 @@ class Variant {
     bool IsNumber() const { return kind_ == Kind::Number; }
     bool IsText() const { return kind_ == Kind::Text; }
     bool IsBool() const { return kind_ == Kind::Bool; }
-    bool IsDocument() const { return kind_ == Kind::Document; }
+    // An object that is a document (IsObject holds for it as well).
+    bool IsDocument() const;
+    bool IsObject() const { return kind_ == Kind::Object; }
     bool IsArray() const { return kind_ == Kind::Array; }
 
     // A number (a truth value counts as -1 / 0, a text that is wholly a number is
@@ -89,6 +112,7 @@ class Variant {
     // A truth value; a number is true when not 0.
     bool ToBool(const std::string& what) const;
     DocRef ToDocument(const std::string& what) const;
+    ObjRef ToObject(const std::string& what) const;
     // The shared array (null for an array never given a size); throws for anything
     // that is not an array.
     ArrayRef ToArray(const std::string& what) const;
@@ -97,19 +121,25 @@ class Variant {
     std::string Describe() const;
 
     bool operator==(const Variant& o) const {
-        return kind_ == o.kind_ && num_ == o.num_ && text_ == o.text_ && doc_ == o.doc_ &&
+        return kind_ == o.kind_ && num_ == o.num_ && text_ == o.text_ && obj_ == o.obj_ &&
                array_ == o.array_;
     }
 
   private:
     // A plain tagged record rather than std::variant: cheap to copy in argument lists
     // and free of the compiler's false alarms about variant moves.
-    enum class Kind : unsigned char { Missing, Number, Text, Bool, Document, Array };
+    enum class Kind : unsigned char { Missing, Number, Text, Bool, Object, Array };
     Kind kind_ = Kind::Missing;
     double num_ = 0.0;
     std::string text_;
-    DocRef doc_;
+    ObjRef obj_;
     ArrayRef array_;
+};
+
+// One named argument of a version-8 call.
+struct NamedArg {
+    std::string name;
+    Variant value;
 };
 
 }  // namespace orv::engine

@@ -126,10 +126,10 @@ TEST_F(EngineTest, WrongCallsNameTheMemberOrArgument) {
     }
 }
 
-// Members the windows call that the built-in engine does not have yet (maps and their
-// plot commands): in every dialect a clear automation error naming the member, never a
-// crash.
-TEST_F(EngineTest, MembersNotYetBuiltAreAutomationErrors) {
+// Plot members called with arguments they do not take, or in the dialect that lacks
+// them (a version-8 chain written as a flat member, a version-6 command in version 8):
+// a clear automation error naming the member, never a crash, and no document made.
+TEST_F(EngineTest, PlotMembersCalledWronglyAreAutomationErrors) {
     auto v6 = V6();
     auto v8 = V8();
     for (const char* m : {"ReliefMap", "DrawText",
