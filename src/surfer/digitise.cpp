@@ -1,8 +1,10 @@
 #include "surfer/digitise.h"
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 
+#include "engine/automation/digitise_notice.h"
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
 #include "shared/files.h"
@@ -64,17 +66,54 @@ std::string DigitPath(const std::string& gridFolder, const std::string& digitFil
 }
 }  // namespace
 
+namespace {
+// Tells the running engine that the prompt waits, for as long as it does.
+class PromptNotice {
+  public:
+    explicit PromptNotice(const engine::DigitisePromptNotice& n)
+        : id_(engine::AnnounceDigitisePrompt(n)) {}
+    ~PromptNotice() { engine::EndDigitisePrompt(id_); }
+    PromptNotice(const PromptNotice&) = delete;
+    PromptNotice& operator=(const PromptNotice&) = delete;
+
+  private:
+    int id_;
+};
+
+// File times have a coarse clock (the kernel stamps them from its tick), so a file
+// written just after the prompt appeared can carry a stamp a few milliseconds before
+// the moment read here. A leftover from an earlier step is older by far more: at least
+// the time the user took to answer that step's prompt.
+constexpr auto kStampSlack = std::chrono::milliseconds(100);
+
+bool SavedBefore(const std::string& path, std::filesystem::file_time_type moment) {
+    std::error_code ec;
+    const auto stamp = std::filesystem::last_write_time(path, ec);
+    return !ec && stamp < moment - kStampSlack;
+}
+}  // namespace
+
 bool DigitisePromptAndCopy(const std::string& instruction, const std::string& digitFile,
-                           const std::string& gridFolder, const std::string& copyPath) {
-    if (MsgBox(DigitisePromptText(instruction, digitFile), MsgButtons::OKCancel, "Digitise map") !=
-        MsgResult::OK)
-        return false;
+                           const std::string& gridFolder, const std::string& copyPath,
+                           const std::string& gridFile) {
     const std::string digit = DigitPath(gridFolder, digitFile);
+    const auto began = std::filesystem::file_time_type::clock::now();
+    {
+        PromptNotice notice({digit, gridFile, instruction});
+        if (MsgBox(DigitisePromptText(instruction, digitFile), MsgButtons::OKCancel,
+                   "Digitise map") != MsgResult::OK)
+            return false;
+    }
     if (!IsPlainFile(digit))
         throw UserError("The digitised point file " + digit +
                             " was not found. Digitise the points, save them as " + digitFile +
                             " in the grid's folder, then repeat the step.",
                         "Digitise map");
+    // An old file would silently measure the points of an earlier step.
+    if (SavedBefore(digit, began) &&
+        MsgBox(digitFile + " was not saved after this step began. Use it anyway?",
+               MsgButtons::YesNo, "Digitise map") != MsgResult::Yes)
+        return false;
     CopyReplacing(digit, copyPath);
     return true;
 }
@@ -82,8 +121,10 @@ bool DigitisePromptAndCopy(const std::string& instruction, const std::string& di
 std::optional<std::vector<XYPoint>> GetDigitisedPoints(const std::string& instruction,
                                                        const std::string& digitFile,
                                                        const std::string& gridFolder,
-                                                       const std::string& copyPath, int needed) {
-    if (!DigitisePromptAndCopy(instruction, digitFile, gridFolder, copyPath)) return std::nullopt;
+                                                       const std::string& copyPath, int needed,
+                                                       const std::string& gridFile) {
+    if (!DigitisePromptAndCopy(instruction, digitFile, gridFolder, copyPath, gridFile))
+        return std::nullopt;
     // The copy holds the same lines; reading the user's own file lets a message name it.
     const std::string digit = DigitPath(gridFolder, digitFile);
     std::vector<XYPoint> pts = ReadDigitPoints(digit);

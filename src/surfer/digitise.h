@@ -30,18 +30,29 @@ std::string DigitisePromptText(const std::string& instruction, const std::string
 // The prompt and the copy alone: false on Cancel (nothing copied); on OK the folder's
 // digit file is copied to `copyPath`, replacing an earlier copy. A missing digit file
 // throws UserError naming it. Callers that read groups use this, then ReadDigitGroups.
+//
+// While the prompt waits, the running engine is told which file it asks for, about
+// which grid (`gridFile`, the full path of the grid to digitise on; may be empty), and
+// what it asks, so that its map window shows that grid and offers that file on saving.
+//
+// A digit file last written before the prompt appeared is left from an earlier step:
+// the user is asked "<digit file> was not saved after this step began. Use it anyway?"
+// (Yes, No); No ends the step as Cancel does (false, nothing copied).
 bool DigitisePromptAndCopy(const std::string& instruction, const std::string& digitFile,
-                           const std::string& gridFolder, const std::string& copyPath);
+                           const std::string& gridFolder, const std::string& copyPath,
+                           const std::string& gridFile = {});
 
 // The digitising prompt: a message box titled "Digitise map" with OK and Cancel.
-// Cancel: nullopt, nothing copied or read. OK: the folder's digit file is copied to
-// `copyPath` (replacing an earlier copy) and the points are read from the copy. A
-// missing digit file, or one with fewer than `needed` points, throws UserError naming
-// the file (the step ends; the copy is not made for a missing file).
+// Cancel (or No to the question about an old digit file): nullopt, nothing copied or
+// read. OK: the folder's digit file is copied to `copyPath` (replacing an earlier copy)
+// and the points are read from the copy. A missing digit file, or one with fewer than
+// `needed` points, throws UserError naming the file (the step ends; the copy is not
+// made for a missing file). `gridFile` as for DigitisePromptAndCopy.
 std::optional<std::vector<XYPoint>> GetDigitisedPoints(const std::string& instruction,
                                                        const std::string& digitFile,
                                                        const std::string& gridFolder,
-                                                       const std::string& copyPath, int needed = 0);
+                                                       const std::string& copyPath, int needed = 0,
+                                                       const std::string& gridFile = {});
 
 // All points of a digitised point file, in order. Throws UserError naming the file
 // (unreadable, a line that is not a point, a "-1" group line).

@@ -1,5 +1,9 @@
 // The digitising prompt, digitised point files and blanking files.
 #include "surfer/digitise.h"
+
+#include <chrono>
+
+#include "engine/automation/digitise_notice.h"
 #include "platform/core/errors.h"
 #include "support/scripted_msgbox.h"
 #include "surfer_fixture.h"
@@ -162,6 +166,92 @@ TEST(DigitFiles, LoneCRFixtureAndADeviceInTheFilesPlace) {
             EXPECT_NE(std::string(e.what()).find("\"/dev/zero\""), std::string::npos) << e.what();
         }
     }
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+class DigitiseAgeTest : public SurferTest {
+  protected:
+    // A digit file left from an earlier step: written an hour before the prompt.
+    void WriteOld(const std::string& name, const std::string& content) {
+        dir.write(name, content);
+        std::filesystem::last_write_time(
+            dir.file(name), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+};
+
+TEST_F(DigitiseAgeTest, AFileOlderThanThePromptIsTakenOnlyWhenTheUserSaysSo) {
+    struct Case {
+        const char* digitFile;
+        MsgResult answer;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"digit.dat", MsgResult::No, false},
+        {"digit1.dat", MsgResult::No, false},
+        {"digit.dat", MsgResult::Yes, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.digitFile) + (c.taken ? " Yes" : " No"));
+        std::filesystem::remove(dir.file("copy.dat"));
+        WriteOld(c.digitFile, "1,2\r\n3,4\r\n");
+        ScriptedMsgBox box;
+        box.Expect("Save as " + std::string(c.digitFile), MsgResult::OK, "Digitise map");
+        box.Expect(std::string(c.digitFile) +
+                       " was not saved after this step began. Use it anyway?",
+                   c.answer);
+        const auto pts = GetDigitisedPoints("Use 'Digitise' to define occlusal vector.",
+                                            c.digitFile, dir.str(), dir.file("copy.dat"), 2);
+        ASSERT_EQ(box.Shown().size(), 2u);
+        EXPECT_EQ(box.Shown()[1].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(box.Shown()[1].text.rfind(c.digitFile, 0), 0u) << box.Shown()[1].text;
+        EXPECT_EQ(pts.has_value(), c.taken);
+        EXPECT_EQ(std::filesystem::exists(dir.file("copy.dat")), c.taken);
+        if (c.taken) EXPECT_EQ(*pts, (std::vector<XYPoint>{{1, 2}, {3, 4}}));
+    }
+}
+
+TEST_F(DigitiseAgeTest, AFileSavedWhileThePromptWaitsIsTakenWithoutAQuestion) {
+    // The old file is replaced by the user while the prompt waits.
+    WriteOld("digit.dat", "9,9\r\n");
+    ScriptedMsgBox box;
+    box.Expect("Save as digit.dat", MsgResult::OK, "Digitise map",
+               [&] { dir.write("digit.dat", "5,6\r\n7,8\r\n"); });
+    const auto pts = GetDigitisedPoints("Use 'Digitise' to define crest.", DigitFileName(),
+                                        dir.str(), dir.file("copy.dat"));
+    ASSERT_TRUE(pts.has_value());
+    EXPECT_EQ(*pts, (std::vector<XYPoint>{{5, 6}, {7, 8}}));
+    EXPECT_EQ(box.Shown().size(), 1u);
+}
+
+TEST_F(DigitiseAgeTest, TheEngineIsToldWhatThePromptWaitsForUntilItEnds) {
+    const std::string grid = WritePlaneGrid("tooth.grd");
+    for (MsgResult answer : {MsgResult::OK, MsgResult::Cancel}) {
+        std::optional<engine::DigitisePromptNotice> seen;
+        ScriptedMsgBox box;
+        box.Expect("Save as digit2.dat", answer, "Digitise map", [&] {
+            seen = engine::WaitingDigitisePrompt();
+            dir.write("digit2.dat", "1,1\r\n");
+        });
+        GetDigitisedPoints("Use 'Digitise' to define cusp tips.", DigitFileName("2"), dir.str(),
+                           dir.file("copy.dat"), 0, grid);
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ(seen->digitFile, dir.file("digit2.dat"));
+        EXPECT_EQ(seen->gridFile, grid);
+        EXPECT_EQ(seen->asking, "Use 'Digitise' to define cusp tips.");
+        EXPECT_FALSE(engine::WaitingDigitisePrompt().has_value());
+    }
+    // A failing step ends the notice too.
+    std::filesystem::remove(dir.file("digit2.dat"));
+    ScriptedMsgBox box;
+    box.Expect("Save as digit2.dat", MsgResult::OK, "Digitise map");
+    EXPECT_THROW(GetDigitisedPoints("x", DigitFileName("2"), dir.str(), dir.file("c.dat")),
+                 UserError);
+    EXPECT_FALSE(engine::WaitingDigitisePrompt().has_value());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -9,12 +11,20 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "engine/automation/digitise_notice.h"
 #include "engine/automation/registry.h"
+#include "engine/ui/digitlist.h"
+#include "platform/core/errors.h"
+#include "platform/modal.h"
+#include "shared/files.h"
 
 namespace orv::engine {
 
@@ -30,10 +40,17 @@ EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(pare
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(2, 2, 2, 2);
-    stack_ = new QStackedWidget(central);
+    auto* split = new QSplitter(Qt::Horizontal, central);
+    stack_ = new QStackedWidget(split);
     emptyView_ = new QLabel(tr("No document is open."), stack_);
     stack_->addWidget(emptyView_);
-    layout->addWidget(stack_, 1);
+    digits_ = new DigitList(split);
+    split->addWidget(stack_);
+    split->addWidget(digits_);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setSizes({600, 200});
+    layout->addWidget(split, 1);
 
     saveBar_ = new QWidget(central);
     auto* bar = new QHBoxLayout(saveBar_);
@@ -59,6 +76,21 @@ EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(pare
     file->addAction(tr("Close"), this, [this] { CloseActive(); });
     windowMenu_ = menuBar()->addMenu(tr("Window"));
 
+    QToolBar* tools = addToolBar(tr("Map"));
+    tools->setObjectName("mapTools");
+    digitiseAction_ = tools->addAction(tr("Digitise"));
+    digitiseAction_->setObjectName("actDigitise");
+    digitiseAction_->setCheckable(true);
+    connect(digits_, &DigitList::SaveRequested, this, [this] { SaveDigitisedPoints(); });
+
+    promptStatus_ = new QLabel(this);
+    promptStatus_->setObjectName("promptStatus");
+    statusBar()->addPermanentWidget(promptStatus_, 1);
+    connect(&DigitisePromptBoard::Instance(), &DigitisePromptBoard::Changed, this,
+            [this] { OnDigitisePromptChanged(); });
+    // The toolkit's prompts wait on their own tool window, never on this one.
+    SetPromptIndependent(this);
+
     connect(&app, &Application::DocumentsChanged, this, [this] { SyncDocuments(); });
     connect(&app, &Application::ActiveDocumentChanged, this, [this] { SyncDocuments(); });
     connect(&app, &Application::VisibleChanged, this, [this](bool on) { setVisible(on); });
@@ -68,6 +100,7 @@ EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(pare
     });
     qApp->installEventFilter(this);
     SyncDocuments();
+    OnDigitisePromptChanged();
 }
 
 EngineWindow::~EngineWindow() {
@@ -307,6 +340,64 @@ bool EngineWindow::eventFilter(QObject* obj, QEvent* ev) {
         return true;
     }
     return false;
+}
+
+bool EngineWindow::Digitising() const {
+    return digitiseAction_->isChecked();
+}
+
+QString EngineWindow::PromptStatus() const {
+    return promptStatus_->text();
+}
+
+void EngineWindow::OnDigitisePromptChanged() {
+    const auto waiting = WaitingDigitisePrompt();
+    if (!waiting) {
+        promptStatus_->clear();
+        return;
+    }
+    const QFileInfo file(QString::fromStdString(waiting->digitFile));
+    promptStatus_->setText(tr("Digitise map: %1 Save the points as %2 in %3, then press 'OK' "
+                              "in the prompt.")
+                               .arg(QString::fromStdString(waiting->asking).trimmed(),
+                                    file.fileName(), QDir::toNativeSeparators(file.path())));
+    digitiseAction_->setChecked(true);
+}
+
+QString EngineWindow::DefaultDigitPath() const {
+    if (const auto waiting = WaitingDigitisePrompt())
+        return QString::fromStdString(waiting->digitFile);
+    return lastDigitSave_;
+}
+
+bool EngineWindow::SaveDigitisedPoints() {
+    const DigitFileText text = MakeDigitFileText(digits_->Lines());
+    if (!text.error.isEmpty()) {
+        digits_->SetMessage(text.error);
+        return false;
+    }
+    const QString start = DefaultDigitPath();
+    QFileDialog dlg(this, tr("Save digitised points"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilters({tr("Digitised points (*.dat)"), tr("All files (*)")});
+    if (!start.isEmpty()) {
+        const QFileInfo info(start);
+        dlg.setDirectory(info.absolutePath());
+        dlg.selectFile(info.fileName());
+    }
+    if (ShowModal(dlg) != QDialog::Accepted) return false;
+    const QString path = dlg.selectedFiles().value(0);
+    if (path.isEmpty()) return false;
+    try {
+        WriteWholeFile(path.toStdString(), text.content, "digitised point file");
+    } catch (const UserError& e) {
+        digits_->SetMessage(QString::fromStdString(e.what()));
+        return false;
+    }
+    lastDigitSave_ = path;
+    digits_->SetMessage(tr("Saved %1").arg(QDir::toNativeSeparators(path)));
+    return true;
 }
 
 void InstallEngineWindows() {

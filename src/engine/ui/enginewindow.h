@@ -10,6 +10,13 @@
 //   Alt+F, C     closes the active document's window
 // Keys are taken from any widget of this window, so it does not matter which of its
 // children has the focus when they arrive.
+//
+// Beside the documents stands the digitise tool's list: in digitise mode each click on a
+// map of the page adds the point's map coordinates; "Save" writes the list as a
+// digitised point file. While one of the toolkit's digitising prompts waits, the window
+// shows the grid it is about, says in its status line what it asks, and offers the
+// file it asks for when saving. The prompts are never modal to this window, so the user
+// can work here while one waits.
 #include <QMainWindow>
 #include <QPointer>
 #include <map>
@@ -17,6 +24,7 @@
 
 #include "engine/automation/application.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -46,6 +54,20 @@ class EngineWindow : public QMainWindow {
     // Feeds one key as if typed into this window; returns true when it was used.
     bool HandleKey(int key, Qt::KeyboardModifiers mods, const QString& text);
 
+    // ---- the digitise tool ----
+    class DigitList* Digits() const { return digits_; }
+    QAction* DigitiseAction() const { return digitiseAction_; }
+    bool Digitising() const;
+    // What the status line says about a waiting digitising prompt (empty when none waits).
+    QString PromptStatus() const;
+    // The file "Save" offers: the waiting prompt's file; else the last one saved; else
+    // digit.dat in the folder of the active page's first map.
+    QString DefaultDigitPath() const;
+    // "Save": asks for the file (through the platform's modal dialog service, starting
+    // at DefaultDigitPath) and writes the list. Returns true when the file was written;
+    // a refused list or an unwritable file is reported under the list.
+    bool SaveDigitisedPoints();
+
   protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
     void closeEvent(QCloseEvent* ev) override;
@@ -59,6 +81,7 @@ class EngineWindow : public QMainWindow {
     void DoSave();
     void CloseActive();
     QWidget* MakeView(const std::shared_ptr<Document>& doc);
+    void OnDigitisePromptChanged();
 
     Application* app_;
     QStackedWidget* stack_ = nullptr;
@@ -70,6 +93,10 @@ class EngineWindow : public QMainWindow {
     std::map<const Document*, QWidget*> views_;
     KeyState state_ = KeyState::Idle;
     bool quitting_ = false;
+    class DigitList* digits_ = nullptr;
+    QAction* digitiseAction_ = nullptr;
+    QLabel* promptStatus_ = nullptr;
+    QString lastDigitSave_;
 };
 
 // Makes every engine instance created from now on open with an EngineWindow (the

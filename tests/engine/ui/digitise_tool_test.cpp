@@ -1,0 +1,173 @@
+// The engine window's digitise tool: the list of points, its file, and what the window
+// does while one of the toolkit's digitising prompts waits.
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <cmath>
+
+#include "engine/automation/digitise_notice.h"
+#include "engine/ui/digitlist.h"
+#include "engine/ui/enginewindow.h"
+#include "enginewindows_fixture.h"
+#include "platform/modal.h"
+
+namespace orv::test {
+namespace {
+
+using engine::DigitList;
+using engine::EngineWindow;
+
+TEST(DigitFileText, PointsAndGroupLinesAreWrittenAsCommaLinesWithCrLf) {
+    const auto t = engine::MakeDigitFileText(
+        {" 1.5,2.25", "3 4", "", "-1", "-0.5 ,  7", "8\t9", "   "});
+    EXPECT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+    EXPECT_EQ(t.content, "1.5,2.25\r\n3,4\r\n-1\r\n-0.5,7\r\n8,9\r\n");
+}
+
+TEST(DigitFileText, ListsNoReaderTakesAreRefusedNamingTheLine) {
+    struct Case {
+        QStringList lines;
+        QString mention;
+    };
+    const Case cases[] = {
+        {{"1,2", "abc", "3,4"}, "Line 2"},
+        {{"1,2", "3,4,5"}, "Line 2"},
+        {{"1,2", "3"}, "Line 2"},
+        {{"-1", "1,2"}, "Line 1"},
+        {{"1,2", "-1", "-1", "3,4"}, "Line 3"},
+        {{"1,2", "-1", ""}, "Line 2"},
+        {{"1,2", " -1 x"}, "Line 2"},
+        {{}, "no point"},
+        {{"", "  "}, "no point"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.join('|').toStdString());
+        const auto t = engine::MakeDigitFileText(c.lines);
+        EXPECT_TRUE(t.error.contains(c.mention)) << t.error.toStdString();
+        EXPECT_TRUE(t.content.empty());
+    }
+}
+
+TEST(DigitFileText, CoordinatesKeepATenthOfAPixel) {
+    for (double pixel : {2.0, 0.5, 0.05, 0.0123, 1e-4}) {
+        for (double v : {0.0, 1.0 / 3.0, -12.3456789, 1234.56789}) {
+            const QString s = engine::FormatMapCoordinate(v, pixel);
+            EXPECT_LE(std::abs(s.toDouble() - v), pixel / 10.0 + 1e-12) << s.toStdString();
+        }
+    }
+    EXPECT_EQ(engine::FormatMapCoordinate(1.0 / 3.0, 0.05), "0.333");
+    EXPECT_EQ(engine::FormatMapCoordinate(-0.0001, 0.05), "0.000");
+    EXPECT_EQ(engine::FormatMapCoordinate(12.5, 5.0), "12.5");
+}
+
+TEST(DigitListWidget, PointsAppendAndDeleteRemovesTheCursorsLine) {
+    DigitList list;
+    list.AddPoint(1, 2, 1.0);
+    list.AddPoint(3, 4, 1.0);
+    // The user types a group line, then the next click goes below it.
+    QTextCursor c = list.Edit()->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.insertText("\n-1\n");
+    list.Edit()->setTextCursor(c);
+    list.AddPoint(5, 6, 1.0);
+    EXPECT_EQ(list.Lines(), (QStringList{"1.0,2.0", "3.0,4.0", "-1", "5.0,6.0"}));
+
+    struct Case {
+        int line;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {0, {"3.0,4.0", "-1", "5.0,6.0"}},
+        {1, {"1.0,2.0", "-1", "5.0,6.0"}},
+        {3, {"1.0,2.0", "3.0,4.0", "-1"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.line);
+        list.SetLines({"1.0,2.0", "3.0,4.0", "-1", "5.0,6.0"});
+        QTextCursor at(list.Edit()->document()->findBlockByNumber(k.line));
+        list.Edit()->setTextCursor(at);
+        list.DeleteCurrentLine();
+        EXPECT_EQ(list.Lines(), k.left);
+    }
+    list.SetLines({"7,8"});
+    list.DeleteCurrentLine();
+    EXPECT_TRUE(list.Lines().isEmpty());
+}
+
+class DigitiseToolTest : public EngineWindows {
+  protected:
+    void SetUp() override {
+        EngineWindows::SetUp();
+        app = V8();
+        app->SetVisible(true);
+        app->DocumentsAdd(engine::kDocPlot);
+        win = qobject_cast<EngineWindow*>(engine::InstanceWindow(app.get()));
+        ASSERT_NE(win, nullptr);
+        previous = SetModalHandler([this](QDialog& d) {
+            auto* fd = qobject_cast<QFileDialog*>(&d);
+            if (!fd) {
+                ADD_FAILURE() << "not a file dialog";
+                return int(QDialog::Rejected);
+            }
+            offered = fd->selectedFiles().value(0);
+            if (!answer.isEmpty()) fd->selectFile(answer);
+            return int(accept ? QDialog::Accepted : QDialog::Rejected);
+        });
+    }
+    void TearDown() override {
+        SetModalHandler(previous);
+        EngineWindows::TearDown();
+    }
+
+    std::shared_ptr<engine::Application> app;
+    EngineWindow* win = nullptr;
+    ModalHandler previous;
+    QString offered;     // what the save dialog offered
+    QString answer;      // what the "user" picks instead (empty: the offer)
+    bool accept = true;  // Save or Cancel in the dialog
+};
+
+TEST_F(DigitiseToolTest, SaveOffersTheWaitingPromptsFileAndWritesTheList) {
+    const std::string digit = dir.file("digit1.dat");
+    const int id = engine::AnnounceDigitisePrompt(
+        {digit, dir.file("tooth.grd"), "Use 'Digitise' to define crest."});
+    EXPECT_TRUE(win->PromptStatus().contains("Use 'Digitise' to define crest."));
+    EXPECT_TRUE(win->PromptStatus().contains("digit1.dat"));
+    EXPECT_TRUE(win->Digitising());
+    EXPECT_EQ(win->DefaultDigitPath().toStdString(), digit);
+
+    win->Digits()->SetLines({"1.25,2.5", "3 4", "-1", "5,6"});
+    ASSERT_TRUE(win->SaveDigitisedPoints());
+    EXPECT_EQ(offered.toStdString(), digit);
+    EXPECT_EQ(dir.read("digit1.dat"), "1.25,2.5\r\n3,4\r\n-1\r\n5,6\r\n");
+
+    engine::EndDigitisePrompt(id);
+    EXPECT_TRUE(win->PromptStatus().isEmpty());
+    // Without a prompt the last file saved is offered again.
+    EXPECT_EQ(win->DefaultDigitPath().toStdString(), digit);
+}
+
+TEST_F(DigitiseToolTest, ARefusedListOrACancelledDialogWritesNothing) {
+    const int id = engine::AnnounceDigitisePrompt({dir.file("digit.dat"), "", "Use it."});
+    win->Digits()->SetLines({"1,2", "-1"});
+    EXPECT_FALSE(win->SaveDigitisedPoints());
+    EXPECT_TRUE(offered.isEmpty()) << "the dialog opened for a refused list";
+    EXPECT_TRUE(win->Digits()->Message().contains("Line 2"));
+
+    win->Digits()->SetLines({"1,2"});
+    accept = false;
+    EXPECT_FALSE(win->SaveDigitisedPoints());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("digit.dat")));
+
+    // A file in a folder that does not exist: reported under the list, nothing written.
+    accept = true;
+    answer = QString::fromStdString(dir.file("no such folder/digit.dat"));
+    EXPECT_FALSE(win->SaveDigitisedPoints());
+    EXPECT_TRUE(win->Digits()->Message().contains("cannot be written"))
+        << win->Digits()->Message().toStdString();
+    engine::EndDigitisePrompt(id);
+}
+
+}  // namespace
+}  // namespace orv::test
