@@ -1078,7 +1078,7 @@ bool frmCSVView::AspectSlopeCalc() {
         }
         progress.Step(4, 5);
         if (tables && chkAspectSlopeSaveData->isChecked())
-            WriteAspectSlopeData(CSVFile.Dir, CSVFile.Base, WorkGrid, Fields, selected);
+            WriteAspectSlopeData(CSVFile.Dir, CSVFile.Base, WorkGrid, Fields, selected, progress);
     });
 }
 

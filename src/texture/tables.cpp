@@ -180,6 +180,13 @@ std::string WriteAspectSlopeSummary(const std::string& csvDir, const std::string
 std::string WriteAspectSlopeData(const std::string& csvDir, const std::string& csvBase,
                                  const XYZMatrix& work, const AspectSlopeFields& f,
                                  AspectSlopeMode selected) {
+    Progress quiet;
+    return WriteAspectSlopeData(csvDir, csvBase, work, f, selected, quiet);
+}
+
+std::string WriteAspectSlopeData(const std::string& csvDir, const std::string& csvBase,
+                                 const XYZMatrix& work, const AspectSlopeFields& f,
+                                 AspectSlopeMode selected, Progress& progress) {
     const ZField* field = nullptr;
     std::string path;
     switch (selected) {
@@ -199,13 +206,15 @@ std::string WriteAspectSlopeData(const std::string& csvDir, const std::string& c
             return {};
     }
     WriteTable(path, [&](WriteForm& w) {
-        for (int r = 1; r <= field->ny; ++r)
+        for (int r = 1; r <= field->ny; ++r) {
+            progress.Step(r - 1, field->ny);
             for (int c = 1; c <= field->nx; ++c) {
                 const double v = (*field)(c, r);
                 if (v == kEmptyZ) continue;
                 const XYZPoint& p = work(c, r);
                 w.Num(p.x).Num(p.y).Num(v).EndLine();
             }
+        }
     });
     return path;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/progress.h"
 #include "shared/textio.h"
 #include "texture/field.h"
 #include "texture/matrix.h"
@@ -54,6 +55,11 @@ std::string WriteAspectSlopeSummary(const std::string& csvDir, const std::string
 std::string WriteAspectSlopeData(const std::string& csvDir, const std::string& csvBase,
                                  const XYZMatrix& work, const AspectSlopeFields& f,
                                  AspectSlopeMode selected);
+// The same, reporting row by row; stops with OperationCancelled when asked to, leaving
+// any earlier file of that name as it was.
+std::string WriteAspectSlopeData(const std::string& csvDir, const std::string& csvBase,
+                                 const XYZMatrix& work, const AspectSlopeFields& f,
+                                 AspectSlopeMode selected, Progress& progress);
 
 // ---- surface area and volume ----
 

@@ -95,6 +95,33 @@ TEST(ResultTables, DataFilesListCellsWithValuesRowByRow) {
     EXPECT_EQ(WriteAspectSlopeData(dir.str(), "t", work, f, AspectSlopeMode::ShadedRelief), "");
 }
 
+// A data file being written is stopped at a row when asked: the file from before stays
+// whole, and no part of the new one is left behind.
+TEST(ResultTables, StoppedDataFileLeavesTheEarlierOne) {
+    test::TempDir dir;
+    const XYZMatrix work = test::MakeGrid(3, 4, 1, [](int, int) { return 0.0; });
+    AspectSlopeFields f;
+    f.gradient = f.slope = f.aspect = f.angularity = ZField(3, 4, 10.0);
+    WriteAspectSlopeData(dir.str(), "t", work, f, AspectSlopeMode::Slope);
+    const std::string before = dir.read("slope/tslopedata.csv");
+    ASSERT_FALSE(before.empty());
+    struct StopAtRow : Progress {
+        int rows = 0;
+        void Report(std::int64_t, std::int64_t) override {
+            if (++rows == 3) Cancel();
+        }
+    } stop;
+    f.slope = ZField(3, 4, 20.0);
+    EXPECT_THROW(WriteAspectSlopeData(dir.str(), "t", work, f, AspectSlopeMode::Slope, stop),
+                 OperationCancelled);
+    EXPECT_EQ(stop.rows, 3);
+    EXPECT_EQ(dir.read("slope/tslopedata.csv"), before);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path() / "slope"))
+        ++files;
+    EXPECT_EQ(files, 1u);
+}
+
 TEST(ResultTables, BatchSummaryIsCreatedByTheFirstFileAndAppendedByTheRest) {
     test::TempDir dir;
     SummaryTable slopeTable, angTable, savolTable;
