@@ -7,8 +7,9 @@
 //    nodes: the gridding alone, and the whole step as the engine runs it (read
 //    the text, grid, write the grid file);
 //  - the triangulation of differently spread clouds (uniform, clustered, thin,
-//    survey lines), one triangulation of all points against tiles, which decides
-//    where tiling pays;
+//    survey lines, a ring open on one side, two patches), one triangulation of
+//    all points against tiles and against the engine's choice, which sets where
+//    tiling pays;
 //  - ordinary kriging (default neighbourhood: 64 nearest, quadrant-balanced),
 //    100,000 points onto 201 x 201 nodes, the same two ways as triangulation.
 #include <benchmark/benchmark.h>
@@ -65,8 +66,9 @@ std::vector<XYZ> MakePoints(int n, std::uint64_t seed) {
 
 // Clouds of kTriPoints points over the 1000 x 1000 square, spread as field data
 // often is.
-enum Spread { kUniform, kClustered, kThin, kLines };
-const char* const kSpreadNames[] = {"uniform", "clustered", "thin", "lines"};
+enum Spread { kUniform, kClustered, kThin, kLines, kHorseshoe, kTwoPatches, kPatchwork };
+const char* const kSpreadNames[] = {"uniform", "clustered",   "thin",     "lines",
+                                    "horseshoe", "two patches", "patchwork"};
 
 std::vector<XYZ> MakeCloud(Spread s) {
     Rng rng{7};
@@ -99,6 +101,28 @@ std::vector<XYZ> MakeCloud(Spread s) {
             // 40 survey lines 25 apart, points 0.04 apart along each.
             for (int i = 0; i < kTriPoints; ++i)
                 add(kSide * rng.Next(), 12.5 + 25 * (i % 40));
+            break;
+        case kHorseshoe:
+            // A ring 150 wide open to the right: long triangles across its mouth.
+            for (int i = 0; i < kTriPoints; ++i) {
+                const double a = 0.5 + (2 * M_PI - 1) * rng.Next();
+                const double r = 300 + 150 * rng.Next();
+                add(500 + r * std::cos(a), 500 + r * std::sin(a));
+            }
+            break;
+        case kTwoPatches:
+            // Two squares 350 wide in opposite corners, nothing between them.
+            for (int i = 0; i < kTriPoints; ++i) {
+                const double o = (i % 2) ? 0 : 650;
+                add(o + 350 * rng.Next(), o + 350 * rng.Next());
+            }
+            break;
+        case kPatchwork:
+            // 15 x 15 patches 30 wide, 66 apart, nothing between them.
+            for (int i = 0; i < kTriPoints; ++i) {
+                const int k = i % 225;
+                add(18 + 66 * (k % 15) + 30 * rng.Next(), 18 + 66 * (k / 15) + 30 * rng.Next());
+            }
             break;
     }
     return pts;
@@ -170,19 +194,24 @@ void BM_TriangulationFileToFile(benchmark::State& state) {
     }
 }
 
-// One spread, triangulated whole (range(1) == 0) or in tiles of the engine's size.
+// One spread triangulated whole (range(1) == 0), in tiles of the engine's size
+// (1), or as the engine chooses (2).
 void BM_TriangulationSpread(benchmark::State& state) {
     const auto spread = static_cast<Spread>(state.range(0));
-    const bool tiled = state.range(1) != 0;
-    static std::vector<XYZ> clouds[4];
+    const int way = static_cast<int>(state.range(1));
+    static std::vector<XYZ> clouds[7];
     if (clouds[spread].empty()) clouds[spread] = MergeDuplicates(MakeCloud(spread));
     const auto& pts = clouds[spread];
-    state.SetLabel(std::string(kSpreadNames[spread]) + (tiled ? ", tiles" : ", whole"));
+    const char* const ways[] = {", whole", ", tiles", ", engine's choice"};
+    state.SetLabel(std::string(kSpreadNames[spread]) + ways[way]);
     for (auto _ : state) {
         Grid g(kTriNodes, kTriNodes, 0, kSide, 0, kSide);
-        detail::GridTriangulation(pts, g, 0, tiled ? detail::kTriangulationTilePoints : 0);
+        detail::GridTriangulation(pts, g, 0, way == 0 ? 0 : detail::kTriangulationTilePoints,
+                                  way == 1 ? detail::TileChoice::Always
+                                           : detail::TileChoice::WhereTheyPay);
         benchmark::DoNotOptimize(g.z.data());
     }
+    state.counters["crowding"] = detail::TriangulationCrowding(pts);
 }
 
 void BM_Kriging(benchmark::State& state) {
@@ -207,9 +236,10 @@ void BM_KrigingFileToFile(benchmark::State& state) {
 BENCHMARK(BM_Triangulation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TriangulationFileToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TriangulationSpread)
-    ->ArgsProduct({{kUniform, kClustered, kThin, kLines}, {0, 1}})
+    ->ArgsProduct({{kUniform, kClustered, kThin, kLines, kHorseshoe, kTwoPatches, kPatchwork}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
+    ->MeasureProcessCPUTime()  // CPU: all threads together
     ->Iterations(3);
 BENCHMARK(BM_Kriging)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_KrigingFileToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -35,10 +35,24 @@ class PointIndex2D {
 // Each method fills every node of g (already sized) from the merged points.
 
 // Point sets larger than tilePoints are triangulated in tiles of about that
-// many points, in parallel (0: always one triangulation).
+// many points, in parallel (0: always one triangulation), where tiles pay
+// (TileChoice::Always: wherever the size allows). Both ways give the same nodes.
 inline constexpr std::size_t kTriangulationTilePoints = 65536;
+enum class TileChoice { WhereTheyPay, Always };
 void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
-                       std::size_t tilePoints = kTriangulationTilePoints);
+                       std::size_t tilePoints = kTriangulationTilePoints,
+                       TileChoice choice = TileChoice::WhereTheyPay);
+
+// Tiles pay on points spread evenly over their convex hull. On points crowded
+// into clusters, or leaving parts of their hull empty, tiles need wide margins,
+// triangulate the same points again and again and lose to one triangulation.
+// Crowding: the number of points near a point, on average over the points, over
+// that number were the points spread evenly over their hull (about 1 when they
+// are; 1 / f when they fill a fraction f of it evenly). Tiles are used up to
+// kMaxCrowdingForTiles, a bound set by measuring both ways (bench/gridding.cpp).
+// Throws EngineError when the points lie on one line.
+inline constexpr double kMaxCrowdingForTiles = 1.5;
+double TriangulationCrowding(const std::vector<XYZ>& pts);
 void GridNearest(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
 void GridInverseDistance(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
 void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);

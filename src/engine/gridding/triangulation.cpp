@@ -12,9 +12,18 @@
 // Delaunay triangulation of all points: every point that could fall inside its
 // circle is among the block's points, and none does. A node inside the convex
 // hull of all points that no kept triangle covers (a long triangle across a
-// gap in the data) makes the block try again with twice the margin, until the
-// grown rectangle holds all the data. The tiles depend only on the data and
-// the grid, never on the number of threads, so the result does not either.
+// gap in the data) makes the block try again with twice the margin, a few
+// times at most; nodes still uncovered then are filled from one triangulation of
+// all points. The tiles depend only on the data and the grid, never on the
+// number of threads, so the result does not either.
+//
+// Tiles pay only on points spread fairly evenly over their convex hull: there
+// they are two to three times faster than one triangulation on eight threads.
+// On clustered points, or points that leave much of their hull empty (survey
+// lines, a ring, separate patches), the margins must grow wide and each tile
+// triangulates most of the points again: two to ten times slower than one
+// triangulation (bench/gridding.cpp, BM_TriangulationSpread). So the points'
+// crowding decides.
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
@@ -22,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -37,6 +47,10 @@ using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<std::uint32_t, Ke
 using Tds = CGAL::Triangulation_data_structure_2<VertexBase>;
 using Delaunay = CGAL::Delaunay_triangulation_2<Kernel, Tds>;
 using Tri = std::array<std::uint32_t, 3>;
+
+// A tile whose nodes are not all covered after its margin was doubled this many
+// times leaves the rest to one triangulation of all points.
+constexpr int kMaxWidenings = 3;
 
 // Barycentric tolerance: nodes on a shared edge belong to both neighbours
 // (same value up to rounding), and nodes on the hull stay inside.
@@ -100,8 +114,10 @@ void RasteriseTriangle(const std::vector<XYZ>& pts, const Tri& t, Grid& g, const
                       std::to_string(n) + " points lie on one line");
 }
 
-// One triangulation of all points, rasterised in bands of rows.
-void GlobalTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads) {
+// One triangulation of all points, rasterised in bands of rows. With `covered`,
+// only the nodes not yet covered are written and the rest of the grid is kept.
+void GlobalTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
+                         std::vector<char>* covered = nullptr) {
     std::vector<std::pair<Point, std::uint32_t>> input;
     input.reserve(pts.size());
     for (std::size_t i = 0; i < pts.size(); ++i)
@@ -147,13 +163,13 @@ void GlobalTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads) {
                  rowLo[t] <= rowHi[t] && b <= rowHi[t] / rowsPerBand; ++b)
                 bandTris[fill[b]++] = static_cast<std::uint32_t>(t);
     }
-    std::fill(g.z.begin(), g.z.end(), kBlank);
+    if (!covered) std::fill(g.z.begin(), g.z.end(), kBlank);
     ParallelRows(nBands, threads, [&](int b0, int b1) {
         for (int b = b0; b < b1; ++b) {
             const NodeBlock band{0, g.nCols - 1, b * rowsPerBand,
                                  std::min(g.nRows, (b + 1) * rowsPerBand) - 1};
             for (std::size_t k = bandStart[b]; k < bandStart[b + 1]; ++k)
-                RasteriseTriangle(pts, tris[bandTris[k]], g, band, nullptr);
+                RasteriseTriangle(pts, tris[bandTris[k]], g, band, covered);
         }
     });
 }
@@ -264,11 +280,12 @@ Box DiscHullBox(const std::vector<Point>& hull, double cx, double cy, double r) 
 // The points sorted into square cells over their bounding box, so that a
 // tile gathers its points from the cells it overlaps.
 struct Buckets {
-    double x0, y0, inv;
-    int nx, ny;
+    double x0 = 0, y0 = 0, inv = 1;
+    int nx = 0, ny = 0;
     std::vector<std::size_t> start;  // nx * ny + 1
     std::vector<std::uint32_t> index;
 
+    Buckets() = default;
     Buckets(const std::vector<XYZ>& pts, double bx0, double bx1, double by0, double by1,
             double cell)
         : x0(bx0), y0(by0), inv(1.0 / cell) {
@@ -307,24 +324,75 @@ struct Buckets {
     }
 };
 
-void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::size_t tilePoints) {
+// Where the points lie: their convex hull, bounding box and buckets.
+struct Layout {
+    std::vector<Point> hull;  // counter-clockwise
+    double bx0 = 0, bx1 = 0, by0 = 0, by1 = 0, span = 0;
+    double margin0 = 0;  // a tile's starting margin: a few mean point spacings
+    Buckets buckets;     // cells of that margin's size
+};
+
+Layout LayOut(const std::vector<XYZ>& pts) {
     const std::size_t n = pts.size();
-    // The convex hull decides which uncovered nodes need a wider margin.
+    Layout l;
     std::vector<Point> all;
     all.reserve(n);
     for (const auto& p : pts)
         all.emplace_back(p[0], p[1]);
-    std::vector<Point> hull;
-    CGAL::convex_hull_2(all.begin(), all.end(), std::back_inserter(hull));
+    CGAL::convex_hull_2(all.begin(), all.end(), std::back_inserter(l.hull));
     all.clear();
     all.shrink_to_fit();
-    if (hull.size() < 3) ThrowCollinear(n);
-    double bx0 = hull[0].x(), bx1 = bx0, by0 = hull[0].y(), by1 = by0;
-    for (const auto& p : hull) {
-        bx0 = std::min(bx0, p.x()), bx1 = std::max(bx1, p.x());
-        by0 = std::min(by0, p.y()), by1 = std::max(by1, p.y());
+    if (l.hull.size() < 3) ThrowCollinear(n);
+    l.bx0 = l.bx1 = l.hull[0].x(), l.by0 = l.by1 = l.hull[0].y();
+    for (const auto& p : l.hull) {
+        l.bx0 = std::min(l.bx0, p.x()), l.bx1 = std::max(l.bx1, p.x());
+        l.by0 = std::min(l.by0, p.y()), l.by1 = std::max(l.by1, p.y());
     }
-    const double span = std::max(bx1 - bx0, by1 - by0);
+    l.span = std::max(l.bx1 - l.bx0, l.by1 - l.by0);
+    l.margin0 = 6.0 * std::sqrt((l.bx1 - l.bx0) * (l.by1 - l.by0) / static_cast<double>(n)) +
+                1e-12 * l.span;
+    l.buckets = Buckets(pts, l.bx0, l.bx1, l.by0, l.by1, l.margin0);
+    return l;
+}
+
+// The count of a point's cell, averaged over the points, over the count a cell
+// would hold were the points spread evenly over their hull. The cells are as
+// wide as a tile's margin after two widenings: gaps that tiles bridge by then
+// (survey lines) cost them little; wider gaps, and sparse parts beside dense
+// ones, make them triangulate most of the points again (measured in
+// bench/gridding.cpp).
+double Crowding(const Layout& l, const std::vector<XYZ>& pts) {
+    const double n = static_cast<double>(pts.size());
+    double cell = l.margin0 * 4;
+    auto cells = [&](double extent) { return std::floor(extent / cell) + 1; };
+    if (cells(l.bx1 - l.bx0) * cells(l.by1 - l.by0) > n)  // a long thin cloud
+        cell *= std::sqrt(cells(l.bx1 - l.bx0) * cells(l.by1 - l.by0) / n);
+    const int nx = static_cast<int>(cells(l.bx1 - l.bx0));
+    const int ny = static_cast<int>(cells(l.by1 - l.by0));
+    std::vector<std::uint32_t> count(static_cast<std::size_t>(nx) * ny, 0);
+    for (const auto& p : pts) {
+        const int i = std::min(nx - 1, static_cast<int>((p[0] - l.bx0) / cell));
+        const int j = std::min(ny - 1, static_cast<int>((p[1] - l.by0) / cell));
+        ++count[static_cast<std::size_t>(j) * nx + i];
+    }
+    double sumSquares = 0;
+    for (const std::uint32_t c : count)
+        sumSquares += static_cast<double>(c) * c;
+    double twiceArea = 0;
+    for (std::size_t i = 0, j = l.hull.size() - 1; i < l.hull.size(); j = i++)
+        twiceArea += l.hull[j].x() * l.hull[i].y() - l.hull[i].x() * l.hull[j].y();
+    const double even = n * cell * cell / (std::abs(twiceArea) / 2);
+    return sumSquares / n / even;
+}
+
+void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::size_t tilePoints,
+                        const Layout& layout) {
+    const std::size_t n = pts.size();
+    // The convex hull decides which uncovered nodes need a wider margin.
+    const auto& hull = layout.hull;
+    const double bx0 = layout.bx0, bx1 = layout.bx1, by0 = layout.by0, by1 = layout.by1;
+    const double span = layout.span, margin0 = layout.margin0;
+    const Buckets& buckets = layout.buckets;
     const auto hullRows = HullRows(hull, g, 1e-9 * span);
 
     // Blocks of nodes: about tilePoints data points each on average.
@@ -343,23 +411,20 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                  static_cast<int>(static_cast<long long>(g.nCols) * (i + 1) / tx) - 1,
                  static_cast<int>(static_cast<long long>(g.nRows) * j / ty),
                  static_cast<int>(static_cast<long long>(g.nRows) * (j + 1) / ty) - 1});
-    // Starting margin: a few mean point spacings.
-    const double margin0 =
-        6.0 * std::sqrt((bx1 - bx0) * (by1 - by0) / static_cast<double>(n)) + 1e-12 * span;
-
-    const Buckets buckets(pts, bx0, bx1, by0, by1, margin0);
     // The hull test costs a pass over the hull's vertices; skip it for hulls
     // of very many vertices (points on a circle), at the price of retries.
     const bool refineWithHull = hull.size() <= 4096;
 
     std::fill(g.z.begin(), g.z.end(), kBlank);
     std::vector<char> covered(g.z.size(), 0);
+    std::atomic<bool> leftovers{false};
     ParallelRows(static_cast<int>(blocks.size()), threads, [&](int b0, int b1) {
         std::vector<std::pair<Point, std::uint32_t>> local;
         for (int b = b0; b < b1; ++b) {
             const NodeBlock& blk = blocks[b];
             const double cx0 = g.X(blk.c0), cx1 = g.X(blk.c1), cy0 = g.Y(blk.r0), cy1 = g.Y(blk.r1);
-            for (double margin = margin0;; margin *= 2) {
+            for (int widening = 0;; ++widening) {
+                const double margin = margin0 * (1 << widening);
                 const double ex0 = cx0 - margin, ex1 = cx1 + margin, ey0 = cy0 - margin,
                              ey1 = cy1 + margin;
                 const bool complete = ex0 <= bx0 && ex1 >= bx1 && ey0 <= by0 && ey1 >= by1;
@@ -433,22 +498,37 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                     }
                 }
                 if (!unresolved) break;
+                if (widening == kMaxWidenings) {
+                    leftovers = true;
+                    break;
+                }
             }
         }
     });
+    // Nodes under triangles wider than the widest margin (a gap in the data):
+    // from one triangulation of all points, rather than tiles grown ever wider
+    // that each triangulate most of the points again.
+    if (leftovers) GlobalTriangulation(pts, g, threads, &covered);
 }
 
 }  // namespace
 
-void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::size_t tilePoints) {
+void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::size_t tilePoints,
+                       TileChoice choice) {
     if (pts.size() < 3)
         throw EngineError("Triangulation needs at least 3 data points not on one line; there " +
                           std::string(pts.size() == 1 ? "is " : "are ") +
                           std::to_string(pts.size()));
-    if (tilePoints == 0 || pts.size() <= tilePoints)
-        GlobalTriangulation(pts, g, threads);
-    else
-        TiledTriangulation(pts, g, threads, tilePoints);
+    if (tilePoints == 0 || pts.size() <= tilePoints) return GlobalTriangulation(pts, g, threads);
+    const Layout layout = LayOut(pts);
+    if (choice == TileChoice::WhereTheyPay &&
+        Crowding(layout, pts) > kMaxCrowdingForTiles)
+        return GlobalTriangulation(pts, g, threads);
+    TiledTriangulation(pts, g, threads, tilePoints, layout);
+}
+
+double TriangulationCrowding(const std::vector<XYZ>& pts) {
+    return Crowding(LayOut(pts), pts);
 }
 
 }  // namespace orv::engine::detail

@@ -220,7 +220,7 @@ TEST(GriddingTriangulation, TilesAgreeWithOneTriangulation) {
         SCOPED_TRACE(name);
         Grid whole(121, 81, -0.5, 10.5, -0.5, 6.5), tiled = whole;
         detail::GridTriangulation(pts, whole, 3, 0);
-        detail::GridTriangulation(pts, tiled, 3, 1200);
+        detail::GridTriangulation(pts, tiled, 3, 1200, detail::TileChoice::Always);
         int filled = 0;
         for (std::size_t i = 0; i < whole.z.size(); ++i) {
             ASSERT_EQ(IsBlank(whole.z[i]), IsBlank(tiled.z[i])) << "node " << i;
@@ -229,6 +229,38 @@ TEST(GriddingTriangulation, TilesAgreeWithOneTriangulation) {
             ASSERT_NEAR(whole.z[i], tiled.z[i], 1e-9) << "node " << i;
         }
         EXPECT_GT(filled, 1000);
+    }
+}
+
+TEST(GriddingTriangulation, TilesOnlyForPointsSpreadOverTheirHull) {
+    // Tiles are chosen by the points' crowding: evenly spread clouds (a square, a
+    // thin band) are tiled; clusters and patches that leave much of the hull
+    // empty, where tiles are several times slower, are triangulated whole.
+    struct Case {
+        const char* name;
+        double (*x)(int, double, double);
+        double (*y)(int, double, double);
+        bool tiled;
+    } cases[] = {
+        {"square", [](int, double u, double) { return 10 * u; },
+         [](int, double, double v) { return 10 * v; }, true},
+        {"thin band", [](int, double u, double v) { return 10 * u + 0.1 * v; },
+         [](int, double u, double v) { return 10 * u - 0.1 * v; }, true},
+        {"two patches", [](int i, double u, double) { return (i % 2) * 6.5 + 3.5 * u; },
+         [](int i, double, double v) { return (i % 2) * 6.5 + 3.5 * v; }, false},
+        {"clusters", [](int i, double u, double) { return (i % 5) * 2 + 0.3 * u; },
+         [](int i, double, double v) { return (i % 3) * 4 + 0.3 * v; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scatter rng{5};
+        std::vector<XYZ> pts;
+        for (int i = 0; i < 20000; ++i) {
+            const double u = rng.Next(), v = rng.Next();
+            pts.push_back({c.x(i, u, v), c.y(i, u, v), 0});
+        }
+        const double crowding = detail::TriangulationCrowding(pts);
+        EXPECT_EQ(crowding <= detail::kMaxCrowdingForTiles, c.tiled) << crowding;
     }
 }
 
@@ -246,7 +278,7 @@ TEST(GriddingTriangulation, TiledGridFarLargerThanTheData) {
         SCOPED_TRACE(shape.xMax);
         Grid whole = shape, tiled = shape;
         detail::GridTriangulation(pts, whole, 2, 0);
-        detail::GridTriangulation(pts, tiled, 2, 300);
+        detail::GridTriangulation(pts, tiled, 2, 300, detail::TileChoice::Always);
         int filled = 0;
         for (std::size_t i = 0; i < whole.z.size(); ++i) {
             ASSERT_EQ(IsBlank(whole.z[i]), IsBlank(tiled.z[i])) << "node " << i;
@@ -268,7 +300,7 @@ TEST(GriddingTriangulation, TiledLatticeFillsEveryNode) {
         for (int i = 0; i <= 200; ++i)
             pts.push_back({0.1 * i, 0.1 * j, p(0.1 * i, 0.1 * j)});
     Grid g(201, 151, 0, 20, 0, 15);
-    detail::GridTriangulation(pts, g, 4, 2000);
+    detail::GridTriangulation(pts, g, 4, 2000, detail::TileChoice::Always);
     for (int r = 0; r < g.nRows; ++r)
         for (int c = 0; c < g.nCols; ++c)
             ASSERT_NEAR(g.at(c, r), p(g.X(c), g.Y(r)), 1e-9) << c << "," << r;
