@@ -183,8 +183,8 @@ TEST(CSVGridRead, AcceptsTheUsualSeparatorsAndLineEnds) {
     const char* texts[] = {
         "1,1,2\r\n2,1,3\r\n1,2,4\r\n2,2,5\r\n",
         "1 1 2\n2\t1\t3\n1, 2, 4\n\n2,2,5",  // blanks, tabs, an empty line, no last end
-        "\xEF\xBB\xBF"
-        "1,1,2,2,1,3\n1,2,4\n2,\n2,5\n",       // a point over a line end
+        ("\xEF\xBB\xBF"
+         "1,1,2,2,1,3\n1,2,4\n2,\n2,5\n"),  // a point over a line end
         "+1,1,2E0\r2,1,.3e1\r1,2,4\r2,2,5\r",  // CR alone, exponents
     };
     for (const char* t : texts) {
