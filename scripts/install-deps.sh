@@ -10,6 +10,10 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth
 )
+# CI also builds with clang++ and runs the fuzz targets (libFuzzer).
+if [ "${CI:-}" = "true" ] || [ "${ORV_FUZZ_TESTS:-}" = "1" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test headless, then builds
 # and tests the Qt-free libraries alone.
 # Under CI (CI=true) the tests run a second time in a build with AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# and UndefinedBehaviorSanitizer, and the whole program is built with clang++ and each
+# reader's fuzz target runs for a few seconds (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -25,4 +26,8 @@ if [ "${CI:-}" = "true" ] || [ "${ORV_SANITIZE_TESTS:-}" = "1" ]; then
   cmake --build build-asan -j "$jobs"
   # Leak reports would come from the toolkit's own font and platform caches.
   ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+fi
+
+if [ "${CI:-}" = "true" ] || [ "${ORV_FUZZ_TESTS:-}" = "1" ]; then
+  bash scripts/fuzz.sh 5
 fi
