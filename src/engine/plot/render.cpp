@@ -1,0 +1,651 @@
+#include "engine/plot/render.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "shared/numtext.h"
+#include "shared/parallel.h"
+
+namespace orv::engine::plot {
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+// Height of the axis, scale-bar and contour labels, in page units.
+constexpr double kLabelHeight = 0.12;
+constexpr double kTickLength = 0.08;
+
+// The colour ramp of image and surface maps and coloured contours: blue, cyan, green,
+// yellow, red as t runs from 0 to 1.
+QRgb Ramp(double t, double shade = 1.0) {
+    t = std::clamp(t, 0.0, 1.0);
+    static const double stops[5][3] = {
+        {40, 60, 220}, {40, 200, 230}, {60, 190, 70}, {240, 220, 50}, {220, 50, 40}};
+    const double f = t * 4;
+    const int i = std::min(static_cast<int>(f), 3);
+    const double u = f - i;
+    auto ch = [&](int k) {
+        const double v = (stops[i][k] * (1 - u) + stops[i + 1][k] * u) * shade;
+        return std::clamp(static_cast<int>(v + 0.5), 0, 255);
+    };
+    return qRgb(ch(0), ch(1), ch(2));
+}
+
+QFont LabelFont(const PageView& view, double height = kLabelHeight) {
+    QFont f;
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(height * view.pixelsPerUnit))));
+    return f;
+}
+
+QString Number(double v) {
+    if (std::abs(v) < 1e-12) v = 0;  // no "-0" or "1e-17" on an axis
+    return QString::fromStdString(FormatGeneral(v));
+}
+
+// The pixel rectangle of a page box, clipped to the target.
+QRect PixelBox(const Box& b, const PageView& view, QSize size) {
+    const QPointF a = view.ToPixel(b.left, b.top);
+    const QPointF c = view.ToPixel(b.Right(), b.Bottom());
+    const int x0 = std::max(0, static_cast<int>(std::floor(a.x())));
+    const int y0 = std::max(0, static_cast<int>(std::floor(a.y())));
+    const int x1 = std::min(size.width(), static_cast<int>(std::ceil(c.x())));
+    const int y1 = std::min(size.height(), static_cast<int>(std::ceil(c.y())));
+    if (x1 <= x0 || y1 <= y0) return {};
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// The grid cell under a map point: lower left node (c, r) and the fractions within.
+struct CellPos {
+    int c, r;
+    double tx, ty;
+};
+
+CellPos Locate(const Grid& g, double x, double y) {
+    const double fx = std::clamp((x - g.xMin) / g.dx(), 0.0, g.nCols - 1.0);
+    const double fy = std::clamp((y - g.yMin) / g.dy(), 0.0, g.nRows - 1.0);
+    const int c = std::min(static_cast<int>(fx), g.nCols - 2);
+    const int r = std::min(static_cast<int>(fy), g.nRows - 2);
+    return {c, r, fx - c, fy - r};
+}
+
+// Node ranges [c0, c1] x [r0, r1] of the grid that the visible part of a 2-D map's box
+// needs (a node's margin around it for the gradients).
+struct NodeRange {
+    int c0, c1, r0, r1;
+};
+
+NodeRange VisibleNodes(const Map& m, const QRect& px, const PageView& view) {
+    const Grid& g = m.GetGrid();
+    const auto a = view.ToPage(px.topLeft());
+    const auto b = view.ToPage(QPointF(px.right() + 1, px.bottom() + 1));
+    const double x0 = g.xMin + (a[0] - m.Left()) * m.xMapPerPU();
+    const double x1 = g.xMin + (b[0] - m.Left()) * m.xMapPerPU();
+    const double y0 = g.yMin + (b[1] - (m.Top() - m.YLength())) * m.yMapPerPU();
+    const double y1 = g.yMin + (a[1] - (m.Top() - m.YLength())) * m.yMapPerPU();
+    auto col = [&](double x) { return (x - g.xMin) / g.dx(); };
+    auto row = [&](double y) { return (y - g.yMin) / g.dy(); };
+    NodeRange n;
+    n.c0 = std::clamp(static_cast<int>(std::floor(col(x0))) - 1, 0, g.nCols - 1);
+    n.c1 = std::clamp(static_cast<int>(std::ceil(col(x1))) + 1, 0, g.nCols - 1);
+    n.r0 = std::clamp(static_cast<int>(std::floor(row(y0))) - 1, 0, g.nRows - 1);
+    n.r1 = std::clamp(static_cast<int>(std::ceil(row(y1))) + 1, 0, g.nRows - 1);
+    return n;
+}
+
+// ---------------------------------------------------------------- relief and image
+
+// Hill shading of the nodes in `n` (0 dark .. 1 lit), -1 at blank nodes: the surface's
+// normal from central differences (one-sided beside an edge or a blank) against the
+// light from azimuth `az` (clockwise from north) at elevation `el`.
+std::vector<float> NodeShades(const Grid& g, const NodeRange& n, double az, double el) {
+    const int w = n.c1 - n.c0 + 1, h = n.r1 - n.r0 + 1;
+    std::vector<float> shade(static_cast<std::size_t>(w) * h);
+    const double lx = std::sin(az * kDeg) * std::cos(el * kDeg);
+    const double ly = std::cos(az * kDeg) * std::cos(el * kDeg);
+    const double lz = std::sin(el * kDeg);
+    const double dx = g.dx(), dy = g.dy();
+    parallel_for(static_cast<std::size_t>(h), [&](std::size_t j) {
+        const int r = n.r0 + static_cast<int>(j);
+        float* out = &shade[j * w];
+        for (int c = n.c0; c <= n.c1; ++c) {
+            const double z = g.at(c, r);
+            if (IsBlank(z)) {
+                out[c - n.c0] = -1.0f;
+                continue;
+            }
+            auto slope = [&](int cl, int rl, int ch, int rh, double step) {
+                const bool lo = cl >= 0 && rl >= 0 && !IsBlank(g.at(cl, rl));
+                const bool hi = ch < g.nCols && rh < g.nRows && !IsBlank(g.at(ch, rh));
+                if (lo && hi) return (g.at(ch, rh) - g.at(cl, rl)) / (2 * step);
+                if (hi) return (g.at(ch, rh) - z) / step;
+                if (lo) return (z - g.at(cl, rl)) / step;
+                return 0.0;
+            };
+            const double gx = slope(c - 1, r, c + 1, r, dx);
+            const double gy = slope(c, r - 1, c, r + 1, dy);
+            const double s = (-gx * lx - gy * ly + lz) / std::sqrt(gx * gx + gy * gy + 1);
+            out[c - n.c0] = static_cast<float>(std::max(0.0, s));
+        }
+    });
+    return shade;
+}
+
+// Relief and image maps: each pixel of the visible box takes the bilinear value of its
+// grid cell; a cell with a blank corner stays clear.
+void DrawRaster(QPainter& p, const Map& m, const PageView& view, QSize size) {
+    const QRect px = PixelBox(m.GetBox(), view, size);
+    if (px.isEmpty()) return;
+    const Grid& g = m.GetGrid();
+    const NodeRange n = VisibleNodes(m, px, view);
+    const bool relief = m.Type() == MapType::Relief;
+    std::vector<float> shade;
+    if (relief) shade = NodeShades(g, n, m.Layer().HLightAngle(), m.Layer().VLightAngle());
+    const int w = n.c1 - n.c0 + 1;
+    const double zLo = m.ZMin(), zSpan = m.ZMax() > m.ZMin() ? m.ZMax() - m.ZMin() : 1.0;
+
+    QImage img(px.size(), QImage::Format_ARGB32_Premultiplied);
+    const double yBottom = m.Top() - m.YLength();
+    // Map x of each pixel column, computed once.
+    std::vector<CellPos> cols(static_cast<std::size_t>(px.width()));
+    for (int i = 0; i < px.width(); ++i) {
+        const double pageX = view.left + (px.left() + i + 0.5) / view.pixelsPerUnit;
+        cols[i] = Locate(g, g.xMin + (pageX - m.Left()) * m.xMapPerPU(), g.yMin);
+    }
+    parallel_for(static_cast<std::size_t>(px.height()), [&](std::size_t j) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(j)));
+        const double pageY = view.top - (px.top() + static_cast<double>(j) + 0.5) / view.pixelsPerUnit;
+        const CellPos rowPos = Locate(g, g.xMin, g.yMin + (pageY - yBottom) * m.yMapPerPU());
+        const int r = rowPos.r;
+        const double ty = rowPos.ty;
+        for (int i = 0; i < px.width(); ++i) {
+            const CellPos& cp = cols[i];
+            const int c = cp.c;
+            const double tx = cp.tx;
+            double v00, v10, v01, v11;
+            if (relief) {
+                if (c < n.c0 || c + 1 > n.c1 || r < n.r0 || r + 1 > n.r1) {
+                    line[i] = 0;
+                    continue;
+                }
+                const float* s0 = &shade[static_cast<std::size_t>(r - n.r0) * w + (c - n.c0)];
+                const float* s1 = s0 + w;
+                v00 = s0[0], v10 = s0[1], v01 = s1[0], v11 = s1[1];
+                if (v00 < 0 || v10 < 0 || v01 < 0 || v11 < 0) {
+                    line[i] = 0;
+                    continue;
+                }
+            } else {
+                v00 = g.at(c, r), v10 = g.at(c + 1, r), v01 = g.at(c, r + 1), v11 = g.at(c + 1, r + 1);
+                if (IsBlank(v00) || IsBlank(v10) || IsBlank(v01) || IsBlank(v11)) {
+                    line[i] = 0;
+                    continue;
+                }
+            }
+            const double v = (v00 * (1 - tx) + v10 * tx) * (1 - ty) + (v01 * (1 - tx) + v11 * tx) * ty;
+            if (relief) {
+                const int grey = std::clamp(static_cast<int>(40 + 215 * v + 0.5), 0, 255);
+                line[i] = qRgb(grey, grey, grey);
+            } else {
+                line[i] = Ramp((v - zLo) / zSpan);
+            }
+        }
+    });
+    p.drawImage(px.topLeft(), img);
+}
+
+// ---------------------------------------------------------------- contours
+
+struct Segment {
+    int level;
+    QLineF line;
+};
+
+// Contour segments of the visible cells, by marching squares; a cell with a blank
+// corner has none. Saddles are told apart by the cell's mean.
+std::vector<Segment> ContourSegments(const Map& m, const NodeRange& n, const PageView& view) {
+    const Grid& g = m.GetGrid();
+    const Overlay& o = m.Layer();
+    const double first = o.LevelMin(), step = o.LevelInterval();
+    const int count = o.LevelCount();
+    const double yBottom = m.Top() - m.YLength();
+    // Pixel position of a fractional node position.
+    auto pixel = [&](double c, double r) {
+        return view.ToPixel(m.Left() + c * g.dx() / m.xMapPerPU(),
+                            yBottom + r * g.dy() / m.yMapPerPU());
+    };
+    const int rows = n.r1 - n.r0;
+    std::vector<std::vector<Segment>> perThread;
+    parallel_for(
+        static_cast<std::size_t>(std::max(rows, 0)),
+        [&](unsigned threads) { perThread.resize(threads); },
+        [&](std::size_t j, unsigned t) {
+            auto& out = perThread[t];
+            const int r = n.r0 + static_cast<int>(j);
+            for (int c = n.c0; c < n.c1; ++c) {
+                const double z0 = g.at(c, r), z1 = g.at(c + 1, r);
+                const double z2 = g.at(c + 1, r + 1), z3 = g.at(c, r + 1);
+                if (IsBlank(z0) || IsBlank(z1) || IsBlank(z2) || IsBlank(z3)) continue;
+                const double lo = std::min({z0, z1, z2, z3}), hi = std::max({z0, z1, z2, z3});
+                int k0 = static_cast<int>(std::ceil((lo - first) / step));
+                int k1 = static_cast<int>(std::floor((hi - first) / step));
+                k0 = std::max(k0, 0);
+                k1 = std::min(k1, count - 1);
+                for (int k = k0; k <= k1; ++k) {
+                    const double lv = first + k * step;
+                    // Corners (counterclockwise from the lower left) above the level.
+                    const double zs[4] = {z0, z1, z2, z3};
+                    const double cs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                    QPointF cross[4];
+                    int nc = 0;
+                    for (int e = 0; e < 4; ++e) {
+                        const double za = zs[e], zb = zs[(e + 1) % 4];
+                        if ((za >= lv) == (zb >= lv)) continue;
+                        const double u = (lv - za) / (zb - za);
+                        const double* a = cs[e];
+                        const double* b = cs[(e + 1) % 4];
+                        cross[nc++] = pixel(c + a[0] + (b[0] - a[0]) * u, r + a[1] + (b[1] - a[1]) * u);
+                    }
+                    if (nc == 2) {
+                        out.push_back({k, QLineF(cross[0], cross[1])});
+                    } else if (nc == 4) {
+                        // A saddle: pair the crossings so the lines go round the corners
+                        // on the side of the cell's mean.
+                        const bool centreAbove = (z0 + z1 + z2 + z3) / 4 >= lv;
+                        if ((z0 >= lv) == centreAbove) {
+                            out.push_back({k, QLineF(cross[0], cross[1])});
+                            out.push_back({k, QLineF(cross[2], cross[3])});
+                        } else {
+                            out.push_back({k, QLineF(cross[3], cross[0])});
+                            out.push_back({k, QLineF(cross[1], cross[2])});
+                        }
+                    }
+                }
+            }
+        },
+        [](unsigned) {}, 16);
+    std::vector<Segment> all;
+    std::size_t total = 0;
+    for (const auto& v : perThread) total += v.size();
+    all.reserve(total);
+    for (auto& v : perThread) all.insert(all.end(), v.begin(), v.end());
+    return all;
+}
+
+// Every how many levels a contour line is labelled.
+int LabelEvery(int count) {
+    return count > 12 ? 5 : count > 6 ? 2 : 1;
+}
+
+// Whether level k carries labels: every LabelEvery-th level counted from round values.
+bool Labelled(const Overlay& o, int k) {
+    const int every = LabelEvery(o.LevelCount());
+    const long long index = std::llround((o.LevelMin() + k * o.LevelInterval()) / o.LevelInterval());
+    return index % every == 0;
+}
+
+void DrawContours(QPainter& p, const Map& m, const PageView& view, QSize size) {
+    const QRect px = PixelBox(m.GetBox(), view, size);
+    if (px.isEmpty()) return;
+    const NodeRange n = VisibleNodes(m, px, view);
+    std::vector<Segment> segs = ContourSegments(m, n, view);
+    const Overlay& o = m.Layer();
+    const int count = o.LevelCount();
+    std::vector<std::vector<QLineF>> byLevel(static_cast<std::size_t>(std::max(count, 0)));
+    for (const auto& s : segs) byLevel[s.level].push_back(s.line);
+
+    p.save();
+    p.setClipRect(px);
+    const double ppu = view.pixelsPerUnit;
+    for (int k = 0; k < count; ++k) {
+        if (byLevel[k].empty()) continue;
+        const QColor colour = o.ShowColorScale() && count > 1
+                                  ? QColor(Ramp(static_cast<double>(k) / (count - 1)))
+                                  : QColor(Qt::black);
+        QPen pen(colour);
+        pen.setWidthF(Labelled(o, k) ? std::max(1.0, 0.015 * ppu) : std::max(1.0, 0.008 * ppu));
+        p.setPen(pen);
+        p.drawLines(byLevel[k].data(), static_cast<int>(byLevel[k].size()));
+    }
+    // Labels on the labelled levels, kept about 1.5 inches apart along each level.
+    const QFont font = LabelFont(view);
+    p.setFont(font);
+    const QFontMetricsF fm(font);
+    const double spacing = 1.5 * ppu;
+    for (int k = 0; k < count; ++k) {
+        if (byLevel[k].empty() || !Labelled(o, k)) continue;
+        const QString text = Number(o.LevelMin() + k * o.LevelInterval());
+        std::vector<QPointF> placed;
+        const std::size_t stride = std::max<std::size_t>(1, byLevel[k].size() / 400);
+        for (std::size_t i = 0; i < byLevel[k].size(); i += stride) {
+            const QPointF c = byLevel[k][i].center();
+            if (!px.contains(c.toPoint())) continue;
+            bool near = false;
+            for (const auto& q : placed)
+                if (std::hypot(q.x() - c.x(), q.y() - c.y()) < spacing) near = true;
+            if (near) continue;
+            placed.push_back(c);
+            QRectF box = fm.boundingRect(text);
+            box.moveCenter(c);
+            p.fillRect(box.adjusted(-1, 0, 1, 0), Qt::white);
+            p.setPen(Qt::black);
+            p.drawText(box, Qt::AlignCenter, text);
+        }
+    }
+    p.restore();
+}
+
+// ---------------------------------------------------------------- surfaces
+
+// A surface drawn as lit quads of at most about 160 cells a side, far ones first;
+// quads with a blank corner are left out.
+void DrawSurface(QPainter& p, const Map& m, const PageView& view) {
+    const Grid& g = m.GetGrid();
+    const int step = std::max(1, (std::max(g.nCols, g.nRows) - 1 + 159) / 160);
+    const SurfaceView& v = m.View();
+    const double cx = m.Left() + m.XLength() / 2, cy = m.Top() - m.YLength() / 2;
+    const double az = v.lightAzimuth * kDeg, el = v.lightZenith * kDeg;
+    const double L[3] = {std::sin(az) * std::cos(el), std::cos(az) * std::cos(el), std::sin(el)};
+    const double zLo = m.ZMin(), zSpan = m.ZMax() > m.ZMin() ? m.ZMax() - m.ZMin() : 1.0;
+
+    struct Quad {
+        double depth;
+        QPointF pts[4];
+        QRgb colour;
+    };
+    std::vector<Quad> quads;
+    std::vector<int> cs, rs;
+    for (int c = 0; c < g.nCols - 1; c += step) cs.push_back(c);
+    cs.push_back(g.nCols - 1);
+    for (int r = 0; r < g.nRows - 1; r += step) rs.push_back(r);
+    rs.push_back(g.nRows - 1);
+    for (std::size_t j = 0; j + 1 < rs.size(); ++j) {
+        for (std::size_t i = 0; i + 1 < cs.size(); ++i) {
+            const int c[4] = {cs[i], cs[i + 1], cs[i + 1], cs[i]};
+            const int r[4] = {rs[j], rs[j], rs[j + 1], rs[j + 1]};
+            double z[4];
+            bool blank = false;
+            for (int k = 0; k < 4; ++k) {
+                z[k] = g.at(c[k], r[k]);
+                blank = blank || IsBlank(z[k]);
+            }
+            if (blank) continue;
+            Quad q;
+            q.depth = 0;
+            for (int k = 0; k < 4; ++k) {
+                const Projected pr = m.Project(g.X(c[k]), g.Y(r[k]), z[k]);
+                q.pts[k] = view.ToPixel(cx + pr.x, cy + pr.y);
+                q.depth += pr.depth / 4;
+            }
+            // Normal in page space from the diagonals.
+            const double ax = (g.X(c[2]) - g.X(c[0])) / m.xMapPerPU();
+            const double ay = (g.Y(r[2]) - g.Y(r[0])) / m.yMapPerPU();
+            const double azz = (z[2] - z[0]) / m.zMapPerPU();
+            const double bx = (g.X(c[3]) - g.X(c[1])) / m.xMapPerPU();
+            const double by = (g.Y(r[3]) - g.Y(r[1])) / m.yMapPerPU();
+            const double bz = (z[3] - z[1]) / m.zMapPerPU();
+            double nx = ay * bz - azz * by, ny = azz * bx - ax * bz, nz = ax * by - ay * bx;
+            const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+            if (len > 0) nx /= len, ny /= len, nz /= len;
+            if (nz < 0) nx = -nx, ny = -ny, nz = -nz;
+            const double lit = std::max(0.0, nx * L[0] + ny * L[1] + nz * L[2]);
+            q.colour = Ramp(((z[0] + z[1] + z[2] + z[3]) / 4 - zLo) / zSpan, 0.25 + 0.75 * lit);
+            quads.push_back(q);
+        }
+    }
+    std::sort(quads.begin(), quads.end(), [](const Quad& a, const Quad& b) { return a.depth < b.depth; });
+    p.save();
+    for (const auto& q : quads) {
+        const QColor col(q.colour);
+        p.setPen(QPen(col, 0));
+        p.setBrush(col);
+        p.drawPolygon(q.pts, 4);
+    }
+    p.restore();
+}
+
+// ---------------------------------------------------------------- axes, scales, texts
+
+Qt::PenStyle PenStyleOf(const LineFormat& f) {
+    if (f.Style() == "Dash") return Qt::DashLine;
+    if (f.Style() == "Dot") return Qt::DotLine;
+    return Qt::SolidLine;
+}
+
+// One straight axis from page point a to b, ticks at round values of v0..v1 (the map
+// values at a and b), labels on the side `out` (a unit vector in page units).
+void DrawAxisLine(QPainter& p, const Axis& axis, const PageView& view, double ax, double ay,
+                  double bx, double by, double v0, double v1, double outX, double outY) {
+    if (!axis.Shown()) return;
+    QPen pen(Qt::black);
+    pen.setWidthF(std::max(1.0, 0.01 * view.pixelsPerUnit));
+    if (axis.AxisLine().Visible()) {
+        pen.setStyle(PenStyleOf(axis.AxisLine()));
+        p.setPen(pen);
+        p.drawLine(view.ToPixel(ax, ay), view.ToPixel(bx, by));
+    }
+    pen.setStyle(Qt::SolidLine);
+    p.setPen(pen);
+    const double lo = std::min(v0, v1), hi = std::max(v0, v1);
+    const double step = RoundStep(hi - lo, 5);
+    const QFont font = LabelFont(view);
+    p.setFont(font);
+    const QFontMetricsF fm(font);
+    for (double v = std::ceil(lo / step - 1e-9) * step; v <= hi + step * 1e-9; v += step) {
+        const double t = (v - v0) / (v1 - v0);
+        const double x = ax + (bx - ax) * t, y = ay + (by - ay) * t;
+        double t0 = 0, t1 = 0;
+        switch (axis.MajorTickType()) {
+            case kTickOutside: t1 = kTickLength; break;
+            case kTickInside: t0 = -kTickLength; break;
+            case kTickCross: t0 = -kTickLength, t1 = kTickLength; break;
+            default: break;
+        }
+        if (t1 != t0)
+            p.drawLine(view.ToPixel(x + outX * t0, y + outY * t0),
+                       view.ToPixel(x + outX * t1, y + outY * t1));
+        if (!axis.ShowLabels()) continue;
+        const QString text = Number(v);
+        QRectF box = fm.boundingRect(text);
+        const double gap = kTickLength + 0.05 + 0.5 * std::abs(outX) * box.width() / view.pixelsPerUnit +
+                           0.5 * std::abs(outY) * box.height() / view.pixelsPerUnit;
+        box.moveCenter(view.ToPixel(x + outX * gap, y + outY * gap));
+        p.drawText(box, Qt::AlignCenter, text);
+    }
+}
+
+void DrawAxes(QPainter& p, const Map& m, const PageView& view) {
+    const Grid& g = m.GetGrid();
+    if (!m.IsSurface()) {
+        const Box b = m.GetBox();
+        DrawAxisLine(p, m.Axes(1), view, b.left, b.Bottom(), b.Right(), b.Bottom(), g.xMin, g.xMax, 0, -1);
+        DrawAxisLine(p, m.Axes(2), view, b.left, b.Bottom(), b.left, b.top, g.yMin, g.yMax, -1, 0);
+        DrawAxisLine(p, m.Axes(3), view, b.left, b.top, b.Right(), b.top, g.xMin, g.xMax, 0, 1);
+        DrawAxisLine(p, m.Axes(4), view, b.Right(), b.Bottom(), b.Right(), b.top, g.yMin, g.yMax, 1, 0);
+        return;
+    }
+    // A surface's axes run along the edges of its base (x: y min and y max; y: x min and
+    // x max) and up its corner at (x min, y min); labels point away from the centre.
+    const double cx = m.Left() + m.XLength() / 2, cy = m.Top() - m.YLength() / 2;
+    auto at = [&](double x, double y, double z) {
+        const Projected pr = m.Project(x, y, z);
+        return std::array<double, 2>{cx + pr.x, cy + pr.y};
+    };
+    auto axis = [&](int i, std::array<double, 3> a, std::array<double, 3> b, double v0, double v1) {
+        const auto pa = at(a[0], a[1], a[2]), pb = at(b[0], b[1], b[2]);
+        const double mx = (pa[0] + pb[0]) / 2 - cx, my = (pa[1] + pb[1]) / 2 - cy;
+        const double len = std::hypot(mx, my);
+        DrawAxisLine(p, m.Axes(i), view, pa[0], pa[1], pb[0], pb[1], v0, v1,
+                     len > 0 ? mx / len : 0, len > 0 ? my / len : -1);
+    };
+    const double z0 = m.ZMin(), z1 = m.ZMax();
+    axis(1, {g.xMin, g.yMin, z0}, {g.xMax, g.yMin, z0}, g.xMin, g.xMax);
+    axis(2, {g.xMin, g.yMin, z0}, {g.xMin, g.yMax, z0}, g.yMin, g.yMax);
+    axis(3, {g.xMin, g.yMax, z0}, {g.xMax, g.yMax, z0}, g.xMin, g.xMax);
+    axis(4, {g.xMax, g.yMin, z0}, {g.xMax, g.yMax, z0}, g.yMin, g.yMax);
+    if (z1 > z0) {
+        const auto pa = at(g.xMin, g.yMin, z0), pb = at(g.xMin, g.yMin, z1);
+        DrawAxisLine(p, m.Axes(5), view, pa[0], pa[1], pb[0], pb[1], z0, z1, -1, 0);
+    }
+}
+
+void DrawColourScale(QPainter& p, const Map& m, const PageView& view) {
+    const Overlay& o = m.Layer();
+    if (!o.ShowColorScale()) return;
+    const double x = m.Left() + m.XLength() + 0.3, w = 0.2;
+    const double top = m.Top(), h = m.YLength();
+    const QFont font = LabelFont(view);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    if (m.Type() == MapType::Contour && o.LevelCount() > 0) {
+        // One block per level, lowest at the bottom.
+        const int n = o.LevelCount();
+        const int every = LabelEvery(n);
+        for (int k = 0; k < n; ++k) {
+            const double y1 = top - h + h * k / n, y0 = top - h + h * (k + 1) / n;
+            const QRectF r(view.ToPixel(x, y0), view.ToPixel(x + w, y1));
+            p.fillRect(r, QColor(Ramp(n > 1 ? static_cast<double>(k) / (n - 1) : 0.5)));
+            p.drawRect(r);
+            if (Labelled(o, k) || every == 1)
+                p.drawText(QPointF(view.ToPixel(x + w + 0.06, (y0 + y1) / 2).x(),
+                                   view.ToPixel(0, (y0 + y1) / 2).y() + font.pixelSize() / 3.0),
+                           Number(o.LevelMin() + k * o.LevelInterval()));
+        }
+        return;
+    }
+    // A continuous ramp from z min (bottom) to z max, labelled at round values.
+    const QRectF r(view.ToPixel(x, top), view.ToPixel(x + w, top - h));
+    QLinearGradient grad(r.bottomLeft(), r.topLeft());
+    for (int i = 0; i <= 4; ++i) grad.setColorAt(i / 4.0, QColor(Ramp(i / 4.0)));
+    p.fillRect(r, grad);
+    p.drawRect(r);
+    const double lo = m.ZMin(), hi = m.ZMax();
+    if (!(hi > lo)) return;
+    const double step = RoundStep(hi - lo, 5);
+    for (double v = std::ceil(lo / step - 1e-9) * step; v <= hi + 1e-9 * step; v += step) {
+        const double y = top - h + h * (v - lo) / (hi - lo);
+        p.drawText(QPointF(view.ToPixel(x + w + 0.06, y).x(), view.ToPixel(0, y).y() + font.pixelSize() / 3.0),
+                   Number(v));
+    }
+}
+
+void DrawScaleBar(QPainter& p, const Map& m, const ScaleBar& bar, const PageView& view) {
+    const double unit = bar.CycleSpacing() / m.xMapPerPU();  // page units per cycle
+    const double h = 0.08;
+    QPen pen(Qt::black);
+    pen.setWidthF(std::max(1.0, 0.01 * view.pixelsPerUnit));
+    p.setPen(pen);
+    for (int i = 0; i < bar.NumCycles(); ++i) {
+        const QRectF r(view.ToPixel(bar.Left() + i * unit, bar.Top()),
+                       view.ToPixel(bar.Left() + (i + 1) * unit, bar.Top() - h));
+        p.fillRect(r, i % 2 == 0 ? Qt::black : Qt::white);
+        p.drawRect(r);
+    }
+    const QFont font = LabelFont(view);
+    p.setFont(font);
+    const QFontMetricsF fm(font);
+    const double total = bar.NumCycles() * bar.CycleSpacing();
+    const int labels = static_cast<int>(std::floor(total / bar.LabelIncrement() + 1e-9));
+    for (int i = 0; i <= std::min(labels, 200); ++i) {
+        const double v = i * bar.LabelIncrement();
+        const QString text = Number(v);
+        QRectF box = fm.boundingRect(text);
+        const QPointF at = view.ToPixel(bar.Left() + v / m.xMapPerPU(), bar.Top() - h - 0.04);
+        box.moveCenter(QPointF(at.x(), at.y() + box.height() / 2));
+        p.drawText(box, Qt::AlignCenter, text);
+    }
+}
+
+void DrawTextShape(QPainter& p, const Text& t, const PageView& view) {
+    const Font& f = t.GetFont();
+    const QFont font = LabelFont(view, f.height);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    const QFontMetricsF fm(font);
+    const QString text = QString::fromStdString(t.Content());
+    const QPointF a = view.ToPixel(t.X(), t.Y());
+    const double w = fm.horizontalAdvance(text);
+    double x = a.x();
+    if (f.hAlign == 2) x -= w / 2;
+    if (f.hAlign == 3) x -= w;
+    double base = a.y();
+    switch (f.vAlign) {
+        case 1: base += fm.ascent(); break;
+        case 2: base += (fm.ascent() - fm.descent()) / 2; break;
+        case 4: base -= fm.descent(); break;
+        default: break;
+    }
+    p.drawText(QPointF(x, base), text);
+}
+
+}  // namespace
+
+PageView PageView::Fit(const Box& box, QSize size, double margin) {
+    const double w = std::max(1.0, size.width() - 2 * margin);
+    const double h = std::max(1.0, size.height() - 2 * margin);
+    const double ppu = std::min(w / std::max(box.width, 1e-9), h / std::max(box.height, 1e-9));
+    PageView v;
+    v.pixelsPerUnit = ppu;
+    v.left = box.left + box.width / 2 - size.width() / 2.0 / ppu;
+    v.top = box.top - box.height / 2 + size.height() / 2.0 / ppu;
+    return v;
+}
+
+void RenderMap(QPainter& painter, const Map& map, const PageView& view, QSize size) {
+    switch (map.Type()) {
+        case MapType::Relief:
+        case MapType::Image:
+            DrawRaster(painter, map, view, size);
+            break;
+        case MapType::Contour:
+            DrawContours(painter, map, view, size);
+            break;
+        case MapType::Surface:
+            DrawSurface(painter, map, view);
+            break;
+    }
+}
+
+void RenderPage(QPainter& painter, const Page& page, const PageView& view, QSize size) {
+    painter.save();
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    // The sheet, outlined.
+    const Box sheet = SheetBox();
+    painter.setPen(QPen(QColor(190, 190, 190), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(view.ToPixel(sheet.left, sheet.top), view.ToPixel(sheet.Right(), sheet.Bottom())));
+    const QRectF target(QPoint(0, 0), size);
+    for (const auto& s : page.Shapes()) {
+        if (s->Kind() == ShapeKind::Text) {
+            DrawTextShape(painter, static_cast<const Text&>(*s), view);
+            continue;
+        }
+        const auto& m = static_cast<const Map&>(*s);
+        const Box b = m.GetBox();
+        // Maps wholly outside the target are passed over.
+        const QRectF area(view.ToPixel(b.left - 1, b.top + 1), view.ToPixel(b.Right() + 2, b.Bottom() - 1));
+        if (!area.intersects(target)) continue;
+        // A surface's axes run along its base, behind and under it.
+        if (m.IsSurface()) DrawAxes(painter, m, view);
+        RenderMap(painter, m, view, size);
+        if (!m.IsSurface()) DrawAxes(painter, m, view);
+        DrawColourScale(painter, m, view);
+        for (const auto& bar : m.ScaleBars()) DrawScaleBar(painter, m, *bar, view);
+    }
+    painter.restore();
+}
+
+QImage RenderPageImage(const Page& page, const PageView& view, QSize size) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    RenderPage(p, page, view, size);
+    return img;
+}
+
+}  // namespace orv::engine::plot

@@ -1,0 +1,176 @@
+// Pages drawn with QPainter: every map type leaves ink inside its box and none over
+// blank nodes; relief follows the light; contours stand at their levels; page and pixel
+// positions map back onto the grid's coordinates.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <memory>
+
+#include "engine/plot/render.h"
+
+namespace orv::test {
+namespace {
+
+namespace plot = engine::plot;
+using engine::Grid;
+
+// z = f(x, y) over x 0..20, y 0..10 on 41 x 21 nodes; the nodes with x < 5 and y < 5
+// blank (a quarter of the lower left half).
+std::shared_ptr<const Grid> MakeGrid(double (*f)(double, double), bool blankCorner = true) {
+    auto g = std::make_shared<Grid>(41, 21, 0.0, 20.0, 0.0, 10.0);
+    for (int r = 0; r < g->nRows; ++r)
+        for (int c = 0; c < g->nCols; ++c)
+            g->at(c, r) = (blankCorner && g->X(c) < 5 && g->Y(r) < 5) ? engine::kBlank
+                                                                      : f(g->X(c), g->Y(r));
+    return g;
+}
+
+double Dome(double x, double y) {
+    return 10 - 0.05 * ((x - 10) * (x - 10) + (y - 5) * (y - 5));
+}
+
+bool IsWhite(QRgb c) {
+    return qRed(c) > 250 && qGreen(c) > 250 && qBlue(c) > 250;
+}
+
+// Pixels that are not white inside the page box `b` (shrunk by `inset` page units).
+int Ink(const QImage& img, const plot::PageView& v, const plot::Box& b, double inset = 0.05) {
+    const QPointF a = v.ToPixel(b.left + inset, b.top - inset);
+    const QPointF c = v.ToPixel(b.Right() - inset, b.Bottom() + inset);
+    int n = 0;
+    for (int y = static_cast<int>(a.y()); y < static_cast<int>(c.y()); ++y)
+        for (int x = static_cast<int>(a.x()); x < static_cast<int>(c.x()); ++x)
+            if (!IsWhite(img.pixel(x, y))) ++n;
+    return n;
+}
+
+TEST(PlotRender, EveryMapTypeInksItsBoxAndLeavesBlanksClear) {
+    plot::Page page;
+    const auto grid = MakeGrid(Dome);
+    const plot::MapType types[] = {plot::MapType::Relief, plot::MapType::Contour,
+                                   plot::MapType::Image, plot::MapType::Surface};
+    for (int i = 0; i < 4; ++i) {
+        auto m = page.AddMap(types[i], grid, "dome.grd");
+        m->Move(18.0 * (i % 2), -18.0 * (i / 2));
+        for (int a = 1; a <= m->AxisCount(); ++a) m->Axes(a).SetShowLabels(false);
+    }
+    const QSize size(1200, 1200);
+    const auto view = plot::PageView::Fit(page.Extent(), size);
+    const QImage img = plot::RenderPageImage(page, view, size);
+    for (const auto& m : page.Maps()) {
+        SCOPED_TRACE(plot::MapTypeName(m->Type()));
+        const plot::Box b = m->GetBox();
+        EXPECT_GT(Ink(img, view, b), 100);
+        if (m->IsSurface()) continue;
+        // The blank corner: x < 5, y < 5 of 20 x 10, less the cells reaching the first
+        // non-blank nodes.
+        const plot::Box blank{b.left, b.Bottom() + b.height * 4.5 / 10, b.width * 4.5 / 20,
+                              b.height * 4.5 / 10};
+        EXPECT_EQ(Ink(img, view, blank, 0.03), 0);
+    }
+}
+
+// Light from the east brightens a slope rising to the west (facing east) and darkens
+// one facing west; turning the light round swaps them.
+TEST(PlotRender, ReliefShadingFollowsTheLight) {
+    auto ridge = [](double x, double) { return -std::abs(x - 10); };
+    plot::Page page;
+    auto m = page.AddMap(plot::MapType::Relief, MakeGrid(+ridge, false), "ridge.grd");
+    const QSize size(400, 200);
+    const auto view = plot::PageView::Fit(m->GetBox(), size, 0);
+    auto grey = [&](const QImage& img, double x) {
+        const auto px = m->MapToPage(x, 5.0);
+        return qGray(img.pixel(view.ToPixel((*px)[0], (*px)[1]).toPoint()));
+    };
+    struct Case {
+        double azimuth;
+        bool eastBrighter;
+    };
+    for (const Case c : {Case{90, true}, Case{270, false}}) {
+        SCOPED_TRACE(c.azimuth);
+        m->Overlays(1).SetHLightAngle(c.azimuth);
+        m->Overlays(1).SetVLightAngle(30);
+        QImage img(size, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        plot::RenderMap(p, *m, view, size);
+        p.end();
+        // x = 15 faces east (z falls eastwards), x = 5 faces west.
+        EXPECT_EQ(grey(img, 15) > grey(img, 5) + 40, c.eastBrighter)
+            << grey(img, 15) << " " << grey(img, 5);
+    }
+}
+
+// Contours of z = x stand at the round levels: on a vertical line of pixels through a
+// level's x there is ink, half way between two levels there is none.
+TEST(PlotRender, ContourLinesStandAtTheirLevels) {
+    plot::Page page;
+    auto m = page.AddMap(plot::MapType::Contour, MakeGrid(+[](double x, double) { return x; }, false),
+                         "slope.grd");
+    const plot::Overlay& o = m->Layer();
+    EXPECT_EQ(o.LevelInterval(), 2.0);  // a round step for a range of 20
+    EXPECT_EQ(o.LevelMin(), 0.0);
+    const QSize size(800, 400);
+    const auto view = plot::PageView::Fit(m->GetBox(), size, 0);
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    plot::RenderMap(p, *m, view, size);
+    p.end();
+    auto inkOnColumn = [&](double x) {
+        const auto top = m->MapToPage(x, 9.0), bottom = m->MapToPage(x, 1.0);
+        const int col = static_cast<int>(view.ToPixel((*top)[0], 0).x());
+        int n = 0;
+        for (int y = static_cast<int>(view.ToPixel(0, (*top)[1]).y());
+             y < static_cast<int>(view.ToPixel(0, (*bottom)[1]).y()); ++y)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (!IsWhite(img.pixel(col + dx, y))) ++n;
+        return n;
+    };
+    EXPECT_GT(inkOnColumn(6.0), 100);
+    EXPECT_GT(inkOnColumn(12.0), 100);
+    EXPECT_EQ(inkOnColumn(7.0), 0);
+    EXPECT_EQ(inkOnColumn(13.0), 0);
+}
+
+// A pixel of the view goes to a page point, the page point to the map's coordinates,
+// and back, for a map moved on the page; outside every box there is no map.
+TEST(PlotRender, PixelsMapToGridCoordinatesAndBack) {
+    plot::Page page;
+    auto relief = page.AddMap(plot::MapType::Relief, MakeGrid(Dome), "a.grd");
+    relief->Move(3.0, -2.0);
+    auto surface = page.AddMap(plot::MapType::Surface, MakeGrid(Dome), "b.grd");
+    surface->Move(40, 0);
+    const QSize size(900, 700);
+    const auto view = plot::PageView::Fit(page.Extent(), size);
+    for (auto [x, y] : {std::pair{0.0, 0.0}, std::pair{20.0, 10.0}, std::pair{7.3, 2.9}}) {
+        const auto pg = relief->MapToPage(x, y);
+        const QPointF px = view.ToPixel((*pg)[0], (*pg)[1]);
+        const auto back = view.ToPage(px);
+        const auto hit = page.MapAt(back[0], back[1]);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->map, relief);
+        EXPECT_NEAR(hit->x, x, 1e-9);
+        EXPECT_NEAR(hit->y, y, 1e-9);
+    }
+    const plot::Box b = relief->GetBox();
+    EXPECT_FALSE(page.MapAt(b.left - 0.01, b.top));
+    // A surface in its default view has no map coordinates; seen orthographically from
+    // straight above it has.
+    const plot::Box s = surface->GetBox();
+    const double cx = s.left + s.width / 2, cy = s.top - s.height / 2;
+    EXPECT_FALSE(page.MapAt(cx, cy));
+    surface->SetViewProjection(plot::kOrthographic);
+    surface->SetViewTilt(90);
+    surface->SetViewRotation(0);
+    const auto p = surface->MapToPage(15.0, 2.5);
+    const auto hit = page.MapAt((*p)[0], (*p)[1]);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->map, surface);
+    EXPECT_NEAR(hit->x, 15.0, 1e-9);
+    EXPECT_NEAR(hit->y, 2.5, 1e-9);
+}
+
+}  // namespace
+}  // namespace orv::test
