@@ -18,6 +18,18 @@ inline bool IsSeparator(char c) {
     return c == ',' || IsBlank(c);
 }
 
+// A finite number in range at `p` (an optional "+" or "-" first): where it ends, or
+// null. Magnitudes beyond the range of a double are left to ParseNumberField.
+const char* PlainNumberAt(const char* p, const char* end, double& out) {
+    if (p < end && *p == '+') {
+        ++p;
+        if (p < end && *p == '-') return nullptr;
+    }
+    const auto r = std::from_chars(p, end, out, std::chars_format::general);
+    if (r.ec != std::errc() || !std::isfinite(out)) return nullptr;
+    return r.ptr;
+}
+
 }  // namespace
 
 bool ParseNumberField(std::string_view field, double& out) {
@@ -70,9 +82,19 @@ NumberLineScan AppendNumberLine(std::string_view line, std::vector<double>& out,
             continue;
         }
         const char* s = p;
+        double v;
+        // Most fields are plain numbers: read one where it starts, and take it when a
+        // separator or the end of the line follows; anything else is weighed as a whole.
+        if (const char* after = PlainNumberAt(s, end, v);
+            after && (after == end || IsSeparator(*after))) {
+            out.push_back(v);
+            p = after;
+            afterComma = false;
+            atStart = false;
+            continue;
+        }
         while (p < end && !IsSeparator(*p))
             ++p;
-        double v;
         if (!ParseNumberField(std::string_view(s, static_cast<std::size_t>(p - s)), v)) {
             scan.badField = std::string_view(s, static_cast<std::size_t>(p - s));
             return fail(NumberLineScan::NotANumber);
