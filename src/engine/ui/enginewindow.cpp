@@ -22,6 +22,7 @@
 #include "engine/automation/digitise_notice.h"
 #include "engine/automation/registry.h"
 #include "engine/ui/digitlist.h"
+#include "engine/ui/mapview.h"
 #include "platform/core/errors.h"
 #include "platform/modal.h"
 #include "shared/files.h"
@@ -72,6 +73,10 @@ EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(pare
     // Menus for the mouse; the key sequences are read by eventFilter (no mnemonics
     // here, so that the platform's own menu shortcuts never compete with them).
     QMenu* file = menuBar()->addMenu(tr("File"));
+    file->addAction(tr("Open Grid as Relief Map..."), this,
+                    [this] { AskOpenGrid(plot::MapType::Relief); });
+    file->addAction(tr("Open Grid as Contour Map..."), this,
+                    [this] { AskOpenGrid(plot::MapType::Contour); });
     file->addAction(tr("Save As..."), this, [this] { OpenSavePrompt(); });
     file->addAction(tr("Close"), this, [this] { CloseActive(); });
     windowMenu_ = menuBar()->addMenu(tr("Window"));
@@ -81,6 +86,17 @@ EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(pare
     digitiseAction_ = tools->addAction(tr("Digitise"));
     digitiseAction_->setObjectName("actDigitise");
     digitiseAction_->setCheckable(true);
+    connect(digitiseAction_, &QAction::toggled, this, [this](bool on) {
+        for (const auto& [doc, view] : views_)
+            if (auto* m = qobject_cast<MapView*>(view)) m->SetDigitising(on);
+        statusBar()->showMessage(on ? tr("Click on a map to add its point to the list.")
+                                    : QString());
+    });
+    QAction* fit = tools->addAction(tr("Fit Page"));
+    fit->setObjectName("actFitPage");
+    connect(fit, &QAction::triggered, this, [this] {
+        if (auto* m = ActiveMapView()) m->FitPage();
+    });
     connect(digits_, &DigitList::SaveRequested, this, [this] { SaveDigitisedPoints(); });
 
     promptStatus_ = new QLabel(this);
@@ -93,6 +109,11 @@ EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(pare
 
     connect(&app, &Application::DocumentsChanged, this, [this] { SyncDocuments(); });
     connect(&app, &Application::ActiveDocumentChanged, this, [this] { SyncDocuments(); });
+    connect(&app, &Application::PlotChanged, this, [this](const Document* doc) {
+        const auto it = views_.find(doc);
+        if (it == views_.end()) return;
+        if (auto* m = qobject_cast<MapView*>(it->second)) m->PageChanged();
+    });
     connect(&app, &Application::VisibleChanged, this, [this](bool on) { setVisible(on); });
     connect(&app, &Application::Quitting, this, [this] {
         quitting_ = true;
@@ -148,10 +169,22 @@ QWidget* EngineWindow::MakeView(const std::shared_ptr<Document>& doc) {
         }
         case DocKind::Plot:
         default: {
-            auto* l = new QLabel(QString::fromStdString(doc->Name()), stack_);
-            l->setObjectName("plotView");
-            l->setAlignment(Qt::AlignCenter);
-            return l;
+            auto* v = new MapView(std::static_pointer_cast<PlotDocument>(doc), stack_);
+            v->SetDigitising(Digitising());
+            connect(v, &MapView::Hovered, this,
+                    [this](std::optional<plot::MapHit> hit, double pixelSize) {
+                        if (hit)
+                            statusBar()->showMessage(
+                                tr("X: %1  Y: %2")
+                                    .arg(FormatMapCoordinate(hit->x, pixelSize),
+                                         FormatMapCoordinate(hit->y, pixelSize)));
+                        else
+                            statusBar()->clearMessage();
+                    });
+            connect(v, &MapView::MapClicked, this, [this](plot::MapHit hit, double pixelSize) {
+                if (Digitising()) digits_->AddPoint(hit.x, hit.y, pixelSize);
+            });
+            return v;
         }
     }
 }
@@ -342,6 +375,76 @@ bool EngineWindow::eventFilter(QObject* obj, QEvent* ev) {
     return false;
 }
 
+MapView* EngineWindow::ActiveMapView() const {
+    return qobject_cast<MapView*>(stack_->currentWidget());
+}
+
+std::shared_ptr<PlotDocument> EngineWindow::OpenGridAsMap(const QString& gridPath,
+                                                          plot::MapType type) {
+    // The grid is read before a document is made, so a refused grid leaves none behind.
+    std::shared_ptr<const Grid> grid;
+    try {
+        grid = std::make_shared<const Grid>(ReadGridFile(gridPath.toStdString()));
+    } catch (const std::exception& e) {
+        statusBar()->showMessage(tr("%1 cannot be opened as a map: %2")
+                                     .arg(QDir::toNativeSeparators(gridPath),
+                                          QString::fromStdString(e.what())));
+        return nullptr;
+    }
+    auto doc = std::static_pointer_cast<PlotDocument>(app_->DocumentsAdd(kDocPlot));
+    try {
+        const auto where = app_->Version() == 6 ? plot::Placement::V6() : plot::Placement::V8();
+        doc->Page().AddMap(type, grid, gridPath.toStdString(), where);
+    } catch (const std::exception& e) {
+        doc->Close();
+        statusBar()->showMessage(tr("%1 cannot be opened as a map: %2")
+                                     .arg(QDir::toNativeSeparators(gridPath),
+                                          QString::fromStdString(e.what())));
+        return nullptr;
+    }
+    doc->Changed();
+    return doc;
+}
+
+void EngineWindow::AskOpenGrid(plot::MapType type) {
+    QFileDialog dlg(this, type == plot::MapType::Contour ? tr("Open Grid as Contour Map")
+                                                         : tr("Open Grid as Relief Map"));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setNameFilters({tr("Grids (*.grd)"), tr("All files (*)")});
+    if (ShowModal(dlg) != QDialog::Accepted) return;
+    const QString path = dlg.selectedFiles().value(0);
+    if (!path.isEmpty()) OpenGridAsMap(path, type);
+}
+
+namespace {
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+}  // namespace
+
+void EngineWindow::ShowGrid(const QString& gridPath) {
+    const std::string grid = gridPath.toStdString();
+    auto shows = [&](const std::shared_ptr<Document>& d) {
+        if (d->Kind() != DocKind::Plot) return false;
+        for (const auto& m : static_cast<PlotDocument*>(d.get())->Page().Maps())
+            if (SameFile(m->GridPath(), grid)) return true;
+        return false;
+    };
+    // The active document first, then the others, newest first.
+    if (auto active = app_->ActiveDocumentOrNull(); active && shows(active)) return;
+    const auto& docs = app_->AllDocuments();
+    for (auto it = docs.rbegin(); it != docs.rend(); ++it) {
+        if (shows(*it)) {
+            app_->Activate(*it);
+            return;
+        }
+    }
+    OpenGridAsMap(gridPath, plot::MapType::Relief);
+}
+
 bool EngineWindow::Digitising() const {
     return digitiseAction_->isChecked();
 }
@@ -354,7 +457,13 @@ void EngineWindow::OnDigitisePromptChanged() {
     const auto waiting = WaitingDigitisePrompt();
     if (!waiting) {
         promptStatus_->clear();
+        shownPromptGrid_.clear();
         return;
+    }
+    // Once per prompt: the user may go on to other documents while it waits.
+    if (!waiting->gridFile.empty() && waiting->gridFile != shownPromptGrid_) {
+        shownPromptGrid_ = waiting->gridFile;
+        ShowGrid(QString::fromStdString(waiting->gridFile));
     }
     const QFileInfo file(QString::fromStdString(waiting->digitFile));
     promptStatus_->setText(tr("Digitise map: %1 Save the points as %2 in %3, then press 'OK' "
@@ -367,7 +476,15 @@ void EngineWindow::OnDigitisePromptChanged() {
 QString EngineWindow::DefaultDigitPath() const {
     if (const auto waiting = WaitingDigitisePrompt())
         return QString::fromStdString(waiting->digitFile);
-    return lastDigitSave_;
+    if (!lastDigitSave_.isEmpty()) return lastDigitSave_;
+    if (auto* view = ActiveMapView()) {
+        const auto maps = view->Document().Page().Maps();
+        if (!maps.empty())
+            return QString::fromStdString(
+                (std::filesystem::path(maps.front()->GridPath()).parent_path() / "digit.dat")
+                    .string());
+    }
+    return {};
 }
 
 bool EngineWindow::SaveDigitisedPoints() {

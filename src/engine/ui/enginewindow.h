@@ -54,6 +54,17 @@ class EngineWindow : public QMainWindow {
     // Feeds one key as if typed into this window; returns true when it was used.
     bool HandleKey(int key, Qt::KeyboardModifiers mods, const QString& text);
 
+    // ---- the page view ----
+    // The active document's page view (null when the active document is no plot).
+    class MapView* ActiveMapView() const;
+    // File, "Open Grid as Relief Map..." / "...Contour Map...": a new plot document
+    // holding a map of the grid, made active. A grid that cannot be shown as a map is
+    // reported in the status line (null returned).
+    std::shared_ptr<PlotDocument> OpenGridAsMap(const QString& gridPath, plot::MapType type);
+    // Makes a plot document showing a map of the grid active, opening the grid as a
+    // relief map when no document shows it.
+    void ShowGrid(const QString& gridPath);
+
     // ---- the digitise tool ----
     class DigitList* Digits() const { return digits_; }
     QAction* DigitiseAction() const { return digitiseAction_; }
@@ -82,6 +93,7 @@ class EngineWindow : public QMainWindow {
     void CloseActive();
     QWidget* MakeView(const std::shared_ptr<Document>& doc);
     void OnDigitisePromptChanged();
+    void AskOpenGrid(plot::MapType type);
 
     Application* app_;
     QStackedWidget* stack_ = nullptr;
@@ -97,6 +109,7 @@ class EngineWindow : public QMainWindow {
     QAction* digitiseAction_ = nullptr;
     QLabel* promptStatus_ = nullptr;
     QString lastDigitSave_;
+    std::string shownPromptGrid_;  // the waiting prompt's grid, once shown
 };
 
 // Makes every engine instance created from now on open with an EngineWindow (the

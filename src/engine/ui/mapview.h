@@ -1,0 +1,69 @@
+#pragma once
+// A plot document's page on screen: the maps as the renderer draws them, zoomed with the
+// wheel (about the pointer) and panned by dragging (the middle button always, the left
+// one when not digitising). It reports the map coordinates under the pointer and, in
+// digitise mode, the map point of each left click on a map; clicks outside every map
+// report nothing.
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "engine/automation/documents.h"
+#include "engine/plot/render.h"
+
+namespace orv::engine {
+
+class MapView : public QWidget {
+    Q_OBJECT
+  public:
+    MapView(std::shared_ptr<PlotDocument> doc, QWidget* parent = nullptr);
+
+    PlotDocument& Document() const { return *doc_; }
+    const plot::PageView& View() const { return view_; }
+
+    // Shows the whole page (the sheet and every shape); the view follows the window's
+    // size until the user zooms or pans.
+    void FitPage();
+    // Zooms by `factor` keeping the page point under `pixel` where it is.
+    void ZoomAt(QPointF pixel, double factor);
+    void PanBy(QPointF pixels);
+
+    // The map under a widget position, with the position's map coordinates.
+    std::optional<plot::MapHit> HitAt(QPointF pixel) const;
+    // The width of one screen pixel in the map's units (the larger of x and y).
+    double PixelSize(const plot::Map& map) const;
+
+    void SetDigitising(bool on);
+    bool Digitising() const { return digitising_; }
+
+    // The page changed: draw it again (and fit it again while the user has not zoomed).
+    void PageChanged();
+
+  signals:
+    // The pointer moved: the map under it, or none.
+    void Hovered(std::optional<plot::MapHit> hit, double pixelSize);
+    // A digitising click on a map.
+    void MapClicked(plot::MapHit hit, double pixelSize);
+
+  protected:
+    void paintEvent(QPaintEvent* ev) override;
+    void resizeEvent(QResizeEvent* ev) override;
+    void wheelEvent(QWheelEvent* ev) override;
+    void mousePressEvent(QMouseEvent* ev) override;
+    void mouseMoveEvent(QMouseEvent* ev) override;
+    void mouseReleaseEvent(QMouseEvent* ev) override;
+    void leaveEvent(QEvent* ev) override;
+
+  private:
+    std::shared_ptr<PlotDocument> doc_;
+    plot::PageView view_;
+    bool followSize_ = true;  // fitted, and refitted on resize, until the user zooms or pans
+    bool digitising_ = false;
+    QImage rendered_;  // the page as drawn for the current view and size
+    bool stale_ = true;
+    std::optional<QPointF> dragFrom_;
+};
+
+}  // namespace orv::engine
