@@ -1,0 +1,98 @@
+#pragma once
+// The blanking outline of a point cloud: a walk from point to point around the cloud in
+// the x-y plane over a grid of square bins, written as a closed blanking outline, with
+// filler points for the empty bins. One implementation for the point-cloud window and
+// the conversion window; the differences between the two are the rules below.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/progress.h"
+#include "pointcloud/core/pointfile.h"
+#include "shared/points.h"
+
+namespace orv {
+
+struct OutlineRules {
+    // A walk longer than maxSteps points: Fail ends the cloud (E003); GrowBins abandons the
+    // walk, grows the bin size by a third of the first one and starts again on a new grid.
+    enum class LongWalk { Fail, GrowBins };
+    LongWalk longWalk = LongWalk::Fail;
+    std::int64_t maxSteps = 100000;
+    int maxDeadEnds = 1000;  // one more dead end under one bin size ends the cloud (E004)
+    // The start point's measure (x - x0)^2 + (y - y0) taken as the square of its square
+    // root, as the conversion window computes it (it can differ in the last digit).
+    bool startMeasureViaRoot = false;
+};
+
+// The point-cloud window: a walk of more than 100,000 points fails.
+OutlineRules PointCloudOutlineRules();
+// The conversion window: a walk of more than 10,000 points grows the bins.
+OutlineRules ConversionOutlineRules();
+
+// The grid of square bins of side `binSize` with two empty bins of margin on every side:
+// x0 = Int(xmin / b) * b - 2b, columns counted from 1.
+struct OutlineGrid {
+    double binSize = 0;
+    double x0 = 0, y0 = 0;
+    double nxReal = 0, nyReal = 0;  // (x1 - x0) / b before rounding
+    int nx = 0, ny = 0;
+    std::vector<std::int32_t> count;  // points per bin, row by row from row 1
+    int Count(int col, int row) const {
+        return count[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(nx) +
+                     static_cast<std::size_t>(col - 1)];
+    }
+};
+
+struct OutlineResult {
+    enum Status { Closed, TooLong, TooManyDeadEnds };
+    Status status = Closed;
+    std::int32_t start = -1;            // the start point (0-based)
+    std::vector<std::int32_t> outline;  // point numbers (0-based) in walking order
+    OutlineGrid grid;                   // of the walk that closed (or failed)
+    std::int64_t steps = 0;             // steps taken in all, restarts included
+    int deadEnds = 0;
+};
+
+// The messages that end a cloud.
+inline constexpr const char* kOutlineTooLongMessage =
+    "Error - more than 100,000 points in blanking file; increase bin size: E003";
+inline constexpr const char* kOutlineDeadEndsMessage =
+    "Error - more than 1,000 points excluded; remove stray points in point cloud: E004";
+
+// Traces the outline clockwise from the lowest occupied row of bins. A dead end excludes
+// its point and walks again from the start point with the exclusions kept; the new walk
+// repeats the old one up to the step that chose the excluded point, so it carries on from
+// there instead of retracing the whole outline (same outline, far less work with many
+// stray points). Throws UserError for no points or a bin size that is not positive.
+OutlineResult TraceOutline(const std::vector<XYZPoint>& points, double binSize,
+                           const OutlineRules& rules, Progress& progress);
+OutlineResult TraceOutline(const std::vector<XYZPoint>& points, double binSize,
+                           const OutlineRules& rules);
+
+// The outline moved outward by factor * binSize at every vertex, along the bisector of
+// its two edges (or the normal of the straight run it lies on). A last point with the
+// start point's x and y is dropped first: its closing edge has no direction.
+std::vector<XYZPoint> OffsetOutline(const std::vector<XYZPoint>& points,
+                                    const std::vector<std::int32_t>& outline, double factor,
+                                    double binSize);
+
+// The outline's own points (x, y), unshifted.
+std::vector<XYZPoint> OutlineVertices(const std::vector<XYZPoint>& points,
+                                      const std::vector<std::int32_t>& outline);
+
+// The blanking file: the count of vertices with the first repeated and the flag 0, then
+// the vertices, then the first again.
+std::string BlankingFileText(const std::vector<XYZPoint>& vertices, PointFileForm form);
+
+// The info file of the conversion window: the bin size of the walk and the offset factor.
+std::string OutlineInfoText(double binSize, double offsetFactor);
+
+// Filler points at the lowest height `zmin`:
+//   EveryEmptyBin: the centre of every empty bin, rows then columns;
+//   SpreadOut: the centres of bins in every third row and column from the second whose
+//              3 x 3 block holds no point.
+enum class FillerRule { EveryEmptyBin, SpreadOut };
+std::vector<XYZPoint> OutlineFillers(const OutlineGrid& grid, double zmin, FillerRule rule);
+
+}  // namespace orv

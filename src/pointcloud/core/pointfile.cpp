@@ -1,0 +1,94 @@
+#include "pointcloud/core/pointfile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/errors.h"
+#include "shared/files.h"
+#include "shared/linereader.h"
+#include "shared/numberline.h"
+#include "shared/textio.h"
+
+namespace orv {
+
+namespace {
+constexpr std::size_t kLinesPerReport = 4096;
+}
+
+PointCloud ReadPointText(const std::string& path, int valuesPerPoint, Progress& progress,
+                         const std::string& kind) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const std::int64_t totalBytes = ec ? 1 : std::max<std::int64_t>(1, static_cast<std::int64_t>(size));
+
+    PointCloud cloud;
+    std::vector<double> numbers;
+    std::int64_t bytesRead = 0;
+    try {
+        LineReader in(path, kind);
+        std::string_view line;
+        while (in.Next(line)) {
+            bytesRead += static_cast<std::int64_t>(line.size()) + 1;
+            if (in.LineNumber() % kLinesPerReport == 0) progress.Step(bytesRead, totalBytes);
+            const NumberLineScan scan = AppendNumberLine(line, numbers);
+            if (scan.status == NumberLineScan::NoFields) continue;
+            const auto where = in.FileNamed() + ", line " + std::to_string(in.LineNumber());
+            if (scan.status == NumberLineScan::NotANumber)
+                throw UserError(where + ": \"" + std::string(scan.badField) +
+                                "\" is not a number. Each line holds the numbers of one point; "
+                                "nothing was written from this file.");
+            if (!scan.ok())
+                throw UserError(where + " holds an empty field. Each line holds the numbers of "
+                                        "one point; nothing was written from this file.");
+            if (scan.count != static_cast<std::size_t>(valuesPerPoint))
+                throw UserError(where + " holds " + std::to_string(scan.count) +
+                                " numbers; each line must hold " + std::to_string(valuesPerPoint) +
+                                (valuesPerPoint == 4 ? " (x, y, z, t)" : " (x, y, z)") +
+                                ". Nothing was written from this file.");
+            const double* v = numbers.data() + numbers.size() - scan.count;
+            cloud.points.push_back({v[0], v[1], v[2]});
+            if (valuesPerPoint == 4) cloud.t.push_back(v[3]);
+            numbers.clear();
+        }
+    } catch (const TextFileError& e) {
+        throw UserError(std::string(e.what()) + "; nothing was written from it.");
+    }
+    progress.Step(totalBytes, totalBytes);
+    return cloud;
+}
+
+PointCloud ReadPointText(const std::string& path, int valuesPerPoint, const std::string& kind) {
+    Progress quiet;
+    return ReadPointText(path, valuesPerPoint, quiet, kind);
+}
+
+void MirrorForMould(std::vector<XYZPoint>& points) {
+    for (auto& p : points) {
+        p.x = -p.x;
+        p.z = -p.z;
+    }
+}
+
+void AppendPointLine(std::string& out, const XYZPoint& p, PointFileForm form) {
+    std::ostringstream s;
+    if (form == PointFileForm::Print) {
+        PrintForm w(s);
+        w.Num(p.x).Zone().Num(p.y).Zone().Num(p.z).EndLine();
+    } else {
+        WriteForm w(s);
+        w.Num(p.x).Num(p.y).Num(p.z).EndLine();
+    }
+    out += s.str();
+}
+
+void WritePointFile(const std::string& path, const std::vector<XYZPoint>& points,
+                    PointFileForm form) {
+    std::string text;
+    text.reserve(points.size() * 40);
+    for (const auto& p : points)
+        AppendPointLine(text, p, form);
+    WriteWholeFile(path, text, "point file");
+}
+
+}  // namespace orv
