@@ -33,7 +33,7 @@ PointCloud ReadPointText(const std::string& path, int valuesPerPoint, Progress& 
             if (in.LineNumber() % kLinesPerReport == 0) progress.Step(bytesRead, totalBytes);
             const NumberLineScan scan = AppendNumberLine(line, numbers);
             if (scan.status == NumberLineScan::NoFields) continue;
-            const auto where = in.FileNamed() + ", line " + std::to_string(in.LineNumber());
+            const auto where = "The " + kind + " \"" + path + "\", line " + std::to_string(in.LineNumber());
             if (scan.status == NumberLineScan::NotANumber)
                 throw UserError(where + ": \"" + std::string(scan.badField) +
                                 "\" is not a number. Each line holds the numbers of one point; "
