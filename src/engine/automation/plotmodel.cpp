@@ -6,6 +6,7 @@
 
 #include "engine/grid/gridfile.h"
 #include "shared/numtext.h"
+#include "shared/parallel.h"
 #include "shared/textcase.h"
 
 namespace orv::engine::plot {
@@ -13,6 +14,34 @@ namespace orv::engine::plot {
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
+
+// Lowest and highest non-blank node, row by row in parallel (a large grid's map is
+// made while the user waits).
+ZRange NodeRange(const Grid& g) {
+    std::vector<ZRange> part;
+    parallel_for(
+        static_cast<std::size_t>(g.nRows), [&](unsigned threads) { part.assign(threads, {}); },
+        [&](std::size_t r, unsigned t) {
+            ZRange& zr = part[t];
+            const double* row = &g.z[r * static_cast<std::size_t>(g.nCols)];
+            for (int c = 0; c < g.nCols; ++c) {
+                const double z = row[c];
+                if (IsBlank(z) || std::isnan(z)) continue;
+                if (!zr.anyValue || z < zr.zMin) zr.zMin = z;
+                if (!zr.anyValue || z > zr.zMax) zr.zMax = z;
+                zr.anyValue = true;
+            }
+        },
+        [](unsigned) {}, 64);
+    ZRange all;
+    for (const ZRange& zr : part) {
+        if (!zr.anyValue) continue;
+        all.zMin = all.anyValue ? std::min(all.zMin, zr.zMin) : zr.zMin;
+        all.zMax = all.anyValue ? std::max(all.zMax, zr.zMax) : zr.zMax;
+        all.anyValue = true;
+    }
+    return all;
+}
 
 void RequireFinite(const char* what, double v) {
     if (!std::isfinite(v)) throw EngineError(std::string(what) + " must be a finite number");
@@ -166,7 +195,7 @@ Map::Map(MapType type, std::shared_ptr<const Grid> grid, std::string path, const
                           std::to_string(g.nRows) + " nodes cannot be shown as a map (2 x 2 at least)");
     if (!(g.xMax > g.xMin) || !(g.yMax > g.yMin))
         throw EngineError(path_ + ": the grid's extent is empty; it cannot be shown as a map");
-    const ZRange zr = GridZRange(g);
+    const ZRange zr = NodeRange(g);
     if (!zr.anyValue)
         throw EngineError(path_ + ": every node of the grid is blank; there is nothing to map");
     zMin_ = zr.zMin;

@@ -127,8 +127,17 @@ std::vector<float> NodeShades(const Grid& g, const NodeRange& n, double az, doub
                 if (lo) return (z - g.at(cl, rl)) / step;
                 return 0.0;
             };
-            const double gx = slope(c - 1, r, c + 1, r, dx);
-            const double gy = slope(c, r - 1, c, r + 1, dy);
+            double gx, gy;
+            const bool inside = c > 0 && c + 1 < g.nCols && r > 0 && r + 1 < g.nRows;
+            const double zw = inside ? g.at(c - 1, r) : 0, ze = inside ? g.at(c + 1, r) : 0;
+            const double zs = inside ? g.at(c, r - 1) : 0, zn = inside ? g.at(c, r + 1) : 0;
+            if (inside && !IsBlank(zw) && !IsBlank(ze) && !IsBlank(zs) && !IsBlank(zn)) {
+                gx = (ze - zw) / (2 * dx);  // the common case: four neighbours
+                gy = (zn - zs) / (2 * dy);
+            } else {
+                gx = slope(c - 1, r, c + 1, r, dx);
+                gy = slope(c, r - 1, c, r + 1, dy);
+            }
             const double s = (-gx * lx - gy * ly + lz) / std::sqrt(gx * gx + gy * gy + 1);
             out[c - n.c0] = static_cast<float>(std::max(0.0, s));
         }
@@ -307,8 +316,11 @@ void DrawContours(QPainter& p, const Map& m, const PageView& view, QSize size) {
         const QColor colour = o.ShowColorScale() && count > 1
                                   ? QColor(Ramp(static_cast<double>(k) / (count - 1)))
                                   : QColor(Qt::black);
+        // Thin lines as the one-pixel cosmetic pen, which draws fastest.
         QPen pen(colour);
-        pen.setWidthF(Labelled(o, k) ? std::max(1.0, 0.015 * ppu) : std::max(1.0, 0.008 * ppu));
+        const double width = (Labelled(o, k) ? 0.015 : 0.008) * ppu;
+        pen.setWidthF(width < 1.5 ? 0.0 : width);
+        pen.setCosmetic(width < 1.5);
         p.setPen(pen);
         p.drawLines(byLevel[k].data(), static_cast<int>(byLevel[k].size()));
     }
