@@ -1,6 +1,10 @@
 // The engine window's digitise tool: the list of points, its file, and what the window
 // does while one of the toolkit's digitising prompts waits.
+#include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -10,6 +14,8 @@
 #include "engine/ui/digitlist.h"
 #include "engine/ui/enginewindow.h"
 #include "enginewindows_fixture.h"
+#include "platform/core/msgbox.h"
+#include "platform/keys.h"
 #include "platform/modal.h"
 
 namespace orv::test {
@@ -167,6 +173,27 @@ TEST_F(DigitiseToolTest, ARefusedListOrACancelledDialogWritesNothing) {
     EXPECT_TRUE(win->Digits()->Message().contains("cannot be written"))
         << win->Digits()->Message().toStdString();
     engine::EndDigitisePrompt(id);
+}
+
+TEST_F(DigitiseToolTest, APromptWaitsOnTheToolWindowEvenWhenTheUserWasLastInTheEngineWindow) {
+    QWidget tool;
+    tool.setWindowTitle("Fit plane");
+    tool.show();
+    ASSERT_TRUE(AppActivate("Fit plane"));
+    ASSERT_TRUE(AppActivate("Surfer - "));  // the user went to digitise last
+    QWidget* owner = win;
+    bool found = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                found = true;
+                owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+                box->button(QMessageBox::Ok)->click();
+            }
+    });
+    MsgBox("Use 'Digitise' to define crest.", MsgButtons::OKCancel, "Digitise map");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(owner, &tool);
 }
 
 }  // namespace
