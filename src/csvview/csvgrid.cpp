@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -31,6 +31,13 @@ std::string Quoted(std::string_view s) {
     if (s.size() > kShown) t += "...";
     return "\"" + t + "\"";
 }
+
+std::string Megabytes(double bytes) {
+    return FormatGeneral(RoundHalfEven(bytes / 1e6)) + " MB";
+}
+
+// Memory a read takes for each byte of the file: the text, its numbers and the points.
+constexpr double kReadBytesPerFileByte = 4;
 
 // Share of a whole read taken by parsing the text; bounds, spacing and gridding share
 // the rest.
@@ -321,12 +328,6 @@ std::int64_t MaxGridCellsFor(std::uint64_t availableBytes) {
                                      static_cast<std::uint64_t>(kViewerBytesPerCell));
 }
 
-namespace {
-std::string Megabytes(double bytes) {
-    return FormatGeneral(RoundHalfEven(bytes / 1e6)) + " MB";
-}
-}  // namespace
-
 CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing, GridSizeRule rule,
                              const std::string& path, std::uint64_t availableBytes) {
     CSVGridGeometry g;
@@ -405,6 +406,18 @@ XYZMatrix GridPoints(const std::vector<XYZPoint>& points, const CSVSpacing& spac
 
 CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule,
                           Progress& progress, std::uint64_t availableBytes) {
+    // The text, its numbers and the points take about four times the file's size while
+    // it is read: a file that cannot fit is refused before anything is read.
+    std::error_code ec;
+    const double fileBytes = static_cast<double>(std::filesystem::file_size(path, ec));
+    if (!ec && availableBytes > 0 && kReadBytesPerFileByte * fileBytes > availableBytes) {
+        throw UserError(path + " holds " + Megabytes(fileBytes) + "; reading it takes about " +
+                            Megabytes(kReadBytesPerFileByte * fileBytes) + " and only " +
+                            Megabytes(static_cast<double>(availableBytes)) +
+                            " of memory is free. Close other programs or use a smaller point "
+                            "list; nothing was read.",
+                        kReadTitle);
+    }
     CSVReadResult r;
     r.PointList = ReadPointList(path, progress);
     r.Bounds = FindCSVBounds(r.PointList, originalModelFile);

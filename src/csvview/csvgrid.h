@@ -94,8 +94,9 @@ struct CSVReadResult {
 // `rule` Unset (the "Other" size before any rule was chosen) falls back to Minimum.
 // The "no spacing" case is not an error: Spacing.Found() is false and the read goes on
 // with kNoSpacing, as the viewer does after its "Error" message.
-// The grid's size is checked against the memory free (`availableBytes`, by default
-// asked of the system) before the grid is made. Reports to `progress` and stops with
+// The file's size and then the grid's size are checked against the memory free
+// (`availableBytes`, by default asked of the system; 0 when not known) before the text
+// is read and before the grid is made. Reports to `progress` and stops with
 // OperationCancelled when asked to.
 CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule,
                           Progress& progress, std::uint64_t availableBytes);

@@ -184,7 +184,7 @@ TEST(CSVGridRead, AcceptsTheUsualSeparatorsAndLineEnds) {
         "1,1,2\r\n2,1,3\r\n1,2,4\r\n2,2,5\r\n",
         "1 1 2\n2\t1\t3\n1, 2, 4\n\n2,2,5",  // blanks, tabs, an empty line, no last end
         ("\xEF\xBB\xBF"
-         "1,1,2,2,1,3\n1,2,4\n2,\n2,5\n"),  // a point over a line end
+         "1,1,2,2,1,3\n1,2,4\n2,\n2,5\n"),     // a point over a line end
         "+1,1,2E0\r2,1,.3e1\r1,2,4\r2,2,5\r",  // CR alone, exponents
     };
     for (const char* t : texts) {
@@ -375,6 +375,25 @@ TEST(CSVGridRead, CellLimitFollowsTheMemoryFree) {
         }
     }
     EXPECT_GT(MaxGridCellsFor(4000 * MB), 2102 * 2102);
+
+    // A file too large for the memory free is refused before it is read.
+    test::TempDir dir;
+    std::string text;
+    for (int i = 0; i < 50'000; ++i)
+        text += std::to_string(i % 250) + "," + std::to_string(i / 250) + ",1.5\r\n";
+    dir.write("scan.csv", text);  // about 0.6 MB
+    try {
+        Progress quiet;
+        ReadCSVGrid(dir.file("scan.csv"), false, GridSizeRule::Minimum, quiet, 1 * MB);
+        ADD_FAILURE() << "no error";
+    } catch (const UserError& e) {
+        for (const char* part : {"scan.csv", "1 MB of memory is free", "nothing was read"})
+            EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+    }
+    Progress enough;
+    EXPECT_EQ(ReadCSVGrid(dir.file("scan.csv"), false, GridSizeRule::Minimum, enough, 100 * MB)
+                  .PointList.size(),
+              50'000u);
     EXPECT_LT(MaxGridCellsFor(800 * MB), 2102 * 2102);
 }
 
