@@ -204,6 +204,72 @@ TEST_F(PlotCalls, Version6NamedObjectsMoveTogether) {
     EXPECT_EQ(pd->Page().Maps().back()->Type(), plot::MapType::Contour);
 }
 
+// Every settable property of every object reads back what was set, whatever the letter
+// case of its name.
+TEST_F(PlotCalls, EveryPropertyReadsBackWhatWasSet) {
+    const std::string grid = WriteDome("dome.grd");
+    auto app = V8();
+    app->DocumentsAdd(engine::kDocPlot);
+    const Variant doc = PlotDoc(*app);
+    const Variant relief = V8Get(doc, "Shapes.AddReliefMap", {{"GridFileName", grid}});
+    const Variant contour = V8Get(doc, "Shapes.AddContourMap", {{"GridFileName", grid}});
+    const Variant surface = V8Get(doc, "Shapes.AddSurface", {{"GridFileName", grid}});
+    const Variant bar = V8Get(relief, "ScaleBars.Add");
+    const Variant text = V8Get(doc, "Shapes.AddText", {{"X", 1}, {"Y", 2}, {"Text", "t"}});
+    struct Case {
+        Variant object;
+        const char* chain;
+        Variant value;
+    };
+    const std::vector<Case> cases = {
+        {relief, "Left", 2.5},
+        {relief, "top", 20.0},
+        {relief, "XLength", 4.0},
+        {relief, "YLength", 3.0},
+        {relief, "xMapPerPU", 10.0},
+        {relief, "yMapPerPU", 2.0},
+        {relief, "Name", "m1"},
+        {relief, "Overlays(1).HLightAngle", 315.0},
+        {relief, "Overlays(1).VLightAngle", 60.0},
+        {relief, "Axes(2).ShowLabels", false},
+        {relief, "Axes(3).MajorTickType", 4},
+        {relief, "Axes(4).AxisLine.Style", "Dash"},
+        {contour, "Overlays(1).ShowColorScale", true},
+        {surface, "zMapPerPU", 0.5},
+        {surface, "LightAzimuth", 10.0},
+        {surface, "LightZenith", 20.0},
+        {surface, "ViewProjection", 2},
+        {surface, "ViewRotation", 30.0},
+        {surface, "ViewTilt", 40.0},
+        {surface, "Axes(5).AxisLine.Style", "Invisible"},
+        {bar, "CycleSpacing", 0.5},
+        {bar, "LabelIncrement", 1.0},
+        {bar, "NumCycles", 6},
+        {bar, "Left", 1.25},
+        {bar, "Top", 9.5},
+        {doc, "DefaultFont.HAlign", 3},
+        {doc, "DefaultFont.VAlign", 2},
+        {doc, "DefaultFont.Size", 18.0},
+        {text, "X", 7.0},
+        {text, "Y", 8.0},
+        {text, "Text", "label"},
+        {text, "Name", "t1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chain);
+        V8Set(c.object, c.chain, c.value);
+        const Variant back = V8Get(c.object, c.chain);
+        if (c.value.IsText())
+            EXPECT_EQ(back.ToText("t"), c.value.ToText("t"));
+        else
+            EXPECT_DOUBLE_EQ(back.ToNumber("t"), c.value.ToNumber("t"));
+    }
+    // A property set through one path is what the typed model holds.
+    auto pd = engine::AsPlot(app->ActiveDocument(), "test");
+    EXPECT_EQ(pd->Page().FindByName("m1"), pd->Page().Shapes()[0]);
+    EXPECT_EQ(pd->Page().Maps()[0]->Axes(4).AxisLine().Style(), "Dash");
+}
+
 TEST_F(PlotCalls, RefusalsNameWhatIsWrong) {
     const std::string grid = WriteDome("dome.grd");
     const std::string notGrid = dir.file("notes.txt");
