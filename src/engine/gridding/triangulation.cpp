@@ -37,6 +37,7 @@
 #include <limits>
 
 #include "engine/gridding/gridding_detail.h"
+#include "shared/parallel.h"
 
 namespace orv::engine::detail {
 
@@ -278,12 +279,14 @@ Box DiscHullBox(const std::vector<Point>& hull, double cx, double cy, double r) 
 }
 
 // The points sorted into square cells over their bounding box, so that a
-// tile gathers its points from the cells it overlaps.
+// tile gathers its points from the cells it overlaps. The points are copied in
+// cell order: a tile then reads runs of neighbouring points, not points from
+// all over the input.
 struct Buckets {
     double x0 = 0, y0 = 0, inv = 1;
     int nx = 0, ny = 0;
     std::vector<std::size_t> start;  // nx * ny + 1
-    std::vector<std::uint32_t> index;
+    std::vector<XYZ> sorted;         // cell c holds sorted[start[c] .. start[c + 1])
 
     Buckets() = default;
     Buckets(const std::vector<XYZ>& pts, double bx0, double bx1, double by0, double by1,
@@ -308,10 +311,10 @@ struct Buckets {
         }
         for (std::size_t c = 1; c < start.size(); ++c)
             start[c] += start[c - 1];
-        index.resize(pts.size());
+        sorted.resize(pts.size());
         std::vector<std::size_t> fill(start.begin(), start.end() - 1);
         for (std::size_t i = 0; i < pts.size(); ++i)
-            index[fill[cellOf[i]]++] = static_cast<std::uint32_t>(i);
+            sorted[fill[cellOf[i]]++] = pts[i];
     }
     int Col(double x) const {
         // Clamped before the conversion: a tile's rectangle may reach far beyond the data.
@@ -332,16 +335,30 @@ struct Layout {
     Buckets buckets;     // cells of that margin's size
 };
 
+// The convex hull, counter-clockwise: the hulls of slices of the points in
+// parallel, then the hull of their corners (the same polygon as in one pass).
+std::vector<Point> ConvexHull(const std::vector<XYZ>& pts) {
+    const std::size_t slices = parallel_threads();
+    std::vector<std::vector<Point>> corners(slices);
+    parallel_for(slices, [&](std::size_t s) {
+        std::vector<Point> slice;
+        slice.reserve(pts.size() / slices + 1);
+        for (std::size_t i = pts.size() * s / slices; i < pts.size() * (s + 1) / slices; ++i)
+            slice.emplace_back(pts[i][0], pts[i][1]);
+        CGAL::convex_hull_2(slice.begin(), slice.end(), std::back_inserter(corners[s]));
+    });
+    std::vector<Point> all;
+    for (const auto& c : corners)
+        all.insert(all.end(), c.begin(), c.end());
+    std::vector<Point> hull;
+    CGAL::convex_hull_2(all.begin(), all.end(), std::back_inserter(hull));
+    return hull;
+}
+
 Layout LayOut(const std::vector<XYZ>& pts) {
     const std::size_t n = pts.size();
     Layout l;
-    std::vector<Point> all;
-    all.reserve(n);
-    for (const auto& p : pts)
-        all.emplace_back(p[0], p[1]);
-    CGAL::convex_hull_2(all.begin(), all.end(), std::back_inserter(l.hull));
-    all.clear();
-    all.shrink_to_fit();
+    l.hull = ConvexHull(pts);
     if (l.hull.size() < 3) ThrowCollinear(n);
     l.bx0 = l.bx1 = l.hull[0].x(), l.by0 = l.by1 = l.hull[0].y();
     for (const auto& p : l.hull) {
@@ -419,6 +436,8 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     std::vector<char> covered(g.z.size(), 0);
     std::atomic<bool> leftovers{false};
     ParallelRows(static_cast<int>(blocks.size()), threads, [&](int b0, int b1) {
+        // The tile's points, and the same with their place in `near` as info.
+        std::vector<XYZ> near;
         std::vector<std::pair<Point, std::uint32_t>> local;
         for (int b = b0; b < b1; ++b) {
             const NodeBlock& blk = blocks[b];
@@ -428,6 +447,7 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                 const double ex0 = cx0 - margin, ex1 = cx1 + margin, ey0 = cy0 - margin,
                              ey1 = cy1 + margin;
                 const bool complete = ex0 <= bx0 && ex1 >= bx1 && ey0 <= by0 && ey1 >= by1;
+                near.clear();
                 local.clear();
                 const int i0 = buckets.Col(ex0), i1 = buckets.Col(ex1);
                 const int j0 = buckets.Row(ey0), j1 = buckets.Row(ey1);
@@ -436,10 +456,12 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                         const std::size_t cell = static_cast<std::size_t>(j) * buckets.nx + i;
                         for (std::size_t k = buckets.start[cell]; k < buckets.start[cell + 1];
                              ++k) {
-                            const std::uint32_t idx = buckets.index[k];
-                            const auto& p = pts[idx];
-                            if (p[0] >= ex0 && p[0] <= ex1 && p[1] >= ey0 && p[1] <= ey1)
-                                local.emplace_back(Point(p[0], p[1]), idx);
+                            const auto& p = buckets.sorted[k];
+                            if (p[0] >= ex0 && p[0] <= ex1 && p[1] >= ey0 && p[1] <= ey1) {
+                                local.emplace_back(Point(p[0], p[1]),
+                                                   static_cast<std::uint32_t>(near.size()));
+                                near.push_back(p);
+                            }
                         }
                     }
                 if (local.size() >= 3) {
@@ -453,9 +475,9 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                         const Tri t{f->vertex(0)->info(), f->vertex(1)->info(),
                                     f->vertex(2)->info()};
                         if (!complete) {
-                            const double ax = pts[t[0]][0], ay = pts[t[0]][1];
-                            const double ux = pts[t[1]][0] - ax, uy = pts[t[1]][1] - ay;
-                            const double vx = pts[t[2]][0] - ax, vy = pts[t[2]][1] - ay;
+                            const double ax = near[t[0]][0], ay = near[t[0]][1];
+                            const double ux = near[t[1]][0] - ax, uy = near[t[1]][1] - ay;
+                            const double vx = near[t[2]][0] - ax, vy = near[t[2]][1] - ay;
                             const double d = 2 * (ux * vy - uy * vx);
                             if (d == 0) continue;
                             const double u2 = ux * ux + uy * uy, v2 = vx * vx + vy * vy;
@@ -480,7 +502,7 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                                 if (outside(lens.x0, lens.x1, lens.y0, lens.y1)) continue;
                             }
                         }
-                        RasteriseTriangle(pts, t, g, blk, &covered);
+                        RasteriseTriangle(near, t, g, blk, &covered);
                     }
                 }
                 if (complete) break;
