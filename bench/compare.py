@@ -168,9 +168,10 @@ def main():
                             '</GeometryType><GeometryField encoding="PointFromColumns" '
                             'x="x" y="y" z="z"/></OGRVRTLayer></OGRVRTDataSource>\n')
                 # Pixel centres on the same nodes: 1001 cells from -0.5 to 1000.5; nodes
-                # outside the hull blank (NaN) as ours are, rather than 0.
+                # outside the hull blank (NaN) as ours are, rather than taking the
+                # nearest point's value (radius=0).
                 row("triangulation 1M -> 1001^2", ours, "gdal_grid -a linear",
-                    ["gdal_grid", "-q", "-a", "linear:nodata=nan", "-txe", "-0.5", "1000.5", "-tye",
+                    ["gdal_grid", "-q", "-a", "linear:radius=0:nodata=nan", "-txe", "-0.5", "1000.5", "-tye",
                      "-0.5", "1000.5", "-outsize", "1001", "1001", "-ot", "Float64", "-of",
                      "GTiff", "-l", "tri", d("tri.vrt"), d("gdal.tif")])
                 a, b = read_gdal(d("tri.grd")), read_gdal(d("gdal.tif"))
