@@ -2,6 +2,7 @@
 // does while one of the toolkit's digitising prompts waits.
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -173,6 +174,24 @@ TEST_F(DigitiseToolTest, ARefusedListOrACancelledDialogWritesNothing) {
     EXPECT_TRUE(win->Digits()->Message().contains("cannot be written"))
         << win->Digits()->Message().toStdString();
     engine::EndDigitisePrompt(id);
+}
+
+TEST_F(DigitiseToolTest, GroupLinesTypedIntoTheListReachIt) {
+    // The window reads keys for its report-saving sequences; typing in the list is not one.
+    win->Digits()->SetLines({"1,2"});
+    QPlainTextEdit* edit = win->Digits()->Edit();
+    edit->moveCursor(QTextCursor::End);
+    edit->setFocus();
+    for (const QString& k : {QString("\r"), QString("-"), QString("1")}) {
+        const int key = k == "\r" ? int(Qt::Key_Return) : k == "-" ? int(Qt::Key_Minus)
+                                                                    : int(Qt::Key_1);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, k);
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, k);
+        QApplication::sendEvent(edit, &release);
+    }
+    win->Digits()->AddPoint(3, 4, 1.0);
+    EXPECT_EQ(win->Digits()->Lines(), (QStringList{"1,2", "-1", "3.0,4.0"}));
 }
 
 TEST_F(DigitiseToolTest, APromptWaitsOnTheToolWindowEvenWhenTheUserWasLastInTheEngineWindow) {

@@ -246,6 +246,9 @@ TEST_F(MapViewTest, ScreenshotsOfEachMapType) {
                  {MapType::Contour, "contour"},
                  {MapType::Image, "image"},
                  {MapType::Surface, "surface"}};
+    // A waiting prompt, so that its line shows in the pictures too.
+    const int prompt = engine::AnnounceDigitisePrompt(
+        {dir.file("digit.dat"), "", "Use 'Digitise' to define occlusal vector."});
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.name);
         auto doc = std::static_pointer_cast<engine::PlotDocument>(
@@ -272,6 +275,7 @@ TEST_F(MapViewTest, ScreenshotsOfEachMapType) {
         ASSERT_GT(samples, 100);
         EXPECT_GT(drawn, samples / 50) << drawn << " of " << samples << " in " << file.toStdString();
     }
+    engine::EndDigitisePrompt(prompt);
 }
 
 }  // namespace
