@@ -26,7 +26,7 @@ ZRange NodeRange(const Grid& g) {
             const double* row = &g.z[r * static_cast<std::size_t>(g.nCols)];
             for (int c = 0; c < g.nCols; ++c) {
                 const double z = row[c];
-                if (IsBlank(z) || std::isnan(z)) continue;
+                if (IsBlank(z) || !std::isfinite(z)) continue;
                 if (!zr.anyValue || z < zr.zMin) zr.zMin = z;
                 if (!zr.anyValue || z > zr.zMax) zr.zMax = z;
                 zr.anyValue = true;

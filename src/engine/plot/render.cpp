@@ -37,10 +37,22 @@ QRgb Ramp(double t, double shade = 1.0) {
     return qRgb(ch(0), ch(1), ch(2));
 }
 
+// A node that is no height: blank, or not a finite number (a grid made in memory may
+// hold one; files read them as blank).
+inline bool NoHeight(double z) {
+    return IsBlank(z) || !std::isfinite(z);
+}
+
 QFont LabelFont(const PageView& view, double height = kLabelHeight) {
     QFont f;
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(height * view.pixelsPerUnit))));
+    f.setPixelSize(static_cast<int>(std::clamp(height * view.pixelsPerUnit, 1.0, 2000.0)));
     return f;
+}
+
+// A line width of `inches` at the view's scale, kept between one pixel and a size
+// the painter takes at any zoom.
+double LineWidth(const PageView& view, double inches) {
+    return std::clamp(inches * view.pixelsPerUnit, 1.0, 64.0);
 }
 
 QString Number(double v) {
@@ -52,10 +64,13 @@ QString Number(double v) {
 QRect PixelBox(const Box& b, const PageView& view, QSize size) {
     const QPointF a = view.ToPixel(b.left, b.top);
     const QPointF c = view.ToPixel(b.Right(), b.Bottom());
-    const int x0 = std::max(0, static_cast<int>(std::floor(a.x())));
-    const int y0 = std::max(0, static_cast<int>(std::floor(a.y())));
-    const int x1 = std::min(size.width(), static_cast<int>(std::ceil(c.x())));
-    const int y1 = std::min(size.height(), static_cast<int>(std::ceil(c.y())));
+    // Clamped before the conversion: far outside a deep zoom the pixel positions
+    // exceed what an int holds.
+    auto clampTo = [](double v, int hi) { return static_cast<int>(std::clamp(v, 0.0, double(hi))); };
+    const int x0 = clampTo(std::floor(a.x()), size.width());
+    const int y0 = clampTo(std::floor(a.y()), size.height());
+    const int x1 = clampTo(std::ceil(c.x()), size.width());
+    const int y1 = clampTo(std::ceil(c.y()), size.height());
     if (x1 <= x0 || y1 <= y0) return {};
     return QRect(x0, y0, x1 - x0, y1 - y0);
 }
@@ -115,13 +130,13 @@ std::vector<float> NodeShades(const Grid& g, const NodeRange& n, double az, doub
         float* out = &shade[j * w];
         for (int c = n.c0; c <= n.c1; ++c) {
             const double z = g.at(c, r);
-            if (IsBlank(z)) {
+            if (NoHeight(z)) {
                 out[c - n.c0] = -1.0f;
                 continue;
             }
             auto slope = [&](int cl, int rl, int ch, int rh, double step) {
-                const bool lo = cl >= 0 && rl >= 0 && !IsBlank(g.at(cl, rl));
-                const bool hi = ch < g.nCols && rh < g.nRows && !IsBlank(g.at(ch, rh));
+                const bool lo = cl >= 0 && rl >= 0 && !NoHeight(g.at(cl, rl));
+                const bool hi = ch < g.nCols && rh < g.nRows && !NoHeight(g.at(ch, rh));
                 if (lo && hi) return (g.at(ch, rh) - g.at(cl, rl)) / (2 * step);
                 if (hi) return (g.at(ch, rh) - z) / step;
                 if (lo) return (z - g.at(cl, rl)) / step;
@@ -131,7 +146,7 @@ std::vector<float> NodeShades(const Grid& g, const NodeRange& n, double az, doub
             const bool inside = c > 0 && c + 1 < g.nCols && r > 0 && r + 1 < g.nRows;
             const double zw = inside ? g.at(c - 1, r) : 0, ze = inside ? g.at(c + 1, r) : 0;
             const double zs = inside ? g.at(c, r - 1) : 0, zn = inside ? g.at(c, r + 1) : 0;
-            if (inside && !IsBlank(zw) && !IsBlank(ze) && !IsBlank(zs) && !IsBlank(zn)) {
+            if (inside && !NoHeight(zw) && !NoHeight(ze) && !NoHeight(zs) && !NoHeight(zn)) {
                 gx = (ze - zw) / (2 * dx);  // the common case: four neighbours
                 gy = (zn - zs) / (2 * dy);
             } else {
@@ -191,7 +206,7 @@ void DrawRaster(QPainter& p, const Map& m, const PageView& view, QSize size) {
                 }
             } else {
                 v00 = g.at(c, r), v10 = g.at(c + 1, r), v01 = g.at(c, r + 1), v11 = g.at(c + 1, r + 1);
-                if (IsBlank(v00) || IsBlank(v10) || IsBlank(v01) || IsBlank(v11)) {
+                if (NoHeight(v00) || NoHeight(v10) || NoHeight(v01) || NoHeight(v11)) {
                     line[i] = 0;
                     continue;
                 }
@@ -239,7 +254,7 @@ std::vector<Segment> ContourSegments(const Map& m, const NodeRange& n, const Pag
             for (int c = n.c0; c < n.c1; ++c) {
                 const double z0 = g.at(c, r), z1 = g.at(c + 1, r);
                 const double z2 = g.at(c + 1, r + 1), z3 = g.at(c, r + 1);
-                if (IsBlank(z0) || IsBlank(z1) || IsBlank(z2) || IsBlank(z3)) continue;
+                if (NoHeight(z0) || NoHeight(z1) || NoHeight(z2) || NoHeight(z3)) continue;
                 const double lo = std::min({z0, z1, z2, z3}), hi = std::max({z0, z1, z2, z3});
                 int k0 = static_cast<int>(std::ceil((lo - first) / step));
                 int k1 = static_cast<int>(std::floor((hi - first) / step));
@@ -318,7 +333,7 @@ void DrawContours(QPainter& p, const Map& m, const PageView& view, QSize size) {
                                   : QColor(Qt::black);
         // Thin lines as the one-pixel cosmetic pen, which draws fastest.
         QPen pen(colour);
-        const double width = (Labelled(o, k) ? 0.015 : 0.008) * ppu;
+        const double width = LineWidth(view, Labelled(o, k) ? 0.015 : 0.008);
         pen.setWidthF(width < 1.5 ? 0.0 : width);
         pen.setCosmetic(width < 1.5);
         p.setPen(pen);
@@ -384,7 +399,7 @@ void DrawSurface(QPainter& p, const Map& m, const PageView& view) {
             bool blank = false;
             for (int k = 0; k < 4; ++k) {
                 z[k] = g.at(c[k], r[k]);
-                blank = blank || IsBlank(z[k]);
+                blank = blank || NoHeight(z[k]);
             }
             if (blank) continue;
             Quad q;
@@ -435,7 +450,7 @@ void DrawAxisLine(QPainter& p, const Axis& axis, const PageView& view, double ax
                   double bx, double by, double v0, double v1, double outX, double outY) {
     if (!axis.Shown()) return;
     QPen pen(Qt::black);
-    pen.setWidthF(std::max(1.0, 0.01 * view.pixelsPerUnit));
+    pen.setWidthF(LineWidth(view, 0.01));
     if (axis.AxisLine().Visible()) {
         pen.setStyle(PenStyleOf(axis.AxisLine()));
         p.setPen(pen);
@@ -550,7 +565,7 @@ void DrawScaleBar(QPainter& p, const Map& m, const ScaleBar& bar, const PageView
     const double unit = bar.CycleSpacing() / m.xMapPerPU();  // page units per cycle
     const double h = 0.08;
     QPen pen(Qt::black);
-    pen.setWidthF(std::max(1.0, 0.01 * view.pixelsPerUnit));
+    pen.setWidthF(LineWidth(view, 0.01));
     p.setPen(pen);
     for (int i = 0; i < bar.NumCycles(); ++i) {
         const QRectF r(view.ToPixel(bar.Left() + i * unit, bar.Top()),

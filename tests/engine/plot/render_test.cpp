@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "engine/plot/render.h"
@@ -170,6 +171,43 @@ TEST(PlotRender, PixelsMapToGridCoordinatesAndBack) {
     EXPECT_EQ(hit->map, surface);
     EXPECT_NEAR(hit->x, 15.0, 1e-9);
     EXPECT_NEAR(hit->y, 2.5, 1e-9);
+}
+
+// Nodes that are no number count as blank, and views far in or far out draw without
+// fault: a deep zoom onto one cell, a map far off the target, the whole page a few
+// pixels across.
+TEST(PlotRender, ExtremeViewsAndNonFiniteNodes) {
+    auto g = std::make_shared<Grid>(*MakeGrid(Dome));
+    g->at(30, 10) = std::nan("");
+    g->at(31, 10) = -std::numeric_limits<double>::infinity();
+    plot::Page page;
+    std::vector<std::shared_ptr<plot::Map>> maps;
+    for (auto type : {plot::MapType::Relief, plot::MapType::Contour, plot::MapType::Image,
+                      plot::MapType::Surface})
+        maps.push_back(page.AddMap(type, g, "odd.grd"));
+    EXPECT_GT(maps[0]->ZMin(), 0.0);  // the infinity is not the lowest height
+    const QSize size(300, 200);
+    const auto corner = maps[0]->MapToPage(15.0, 5.0);
+    for (double ppu : {1e-6, 1.0, 1e4, 1e9}) {
+        SCOPED_TRACE(ppu);
+        for (double shift : {0.0, 1e6}) {
+            plot::PageView v{(*corner)[0] + shift, (*corner)[1], ppu};
+            const QImage img = plot::RenderPageImage(page, v, size);
+            EXPECT_EQ(img.size(), size);
+        }
+    }
+    // Zoomed onto the cells around the two odd nodes of the relief, they stay clear.
+    plot::Page one;
+    auto relief = one.AddMap(plot::MapType::Relief, g, "odd.grd");
+    const auto p = relief->MapToPage(15.25, 5.0);
+    const plot::PageView v{(*p)[0] - 0.5, (*p)[1] + 0.5, 200};
+    const QImage img = plot::RenderPageImage(one, v, QSize(200, 200));
+    EXPECT_TRUE(IsWhite(img.pixel(v.ToPixel((*p)[0], (*p)[1]).toPoint())));
+    // A billion pixels an inch: the map's box lies far beyond the target on every side
+    // and still fills it.
+    const auto q = relief->MapToPage(12.0, 7.0);
+    const QImage deep = plot::RenderPageImage(one, plot::PageView{(*q)[0], (*q)[1], 1e9}, QSize(20, 20));
+    EXPECT_FALSE(IsWhite(deep.pixel(10, 10)));
 }
 
 }  // namespace
