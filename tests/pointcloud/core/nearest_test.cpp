@@ -1,0 +1,116 @@
+#include "pointcloud/core/nearest.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/core/errors.h"
+
+namespace orv {
+namespace {
+
+TEST(Nearest, WorkedExampleGivesItsLogLine) {
+    // The nearer point lies in the next cell, but the cube of ring 1 reaches only 0.25
+    // beyond the point: the search stops at ring 2.
+    const std::vector<XYZPoint> a{{0, 0, 0}}, b{{0.3, 0, 0}, {1, 0, 0}};
+    for (const NearestResult& r : {NearestDistances(a, b, 0.25), NearestDistancesByCells(a, b, 0.25)}) {
+        EXPECT_EQ(NearestLogText(r), "1,0,0,0,.5,.5,.5,.3,2\r\n");
+        EXPECT_EQ(NearestDistanceFileText(a, r), "0,0,0,.3\r\n");
+    }
+}
+
+TEST(Nearest, ParallelPlanesGiveTheirGapForEveryPointAndTheLogListsEveryPoint) {
+    std::vector<XYZPoint> top, bottom;
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 20; ++j) {
+            top.push_back({i * 0.05, j * 0.05, 0.7});
+            bottom.push_back({i * 0.05 + 0.01, j * 0.05 + 0.02, 0.2});
+        }
+    const NearestResult r = NearestDistances(top, bottom, 0.25);
+    ASSERT_EQ(r.distance.size(), top.size());
+    for (double d : r.distance)
+        EXPECT_NEAR(d, std::sqrt(0.5 * 0.5 + 0.01 * 0.01 + 0.02 * 0.02), 1e-12);
+    std::vector<int> seen(top.size(), 0);
+    for (const auto& l : r.log)
+        ++seen[static_cast<std::size_t>(l.point - 1)];
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(top.size()));
+    // Identical clouds: every distance 0, every search done in the point's own cell.
+    const NearestResult same = NearestDistances(top, top, 0.25);
+    for (const auto& l : same.log) {
+        EXPECT_EQ(l.distance, 0);
+        EXPECT_EQ(l.ring, 0);
+    }
+}
+
+TEST(Nearest, LogVisitsCellsLayerByLayerAndTheFileKeepsInputOrder) {
+    const std::vector<XYZPoint> a{{0.9, 0.1, 0.6}, {0.1, 0.1, 0.1}, {0.1, 0.9, 0.1}, {0.6, 0.1, 0.1}};
+    const std::vector<XYZPoint> b{{0, 0, 0}};
+    const NearestResult r = NearestDistances(a, b, 0.5);
+    ASSERT_EQ(r.log.size(), 4u);
+    EXPECT_EQ(r.log[0].point, 2);
+    EXPECT_EQ(r.log[1].point, 4);
+    EXPECT_EQ(r.log[2].point, 3);
+    EXPECT_EQ(r.log[3].point, 1);
+    EXPECT_DOUBLE_EQ(r.distance[0], std::sqrt(0.81 + 0.01 + 0.36));
+}
+
+TEST(Nearest, FastPathGivesTheCubeSearchFiguresExactly) {
+    // Random clouds, faces on cell boundaries, duplicate points and a bin size that is not
+    // exact in binary: every figure of every log line must match the ring-by-ring search.
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int trial = 0; trial < 8; ++trial) {
+        SCOPED_TRACE(trial);
+        std::vector<XYZPoint> a, b;
+        const double gap = 0.05 + 0.5 * trial;
+        for (int n = 0; n < 400; ++n) {
+            a.push_back({u(gen), u(gen), 0.1 * u(gen)});
+            b.push_back({u(gen), u(gen), -gap - 0.1 * u(gen)});
+        }
+        for (int n = 0; n < 20; ++n) {
+            a.push_back({0.1 * n, 0.2, 0.0});  // on cell faces
+            b.push_back(b[static_cast<std::size_t>(n)]);  // duplicates
+        }
+        for (double bin : {0.1, 0.25, 0.07}) {
+            const NearestResult fast = NearestDistances(a, b, bin);
+            const NearestResult slow = NearestDistancesByCells(a, b, bin);
+            ASSERT_EQ(fast.log.size(), slow.log.size());
+            for (std::size_t n = 0; n < fast.log.size(); ++n) {
+                const auto &f = fast.log[n], &s = slow.log[n];
+                ASSERT_EQ(f.point, s.point);
+                EXPECT_EQ(f.distance, s.distance);
+                EXPECT_EQ(f.ring, s.ring);
+                EXPECT_EQ(f.fx, s.fx);
+                EXPECT_EQ(f.fy, s.fy);
+                EXPECT_EQ(f.fz, s.fz);
+            }
+        }
+    }
+}
+
+TEST(Nearest, RefusesWhatCannotBeSearched) {
+    const std::vector<XYZPoint> one{{0, 0, 0}};
+    EXPECT_THROW(NearestDistances(one, {}, 0.25), UserError);  // would search forever
+    EXPECT_THROW(NearestDistances({}, one, 0.25), UserError);
+    EXPECT_THROW(NearestDistances(one, one, 0), UserError);
+    EXPECT_THROW(NearestDistances(one, one, -0.25), UserError);
+    EXPECT_THROW(NearestDistances(one, {{1e300, 1e300, 1e300}}, 1e-300), UserError);
+}
+
+TEST(Nearest, PointsAtTheTopOfTheBoxStayInsideTheGrid) {
+    // 0.1 is not exact: the top point computes to one cell beyond the count unclamped.
+    std::vector<XYZPoint> a, b;
+    for (int n = 0; n <= 30; ++n) {
+        a.push_back({0.1 * n, 0.3, 0.3});
+        b.push_back({0.1 * n + 0.05, 0.3, 0.3});
+    }
+    const NearestResult r = NearestDistances(a, b, 0.1);
+    const NearestResult s = NearestDistancesByCells(a, b, 0.1);
+    for (std::size_t n = 0; n < a.size(); ++n) {
+        EXPECT_NEAR(r.distance[n], 0.05, 1e-9);
+        EXPECT_EQ(r.log[n].ring, s.log[n].ring);
+    }
+}
+
+}  // namespace
+}  // namespace orv
