@@ -458,12 +458,24 @@ void EngineWindow::OnDigitisePromptChanged() {
     if (!waiting) {
         promptStatus_->clear();
         shownPromptGrid_.clear();
+        const auto before = activeBeforePrompt_.lock();
+        const auto shown = shownForPrompt_.lock();
+        activeBeforePrompt_.reset();
+        shownForPrompt_.reset();
+        if (before && shown && before->IsOpen() && app_->ActiveDocumentOrNull() == shown)
+            app_->Activate(before);
         return;
     }
     // Once per prompt: the user may go on to other documents while it waits.
-    if (!waiting->gridFile.empty() && waiting->gridFile != shownPromptGrid_) {
+    if (isVisible() && !waiting->gridFile.empty() && waiting->gridFile != shownPromptGrid_) {
         shownPromptGrid_ = waiting->gridFile;
+        const auto before = app_->ActiveDocumentOrNull();
         ShowGrid(QString::fromStdString(waiting->gridFile));
+        const auto now = app_->ActiveDocumentOrNull();
+        if (now != before) {
+            if (shownForPrompt_.expired()) activeBeforePrompt_ = before;
+            shownForPrompt_ = now;
+        }
     }
     const QFileInfo file(QString::fromStdString(waiting->digitFile));
     promptStatus_->setText(tr("Digitise map: %1 Save the points as %2 in %3, then press 'OK' "

@@ -15,8 +15,10 @@
 // map of the page adds the point's map coordinates; "Save" writes the list as a
 // digitised point file. While one of the toolkit's digitising prompts waits, the window
 // shows the grid it is about, says in its status line what it asks, and offers the
-// file it asks for when saving. The prompts are never modal to this window, so the user
-// can work here while one waits.
+// file it asks for when saving (a hidden window opens nothing). When the prompt has
+// ended, the document that was active before it is active again unless the user moved
+// on. The prompts are never modal to this window, so the user can work here while one
+// waits.
 #include <QMainWindow>
 #include <QPointer>
 #include <map>
@@ -110,6 +112,11 @@ class EngineWindow : public QMainWindow {
     QLabel* promptStatus_ = nullptr;
     QString lastDigitSave_;
     std::string shownPromptGrid_;  // the waiting prompt's grid, once shown
+    // The active document before a prompt's grid was shown, and the one shown for it:
+    // when no prompt waits any more and the user stayed there, the earlier one is made
+    // active again, so that the callers' next members find the document they left.
+    std::weak_ptr<Document> activeBeforePrompt_;
+    std::weak_ptr<Document> shownForPrompt_;
 };
 
 // Makes every engine instance created from now on open with an EngineWindow (the

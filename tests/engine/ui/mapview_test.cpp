@@ -213,25 +213,41 @@ TEST_F(MapViewTest, WheelZoomsAboutThePointerAndDraggingPans) {
     EXPECT_NEAR(p1[1], p0[1], 1e-9);
 }
 
-TEST_F(MapViewTest, AWaitingPromptShowsItsGrid) {
+TEST_F(MapViewTest, AWaitingPromptShowsItsGridAndTheCallersDocumentComesBack) {
     // No map of the grid open: the prompt opens one.
-    app->DocumentsAdd(engine::kDocPlot);
+    auto callers = app->DocumentsAdd(engine::kDocPlot);
     const int id = engine::AnnounceDigitisePrompt(
         {dir.file("digit.dat"), grid, "Use 'Digitise' to define occlusal vector."});
     ASSERT_NE(win->ActiveMapView(), nullptr);
     EXPECT_EQ(win->ActiveMapView()->Document().Page().Maps().at(0)->GridPath(), grid);
     EXPECT_TRUE(win->PromptStatus().contains("Use 'Digitise' to define occlusal vector."));
+    auto crownDoc = app->ActiveDocument();
     engine::EndDigitisePrompt(id);
+    EXPECT_EQ(app->ActiveDocument(), callers);
+    EXPECT_TRUE(win->PromptStatus().isEmpty());
 
     // A map of it open in another document: that one is shown, nothing new opened.
-    auto crownDoc = app->ActiveDocument();
-    app->DocumentsAdd(engine::kDocPlot);
     const int count = app->DocumentsCount();
     const int id2 = engine::AnnounceDigitisePrompt({dir.file("digit1.dat"), grid, "Again."});
     EXPECT_EQ(app->DocumentsCount(), count);
     EXPECT_EQ(app->ActiveDocument(), crownDoc);
+    // The user moves on to another document while the prompt waits: it stays active.
+    app->Activate(callers);
     engine::EndDigitisePrompt(id2);
-    EXPECT_TRUE(win->PromptStatus().isEmpty());
+    EXPECT_EQ(app->ActiveDocument(), callers);
+    const int id3 = engine::AnnounceDigitisePrompt({dir.file("digit1.dat"), grid, "Again."});
+    auto other = app->DocumentsAdd(engine::kDocPlot);
+    engine::EndDigitisePrompt(id3);
+    EXPECT_EQ(app->ActiveDocument(), other);
+
+    // A hidden window opens nothing (the status line still tells).
+    app->SetVisible(false);
+    const int hidden = app->DocumentsCount();
+    const int id4 = engine::AnnounceDigitisePrompt(
+        {dir.file("digit.dat"), dir.file("other.grd"), "Hidden."});
+    EXPECT_EQ(app->DocumentsCount(), hidden);
+    EXPECT_TRUE(win->PromptStatus().contains("Hidden."));
+    engine::EndDigitisePrompt(id4);
 }
 
 // Not a check of the drawing (the renderer's tests do that): pictures of the window for
