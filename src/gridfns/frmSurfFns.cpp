@@ -1,12 +1,25 @@
 #include "gridfns/frmSurfFns.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <atomic>
+#include <filesystem>
 
+#include "engine/automation/application.h"
+#include "gridfns/plotlayout.h"
+#include "platform/core/busy.h"
+#include "platform/core/msgbox.h"
+#include "platform/progressbar.h"
+#include "shared/files.h"
+#include "shared/numtext.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
+#include "surfer/connection.h"
+#include "surfer/digitise.h"
+#include "surfer/gridstats.h"
 
 namespace orv {
 
@@ -14,6 +27,75 @@ namespace {
 const char* const kTypeGrd = "Surfer grid file (*.grd)";
 const char* const kTypeTxt = "Hawk text file (*.txt)";
 const char* const kTypeAll = "Show all files (*.*)";
+
+// A file of this run's own in the system's temporary folder, removed on every way out,
+// for the intermediate files a step needs (never beside the user's grid, where a file
+// of the researcher's could carry the same name).
+class PrivateTempFile {
+  public:
+    explicit PrivateTempFile(const std::string& ext) {
+        static std::atomic<int> counter{0};
+        path = (std::filesystem::temp_directory_path() /
+                ("orvelin-surffns-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
+                 std::to_string(++counter) + ext))
+                   .string();
+    }
+    ~PrivateTempFile() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    PrivateTempFile(const PrivateTempFile&) = delete;
+    PrivateTempFile& operator=(const PrivateTempFile&) = delete;
+    std::string path;
+};
+
+engine::Application& App() {
+    if (!Surfer().app) throw UserError("The grid engine is not attached. Repeat the step.");
+    return *Surfer().app;
+}
+
+void CallGridBlank(const std::string& in, const std::string& bln, const std::string& out) {
+    if (SurferIsV6())
+        App().v6("GridBlank", {in, bln, out, 1});
+    else
+        App().v8("GridBlank", {{"InGrid", in}, {"BlankFile", bln}, {"OutGrid", out}});
+}
+
+void CallGridConvertXYZ(const std::string& in, const std::string& out) {
+    if (SurferIsV6())
+        App().v6("GridConvert", {in, out, 3});
+    else
+        App().v8("GridConvert", {{"InGrid", in}, {"OutGrid", out}, {"OutFmt", 4}});
+}
+
+// The blanked grid's remaining nodes gridded again over its own geometry, so that the
+// bubbles fill from their neighbours.
+void CallRegrid(const std::string& data, const GridStats& g, const std::string& out) {
+    using engine::Missing;
+    if (SurferIsV6())
+        App().v6("GridData", {data, 0, 1, 2, g.GridXMin, g.GridXMax, g.GridYMin, g.GridYMax,
+                              g.GridXInt, g.GridYInt, Missing, Missing, 1, out});
+    else
+        App().v8("GridData", {{"DataFile", data},
+                              {"XCol", 1},
+                              {"yCol", 2},
+                              {"zCol", 3},
+                              {"ExclusionFilter", "Z > 1E38"},
+                              {"NumCols", g.GridNumCols},
+                              {"NumRows", g.GridNumRows},
+                              {"XMin", g.GridXMin},
+                              {"XMax", g.GridXMax},
+                              {"YMin", g.GridYMin},
+                              {"YMax", g.GridYMax},
+                              {"Algorithm", 2},
+                              {"ShowReport", false},
+                              {"OutGrid", out}});
+}
+
+std::string Num(double v) {
+    return FormatGeneral(v);
+}
+
 }  // namespace
 
 frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
@@ -36,21 +118,114 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
     chkClearFilenames = MakeCheck(this, "chkClearFilenames", "Clear filenames after fn", true);
     chkStartSurfer = MakeCheck(this, "chkStartSurfer", "Start new Surfer (v8)", false);
 
+    // "Digitise and blank area".
+    fraBlank = MakeFrame(this, "fraBlank", "Digitise and blank area");
+    optBlankOutside = MakeOption(fraBlank, "optBlankOutside", "Outside", true);
+    optBlankInside = MakeOption(fraBlank, "optBlankInside", "Inside", false);
+    optBlankMultiInside =
+        MakeOption(fraBlank, "optBlankMultiInside", "Multiple inside (bubbles)", false);
+    optBlankMultiTeeth = MakeOption(fraBlank, "optBlankMultiTeeth", "Multiple teeth", false);
+    grpBlankMode = MakeOptionGroup(
+        this, {optBlankOutside, optBlankInside, optBlankMultiInside, optBlankMultiTeeth});
+    chkMultiBlankRegrid = MakeCheck(fraBlank, "chkMultiBlankRegrid", "Regrid and blank", false);
+    chkBlankUseBlnFile = MakeCheck(fraBlank, "chkBlankUseBlnFile", "Use existing bln file", false);
+    lblBlankDelChar = MakeLabel(fraBlank, "lblBlankDelChar",
+                                "Del. no. char. from grd fname (same fname=0, del. 'b150'=4)");
+    lblBlankDelChar->setWordWrap(true);
+    txtBlankDelChar = MakeText(fraBlank, "txtBlankDelChar", "4");
+    fraTeeth = MakeFrame(fraBlank, "fraTeeth", "Teeth");
+    auto* teeth = new QGridLayout(fraTeeth);
+    for (int k = 0; k < kTeethBoxes; ++k) {
+        const std::string name = "chkTeeth(" + std::to_string(k) + ")";
+        chkTeeth[static_cast<std::size_t>(k)] =
+            MakeCheck(fraTeeth, name.c_str(), ToothCaption(k), k >= 8 && k <= 10);
+        teeth->addWidget(chkTeeth[static_cast<std::size_t>(k)], k / 4, k % 4);
+    }
+    cmdBlank = MakeButton(fraBlank, "cmdBlank", "Blank");
+    auto* bl = new QGridLayout(fraBlank);
+    bl->addWidget(optBlankOutside, 0, 0);
+    bl->addWidget(optBlankInside, 0, 1);
+    bl->addWidget(optBlankMultiInside, 1, 0);
+    bl->addWidget(optBlankMultiTeeth, 1, 1);
+    bl->addWidget(chkMultiBlankRegrid, 2, 0);
+    bl->addWidget(chkBlankUseBlnFile, 2, 1);
+    bl->addWidget(lblBlankDelChar, 3, 0);
+    bl->addWidget(txtBlankDelChar, 3, 1);
+    bl->addWidget(fraTeeth, 4, 0, 1, 2);
+    bl->addWidget(cmdBlank, 5, 1);
+
+    // "Plot output".
     fraPlotOutput = MakeFrame(this, "fraPlotOutput", "Plot output");
+    chkPlotSurfer = MakeCheck(fraPlotOutput, "chkPlotSurfer", "Plot in Surfer", true);
     optRelief = MakeOption(fraPlotOutput, "optRelief", "Relief", true);
     optContour = MakeOption(fraPlotOutput, "optContour", "Contour", false);
     optImage = MakeOption(fraPlotOutput, "optImage", "Image", false);
     opt3DSurface = MakeOption(fraPlotOutput, "opt3DSurface", "3D surface", false);
     grpPlotType = MakeOptionGroup(this, {optRelief, optContour, optImage, opt3DSurface});
     chkLabelSurfer = MakeCheck(fraPlotOutput, "chkLabelSurfer", "Label", true);
+    chkShowAxes = MakeCheck(fraPlotOutput, "chkShowAxes", "Show axes", true);
+    txtNoInPlotRow = MakeText(fraPlotOutput, "txtNoInPlotRow", "6");
+    txtPlotSpacX = MakeText(fraPlotOutput, "txtPlotSpacX", "18");
+    txtPlotSpacY = MakeText(fraPlotOutput, "txtPlotSpacY", "18");
+    fraView = MakeFrame(fraPlotOutput, "fraView", "View");
+    txtRot = MakeText(fraView, "txtRot", "45");
+    txtTilt = MakeText(fraView, "txtTilt", "30");
+    fraLighting = MakeFrame(fraPlotOutput, "fraLighting", "Lighting");
+    txtAzimuth = MakeText(fraLighting, "txtAzimuth", "135");
+    txtZenith = MakeText(fraLighting, "txtZenith", "45");
+    fraProjection = MakeFrame(fraPlotOutput, "fraProjection", "Projection");
+    optProjP = MakeOption(fraProjection, "optProjP", "Pers", true);
+    optProjO = MakeOption(fraProjection, "optProjO", "Orth", false);
+    grpProjection = MakeOptionGroup(this, {optProjP, optProjO});
+    fraScaleBar = MakeFrame(fraPlotOutput, "fraScaleBar", "Scale bar");
+    chkScaleBar = MakeCheck(fraScaleBar, "chkScaleBar", "Length", false);
+    txtScaleBar = MakeText(fraScaleBar, "txtScaleBar", "0.05");
+    txtScaleBarCycles = MakeText(fraScaleBar, "txtScaleBarCycles", "5");
+    cmdPresetD = MakeButton(fraPlotOutput, "cmdPresetD", "Default");
+    cmdPresetA = MakeButton(fraPlotOutput, "cmdPresetA", "Above");
     cmdPlotGrid = MakeButton(fraPlotOutput, "cmdPlotGrid", "Plot grid");
+
+    auto pair = [](QGroupBox* frame, const char* c1, QWidget* w1, const char* c2, QWidget* w2) {
+        auto* g = new QGridLayout(frame);
+        g->addWidget(new QLabel(c1), 0, 0);
+        g->addWidget(w1, 0, 1);
+        g->addWidget(new QLabel(c2), 1, 0);
+        g->addWidget(w2, 1, 1);
+    };
+    pair(fraView, "Rotation", txtRot, "Tilt", txtTilt);
+    pair(fraLighting, "Azimuth", txtAzimuth, "Zenith", txtZenith);
+    auto* pj = new QVBoxLayout(fraProjection);
+    pj->addWidget(optProjP);
+    pj->addWidget(optProjO);
+    auto* sb = new QGridLayout(fraScaleBar);
+    sb->addWidget(chkScaleBar, 0, 0);
+    sb->addWidget(txtScaleBar, 0, 1);
+    sb->addWidget(new QLabel("Cycles"), 1, 0);
+    sb->addWidget(txtScaleBarCycles, 1, 1);
+
     auto* po = new QGridLayout(fraPlotOutput);
-    po->addWidget(optRelief, 0, 0);
-    po->addWidget(optContour, 0, 1);
-    po->addWidget(optImage, 1, 0);
-    po->addWidget(opt3DSurface, 1, 1);
-    po->addWidget(chkLabelSurfer, 2, 0);
-    po->addWidget(cmdPlotGrid, 2, 1);
+    int r = 0;
+    po->addWidget(chkPlotSurfer, r++, 0, 1, 2);
+    po->addWidget(optRelief, r, 0);
+    po->addWidget(optContour, r++, 1);
+    po->addWidget(optImage, r, 0);
+    po->addWidget(opt3DSurface, r++, 1);
+    po->addWidget(chkLabelSurfer, r, 0);
+    po->addWidget(chkShowAxes, r++, 1);
+    po->addWidget(new QLabel("No. in row"), r, 0);
+    po->addWidget(txtNoInPlotRow, r++, 1);
+    po->addWidget(new QLabel("Spacing X"), r, 0);
+    po->addWidget(txtPlotSpacX, r++, 1);
+    po->addWidget(new QLabel("Spacing Y"), r, 0);
+    po->addWidget(txtPlotSpacY, r++, 1);
+    po->addWidget(fraView, r, 0);
+    po->addWidget(fraLighting, r++, 1);
+    po->addWidget(fraProjection, r, 0);
+    po->addWidget(fraScaleBar, r++, 1);
+    po->addWidget(new QLabel("Preset views"), r++, 0, 1, 2);
+    po->addWidget(cmdPresetD, r, 0);
+    po->addWidget(cmdPresetA, r++, 1);
+    po->addWidget(cmdPlotGrid, r++, 1);
     cmdExit = MakeButton(this, "cmdExit", "Exit");
 
     // File selection on the left; the list and the operations on the right.
@@ -61,9 +236,8 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
     auto* left = new QVBoxLayout;
     left->addLayout(pick, 1);
     left->addLayout(buttons);
-
     auto* list = new QGridLayout;
-    int r = 0;
+    r = 0;
     list->addWidget(cmdAddFilename, r++, 0, 1, 2);
     list->addWidget(cmdAddAllFilenames, r++, 0, 1, 2);
     list->addWidget(cmdClearFilenames, r++, 0, 1, 2);
@@ -71,17 +245,35 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
     list->addWidget(txtNoFiles, r++, 1);
     list->addWidget(chkClearFilenames, r++, 0, 1, 2);
     list->addWidget(chkStartSurfer, r++, 0, 1, 2);
-    list->addWidget(fraPlotOutput, r++, 0, 1, 2);
-    list->addWidget(cmdExit, r++, 1);
-    list->setRowStretch(r, 1);
+    left->addLayout(list);
 
-    LayOutBannerOverColumns(this, lblBanner, left, list);
+    auto* right = new QVBoxLayout;
+    auto* ops = new QHBoxLayout;
+    ops->addWidget(fraBlank, 1);
+    ops->addWidget(fraPlotOutput, 1);
+    right->addLayout(ops);
+    right->addStretch();
+    right->addWidget(cmdExit, 0, Qt::AlignRight);
+
+    LayOutBannerOverColumns(this, lblBanner, left, right);
 
     picker->OpenOn(QDir::currentPath());
 
     OnEvent(cmbFileType, &QComboBox::currentIndexChanged, this, "File type",
             [this] { cmbFileType_Click(); });
     OnEvent(cmdRefreshDir, &QPushButton::clicked, this, "Ref", [this] { cmdRefreshDir_Click(); });
+    OnEvent(cmdAddFilename, &QPushButton::clicked, this, "Add filename",
+            [this] { cmdAddFilename_Click(); });
+    OnEvent(picker, &FilePicker::FileDoubleClicked, this, "Add filename",
+            [this] { cmdAddFilename_Click(); });
+    OnEvent(cmdAddAllFilenames, &QPushButton::clicked, this, "Add all filenames",
+            [this] { cmdAddAllFilenames_Click(); });
+    OnEvent(cmdClearFilenames, &QPushButton::clicked, this, "Clear filenames",
+            [this] { cmdClearFilenames_Click(); });
+    OnEvent(cmdBlank, &QPushButton::clicked, this, "Blank", [this] { cmdBlank_Click(); });
+    OnEvent(cmdPlotGrid, &QPushButton::clicked, this, "Plot grid", [this] { cmdPlotGrid_Click(); });
+    OnEvent(cmdPresetA, &QPushButton::clicked, this, "Above", [this] { cmdPresetA_Click(); });
+    OnEvent(cmdPresetD, &QPushButton::clicked, this, "Default", [this] { cmdPresetD_Click(); });
     OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
 }
 
@@ -105,6 +297,334 @@ void frmSurfFns::cmdRefreshDir_Click() {
 
 void frmSurfFns::cmdExit_Click() {
     UnloadThisWindow(this);
+}
+
+// ---- the file list
+
+void frmSurfFns::ShowFileCount() {
+    txtNoFiles->setText(QString::number(FileList.FileCount()));
+}
+
+bool frmSurfFns::AddChosenFile(BusyCursor& busy) {
+    const std::string name = Str(Text2->text());
+    switch (FileList.Add(Str(File2->Path()), name)) {
+        case AddResult::Added:
+            ShowFileCount();
+            return true;
+        case AddResult::NoFileChosen:
+            busy.Restore();
+            MsgBox("Choose grid filename", MsgButtons::OK, "Filename");
+            return false;
+        case AddResult::AlreadyAdded:
+            busy.Restore();
+            MsgBox("Filename already added", MsgButtons::OK, "Filename");
+            return false;
+        case AddResult::NameTooShort:
+            busy.Restore();
+            MsgBox("The file name \"" + name +
+                       "\" is too short: a grid's name needs a base name before its four-character "
+                       "extension (for example tooth.grd), from which the outputs are named.",
+                   MsgButtons::OK, "Filename");
+            return false;
+    }
+    return false;
+}
+
+void frmSurfFns::cmdAddFilename_Click() {
+    BusyCursor busy;
+    AddChosenFile(busy);
+}
+
+void frmSurfFns::cmdAddAllFilenames_Click() {
+    const int shown = File2->ListCount();
+    if (shown == 0) return;
+    for (int k = 0; k < shown; ++k) {
+        File2->SetListIndex(k);  // as a click: the path label and the name box follow
+        cmdAddFilename_Click();
+    }
+    File2->SetListIndex(0);
+}
+
+void frmSurfFns::cmdClearFilenames_Click() {
+    BusyCursor busy;
+    FileList.Clear();
+    ShowFileCount();
+}
+
+// ---- the batch skeleton
+
+void frmSurfFns::RunBatch(bool clearAlways, const std::function<void()>& check,
+                          const std::function<Next(int, BusyCursor&)>& work) {
+    BusyCursor busy;
+    PrepareSurfer();
+    int count = FileList.FileCount();
+    if (count == 0) {
+        AddChosenFile(busy);
+        count = FileList.FileCount();
+    }
+    if (count > 0 && check) check();
+    // Repaints between files; Esc stops the run before the next file (the list stays).
+    ProgressBarFeedback progress(nullptr);
+    for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
+        progress.Step(FileIndex - 1, count);
+        const Next next = work(FileIndex, busy);
+        if (next == Next::StopKeepList) return;
+        if (next == Next::StopClearList) {
+            cmdClearFilenames_Click();
+            return;
+        }
+    }
+    if (clearAlways || chkClearFilenames->isChecked()) cmdClearFilenames_Click();
+}
+
+int frmSurfFns::PlotTypeChosen() const {
+    if (optRelief->isChecked()) return 1;
+    if (optContour->isChecked()) return 2;
+    if (optImage->isChecked()) return 3;
+    if (opt3DSurface->isChecked()) return 4;
+    return 1;
+}
+
+void frmSurfFns::cmdPlotGrid_Click() {
+    RunBatch(false, {}, [this](int i, BusyCursor&) {
+        FileList[i].OutName = FileList[i].FullName;
+        PlotSurfer(FileList[i].OutName, PlotTypeChosen());
+        return Next::Go;
+    });
+}
+
+// ---- plotting
+
+void frmSurfFns::PrepareSurfer() {
+    Surfer().app = AttachSurfer(chkStartSurfer->isChecked());
+}
+
+void frmSurfFns::cmdPresetA_Click() {
+    txtAzimuth->setText("0");
+    txtZenith->setText("90");
+    optProjO->setChecked(true);
+    txtRot->setText("0");
+    txtTilt->setText("90");
+}
+
+void frmSurfFns::cmdPresetD_Click() {
+    txtAzimuth->setText("135");
+    txtZenith->setText("45");
+    optProjP->setChecked(true);
+    txtRot->setText("45");
+    txtTilt->setText("30");
+}
+
+void frmSurfFns::PlotSurfer(const std::string& GridFilename, int PlotType) {
+    (void)PlotType;
+    if (FileIndex < 1) FileIndex = 1;
+    const std::string label = PlotLabelText(GridFilename);
+    if (Surfer().version == "SurferV6") {
+        // Ten maps to a row; the map and its label moved together.
+        engine::Application& app = App();
+        const std::string text = label + "txt";
+        app.v6("ReliefMap",
+               {GridFilename, engine::Missing, engine::Missing, engine::Missing, engine::Missing,
+                engine::Missing, engine::Missing, engine::Missing, label});
+        app.v6("DrawText", {4, 6, label, text});
+        app.v6("Select", {text});
+        app.v6("TransformSel", {4, 2.25});
+        app.v6("Select", {label, text});
+        const PageMove m = V6MapMove(FileIndex);
+        app.v6("TransformSel", {m.dx, m.dy});
+        app.v6("Deselect", {});
+    } else if (Surfer().version == "SurferV8") {
+        throw UserError("Maps cannot be drawn by this build yet: " + GridFilename +
+                        " was not plotted.");
+    }
+}
+
+// ---- blanking
+
+namespace {
+
+enum class BlankMode { Outside, Inside, Bubbles, Teeth };
+
+struct BlankRun {
+    BlankMode mode = BlankMode::Outside;
+    bool regrid = false;
+    bool useExisting = false;
+    double d = 0;
+    std::vector<std::string> codes;  // teeth, in box order
+    // Tooth grids of the whole run, in the order they are made (their tiles).
+    std::vector<std::string> toothGrids;
+};
+
+// The digitised areas of a grouped digit file, each able to enclose an area.
+std::vector<std::vector<XYPoint>> ReadAreas(const std::string& digit) {
+    auto areas = ReadDigitGroups(digit);
+    for (std::size_t a = 0; a < areas.size(); ++a)
+        if (areas[a].size() < 3)
+            throw UserError("Area " + std::to_string(a + 1) + " of the digitised point file " +
+                                digit + " has " + std::to_string(areas[a].size()) +
+                                (areas[a].size() == 1 ? " point" : " points") +
+                                "; an area needs at least 3. Digitise the areas again.",
+                            "Digitise map");
+    return areas;
+}
+
+}  // namespace
+
+void frmSurfFns::cmdBlank_Click() {
+    BlankRun run;
+    if (optBlankInside->isChecked())
+        run.mode = BlankMode::Inside;
+    else if (optBlankMultiInside->isChecked())
+        run.mode = BlankMode::Bubbles;
+    else if (optBlankMultiTeeth->isChecked())
+        run.mode = BlankMode::Teeth;
+    run.regrid = chkMultiBlankRegrid->isChecked();
+    run.useExisting = chkBlankUseBlnFile->isChecked();
+    run.d = Val(Str(txtBlankDelChar->text()));
+    std::array<bool, kTeethBoxes> ticked{};
+    for (int k = 0; k < kTeethBoxes; ++k)
+        ticked[static_cast<std::size_t>(k)] = chkTeeth[static_cast<std::size_t>(k)]->isChecked();
+    if (run.mode == BlankMode::Teeth) run.codes = TickedToothCodes(ticked);
+
+    // Refusals that would otherwise fail halfway through a run: checked before any file
+    // is written.
+    auto check = [&] {
+        const int n = static_cast<int>(run.codes.size());
+        if (run.mode == BlankMode::Teeth && n < 2)
+            throw UserError(
+                "\"Multiple teeth\" cuts a grid into one grid per tooth along the "
+                "borders between them: tick at least two teeth in the frame "
+                "\"Teeth\" (" +
+                    std::to_string(n) + " ticked).",
+                "Blank");
+        const bool usesD =
+            run.d > 0 && (run.useExisting || (run.mode == BlankMode::Bubbles && run.regrid));
+        if (!usesD) return;
+        for (int i = 1; i <= FileList.FileCount(); ++i)
+            if (!DeletionFits(FileList[i].Base, run.d))
+                throw UserError("\"Del. no. char. from grd fname\" is " + Num(run.d) +
+                                    ", more characters than the name " + FileList[i].Base +
+                                    " (file no. " + std::to_string(i) + ") has. Enter at most " +
+                                    std::to_string(FileList[i].Base.size()) +
+                                    ", or 0 to use the grid's own blanking files.",
+                                "Blank");
+    };
+
+    RunBatch(true, check, [&](int i, BusyCursor& busy) -> Next {
+        BatchFile& f = FileList[i];
+        const std::string& S = f.DirBase;
+        const std::string& G = f.FullName;
+        const std::string digit = f.Dir + DigitFileName();
+        const int n = static_cast<int>(run.codes.size());
+        const bool teeth = run.mode == BlankMode::Teeth;
+        std::string bln;  // the blanking file of the one-file modes
+
+        // 1-2. The blanking files: reused, or made from the user's points.
+        if (run.useExisting) {
+            std::vector<std::pair<std::string, std::string>> copies;  // source, target
+            if (teeth) {
+                for (const auto& code : run.codes)
+                    copies.emplace_back(ReusedToothBlnName(S, run.d, code), ToothBlnName(S, code));
+            } else {
+                bln = OutlineBlnName(S);
+                copies.emplace_back(ReusedOutlineName(S, run.d), bln);
+            }
+            if (run.d > 0) {
+                for (const auto& c : copies)
+                    if (!IsPlainFile(c.first)) {
+                        busy.Restore();
+                        MsgBox("Check that blanking file (file no. " + std::to_string(i) +
+                               ") is in correct directory.");
+                        return Next::StopClearList;
+                    }
+                for (const auto& c : copies)
+                    CopyReplacing(c.first, c.second);
+            }
+        } else if (run.mode == BlankMode::Outside || run.mode == BlankMode::Inside) {
+            if (!DigitisePromptAndCopy(OneAreaInstruction(f.Base), DigitFileName(), f.Dir,
+                                       OutlinePointsName(S)))
+                return Next::StopKeepList;
+            bln = OutlineBlnName(S);
+            WriteClosedBln(digit, OutlinePointsName(S), bln,
+                           run.mode == BlankMode::Inside ? "1" : "0");
+        } else {
+            // The points are checked before anything is written beside the grid: the
+            // prompt's copy goes to a file of our own, and the user's file is read.
+            PrivateTempFile answer(".dat");
+            const std::string instruction =
+                teeth ? TeethInstruction(n, f.Base) : BubblesInstruction(f.Base);
+            if (!DigitisePromptAndCopy(instruction, DigitFileName(), f.Dir, answer.path))
+                return Next::StopKeepList;
+            if (teeth) {
+                const auto borders = ReadDigitGroups(digit);
+                if (static_cast<int>(borders.size()) < n - 1)
+                    throw UserError("The digitised point file " + digit + " holds " +
+                                        std::to_string(borders.size()) +
+                                        (borders.size() == 1 ? " border" : " borders") + "; " +
+                                        std::to_string(n) + " teeth need " + std::to_string(n - 1) +
+                                        ", typed '-1' between borders. Digitise the borders again.",
+                                    "Digitise map");
+                const GridStats g = ReadGridStats(G);
+                const GridBox box{g.GridXMin, g.GridXMax, g.GridYMin, g.GridYMax};
+                CopyReplacing(digit, BorderPointsName(S, run.codes));
+                for (int t = 1; t <= n; ++t)
+                    WriteBlankingFile(ToothBlnName(S, run.codes[static_cast<std::size_t>(t - 1)]),
+                                      {ToothPolygon(t, n, borders, box)});
+            } else {
+                const auto areas = ReadAreas(digit);
+                CopyReplacing(digit, BubblePointsName(S));
+                bln = BubbleBlnName(S);
+                WriteBlankingFile(bln, BubbleBlocks(areas));
+            }
+        }
+
+        // 3. Blanking.
+        const std::size_t firstTooth = run.toothGrids.size();
+        if (teeth) {
+            for (const auto& code : run.codes) {
+                const std::string grid = ToothGridName(S, code);
+                CallGridBlank(G, ToothBlnName(S, code), grid);
+                run.toothGrids.push_back(grid);
+            }
+        } else {
+            f.OutName = run.mode == BlankMode::Bubbles ? BubbleGridName(S) : BlankedGridName(S);
+            CallGridBlank(G, bln, f.OutName);
+        }
+
+        // 4. Bubbles refilled from their neighbours and the outline blanked again.
+        if (run.mode == BlankMode::Bubbles && run.regrid) {
+            const std::string outline = ReusedOutlineName(S, run.d);
+            if (!IsPlainFile(outline)) {
+                busy.Restore();
+                MsgBox("Check that blanking file is in correct directory.");
+                return Next::StopKeepList;
+            }
+            const std::string bubbles = BubbleGridName(S);
+            f.OutName = RefilledGridName(S);
+            const GridStats g = ReadGridStats(bubbles);
+            PrivateTempFile xyz(".dat");
+            PrivateTempFile regridded(".grd");
+            CallGridConvertXYZ(bubbles, xyz.path);
+            CallRegrid(xyz.path, g, regridded.path);
+            if (run.d > 0) CopyReplacing(outline, OutlineBlnName(S));
+            CallGridBlank(regridded.path, OutlineBlnName(S), f.OutName);
+        }
+
+        // 5. Plotting: the teeth of the whole run on consecutive tiles.
+        if (chkPlotSurfer->isChecked()) {
+            const int type = PlotTypeChosen();
+            if (teeth) {
+                for (std::size_t t = firstTooth; t < run.toothGrids.size(); ++t) {
+                    FileIndex = static_cast<int>(t) + 1;
+                    PlotSurfer(run.toothGrids[t], type);
+                }
+                FileIndex = i;
+            } else {
+                PlotSurfer(f.OutName, type);
+            }
+        }
+        return Next::Go;
+    });
 }
 
 }  // namespace orv
