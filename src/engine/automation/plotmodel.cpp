@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/grid/gridfile.h"
@@ -15,31 +16,33 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 
-// Lowest and highest non-blank node, row by row in parallel (a large grid's map is
-// made while the user waits).
+// Lowest and highest height (not blank, a finite number), row by row in parallel (a
+// large grid's map is made while the user waits).
 ZRange NodeRange(const Grid& g) {
-    std::vector<ZRange> part;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    std::vector<std::pair<double, double>> part;
     parallel_for(
-        static_cast<std::size_t>(g.nRows), [&](unsigned threads) { part.assign(threads, {}); },
+        static_cast<std::size_t>(g.nRows), [&](unsigned threads) { part.assign(threads, {kInf, -kInf}); },
         [&](std::size_t r, unsigned t) {
-            ZRange& zr = part[t];
+            double lo = part[t].first, hi = part[t].second;
             const double* row = &g.z[r * static_cast<std::size_t>(g.nCols)];
             for (int c = 0; c < g.nCols; ++c) {
                 const double z = row[c];
-                if (IsBlank(z) || !std::isfinite(z)) continue;
-                if (!zr.anyValue || z < zr.zMin) zr.zMin = z;
-                if (!zr.anyValue || z > zr.zMax) zr.zMax = z;
-                zr.anyValue = true;
+                // False for a blank, an infinity and NaN alike.
+                const bool height = std::abs(z) < kBlankThreshold;
+                lo = height && z < lo ? z : lo;
+                hi = height && z > hi ? z : hi;
             }
+            part[t] = {lo, hi};
         },
         [](unsigned) {}, 64);
     ZRange all;
-    for (const ZRange& zr : part) {
-        if (!zr.anyValue) continue;
-        all.zMin = all.anyValue ? std::min(all.zMin, zr.zMin) : zr.zMin;
-        all.zMax = all.anyValue ? std::max(all.zMax, zr.zMax) : zr.zMax;
-        all.anyValue = true;
+    double lo = kInf, hi = -kInf;
+    for (const auto& [l, h] : part) {
+        lo = std::min(lo, l);
+        hi = std::max(hi, h);
     }
+    if (lo <= hi) all = {lo, hi, true};
     return all;
 }
 

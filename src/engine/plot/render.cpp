@@ -231,7 +231,9 @@ struct Segment {
 };
 
 // Contour segments of the visible cells, by marching squares; a cell with a blank
-// corner has none. Saddles are told apart by the cell's mean.
+// corner has none. Saddles are told apart by the cell's mean. Cells smaller than a pixel
+// show nothing the eye could tell apart, so then the lattice takes every s-th node (s
+// cells about a pixel), and a coarse cell with a blank node anywhere in it has no lines.
 std::vector<Segment> ContourSegments(const Map& m, const NodeRange& n, const PageView& view) {
     const Grid& g = m.GetGrid();
     const Overlay& o = m.Layer();
@@ -243,28 +245,49 @@ std::vector<Segment> ContourSegments(const Map& m, const NodeRange& n, const Pag
         return view.ToPixel(m.Left() + c * g.dx() / m.xMapPerPU(),
                             yBottom + r * g.dy() / m.yMapPerPU());
     };
-    const int rows = n.r1 - n.r0;
+    const double cellPixels =
+        std::min(g.dx() / m.xMapPerPU(), g.dy() / m.yMapPerPU()) * view.pixelsPerUnit;
+    const int s = cellPixels >= 1 ? 1 : std::max(1, static_cast<int>(1.0 / cellPixels));
+    auto lattice = [s](int from, int to) {
+        std::vector<int> at;
+        for (int i = from; i < to; i += s) at.push_back(i);
+        at.push_back(to);
+        return at;
+    };
+    const std::vector<int> cols = lattice(n.c0, n.c1), rows = lattice(n.r0, n.r1);
+    auto blankInside = [&](int ca, int cb, int ra, int rb) {
+        for (int r = ra; r <= rb; ++r)
+            for (int c = ca; c <= cb; ++c)
+                if (NoHeight(g.at(c, r))) return true;
+        return false;
+    };
     std::vector<std::vector<Segment>> perThread;
     parallel_for(
-        static_cast<std::size_t>(std::max(rows, 0)),
+        rows.size() - 1,
         [&](unsigned threads) { perThread.resize(threads); },
         [&](std::size_t j, unsigned t) {
             auto& out = perThread[t];
-            const int r = n.r0 + static_cast<int>(j);
-            for (int c = n.c0; c < n.c1; ++c) {
-                const double z0 = g.at(c, r), z1 = g.at(c + 1, r);
-                const double z2 = g.at(c + 1, r + 1), z3 = g.at(c, r + 1);
+            const int ra = rows[j], rb = rows[j + 1];
+            if (rb == ra) return;
+            for (std::size_t i = 0; i + 1 < cols.size(); ++i) {
+                const int ca = cols[i], cb = cols[i + 1];
+                if (cb == ca) continue;
+                const double z0 = g.at(ca, ra), z1 = g.at(cb, ra);
+                const double z2 = g.at(cb, rb), z3 = g.at(ca, rb);
                 if (NoHeight(z0) || NoHeight(z1) || NoHeight(z2) || NoHeight(z3)) continue;
                 const double lo = std::min({z0, z1, z2, z3}), hi = std::max({z0, z1, z2, z3});
                 int k0 = static_cast<int>(std::ceil((lo - first) / step));
                 int k1 = static_cast<int>(std::floor((hi - first) / step));
                 k0 = std::max(k0, 0);
                 k1 = std::min(k1, count - 1);
+                if (k0 > k1) continue;
+                if (s > 1 && blankInside(ca, cb, ra, rb)) continue;
+                // Corners counterclockwise from the lower left, as node positions.
+                const double zs[4] = {z0, z1, z2, z3};
+                const double cs[4][2] = {{double(ca), double(ra)}, {double(cb), double(ra)},
+                                         {double(cb), double(rb)}, {double(ca), double(rb)}};
                 for (int k = k0; k <= k1; ++k) {
                     const double lv = first + k * step;
-                    // Corners (counterclockwise from the lower left) above the level.
-                    const double zs[4] = {z0, z1, z2, z3};
-                    const double cs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                     QPointF cross[4];
                     int nc = 0;
                     for (int e = 0; e < 4; ++e) {
@@ -273,7 +296,7 @@ std::vector<Segment> ContourSegments(const Map& m, const NodeRange& n, const Pag
                         const double u = (lv - za) / (zb - za);
                         const double* a = cs[e];
                         const double* b = cs[(e + 1) % 4];
-                        cross[nc++] = pixel(c + a[0] + (b[0] - a[0]) * u, r + a[1] + (b[1] - a[1]) * u);
+                        cross[nc++] = pixel(a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u);
                     }
                     if (nc == 2) {
                         out.push_back({k, QLineF(cross[0], cross[1])});

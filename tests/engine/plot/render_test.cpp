@@ -135,6 +135,38 @@ TEST(PlotRender, ContourLinesStandAtTheirLevels) {
     EXPECT_EQ(inkOnColumn(13.0), 0);
 }
 
+// Cells smaller than a pixel are drawn from a coarser lattice: the lines still stand at
+// their levels, and a blank node between the lattice's nodes still breaks its line.
+TEST(PlotRender, FineGridContoursKeepLevelsAndBlanks) {
+    auto g = std::make_shared<Grid>(1601, 801, 0.0, 20.0, 0.0, 10.0);
+    for (int r = 0; r < g->nRows; ++r)
+        for (int c = 0; c < g->nCols; ++c) g->at(c, r) = g->X(c);
+    // Nodes at x = 5.9875 (just below the level 6), y 4.9875 .. 5.0125.
+    for (int r = 399; r <= 401; ++r) g->at(479, r) = engine::kBlank;
+    plot::Page page;
+    auto m = page.AddMap(plot::MapType::Contour, g, "fine.grd");
+    const QSize size(800, 400);  // half a pixel a cell
+    const auto view = plot::PageView::Fit(m->GetBox(), size, 0);
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    plot::RenderMap(p, *m, view, size);
+    p.end();
+    auto pixelOf = [&](double x, double y) {
+        const auto pg = m->MapToPage(x, y);
+        return view.ToPixel((*pg)[0], (*pg)[1]).toPoint();
+    };
+    auto inkNear = [&](QPoint q) {
+        int n = 0;
+        for (int dx = -1; dx <= 1; ++dx) n += IsWhite(img.pixel(q.x() + dx, q.y())) ? 0 : 1;
+        return n;
+    };
+    EXPECT_GT(inkNear(pixelOf(6.0, 3.0)), 0);
+    EXPECT_GT(inkNear(pixelOf(12.0, 8.0)), 0);
+    EXPECT_EQ(inkNear(pixelOf(7.0, 3.0)), 0);
+    EXPECT_EQ(inkNear(pixelOf(6.0, 5.0)), 0);  // the blank nodes' gap
+}
+
 // A pixel of the view goes to a page point, the page point to the map's coordinates,
 // and back, for a map moved on the page; outside every box there is no map.
 TEST(PlotRender, PixelsMapToGridCoordinatesAndBack) {
