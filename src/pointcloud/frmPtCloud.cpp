@@ -5,7 +5,20 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "platform/core/busy.h"
+#include "platform/core/errors.h"
+#include "platform/core/msgbox.h"
+#include "platform/progressbar.h"
+#include "pointcloud/core/colourvrml.h"
+#include "pointcloud/core/join.h"
+#include "pointcloud/core/nearest.h"
+#include "pointcloud/core/outline.h"
+#include "pointcloud/core/pointfile.h"
+#include "pointcloud/core/undercuts.h"
+#include "shared/files.h"
+#include "shared/numtext.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 
@@ -15,6 +28,28 @@ namespace {
 const char* const kTypeText = "Text file (*.txt,*.dat)";
 const char* const kTypeWrl = "VRML file Polygons (*.wrl)";
 const char* const kTypeAll = "Show all files (*.*)";
+
+double ValOf(const QLineEdit* box) {
+    return Val(Str(box->text()));
+}
+
+// Progress into the window's bar and the "Points processed" label.
+class PointsProgress : public ProgressBarFeedback {
+  public:
+    PointsProgress(QProgressBar* bar, QLabel* label) : ProgressBarFeedback(bar), label_(label) {}
+    void Report(std::int64_t done, std::int64_t total) override {
+        if (label_) label_->setText(QString::number(done));
+        ProgressBarFeedback::Report(done, total);
+    }
+
+  private:
+    QLabel* label_;
+};
+
+// A file of the list named in a message that ends one cloud of a batch.
+UserError ForFile(const std::string& path, const UserError& e) {
+    return UserError(path + ":\n" + e.what(), e.title());
+}
 }  // namespace
 
 frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
@@ -47,24 +82,88 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     cmdJoinFiles = MakeButton(this, "cmdJoinFiles", "Join files");
     chkReZero = MakeCheck(this, "chkReZero", "Re-zero x,y,z after joined", true);
 
+    // Remove undercuts, with the progress shared by the long tools.
     fraUndercuts = MakeFrame(this, "fraUndercuts", "Remove undercuts");
+    cmdRemoveUndercuts = MakeButton(fraUndercuts, "cmdRemoveUndercuts", "Remove undercuts");
     pbarPtsPrcd = new QProgressBar(fraUndercuts);
     pbarPtsPrcd->setObjectName("pbarPtsPrcd");
     txtNoPts = MakeLabel(fraUndercuts, "txtNoPts");
     txtNoPtsPrcd = MakeLabel(fraUndercuts, "txtNoPtsPrcd");
+    txtSearchRadius = MakeText(fraUndercuts, "txtSearchRadius", "0.020");
     chkDefaultSet = MakeCheck(fraUndercuts, "chkDefaultSet", "Use default settings", true);
+    chkWriteRej = MakeCheck(fraUndercuts, "chkWriteRej", "Write rejected points to sep file", true);
+    chkMould = MakeCheck(fraUndercuts, "chkMould", "Mould scan", false);
     Frame8 = MakeFrame(fraUndercuts, "Frame8", "Advanced settings");
+    txtBinSize = MakeText(Frame8, "txtBinSize", "0.030");
+    txtSearchRadiusInc = MakeText(Frame8, "txtSearchRadiusInc", "0.25");
+    chkFindNeigh = MakeCheck(Frame8, "chkFindNeigh", "Always find neighbour", true);
+    auto* fraMethod = MakeFrame(Frame8, "fraMethod", "Method");
+    optThresh = MakeOption(fraMethod, "optThresh", "Threshold of height from max height", true);
+    txtThresh = MakeText(fraMethod, "txtThresh", "0.05");
+    optProp = MakeOption(fraMethod, "optProp", "Proportion of max height in search area", false);
+    txtProp = MakeText(fraMethod, "txtProp", "0.9");
+    MakeOptionGroup(fraMethod, {optThresh, optProp});
+    auto* method = new QGridLayout(fraMethod);
+    method->addWidget(optThresh, 0, 0);
+    method->addWidget(txtThresh, 0, 1);
+    method->addWidget(optProp, 1, 0);
+    method->addWidget(txtProp, 1, 1);
+    auto* adv = new QGridLayout(Frame8);
+    adv->addWidget(new QLabel("Bin size"), 0, 0);
+    adv->addWidget(txtBinSize, 0, 1);
+    adv->addWidget(new QLabel("Inc search radius by prop of radius"), 1, 0);
+    adv->addWidget(txtSearchRadiusInc, 1, 1);
+    adv->addWidget(chkFindNeigh, 2, 0, 1, 2);
+    adv->addWidget(fraMethod, 3, 0, 1, 2);
     Frame8->setVisible(false);
     auto* uc = new QGridLayout(fraUndercuts);
-    uc->addWidget(new QLabel("No. points in file"), 0, 0);
-    uc->addWidget(txtNoPts, 0, 1);
-    uc->addWidget(new QLabel("Points processed"), 1, 0);
-    uc->addWidget(txtNoPtsPrcd, 1, 1);
-    uc->addWidget(pbarPtsPrcd, 2, 0, 1, 2);
-    uc->addWidget(chkDefaultSet, 3, 0, 1, 2);
-    uc->addWidget(Frame8, 4, 0, 1, 2);
+    int u = 0;
+    uc->addWidget(cmdRemoveUndercuts, u, 0);
+    uc->addWidget(chkMould, u++, 1);
+    uc->addWidget(new QLabel("Primary search radius"), u, 0);
+    uc->addWidget(txtSearchRadius, u++, 1);
+    uc->addWidget(chkWriteRej, u++, 0, 1, 2);
+    uc->addWidget(new QLabel("No. points in file"), u, 0);
+    uc->addWidget(txtNoPts, u++, 1);
+    uc->addWidget(new QLabel("Points processed"), u, 0);
+    uc->addWidget(txtNoPtsPrcd, u++, 1);
+    uc->addWidget(pbarPtsPrcd, u++, 0, 1, 2);
+    uc->addWidget(chkDefaultSet, u++, 0, 1, 2);
+    uc->addWidget(Frame8, u++, 0, 1, 2);
+
     fraOutline = MakeFrame(this, "fraOutline", "Blanking outline");
+    cmdCreateBlankingFile = MakeButton(fraOutline, "cmdCreateBlankingFile", "Create blanking file");
+    txtBlnBinSize = MakeText(fraOutline, "txtBlnBinSize", "0.1");
+    chkBlankedAreaPts = MakeCheck(fraOutline, "chkBlankedAreaPts",
+                                  "Create points file with points in blanked area", true);
+    auto* ol = new QGridLayout(fraOutline);
+    ol->addWidget(cmdCreateBlankingFile, 0, 0);
+    ol->addWidget(new QLabel("Bin size"), 0, 1);
+    ol->addWidget(txtBlnBinSize, 0, 2);
+    ol->addWidget(chkBlankedAreaPts, 1, 0, 1, 3);
+
     fraThickness = MakeFrame(this, "fraThickness", "Enamel thickness");
+    cmdEnamThickCalc = MakeButton(fraThickness, "cmdEnamThickCalc", "Calculate");
+    txtBinSizeE = MakeText(fraThickness, "txtBinSizeE", "0.25");
+    cmdPointsToWrl = MakeButton(fraThickness, "cmdPointsToWrl", "Convert");
+    optXYZT = MakeOption(fraThickness, "optXYZT", "x,y,z,t", true);
+    optXYZ = MakeOption(fraThickness, "optXYZ", "x,y,z", false);
+    MakeOptionGroup(fraThickness, {optXYZT, optXYZ});
+    chkOnlyPolyPts = MakeCheck(fraThickness, "chkOnlyPolyPts",
+                               "Only write to file points used in polygons", true);
+    auto* th = new QGridLayout(fraThickness);
+    int t = 0;
+    th->addWidget(new QLabel("Input surface of interest point cloud file first, then surface to "
+                             "find distance to"),
+                  t++, 0, 1, 3);
+    th->addWidget(cmdEnamThickCalc, t, 0);
+    th->addWidget(new QLabel("Bin size"), t, 1);
+    th->addWidget(txtBinSizeE, t++, 2);
+    th->addWidget(new QLabel("Input points file, then wrl polygon file"), t++, 0, 1, 3);
+    th->addWidget(cmdPointsToWrl, t, 0);
+    th->addWidget(optXYZT, t, 1);
+    th->addWidget(optXYZ, t++, 2);
+    th->addWidget(chkOnlyPolyPts, t++, 0, 1, 3);
 
     // Picker and file list on the left; the tools on the right.
     auto* left = new QVBoxLayout;
@@ -105,6 +204,22 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     OnEvent(chkDefaultSet, &QCheckBox::toggled, this, "Use default settings",
             [this] { chkDefaultSet_Click(); });
     OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
+    OnEvent(cmdAddFilename, &QPushButton::clicked, this, "Add filename",
+            [this] { cmdAddFilename_Click(); });
+    OnEvent(File2, &FileListBox::DblClick, this, "Add filename", [this] { cmdAddFilename_Click(); });
+    OnEvent(cmdClearFilenames, &QPushButton::clicked, this, "Clear filenames",
+            [this] { cmdClearFilenames_Click(); });
+    OnEvent(cmdJoinFiles, &QPushButton::clicked, this, "Join files", [this] { cmdJoinFiles_Click(); });
+    OnEvent(cmdTipCal, &QPushButton::clicked, this, "Adjust for tip calibration",
+            [this] { cmdTipCal_Click(); });
+    OnListClick(cmbTipNo, this, "Tip", [this] { cmbTipNo_Click(); });
+    OnEvent(cmdEnamThickCalc, &QPushButton::clicked, this, "Enamel thickness",
+            [this] { cmdEnamThickCalc_Click(); });
+    OnEvent(cmdCreateBlankingFile, &QPushButton::clicked, this, "Create blanking file",
+            [this] { cmdCreateBlankingFile_Click(); });
+    OnEvent(cmdRemoveUndercuts, &QPushButton::clicked, this, "Remove undercuts",
+            [this] { cmdRemoveUndercuts_Click(); });
+    OnEvent(cmdPointsToWrl, &QPushButton::clicked, this, "Convert", [this] { cmdPointsToWrl_Click(); });
 }
 
 void frmPtCloud::Form_Load() {
@@ -128,6 +243,237 @@ void frmPtCloud::chkDefaultSet_Click() {
 
 void frmPtCloud::cmdExit_Click() {
     UnloadThisWindow(this);
+}
+
+int frmPtCloud::FileCount() const {
+    return static_cast<int>(Val(Str(txtNoFiles->text())));
+}
+
+void frmPtCloud::cmdAddFilename_Click() {
+    BusyCursor busy;
+    const std::string name = Str(Text2->text());
+    if (name == "*.txt,*.dat" || name == "*.grd" || name.empty()) {
+        busy.Restore();
+        MsgBox("Choose grid filename", MsgButtons::OK, "Filename");
+        return;
+    }
+    const std::string dir = DirWithSep(Str(File2->Path()));
+    const std::string path = dir + name;
+    if (std::find(PtFilePath.begin(), PtFilePath.end(), path) != PtFilePath.end()) {
+        busy.Restore();
+        MsgBox("Filename already added", MsgButtons::OK, "Filename");
+        return;
+    }
+    const std::string base = BaseLessExt4(name);
+    PtFilePath.push_back(path);
+    PtFileDir.push_back(dir);
+    PtFileBase.push_back(base);
+    PtFileDirBase.push_back(dir + base);
+    PtFileExt.push_back(name.size() >= 4 ? name.substr(name.size() - 4) : name);
+    PtOutName.emplace_back();
+    txtNoFiles->setText(QString::number(PtFilePath.size()));
+}
+
+void frmPtCloud::cmdClearFilenames_Click() {
+    BusyCursor busy;
+    for (auto* list : {&PtFilePath, &PtFileDir, &PtFileBase, &PtFileDirBase, &PtFileExt, &PtOutName})
+        list->clear();
+    txtNoFiles->setText("0");
+}
+
+void frmPtCloud::cmdJoinFiles_Click() {
+    BusyCursor busy;
+    if (FileCount() < 2) return;
+    const std::vector<std::string> paths(PtFilePath.begin(), PtFilePath.begin() + FileCount());
+    // Written through a private temporary beside the output: no other file of the folder
+    // (the distance search log, say) is overwritten or deleted on the way.
+    if (chkReZero->isChecked()) {
+        const auto points = JoinedPointsReZeroed(paths);
+        PtOutName[0] = PtFileDirBase[0] + "_jndr" + PtFileExt[0];
+        WritePointFile(PtOutName[0], points, PointFileForm::Comma);
+    } else {
+        PtOutName[0] = PtFileDirBase[0] + "_jnd" + PtFileExt[0];
+        WriteWholeFile(PtOutName[0], JoinedText(paths), "joined file");
+    }
+    cmdClearFilenames_Click();
+}
+
+void frmPtCloud::cmdTipCal_Click() {
+    BusyCursor busy;
+    const double dx = ValOf(txtTipCalX), dy = ValOf(txtTipCalY), dz = ValOf(txtTipCalZ);
+    if (dx == 0 && dy == 0 && dz == 0) return;
+    if (FileCount() == 0) cmdAddFilename_Click();
+    const int count = FileCount();
+    if (count == 0) return;
+    for (int i = 0; i < count; ++i) {
+        auto cloud = ReadPointText(PtFilePath[static_cast<std::size_t>(i)]);
+        txtNoPts->setText(QString::number(cloud.points.size()));
+        AddTipOffset(cloud.points, dx, dy, dz);
+        PtOutName[static_cast<std::size_t>(i)] =
+            PtFileDirBase[static_cast<std::size_t>(i)] + "tipcal" + PtFileExt[static_cast<std::size_t>(i)];
+        WritePointFile(PtOutName[static_cast<std::size_t>(i)], cloud.points, PointFileForm::Comma);
+    }
+    cmdClearFilenames_Click();
+}
+
+void frmPtCloud::cmbTipNo_Click() {
+    std::string x, y, z;
+    if (!TipPreset(Str(cmbTipNo->currentText()), x, y, z)) return;
+    txtTipCalX->setText(QStr(x));
+    txtTipCalY->setText(QStr(y));
+    txtTipCalZ->setText(QStr(z));
+}
+
+void frmPtCloud::cmdEnamThickCalc_Click() {
+    BusyCursor busy;
+    if (FileCount() != 2) return;
+    const auto cloud1 = ReadPointText(PtFilePath[0]).points;
+    txtNoPts->setText(QString::number(cloud1.size()));
+    const auto cloud2 = ReadPointText(PtFilePath[1]).points;
+    NearestResult result;
+    {
+        PointsProgress progress(pbarPtsPrcd, txtNoPtsPrcd);
+        result = NearestDistances(cloud1, cloud2, ValOf(txtBinSizeE), progress);
+    }
+    txtNoPtsPrcd->setText(QString::number(cloud1.size()));
+    // The search log keeps its name beside the first file.
+    WriteWholeFile(PtFileDirBase[0] + "_temp" + PtFileExt[0], NearestLogText(result),
+                   "distance search log");
+    PtOutName[0] = PtFileDirBase[0] + "_dist" + PtFileExt[0];
+    WriteWholeFile(PtOutName[0], NearestDistanceFileText(cloud1, result), "point distance file");
+    cmdClearFilenames_Click();
+}
+
+void frmPtCloud::cmdCreateBlankingFile_Click() {
+    BusyCursor busy;
+    if (FileCount() == 0) cmdAddFilename_Click();
+    const int count = FileCount();
+    for (int i = 0; i < count; ++i) {
+        CurrentFile = i;
+        // A cloud that fails shows its message and the batch goes on with the next.
+        RunHandler("Create blanking file", [this] { CreateBlankingFile(); });
+    }
+    cmdClearFilenames_Click();
+}
+
+void frmPtCloud::CreateBlankingFile() {
+    const auto i = static_cast<std::size_t>(CurrentFile);
+    std::vector<XYZPoint> points;
+    OutlineResult r;
+    try {
+        points = ReadPointText(PtFilePath[i]).points;
+        if (chkMould->isChecked()) MirrorForMould(points);
+        PointsProgress progress(nullptr, nullptr);
+        r = TraceOutline(points, ValOf(txtBlnBinSize), PointCloudOutlineRules(), progress);
+    } catch (const UserError& e) {
+        throw ForFile(PtFilePath[i], e);
+    }
+    if (r.status != OutlineResult::Closed) {
+        MsgBox(r.status == OutlineResult::TooLong ? kOutlineTooLongMessage : kOutlineDeadEndsMessage);
+        return;  // nothing written for this cloud
+    }
+    WriteWholeFile(PtFileDirBase[i] + "pblnpts.bln",
+                   BlankingFileText(OutlineVertices(points, r.outline), PointFileForm::Print),
+                   "blanking file");
+    if (chkBlankedAreaPts->isChecked()) {
+        double zmin = points[0].z;
+        for (const auto& p : points)
+            zmin = std::min(zmin, p.z);
+        std::vector<XYZPoint> all = points;
+        const auto fillers = OutlineFillers(r.grid, zmin, FillerRule::EveryEmptyBin);
+        all.insert(all.end(), fillers.begin(), fillers.end());
+        PtOutName[i] = PtFileDirBase[i] + "p" + PtFileExt[i];
+        WritePointFile(PtOutName[i], all, PointFileForm::Print);
+    }
+}
+
+void frmPtCloud::cmdRemoveUndercuts_Click() {
+    BusyCursor busy;
+    if (FileCount() == 0) cmdAddFilename_Click();
+    const int count = FileCount();
+    for (int i = 0; i < count; ++i) {
+        CurrentFile = i;
+        RemoveUndercuts();
+    }
+    cmdClearFilenames_Click();
+}
+
+void frmPtCloud::RemoveUndercuts() {
+    const auto i = static_cast<std::size_t>(CurrentFile);
+    if (i == 0) PtRejName.assign(PtFilePath.size(), {});
+    auto points = ReadPointText(PtFilePath[i]).points;
+    txtNoPts->setText(QString::number(points.size()));
+    const bool mould = chkMould->isChecked();
+    if (mould) MirrorForMould(points);
+
+    UndercutSettings s;
+    s.radius = ValOf(txtSearchRadius);
+    const bool defaults = chkDefaultSet->isChecked();
+    if (defaults) {
+        // Derived from the radius once, and shown in the boxes they stand for.
+        s.binSize = s.radius;
+        txtBinSize->setText(QStr(FormatGeneral(s.radius)));
+        s.threshold = DefaultUndercutThreshold(s.radius);
+        txtThresh->setText(QStr(FormatPattern(s.threshold, "0.000")));
+        s.growth = 0.25;
+        s.rule = UndercutRule::Threshold;
+    } else {
+        s.binSize = ValOf(txtBinSize);
+        s.growth = ValOf(txtSearchRadiusInc);
+        s.threshold = ValOf(txtThresh);
+        s.proportion = ValOf(txtProp);
+        s.rule = optProp->isChecked() ? UndercutRule::Proportion : UndercutRule::Threshold;
+    }
+    s.alwaysFindNeighbour = chkFindNeigh->isChecked();
+
+    UndercutResult r;
+    try {
+        PointsProgress progress(pbarPtsPrcd, txtNoPtsPrcd);
+        r = RemoveUndercutPoints(points, s, progress);
+    } catch (const UserError& e) {
+        throw ForFile(PtFilePath[i], e);
+    }
+    txtNoPtsPrcd->setText(QString::number(points.size()));
+    if (defaults && r.radiusGrew) txtSearchRadiusInc->setText("0.25");
+
+    // The name says which rule ran: forced defaults are the threshold rule.
+    const std::string methodText =
+        Str((s.rule == UndercutRule::Threshold ? txtThresh : txtProp)->text());
+    const std::string stem =
+        UndercutStemFromTexts(s.rule, methodText, Str(txtSearchRadius->text()), mould);
+    PtOutName[i] = PtFileDirBase[i] + stem + PtFileExt[i];
+    PtRejName[i] = PtFileDirBase[i] + stem + "_rej" + PtFileExt[i];
+    WritePointFile(PtOutName[i], r.kept, PointFileForm::Print);
+    if (chkWriteRej->isChecked()) WritePointFile(PtRejName[i], r.rejected, PointFileForm::Print);
+}
+
+void frmPtCloud::cmdPointsToWrl_Click() {
+    BusyCursor busy;
+    if (FileCount() < 2) return;
+    const bool coloured = optXYZT->isChecked();
+    const PointCloud cloud = ReadPointText(PtFilePath[0], coloured ? 4 : 3);
+    txtNoPts->setText(QString::number(cloud.points.size()));
+    if (cloud.points.empty())
+        throw UserError("The points file \"" + PtFilePath[0] + "\" holds no points; nothing was written.");
+    const PolygonFile poly = ReadPolygonFile(PtFilePath[1]);
+    std::vector<std::int64_t> match;
+    {
+        PointsProgress progress(pbarPtsPrcd, txtNoPtsPrcd);
+        match = MatchPointsToVertices(cloud.points, poly.vertices, progress);
+    }
+    PtOutName[0] = PtFileDirBase[0] + "_poly" + PtFileExt[1];
+    WriteWholeFile(PtOutName[0],
+                   ColouredVrmlText(poly, cloud.points, cloud.t, match,
+                                    {.coloured = coloured, .onlyPolygonPoints = chkOnlyPolyPts->isChecked()}),
+                   "VRML file");
+    const std::string polygons = PtFilePath[1];
+    cmdClearFilenames_Click();
+    if (poly.fourCornerFaces > 0) {
+        busy.Restore();
+        MsgBox("The polygon file \"" + polygons + "\" has " + std::to_string(poly.fourCornerFaces) +
+               (poly.fourCornerFaces == 1 ? " face" : " faces") +
+               " with four corners; only the first three corners of each were used.");
+    }
 }
 
 }  // namespace orv

@@ -1,0 +1,214 @@
+// The point-cloud window's tools, run through their buttons on files in a temporary folder.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "platform/vrmlview.h"
+#include "pointcloud/frmPtCloud.h"
+#include "shell/shell_fixture.h"
+#include "support/scripted_msgbox.h"
+
+namespace orv::test {
+namespace {
+
+class PtCloudTools : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        w.Form_Load();
+        w.File2->SetPath(QString::fromStdString(tmp.str()));
+    }
+    void Add(const std::string& name) {
+        w.File2->Refresh();
+        w.Text2->setText(QString::fromStdString(name));
+        w.cmdAddFilename->click();
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(tmp.file(name)); }
+    std::string Files() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(tmp.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string s;
+        for (const auto& n : names) s += n + " ";
+        return s;
+    }
+    frmPtCloud w;
+};
+
+TEST_F(PtCloudTools, FileListRefusesNoChoiceAndDuplicates) {
+    ScriptedMsgBox box;
+    box.Expect("Choose grid filename", MsgResult::OK, "Filename");
+    w.Text2->setText("*.txt,*.dat");
+    w.cmdAddFilename->click();
+    tmp.write("a.txt", "1,2,3\r\n");
+    Add("a.txt");
+    box.Expect("Filename already added", MsgResult::OK, "Filename");
+    Add("a.txt");
+    EXPECT_EQ(w.txtNoFiles->text(), "1");
+    EXPECT_EQ(w.PtFileDirBase[0], tmp.file("a"));
+    EXPECT_EQ(w.PtFileExt[0], ".txt");
+}
+
+TEST_F(PtCloudTools, JoinWithAndWithoutReZeroByteForByte) {
+    tmp.write("a.txt", "1.5,2,3\r\n4,5,6.25\r\n");
+    tmp.write("b.txt", "0.5 1 2\n");
+    tmp.write("c.txt", "7,8,9");
+    tmp.write("a_temp.txt", "the distance search log\r\n");  // must survive a join
+    w.chkReZero->setChecked(false);
+    for (auto n : {"a.txt", "b.txt", "c.txt"}) Add(n);
+    w.cmdJoinFiles->click();
+    EXPECT_EQ(tmp.read("a_jnd.txt"), "1.5,2,3\r\n4,5,6.25\r\n0.5 1 2\r\n7,8,9\r\n");
+    EXPECT_EQ(w.txtNoFiles->text(), "0");
+
+    w.chkReZero->setChecked(true);
+    for (auto n : {"a.txt", "b.txt", "c.txt"}) Add(n);
+    w.cmdJoinFiles->click();
+    EXPECT_EQ(tmp.read("a_jndr.txt"), "1,1,1\r\n3.5,4,4.25\r\n0,0,0\r\n6.5,7,7\r\n");
+    EXPECT_EQ(tmp.read("a_temp.txt"), "the distance search log\r\n");
+    EXPECT_EQ(Files(), "a.txt a_jnd.txt a_jndr.txt a_temp.txt b.txt c.txt ");
+
+    // One listed file: nothing written, the list kept.
+    Add("b.txt");
+    w.cmdJoinFiles->click();
+    EXPECT_FALSE(Exists("b_jndr.txt"));
+    EXPECT_EQ(w.txtNoFiles->text(), "1");
+}
+
+TEST_F(PtCloudTools, TipCalibration) {
+    tmp.write("p.txt", "1,1,1\r\n");
+    ScriptedMsgBox box;
+    // All offsets 0: nothing written, the list kept.
+    Add("p.txt");
+    w.cmdTipCal->click();
+    EXPECT_FALSE(Exists("ptipcal.txt"));
+    EXPECT_EQ(w.txtNoFiles->text(), "1");
+    w.cmbTipNo->setCurrentText("t8");
+    w.cmbTipNo->setCurrentText("t3");  // leaves the t8 values
+    EXPECT_EQ(w.txtTipCalZ->text(), "-0.023");
+    w.cmbTipNo->setCurrentText("t5");
+    EXPECT_EQ(w.txtTipCalX->text(), "-0.007");
+    w.cmdTipCal->click();
+    EXPECT_EQ(tmp.read("ptipcal.txt"), ".993,1.007,.975\r\n");
+    EXPECT_EQ(w.txtNoFiles->text(), "0");
+}
+
+TEST_F(PtCloudTools, EnamelThicknessBetweenParallelPlanes) {
+    std::string top, bottom;
+    for (int i = 0; i < 5; ++i) {
+        top += std::to_string(i * 0.1) + "," + "0.2,0.6\r\n";
+        bottom += std::to_string(i * 0.1) + "," + "0.2,0.1\r\n";
+    }
+    tmp.write("top.txt", top);
+    tmp.write("bot.txt", bottom);
+    Add("top.txt");
+    Add("bot.txt");
+    w.cmdEnamThickCalc->click();
+    const std::string dist = tmp.read("top_dist.txt");
+    EXPECT_EQ(std::count(dist.begin(), dist.end(), '\n'), 5);
+    EXPECT_NE(dist.find("0,.2,.6,.5\r\n"), std::string::npos);
+    const std::string log = tmp.read("top_temp.txt");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5);
+    EXPECT_EQ(log.substr(0, 2), "1,");
+    EXPECT_EQ(w.txtNoFiles->text(), "0");
+
+    // An empty second cloud is refused; nothing written, the list kept.
+    tmp.write("empty.txt", "\r\n");
+    Add("top.txt");
+    Add("empty.txt");
+    std::filesystem::remove(tmp.file("top_dist.txt"));
+    ScriptedMsgBox box;
+    box.Expect("holds no points");
+    w.cmdEnamThickCalc->click();
+    EXPECT_FALSE(Exists("top_dist.txt"));
+    EXPECT_EQ(w.txtNoFiles->text(), "2");
+}
+
+TEST_F(PtCloudTools, BlankingOutlineOfADiscAndAStrayStartPoint) {
+    std::string disc;
+    for (int i = -10; i <= 10; ++i)
+        for (int j = -10; j <= 10; ++j)
+            if (i * i + j * j <= 100)
+                disc += std::to_string(2 + i * 0.05) + "," + std::to_string(2 + j * 0.05) + ",1\r\n";
+    tmp.write("disc.txt", disc);
+    tmp.write("stray.txt", disc + "2,0,0\r\n");
+    Add("stray.txt");
+    Add("disc.txt");
+    ScriptedMsgBox box;
+    box.Expect("Error - more than 1,000 points excluded; remove stray points in point cloud: E004");
+    w.cmdCreateBlankingFile->click();
+    EXPECT_FALSE(Exists("straypblnpts.bln"));
+    EXPECT_FALSE(Exists("strayp.txt"));
+    const std::string bln = tmp.read("discpblnpts.bln");
+    const int lines = static_cast<int>(std::count(bln.begin(), bln.end(), '\n'));
+    EXPECT_GE(lines, 13);
+    EXPECT_EQ(bln.substr(0, 1), " ");
+    EXPECT_EQ(std::stoi(bln.substr(1, bln.find(' ', 1))), lines - 1);
+    EXPECT_TRUE(Exists("discp.txt"));
+    EXPECT_EQ(w.PtOutName.size(), 0u);  // the list is cleared
+}
+
+TEST_F(PtCloudTools, UndercutRemovalNamesAndBoxes) {
+    std::string pts;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) pts += std::to_string(i * 0.01) + "," + std::to_string(j * 0.01) + ",1\r\n";
+    pts += "0.045,0.045,0.5\r\n";  // under the surface
+    tmp.write("tooth.txt", pts);
+    Add("tooth.txt");
+    w.cmdRemoveUndercuts->click();
+    EXPECT_EQ(w.txtBinSize->text(), "0.02");
+    EXPECT_EQ(w.txtThresh->text(), "0.080");
+    EXPECT_EQ(tmp.read("tooth-uct080_020_rej.txt"), " .045          .045          .5 \r\n");
+    const std::string kept = tmp.read("tooth-uct080_020.txt");
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 100);
+
+    // The proportion option under forced defaults runs (and names) the threshold rule.
+    w.optProp->setChecked(true);
+    w.chkMould->setChecked(true);
+    w.chkWriteRej->setChecked(false);
+    Add("tooth.txt");
+    w.cmdRemoveUndercuts->click();
+    EXPECT_TRUE(Exists("tooth-uct080_020m.txt"));
+    EXPECT_FALSE(Exists("tooth-uct080_020m_rej.txt"));
+
+    // Defaults off: the proportion rule and its box in the name.
+    w.chkDefaultSet->setChecked(false);
+    w.chkMould->setChecked(false);
+    Add("tooth.txt");
+    w.cmdRemoveUndercuts->click();
+    EXPECT_TRUE(Exists("tooth-ucp0.9_020.txt"));
+
+    // A radius of 0 is refused with a message; nothing written.
+    w.txtSearchRadius->setText("0");
+    Add("tooth.txt");
+    ScriptedMsgBox box;
+    box.Expect("primary search radius must be a number greater than 0");
+    w.cmdRemoveUndercuts->click();
+    EXPECT_FALSE(Exists("tooth-ucp0.9_0.txt"));
+}
+
+TEST_F(PtCloudTools, ColouredVrmlLoadsInTheViewer) {
+    tmp.write("tooth.txt", "0,0,0,0\r\n1,0,0,0.1\r\n1,1,0,0.2\r\n0,1,0,0.3\r\n");
+    tmp.write("mesh.wrl",
+              "#VRML V2.0 utf8\nShape {\n  geometry IndexedFaceSet {\n    coord Coordinate {\n"
+              "      point [\n 0 0 0, 1 0 0, 1 1 0, 0 1 0, 5 5 5,\n      ]\n    }\n"
+              "    coordIndex [\n 0,1,2,-1, 0,2,3,-1, 2,3,4,-1,\n  0,1,2,3,-1,\n    ]\n    solid TRUE\n  }\n}\n");
+    Add("tooth.txt");
+    w.cmbFileType->setCurrentText("VRML file Polygons (*.wrl)");
+    Add("mesh.wrl");
+    ScriptedMsgBox box;
+    box.Expect("mesh.wrl\" has 1 face with four corners");
+    w.cmdPointsToWrl->click();
+    ASSERT_TRUE(Exists("tooth_poly.wrl"));
+    VrmlViewer viewer;
+    ASSERT_TRUE(viewer.LoadFile(QString::fromStdString(tmp.file("tooth_poly.wrl")))) << viewer.LoadError().toStdString();
+    EXPECT_EQ(viewer.TriangleCount(), 3);  // the face with the unmatched corner is left out
+    EXPECT_EQ(w.txtNoFiles->text(), "0");
+}
+
+}  // namespace
+}  // namespace orv::test
