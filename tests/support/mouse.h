@@ -28,8 +28,8 @@ inline void Drag(QWidget* w, QPointF from, QPointF to, Qt::MouseButton button) {
                       Qt::NoModifier);
     QApplication::sendEvent(w, &press);
     MoveTo(w, to, button);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), button,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), button, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(w, &release);
 }
 

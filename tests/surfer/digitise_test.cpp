@@ -201,9 +201,9 @@ TEST_F(DigitiseAgeTest, AFileOlderThanThePromptIsTakenOnlyWhenTheUserSaysSo) {
         WriteOld(c.digitFile, "1,2\r\n3,4\r\n");
         ScriptedMsgBox box;
         box.Expect("Save as " + std::string(c.digitFile), MsgResult::OK, "Digitise map");
-        box.Expect(std::string(c.digitFile) +
-                       " was not saved after this step began. Use it anyway?",
-                   c.answer);
+        box.Expect(
+            std::string(c.digitFile) + " was not saved after this step began. Use it anyway?",
+            c.answer);
         const auto pts = GetDigitisedPoints("Use 'Digitise' to define occlusal vector.",
                                             c.digitFile, dir.str(), dir.file("copy.dat"), 2);
         ASSERT_EQ(box.Shown().size(), 2u);

@@ -86,9 +86,9 @@ TEST_F(DigitiseWindowTest, ClicksSavedWithThePromptsDefaultAreThePointsItReads) 
         }
         win->Digits()->SaveButton()->click();
     });
-    const auto pts = GetDigitisedPoints("Use 'Digitise' to define occlusal vector.",
-                                        DigitFileName(), dir.str(), dir.file("tooth_ovp.dat"), 3,
-                                        grid);
+    const auto pts =
+        GetDigitisedPoints("Use 'Digitise' to define occlusal vector.", DigitFileName(), dir.str(),
+                           dir.file("tooth_ovp.dat"), 3, grid);
     SetModalHandler(previous);
 
     EXPECT_EQ(offered.toStdString(), dir.file("digit.dat"));

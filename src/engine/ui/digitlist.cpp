@@ -54,8 +54,8 @@ DigitFileText MakeDigitFileText(const QStringList& lines) {
         if (!ParseNumberLine(text, nums, EmptyFields::Refuse) || nums.size() != 2)
             return refuse(QObject::tr("%1 is not a point (x,y): \"%2\".").arg(where, line));
         // Keep the numbers as they stand in the list; only the separator is made a comma.
-        const QStringList parts = line.split(QRegularExpression(QStringLiteral("\\s*,\\s*|\\s+")),
-                                             Qt::SkipEmptyParts);
+        const QStringList parts =
+            line.split(QRegularExpression(QStringLiteral("\\s*,\\s*|\\s+")), Qt::SkipEmptyParts);
         out.content += (parts.value(0) + ',' + parts.value(1)).toStdString() + "\r\n";
         groupOpen = true;
         ++points;
@@ -95,7 +95,8 @@ DigitList::DigitList(QWidget* parent) : QWidget(parent) {
 }
 
 void DigitList::AddPoint(double x, double y, double pixelSize) {
-    const QString line = FormatMapCoordinate(x, pixelSize) + ',' + FormatMapCoordinate(y, pixelSize);
+    const QString line =
+        FormatMapCoordinate(x, pixelSize) + ',' + FormatMapCoordinate(y, pixelSize);
     QTextCursor c(edit_->document());
     c.movePosition(QTextCursor::End);
     // A new line unless the last one is still empty.

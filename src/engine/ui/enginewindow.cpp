@@ -171,16 +171,16 @@ QWidget* EngineWindow::MakeView(const std::shared_ptr<Document>& doc) {
         default: {
             auto* v = new MapView(std::static_pointer_cast<PlotDocument>(doc), stack_);
             v->SetDigitising(Digitising());
-            connect(v, &MapView::Hovered, this,
-                    [this](std::optional<plot::MapHit> hit, double pixelSize) {
-                        if (hit)
-                            statusBar()->showMessage(
-                                tr("X: %1  Y: %2")
-                                    .arg(FormatMapCoordinate(hit->x, pixelSize),
-                                         FormatMapCoordinate(hit->y, pixelSize)));
-                        else
-                            statusBar()->clearMessage();
-                    });
+            connect(
+                v, &MapView::Hovered, this,
+                [this](std::optional<plot::MapHit> hit, double pixelSize) {
+                    if (hit)
+                        statusBar()->showMessage(tr("X: %1  Y: %2")
+                                                     .arg(FormatMapCoordinate(hit->x, pixelSize),
+                                                          FormatMapCoordinate(hit->y, pixelSize)));
+                    else
+                        statusBar()->clearMessage();
+                });
             connect(v, &MapView::MapClicked, this, [this](plot::MapHit hit, double pixelSize) {
                 if (Digitising()) digits_->AddPoint(hit.x, hit.y, pixelSize);
             });
@@ -381,15 +381,18 @@ MapView* EngineWindow::ActiveMapView() const {
 
 std::shared_ptr<PlotDocument> EngineWindow::OpenGridAsMap(const QString& gridPath,
                                                           plot::MapType type) {
+    auto refuse = [&](const std::exception& e) {
+        statusBar()->showMessage(
+            tr("%1 cannot be opened as a map: %2")
+                .arg(QDir::toNativeSeparators(gridPath), QString::fromStdString(e.what())));
+        return nullptr;
+    };
     // The grid is read before a document is made, so a refused grid leaves none behind.
     std::shared_ptr<const Grid> grid;
     try {
         grid = std::make_shared<const Grid>(ReadGridFile(gridPath.toStdString()));
     } catch (const std::exception& e) {
-        statusBar()->showMessage(tr("%1 cannot be opened as a map: %2")
-                                     .arg(QDir::toNativeSeparators(gridPath),
-                                          QString::fromStdString(e.what())));
-        return nullptr;
+        return refuse(e);
     }
     auto doc = std::static_pointer_cast<PlotDocument>(app_->DocumentsAdd(kDocPlot));
     try {
@@ -397,10 +400,7 @@ std::shared_ptr<PlotDocument> EngineWindow::OpenGridAsMap(const QString& gridPat
         doc->Page().AddMap(type, grid, gridPath.toStdString(), where);
     } catch (const std::exception& e) {
         doc->Close();
-        statusBar()->showMessage(tr("%1 cannot be opened as a map: %2")
-                                     .arg(QDir::toNativeSeparators(gridPath),
-                                          QString::fromStdString(e.what())));
-        return nullptr;
+        return refuse(e);
     }
     doc->Changed();
     return doc;

@@ -68,7 +68,9 @@ class EngineWindow : public QMainWindow {
     void ShowGrid(const QString& gridPath);
 
     // ---- the digitise tool ----
-    class DigitList* Digits() const { return digits_; }
+    class DigitList* Digits() const {
+        return digits_;
+    }
     QAction* DigitiseAction() const { return digitiseAction_; }
     bool Digitising() const;
     // What the status line says about a waiting digitising prompt (empty when none waits).

@@ -4,11 +4,11 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <cmath>
 
 #include "engine/automation/digitise_notice.h"
@@ -26,8 +26,8 @@ using engine::DigitList;
 using engine::EngineWindow;
 
 TEST(DigitFileText, PointsAndGroupLinesAreWrittenAsCommaLinesWithCrLf) {
-    const auto t = engine::MakeDigitFileText(
-        {" 1.5,2.25", "3 4", "", "-1", "-0.5 ,  7", "8\t9", "   "});
+    const auto t =
+        engine::MakeDigitFileText({" 1.5,2.25", "3 4", "", "-1", "-0.5 ,  7", "8\t9", "   "});
     EXPECT_TRUE(t.error.isEmpty()) << t.error.toStdString();
     EXPECT_EQ(t.content, "1.5,2.25\r\n3,4\r\n-1\r\n-0.5,7\r\n8,9\r\n");
 }
@@ -183,8 +183,9 @@ TEST_F(DigitiseToolTest, GroupLinesTypedIntoTheListReachIt) {
     edit->moveCursor(QTextCursor::End);
     edit->setFocus();
     for (const QString& k : {QString("\r"), QString("-"), QString("1")}) {
-        const int key = k == "\r" ? int(Qt::Key_Return) : k == "-" ? int(Qt::Key_Minus)
-                                                                    : int(Qt::Key_1);
+        const int key = k == "\r"  ? int(Qt::Key_Return)
+                        : k == "-" ? int(Qt::Key_Minus)
+                                   : int(Qt::Key_1);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, k);
         QApplication::sendEvent(edit, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, k);

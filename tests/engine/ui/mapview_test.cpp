@@ -157,8 +157,8 @@ TEST_F(MapViewTest, ClicksOnTheMapListItsCoordinatesWithinHalfAPixel) {
     // The status line shows the same coordinates while the pointer moves.
     test::MoveTo(v, places[1]);
     EXPECT_EQ(win->statusBar()->currentMessage(),
-              "X: " + win->Digits()->Lines()[1].split(',')[0] + "  Y: " +
-                  win->Digits()->Lines()[1].split(',')[1]);
+              "X: " + win->Digits()->Lines()[1].split(',')[0] +
+                  "  Y: " + win->Digits()->Lines()[1].split(',')[1]);
 }
 
 TEST_F(MapViewTest, ClicksOutsideTheMapOrWithoutTheToolAddNothing) {
@@ -173,9 +173,9 @@ TEST_F(MapViewTest, ClicksOutsideTheMapOrWithoutTheToolAddNothing) {
     win->DigitiseAction()->setChecked(true);
     const QPointF corner = v->View().ToPixel(m.Left(), m.Top());
     const QPointF outside[] = {
-        QPointF(2, 2),                                 // the page's corner
-        corner + QPointF(-3, 0),                       // just left of the map
-        corner + QPointF(0, -3),                       // just above it
+        QPointF(2, 2),                                                       // the page's corner
+        corner + QPointF(-3, 0),                                             // just left of the map
+        corner + QPointF(0, -3),                                             // just above it
         v->View().ToPixel(m.Left() + m.XLength(), m.Top()) + QPointF(3, 0),  // right
     };
     for (const QPointF& p : outside) {
@@ -243,8 +243,8 @@ TEST_F(MapViewTest, AWaitingPromptShowsItsGridAndTheCallersDocumentComesBack) {
     // A hidden window opens nothing (the status line still tells).
     app->SetVisible(false);
     const int hidden = app->DocumentsCount();
-    const int id4 = engine::AnnounceDigitisePrompt(
-        {dir.file("digit.dat"), dir.file("other.grd"), "Hidden."});
+    const int id4 =
+        engine::AnnounceDigitisePrompt({dir.file("digit.dat"), dir.file("other.grd"), "Hidden."});
     EXPECT_EQ(app->DocumentsCount(), hidden);
     EXPECT_TRUE(win->PromptStatus().contains("Hidden."));
     engine::EndDigitisePrompt(id4);
@@ -267,8 +267,8 @@ TEST_F(MapViewTest, ScreenshotsOfEachMapType) {
         {dir.file("digit.dat"), "", "Use 'Digitise' to define occlusal vector."});
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.name);
-        auto doc = std::static_pointer_cast<engine::PlotDocument>(
-            app->DocumentsAdd(engine::kDocPlot));
+        auto doc =
+            std::static_pointer_cast<engine::PlotDocument>(app->DocumentsAdd(engine::kDocPlot));
         doc->AddMap(k.type, grid);
         win->Digits()->SetLines({"14.2,-1.3", "20.0,3.0", "-1", "27.7,9.1"});
         QApplication::processEvents();
@@ -289,7 +289,8 @@ TEST_F(MapViewTest, ScreenshotsOfEachMapType) {
                 drawn += page.pixelColor(x, y) != QColor(Qt::white);
             }
         ASSERT_GT(samples, 100);
-        EXPECT_GT(drawn, samples / 50) << drawn << " of " << samples << " in " << file.toStdString();
+        EXPECT_GT(drawn, samples / 50)
+            << drawn << " of " << samples << " in " << file.toStdString();
     }
     engine::EndDigitisePrompt(prompt);
 }
