@@ -155,6 +155,7 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
     bl->addWidget(txtBlankDelChar, 3, 1);
     bl->addWidget(fraTeeth, 4, 0, 1, 2);
     bl->addWidget(cmdBlank, 5, 1);
+    bl->setRowStretch(6, 1);
 
     // "Plot output".
     fraPlotOutput = MakeFrame(this, "fraPlotOutput", "Plot output");

@@ -205,6 +205,32 @@ TEST_F(SurfFnsPlot, HiddenAxesPresetsAndTheTileOfALaterCall) {
     EXPECT_NEAR(maps[1]->Top() - maps[1]->YLength() / 2, 14.5 - 18, 1e-9);
 }
 
+TEST_F(SurfFnsPlot, AGridThatCannotBeMappedIsNamedAndTheListKept) {
+    WritePlaneGrid("X.grd");
+    dir.write("notagrid.grd", "x y z\r\n");
+    for (const char* name : {"X.grd", "notagrid.grd", "absent.grd"}) {
+        Choose(name);
+        w->cmdAddFilename->click();
+    }
+    ScriptedMsgBox box;
+    box.Expect("notagrid.grd");
+    w->cmdPlotGrid->click();
+    EXPECT_EQ(Plot()->Page().Maps().size(), 1u);
+    EXPECT_EQ(w->FileList.FileCount(), 3);
+    EXPECT_EQ(BusyCursorDepth(), 0);
+}
+
+TEST_F(SurfFnsPlot, Version6PlotFromAnotherWindowBeforeAnyBatchAttachesItself) {
+    UseVersion(6);
+    WritePlaneGrid("X.grd");
+    ASSERT_FALSE(Surfer().app);
+    w->PlotSurfer(dir.file("X.grd"), 1);
+    ASSERT_TRUE(Surfer().app);
+    ASSERT_EQ(Plot()->Page().Maps().size(), 1u);
+    EXPECT_EQ(Plot()->Page().Maps()[0]->Name(), "X.grd");
+    EXPECT_EQ(w->FileIndex, 1);
+}
+
 TEST_F(SurfFnsPlot, TeethOfAWholeRunFillConsecutiveTiles) {
     WritePlaneGrid("X.grd");
     WritePlaneGrid("Y.grd");
