@@ -1,8 +1,10 @@
-// Reading and writing large grids, against gdal_translate copying the same file.
+// Reading and writing large grids (2001 x 2001), timed in process: the engine's
+// readers and writers called directly, without starting a process. For our copy
+// against gdal_translate's, whole process against whole process, run
+// bench/compare.py.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -49,10 +51,6 @@ const Files& TheFiles() {
     return f;
 }
 
-bool HaveGdal() {
-    return std::system("gdal_translate --version >/dev/null 2>&1") == 0;
-}
-
 void BM_ReadWrite(benchmark::State& state, GridFormat f) {
     const Files& fl = TheFiles();
     const std::string& in = f == GridFormat::DSRB ? fl.dsrb : fl.dsbb;
@@ -72,23 +70,6 @@ void BM_Read(benchmark::State& state, GridFormat f) {
         Grid g = ReadGridFile(in);
         benchmark::DoNotOptimize(g.z.data());
     }
-}
-
-void BM_GdalTranslate(benchmark::State& state, GridFormat f) {
-    if (!HaveGdal()) {
-        state.SkipWithError("gdal_translate not installed");
-        for (auto _ : state) {
-        }
-        return;
-    }
-    const Files& fl = TheFiles();
-    const std::string& in = f == GridFormat::DSRB ? fl.dsrb : fl.dsbb;
-    std::string cmd = std::string("gdal_translate -q -of ") +
-                      (f == GridFormat::DSRB ? "GS7BG " : "GSBG ") + in + " " + fl.out("gdal.grd");
-    for (auto _ : state) {
-        if (std::system(cmd.c_str()) != 0) state.SkipWithError("gdal_translate failed");
-    }
-    state.SetItemsProcessed(state.iterations() * kN * kN);
 }
 
 // A grid to XYZ text (4 million lines) and that text read back as x, y, z columns.
@@ -118,13 +99,7 @@ BENCHMARK(BM_ReadXYZColumns)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ReadWrite, DSRB, GridFormat::DSRB)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_GdalTranslate, DSRB, GridFormat::DSRB)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_ReadWrite, DSBB, GridFormat::DSBB)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_GdalTranslate, DSBB, GridFormat::DSBB)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Read, DSRB, GridFormat::DSRB)->Unit(benchmark::kMillisecond)->UseRealTime();
