@@ -283,12 +283,11 @@ Box DiscHullBox(const std::vector<Point>& hull, double cx, double cy, double r) 
 // cell order: a tile then reads runs of neighbouring points, not points from
 // all over the input.
 struct Buckets {
-    double x0 = 0, y0 = 0, inv = 1;
-    int nx = 0, ny = 0;
+    double x0, y0, inv;
+    int nx, ny;
     std::vector<std::size_t> start;  // nx * ny + 1
     std::vector<XYZ> sorted;         // cell c holds sorted[start[c] .. start[c + 1])
 
-    Buckets() = default;
     Buckets(const std::vector<XYZ>& pts, double bx0, double bx1, double by0, double by1,
             double cell)
         : x0(bx0), y0(by0), inv(1.0 / cell) {
@@ -327,12 +326,11 @@ struct Buckets {
     }
 };
 
-// Where the points lie: their convex hull, bounding box and buckets.
+// Where the points lie: their convex hull and bounding box.
 struct Layout {
     std::vector<Point> hull;  // counter-clockwise
     double bx0 = 0, bx1 = 0, by0 = 0, by1 = 0, span = 0;
     double margin0 = 0;  // a tile's starting margin: a few mean point spacings
-    Buckets buckets;     // cells of that margin's size
 };
 
 // The convex hull, counter-clockwise: the hulls of slices of the points in
@@ -368,7 +366,6 @@ Layout LayOut(const std::vector<XYZ>& pts) {
     l.span = std::max(l.bx1 - l.bx0, l.by1 - l.by0);
     l.margin0 = 6.0 * std::sqrt((l.bx1 - l.bx0) * (l.by1 - l.by0) / static_cast<double>(n)) +
                 1e-12 * l.span;
-    l.buckets = Buckets(pts, l.bx0, l.bx1, l.by0, l.by1, l.margin0);
     return l;
 }
 
@@ -409,7 +406,7 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     const auto& hull = layout.hull;
     const double bx0 = layout.bx0, bx1 = layout.bx1, by0 = layout.by0, by1 = layout.by1;
     const double span = layout.span, margin0 = layout.margin0;
-    const Buckets& buckets = layout.buckets;
+    const Buckets buckets(pts, bx0, bx1, by0, by1, margin0);
     const auto hullRows = HullRows(hull, g, 1e-9 * span);
 
     // Blocks of nodes: about tilePoints data points each on average.
