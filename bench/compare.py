@@ -181,12 +181,21 @@ def main():
                               f"(blank only in ours {int((np.isnan(a) & ~np.isnan(b)).sum())}, "
                               f"only in theirs {int((~np.isnan(a) & np.isnan(b)).sum())})")
 
-        if "krig" in only and have("saga_cmd"):
+        if "krig" in only and have("saga_cmd") and have("ogr2ogr"):
             # 100,000 points onto 201 x 201 nodes; SAGA with the engine's own variogram
             # (linear, no nugget) and the 64 nearest points.
             write_points(d("krig.txt"), 100_000, 2, sep="\t", header="x\ty\tz")
-            run_once(["saga_cmd", "io_shapes", "3", "-POINTS", d("krig.shp"), "-HEADLINE", "1",
-                      "-FILENAME", d("krig.txt")])
+            # SAGA grids shapes. Its own text import ("Import Shapes from XYZ") shifts the
+            # columns of most rows of this file (z read as x, x as y), so the shapefile is
+            # made with GDAL; converting is set-up, not timed.
+            with open(d("krig.txt")) as src, open(d("krig.csv"), "w") as dst:
+                dst.write(src.read().replace("\t", ","))
+            with open(d("krig.vrt"), "w") as f:
+                f.write('<OGRVRTDataSource><OGRVRTLayer name="krig"><SrcDataSource>CSV:'
+                        f'{d("krig.csv")}</SrcDataSource><GeometryType>wkbPoint</GeometryType>'
+                        '<GeometryField encoding="PointFromColumns" x="x" y="y"/>'
+                        '<Field name="z" type="Real"/></OGRVRTLayer></OGRVRTDataSource>\n')
+            run_once(["ogr2ogr", "-f", "ESRI Shapefile", d("krig.shp"), d("krig.vrt")])
             grid = ["NumCols=201", "NumRows=201", "xMin=0", "xMax=1000", "yMin=0",
                     "yMax=1000"]
             ours = [member, "GridData", "DataFile=" + d("krig.txt"), "Algorithm=2", *grid,
