@@ -59,7 +59,7 @@ void AutoObject::Put(const std::string& member, const Variant&) {
     throw AutomationError(TypeName() + " has no property " + member + " that can be set");
 }
 
-Variant::Variant(DocRef d) : Variant(ObjRef(std::move(d))) {}
+Variant::Variant(DocRef d) : kind_(d ? Kind::Object : Kind::Missing), obj_(std::move(d)) {}
 
 bool Variant::IsDocument() const {
     return kind_ == Kind::Object && dynamic_cast<const Document*>(obj_.get()) != nullptr;

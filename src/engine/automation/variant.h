@@ -91,7 +91,10 @@ class Variant {
     Variant(const char* s) : kind_(Kind::Text), text_(s) {}
     Variant(std::string s) : kind_(Kind::Text), text_(std::move(s)) {}
     Variant(DocRef d);
-    Variant(ObjRef o) : kind_(o ? Kind::Object : Kind::Missing), obj_(std::move(o)) {}
+    // Any automation object (a map, an axis, a plot document, ...); null is missing.
+    template <class T>
+    requires(std::derived_from<T, AutoObject> && !std::same_as<T, Document>)
+    Variant(std::shared_ptr<T> o) : kind_(o ? Kind::Object : Kind::Missing), obj_(std::move(o)) {}
     // The array is shared, not copied: what a member writes into it the caller sees.
     Variant(ArrayRef a) : kind_(Kind::Array), array_(std::move(a)) {}
 

@@ -101,6 +101,8 @@ TEST_F(PlotCalls, Version8ReliefMapWithAxesScaleBarAndLabel) {
     EXPECT_EQ(V8Get(text, "Text").ToText("t"), "dome.grd");
 
     auto pd = engine::AsPlot(app->ActiveDocument(), "test");
+    // The typed document passes as the same object as the one the chain started from.
+    EXPECT_EQ(Variant(pd), doc);
     ASSERT_EQ(pd->Page().Shapes().size(), 2u);
     auto m = pd->Page().Maps().at(0);
     EXPECT_EQ(m->Type(), plot::MapType::Relief);
