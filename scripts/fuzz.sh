@@ -29,7 +29,7 @@ for target in "$build"/fuzz/fuzz_*; do
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   # Every fixture seeds every target: the readers share line ends and number forms.
-  find tests/data -type f -size -256k -exec cp -n {} "$corpus"/ \;
+  find tests/data -type f -size -64k -exec cp -n {} "$corpus"/ \;
   log="$build/$name.log"
   if (cd "$build" && "./fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -malloc_limit_mb=1024 "corpus/$name") >"$log" 2>&1; then
