@@ -171,16 +171,8 @@ QWidget* EngineWindow::MakeView(const std::shared_ptr<Document>& doc) {
         default: {
             auto* v = new MapView(std::static_pointer_cast<PlotDocument>(doc), stack_);
             v->SetDigitising(Digitising());
-            connect(
-                v, &MapView::Hovered, this,
-                [this](std::optional<plot::MapHit> hit, double pixelSize) {
-                    if (hit)
-                        statusBar()->showMessage(tr("X: %1  Y: %2")
-                                                     .arg(FormatMapCoordinate(hit->x, pixelSize),
-                                                          FormatMapCoordinate(hit->y, pixelSize)));
-                    else
-                        statusBar()->clearMessage();
-                });
+            connect(v, &MapView::Hovered, this,
+                    [this](std::optional<plot::MapHit> hit, double px) { ShowPointer(hit, px); });
             connect(v, &MapView::MapClicked, this, [this](plot::MapHit hit, double pixelSize) {
                 if (Digitising()) digits_->AddPoint(hit.x, hit.y, pixelSize);
             });
@@ -375,6 +367,20 @@ bool EngineWindow::eventFilter(QObject* obj, QEvent* ev) {
     return false;
 }
 
+void EngineWindow::ShowPointer(const std::optional<plot::MapHit>& hit, double pixelSize) {
+    if (hit) {
+        statusBar()->showMessage(tr("X: %1  Y: %2")
+                                     .arg(FormatMapCoordinate(hit->x, pixelSize),
+                                          FormatMapCoordinate(hit->y, pixelSize)));
+        pointerShown_ = true;
+    } else if (pointerShown_) {
+        // Off the maps: the coordinates go, a message that stands (a grid that could
+        // not be opened) stays.
+        statusBar()->clearMessage();
+        pointerShown_ = false;
+    }
+}
+
 MapView* EngineWindow::ActiveMapView() const {
     return qobject_cast<MapView*>(stack_->currentWidget());
 }
@@ -382,6 +388,7 @@ MapView* EngineWindow::ActiveMapView() const {
 std::shared_ptr<PlotDocument> EngineWindow::OpenGridAsMap(const QString& gridPath,
                                                           plot::MapType type) {
     auto refuse = [&](const std::exception& e) {
+        pointerShown_ = false;
         statusBar()->showMessage(
             tr("%1 cannot be opened as a map: %2")
                 .arg(QDir::toNativeSeparators(gridPath), QString::fromStdString(e.what())));

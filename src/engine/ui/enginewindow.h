@@ -98,6 +98,7 @@ class EngineWindow : public QMainWindow {
     QWidget* MakeView(const std::shared_ptr<Document>& doc);
     void OnDigitisePromptChanged();
     void AskOpenGrid(plot::MapType type);
+    void ShowPointer(const std::optional<plot::MapHit>& hit, double pixelSize);
 
     Application* app_;
     QStackedWidget* stack_ = nullptr;
@@ -113,6 +114,7 @@ class EngineWindow : public QMainWindow {
     QAction* digitiseAction_ = nullptr;
     QLabel* promptStatus_ = nullptr;
     QString lastDigitSave_;
+    bool pointerShown_ = false;    // the status line shows the pointer's coordinates
     std::string shownPromptGrid_;  // the waiting prompt's grid, once shown
     // The active document before a prompt's grid was shown, and the one shown for it:
     // when no prompt waits any more and the user stayed there, the earlier one is made

@@ -115,6 +115,11 @@ TEST_F(MapViewTest, AGridOpensAsAMapInANewPlotDocument) {
     EXPECT_EQ(app->DocumentsCount(), before);
     EXPECT_TRUE(win->statusBar()->currentMessage().contains("notes.grd"))
         << win->statusBar()->currentMessage().toStdString();
+    // The message stays while the pointer moves off the maps.
+    MapView* v = win->ActiveMapView();
+    ASSERT_NE(v, nullptr);
+    test::MoveTo(v, QPointF(2, 2));
+    EXPECT_TRUE(win->statusBar()->currentMessage().contains("notes.grd"));
 }
 
 TEST_F(MapViewTest, TheMenuOpensTheGridTheUserPicks) {
@@ -179,9 +184,10 @@ TEST_F(MapViewTest, ClicksOutsideTheMapOrWithoutTheToolAddNothing) {
         v->View().ToPixel(m.Left() + m.XLength(), m.Top()) + QPointF(3, 0),  // right
     };
     for (const QPointF& p : outside) {
+        test::MoveTo(v, inside);  // coordinates shown, then gone off the map
         test::Click(v, p);
         test::MoveTo(v, p);
-        EXPECT_TRUE(win->statusBar()->currentMessage().isEmpty()) << p.x() << "," << p.y();
+        EXPECT_FALSE(win->statusBar()->currentMessage().startsWith("X:")) << p.x() << "," << p.y();
     }
     EXPECT_TRUE(win->Digits()->Lines().isEmpty()) << win->Digits()->Lines().join('|').toStdString();
     test::Click(v, inside);
