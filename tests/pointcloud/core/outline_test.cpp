@@ -272,3 +272,32 @@ TEST(Outline, RefusesWhatCannotBeTraced) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(OutlineConversion, StartPointOfTheWorkedExample) {
+    // With the grid corner at (0, 0): 0.29^2 + 0.20 = 0.2841 beats 0.20^2 + 0.26 = 0.30,
+    // although the second point lies nearer the corner.
+    const std::vector<XYZPoint> pts{{0.20, 0.26, 0}, {0.29, 0.20, 0}};
+    const OutlineResult r = TraceOutline(pts, 0.1, ConversionOutlineRules());
+    EXPECT_NEAR(r.grid.x0, 0, 1e-12);
+    EXPECT_NEAR(r.grid.y0, 0, 1e-12);
+    EXPECT_EQ(r.start, 1);
+}
+
+TEST(OutlineConversion, FillersOnlyWhereTheWholeBlockIsEmpty) {
+    const std::vector<XYZPoint> pts{{0.05, 0.05, -3}, {1.05, 1.05, 2}};
+    const OutlineGrid g = TraceOutline(pts, 0.1, ConversionOutlineRules()).grid;
+    ASSERT_EQ(g.nx, 15);
+    const auto f = OutlineFillers(g, -3, FillerRule::SpreadOut);
+    EXPECT_EQ(f.size(), 23u);  // 5 x 5 candidates, two blocks hold a point
+    EXPECT_NEAR(f[0].x, 0.25, 1e-12);
+    EXPECT_NEAR(f[0].y, -0.05, 1e-12);
+    EXPECT_EQ(f[0].z, -3);
+    // The conversion window writes its files as comma lines.
+    EXPECT_EQ(BlankingFileText({{0.5, -1, 0}}, PointFileForm::Comma), "2,0\r\n.5,-1\r\n.5,-1\r\n");
+}
+
+}  // namespace
+}  // namespace orv
