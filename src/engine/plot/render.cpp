@@ -392,11 +392,13 @@ void DrawContours(QPainter& p, const Map& m, const PageView& view, QSize size) {
 
 // ---------------------------------------------------------------- surfaces
 
-// A surface drawn as lit quads of at most about 160 cells a side, far ones first;
-// quads with a blank corner are left out.
+// A surface drawn as lit quads, far ones first, at most about 160 a side and none much
+// under three pixels across; quads with a blank corner are left out.
 void DrawSurface(QPainter& p, const Map& m, const PageView& view) {
     const Grid& g = m.GetGrid();
-    const int step = std::max(1, (std::max(g.nCols, g.nRows) - 1 + 159) / 160);
+    const double boxPixels = std::max(m.XLength(), m.YLength()) * view.pixelsPerUnit;
+    const int perSide = static_cast<int>(std::clamp(boxPixels / 3, 20.0, 160.0));
+    const int step = std::max(1, (std::max(g.nCols, g.nRows) - 1 + perSide - 1) / perSide);
     const SurfaceView& v = m.View();
     const double cx = m.Left() + m.XLength() / 2, cy = m.Top() - m.YLength() / 2;
     const double az = v.lightAzimuth * kDeg, el = v.lightZenith * kDeg;
