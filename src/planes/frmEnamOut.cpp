@@ -5,8 +5,20 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <cmath>
+
+#include "engine/automation/application.h"
+#include "planes/outline.h"
+#include "planes/planefit.h"
+#include "platform/core/busy.h"
+#include "platform/core/msgbox.h"
+#include "shared/files.h"
+#include "shared/numtext.h"
+#include "shared/textio.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
+#include "surfer/digitise.h"
+#include "surfer/planes.h"
 
 namespace orv {
 
@@ -77,6 +89,130 @@ frmEnamOut::frmEnamOut(QWidget* parent) : QWidget(parent) {
     root->addLayout(body, 1);
 
     OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
+    OnEvent(cmdInputTopo, &QPushButton::clicked, this, "Input topo grid",
+            [this] { cmdInputTopo_Click(); });
+    OnEvent(cmdInputPlane, &QPushButton::clicked, this, "Input plane grid",
+            [this] { cmdInputPlane_Click(); });
+    OnEvent(picker, &FilePicker::FileDoubleClicked, this, "Grid filename",
+            [this] { File3_DblClick(); });
+    OnEvent(cmdDigOccVect, &QPushButton::clicked, this, "Digitise occlusal vector",
+            [this] { cmdDigOccVect_Click(); });
+    OnEvent(cmdDigEnamOut, &QPushButton::clicked, this, "Digitise outline(s)",
+            [this] { cmdDigEnamOut_Click(); });
+    OnEvent(cmdTransform, &QPushButton::clicked, this, "Transform and write to file",
+            [this] { cmdTransform_Click(); });
+}
+
+void frmEnamOut::cmdInputTopo_Click() {
+    BusyCursor busy;
+    if (TopoEntered) return;
+    const std::string name = Str(Text7->text());
+    if (name == "*.grd" || name.empty()) throw UserError("Please choose grid filename");
+    TopoBase = BaseLessExt4(name);
+    TopoDir = DirWithSep(Str(Label1->text()));
+    TopoGrid = TopoDir + name;
+    TopoStem = TopoDir + TopoBase;
+    TopoEntered = true;
+}
+
+void frmEnamOut::RequireTopo() const {
+    if (!TopoEntered)
+        throw UserError("Enter the topography grid first (\"Input topo grid\").");
+}
+
+void frmEnamOut::cmdInputPlane_Click() {
+    BusyCursor busy;
+    if (PlaneEntered) return;
+    // The plane formula file is named after the topography grid.
+    RequireTopo();
+    const PlaneCoefs p = ReadPlaneFormulaFile(TopoDir + TopoBase + "planeform.txt");
+    PlaneA = p.a;
+    PlaneB = p.b;
+    PlaneC = p.c;
+    lblXValue->setText(QStr(FormatGeneral(p.a)));
+    lblYValue->setText(QStr(FormatGeneral(p.b)));
+    lblCValue->setText(QStr(FormatGeneral(p.c)));
+    PlaneEntered = true;
+}
+
+void frmEnamOut::File3_DblClick() {
+    if (TopoEntered && PlaneEntered) return;
+    picker->File_Click();
+    if (!TopoEntered)
+        cmdInputTopo_Click();
+    else
+        cmdInputPlane_Click();
+}
+
+void frmEnamOut::cmdDigOccVect_Click() {
+    BusyCursor busy;
+    OutSurfer = AttachSurfer();
+    RequireTopo();
+    OccVectorOptions opt;
+    opt.instruction = "Use 'Digitise' to define occlusal vector.";
+    opt.folder = TopoDir;
+    opt.gridPath = TopoGrid;
+    opt.base = TopoBase;
+    opt.stem = TopoStem;
+    opt.tag = "_ovp";
+    const auto v = FindOccVector(OutSurfer, opt);
+    if (!v) return;
+    OccVector = UnitVector(*v, "occlusal vector");
+}
+
+void frmEnamOut::cmdDigEnamOut_Click() {
+    BusyCursor busy;
+    RequireTopo();
+    if (!OutSurfer)
+        throw UserError("Digitise the occlusal vector first (\"Digitise occlusal vector\").");
+    const std::string text = Str(txtNoSeg->text());
+    const double m = Val(text);
+    if (!(m >= 1) || m != std::floor(m) || m > 1000)
+        throw UserError("\"" + text + "\" is no number of enamel segments. Type a whole number of "
+                        "at least 1.");
+    NumSegments = 0;
+    for (int i = 1; i <= static_cast<int>(m); ++i) {
+        const std::string num = std::to_string(i);
+        const std::string digit = DigitFileName(num);
+        const std::string copy = TopoStem + "S" + num + "_crp.dat";
+        const std::string bln = TopoStem + "S" + num + "_crp.bln";
+        const std::string slice = TopoStem + "S" + num + "_crsl.dat";
+        if (!DigitisePromptAndCopy("Use 'Digitise' to define enamel outline " + num + ".", digit,
+                                   TopoDir, copy, TopoGrid))
+            return;
+        WriteClosedBln(TopoDir + digit, copy, bln, "0");
+        if (SurferIsV6())
+            OutSurfer->v6("GridSlice", {TopoGrid, bln, engine::Missing, slice});
+        else
+            OutSurfer->v8("GridSlice",
+                          {{"InGrid", TopoGrid}, {"BlankFile", bln}, {"OutDataFile", slice}});
+        NumSegments = i;
+    }
+}
+
+void frmEnamOut::cmdTransform_Click() {
+    BusyCursor busy;
+    RequireTopo();
+    if (!PlaneEntered) throw UserError("Enter the plane first (\"Input plane grid\").");
+    if (!OccVector)
+        throw UserError("Digitise the occlusal vector first (\"Digitise occlusal vector\").");
+    if (NumSegments < 1)
+        throw UserError("Digitise the enamel outlines first (\"Digitise outline(s)\").");
+    std::vector<std::vector<SliceRow>> segs;
+    for (int i = 1; i <= NumSegments; ++i)
+        segs.push_back(ReadSliceFile(TopoStem + "S" + std::to_string(i) + "_crsl.dat"));
+    // Checks the turn can be made before asking anything.
+    const Vec3 N = PlaneUnitNormal(PlaneA, PlaneB);
+    const Vec3 o = AlignToVector(*OccVector, N);
+    OutlineTurnAngle(o.x, o.y);
+    if (!optUpper->isChecked() && !optLower->isChecked()) {
+        busy.Restore();
+        if (MsgBox("Upper outline?", MsgButtons::YesNo) == MsgResult::Yes)
+            optUpper->setChecked(true);
+        else
+            optLower->setChecked(true);
+    }
+    WriteOutlineFiles(TopoStem, TransformOutlines(segs, N, *OccVector, optUpper->isChecked()));
 }
 
 void frmEnamOut::Form_Load() {

@@ -3,7 +3,12 @@
 // frame of the facet plane and the occlusal vector, and written as outline files.
 #include <QWidget>
 
+#include <optional>
+#include <string>
+
 #include "platform/filelists.h"
+#include "surfer/connection.h"
+#include "surfer/frame.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -23,6 +28,12 @@ class frmEnamOut : public QWidget {
 
     void Form_Load();
     void cmdExit_Click();
+    void cmdInputTopo_Click();
+    void cmdInputPlane_Click();
+    void File3_DblClick();
+    void cmdDigOccVect_Click();
+    void cmdDigEnamOut_Click();
+    void cmdTransform_Click();
 
     QLabel* lblBanner;  // description
     QGroupBox* Frame3;
@@ -56,6 +67,14 @@ class frmEnamOut : public QWidget {
     // Window state: which inputs have been entered since the window was loaded.
     bool TopoEntered = false;
     bool PlaneEntered = false;
+    std::string TopoDir, TopoBase, TopoGrid, TopoStem;
+    double PlaneA = 0, PlaneB = 0, PlaneC = 0;
+    SurferRef OutSurfer;
+    std::optional<Vec3> OccVector;  // unit vector
+    int NumSegments = 0;            // outlines sliced by the last "Digitise outline(s)"
+
+  private:
+    void RequireTopo() const;
 };
 
 }  // namespace orv

@@ -7,6 +7,19 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <QTemporaryDir>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/automation/application.h"
+#include "platform/core/busy.h"
+#include "platform/core/msgbox.h"
+#include "shared/files.h"
+#include "shared/numtext.h"
+#include "shared/textcase.h"
+#include "shared/textio.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 
@@ -135,14 +148,153 @@ frmLandFind::frmLandFind(QWidget* parent) : QWidget(parent) {
     for (QPushButton* b : {Command2, Command8, Command9, Command10})
         OnEvent(b, &QPushButton::clicked, this, "Exit", [this] { cmdExit(); });
     OnEvent(cmdReset, &QPushButton::clicked, this, "Reset", [this] { cmdReset_Click(); });
+    OnEvent(Command4, &QPushButton::clicked, this, "Add .dat filename", [this] { DatFilename(); });
+    OnEvent(picker1, &FilePicker::FileDoubleClicked, this, "Add .dat filename",
+            [this] { DatFilename(); });
+    OnEvent(Command5, &QPushButton::clicked, this, "Convert to .bln", [this] { BlnConvert(); });
+    OnEvent(Command6, &QPushButton::clicked, this, "Slice grid", [this] { SliceGrid(); });
+    OnEvent(picker2, &FilePicker::FileDoubleClicked, this, "Slice grid", [this] { SliceGrid(); });
+    OnEvent(Command3, &QPushButton::clicked, this, "Calculate", [this] { Calculate(); });
+    OnEvent(Command11, &QPushButton::clicked, this, "Find distances to plane",
+            [this] { PlaneDistances(); });
+}
+
+frmLandFind::~frmLandFind() = default;
+
+std::string frmLandFind::WorkFile(const std::string& name) {
+    if (!work_) {
+        work_ = std::make_unique<QTemporaryDir>();
+        if (!work_->isValid()) {
+            work_.reset();
+            throw UserError("No temporary folder could be made for the slice lines.");
+        }
+    }
+    return (std::filesystem::path(Str(work_->path())) / name).string();
+}
+
+void frmLandFind::DatFilename() {
+    BusyCursor busy;
+    const double count = Val(Str(Text5->text()));
+    const std::string name = Str(Text1->text());
+    if (EqualsNoCase(name, "*.dat") || name.empty())
+        throw UserError("Choose dat filename", "Filename");
+    const long long n = std::isfinite(count) && std::abs(count) < 1e9 ? CLngHalfEven(count) : -1;
+    if (n == 0) throw UserError("Please enter number of blanking files", "Dat files");
+    Trials.Add(DirWithSep(Str(Label1->text())), name, n);
+    Text6->setText(QStr(name));
+    Label7->setText(QString::number(Trials.currTrial) + "/" + QString::number(Trials.numTrials));
+}
+
+void frmLandFind::BlnConvert() {
+    BusyCursor busy;
+    const auto& files = Trials.Complete();
+    const int m = CountLandmarks(files[0]);
+    NumLandmarks = m;
+    Label13->setText(QString::number(m));
+    if (m < 2)
+        throw UserError("The first trial file " + files[0] + " holds " + std::to_string(m) +
+                            " landmark" + (m == 1 ? "" : "s") +
+                            "; the slice line and the distances need at least 2.",
+                        "Landmark");
+    std::vector<std::string> bln;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        bln.push_back(WorkFile("tempbln" + std::to_string(i + 1) + ".bln"));
+        WriteTrialLine(bln.back(), ReadTrialLandmarks(files[i], m));
+    }
+    BlnFiles = bln;
+}
+
+void frmLandFind::SliceGrid() {
+    BusyCursor busy;
+    LandSurfer = AttachSurfer();
+    const std::string name = Str(Text2->text());
+    if (EqualsNoCase(name, "*.grd") || name.empty())
+        throw UserError("Choose grid filename", "Filename");
+    const auto& files = Trials.Complete();
+    if (BlnFiles.size() != files.size() || NumLandmarks < 2)
+        throw UserError("Convert the trial files first (\"Convert to .bln\").", "Landmark");
+    GridPath = DirWithSep(Str(Label2->text())) + name;
+    GridBase = BaseLessExt4(name);
+    Text3->setText(QStr(GridBase + "calcresults.csv"));
+    std::vector<std::string> slices;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        slices.push_back(WorkFile("tempdat" + std::to_string(i + 1) + ".dat"));
+        if (SurferIsV6())
+            LandSurfer->v6("GridSlice", {GridPath, BlnFiles[i], engine::Missing, slices[i]});
+        else
+            LandSurfer->v8("GridSlice", {{"InGrid", GridPath},
+                                         {"BlankFile", BlnFiles[i]},
+                                         {"OutDataFile", slices[i]}});
+    }
+    LandmarkRun run;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        run.lm.push_back(ReadTrialLandmarks(files[i], NumLandmarks));
+        run.match.push_back(MatchTrial(run.lm.back(), ReadSliceFile(slices[i])));
+        WriteSliceMatchFile(WorkFile("tempz" + std::to_string(i + 1) + ".dat"), run.match.back());
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        WriteLandmarkHeightFile(LandmarkHeightFileName(files[i]), run.lm[i], run.match[i]);
+    Run = std::move(run);
+    Stats.reset();
+}
+
+void frmLandFind::Calculate() {
+    BusyCursor busy;
+    const std::string name = Str(Text3->text());
+    if (EqualsNoCase(name, "*.txt") || name.empty())
+        throw UserError("Choose results filename", "Filename");
+    if (Run.lm.empty()) throw UserError("Slice the grid first (\"Slice grid\").", "Landmark");
+    LandmarkStats stats = ComputeLandmarkStats(Run);
+    if (EqualsNoCase(name, Str(Dir3->Path())))
+        throw UserError("Please select output file", "Landmark");
+    const std::string results = DirWithSep(Str(Label3->text())) + name;
+    WriteWholeFile(results, LandmarkTableText(stats), "landmark results table");
+    ResultsFile = results;
+    if (chkToothLength->isChecked())
+        WriteWholeFile(Trials.dir + GridBase + "_tl.txt", ToothLengthText(stats),
+                       "tooth-length file");
+    Stats = std::move(stats);
+    // Unmatched landmarks enter the table with height and distance 0, as stored
+    // tables were computed; say so, so that nobody publishes them unknowingly.
+    const auto unmatched = UnmatchedLandmarks(Run);
+    if (!unmatched.empty()) {
+        std::string text = "No slice row matched these landmarks; they entered the results "
+                           "with height 0 and distance 0:";
+        for (const auto& u : unmatched)
+            text += "\n" + u;
+        busy.Restore();
+        MsgBox(text, MsgButtons::OK, "Landmark");
+    }
+}
+
+void frmLandFind::PlaneDistances() {
+    const std::string name = Str(Text4->text());
+    if (EqualsNoCase(name, "*.txt") || name.empty())
+        throw UserError("Choose plane formula filename", "Filename");
+    if (!Stats || ResultsFile.empty())
+        throw UserError("Calculate the landmark statistics first (\"Calculate\").", "Landmark");
+    const std::string path = DirWithSep(Str(Label4->text())) + name;
+    const std::string line = ReadPlaneFormulaFileLine(path);
+    const PlaneCoefs plane = ReadPlaneFormulaFile(path);
+    std::string table;
+    {
+        std::ifstream in(ResultsFile, std::ios::binary);
+        if (!in)
+            throw UserError("The results table " + ResultsFile +
+                            " cannot be read. Calculate the statistics again.");
+        std::ostringstream s;
+        s << in.rdbuf();
+        table = s.str();
+    }
+    WriteWholeFile(ResultsFile, table + PlaneDistanceBlock(*Stats, line, plane),
+                   "landmark results table");
 }
 
 void frmLandFind::Form_Load() {
-    FirstTrial = true;
+    Trials.Restart();
     Text5->setText("1");
     Label7->setText("0/0");
     Label13->setText("0");
-    NumTrials = 0;
     Text6->setText("dat filename");
 }
 

@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "planes/landmarks.h"
 #include "platform/filelists.h"
+#include "surfer/connection.h"
+
+class QTemporaryDir;
 
 class QCheckBox;
 class QGroupBox;
@@ -27,6 +33,17 @@ class frmLandFind : public QWidget {
     void Form_Load();
     void cmdReset_Click();
     void cmdExit();
+    ~frmLandFind() override;
+    // "Add .dat  filename" (and a double-click on a trial file).
+    void DatFilename();
+    // "Convert to .bln": every trial as an open line to slice along.
+    void BlnConvert();
+    // "Slice grid": each trial's line sliced through the grid; landmarks matched.
+    void SliceGrid();
+    // "Calculate": the landmark results table and the tooth-length file.
+    void Calculate();
+    // "Find distances to plane": appended to the results table.
+    void PlaneDistances();
 
     QTabWidget* SSTab1;
     QWidget* tabConversion;
@@ -100,12 +117,20 @@ class frmLandFind : public QWidget {
     QPushButton* Command11;
     QPushButton* Command2;
 
-    // Window state of the trial list.
-    std::vector<std::string> TrialFiles;
-    int NumTrials = 0;
-    int CurrTrial = 0;
-    bool FirstTrial = true;
-    std::string TrialDir;
+    // Window state: the trial list, the landmarks and their matches, the statistics.
+    TrialList Trials;
+    int NumLandmarks = 0;
+    std::vector<std::string> BlnFiles;
+    SurferRef LandSurfer;
+    std::string GridPath, GridBase;
+    LandmarkRun Run;
+    std::optional<LandmarkStats> Stats;
+    std::string ResultsFile;
+
+  private:
+    // A private folder for the slice lines, slices and match files of this window.
+    std::string WorkFile(const std::string& name);
+    std::unique_ptr<QTemporaryDir> work_;
 };
 
 }  // namespace orv

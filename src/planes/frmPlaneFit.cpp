@@ -6,8 +6,15 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "engine/automation/application.h"
+#include "planes/planefit.h"
+#include "platform/core/busy.h"
+#include "shared/files.h"
+#include "shared/textio.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
+#include "surfer/digitise.h"
+#include "surfer/planes.h"
 
 namespace orv {
 
@@ -96,6 +103,72 @@ frmPlaneFit::frmPlaneFit(QWidget* parent) : QWidget(parent) {
     OnEvent(Option2, &QRadioButton::clicked, this, "3 points", [this] { Option2_Click(); });
     OnEvent(Option3, &QRadioButton::clicked, this, "Other", [this] { Option3_Click(); });
     OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
+    OnEvent(cmdPFit, &QPushButton::clicked, this, "Digitise points for plane",
+            [this] { cmdPFit_Click(); });
+    OnEvent(cmdOccVect, &QPushButton::clicked, this, "Find occlusal vector",
+            [this] { cmdOccVect_Click(); });
+}
+
+void frmPlaneFit::TakeGrid() {
+    FitSurfer = AttachSurfer();
+    const std::string name = Str(Text1->text());
+    if (name == "*.grd" || name.empty()) throw UserError("Choose grid filename", "Filename");
+    FitDir = DirWithSep(Str(Label1->text()));
+    FitGrid = FitDir + name;
+    FitBase = BaseLessExt4(name);
+    FitStem = FitDir + FitBase;
+}
+
+void frmPlaneFit::cmdPFit_Click() {
+    BusyCursor busy;
+    TakeGrid();
+    const std::string copy = FitStem + "pl.dat";
+    if (!DigitisePromptAndCopy("Use 'Digitise' to define points to fit plane.", DigitFileName(),
+                               FitDir, copy, FitGrid))
+        return;
+    Label4->setText(QString::number(CountLines(copy)));
+    const int available = static_cast<int>(ReadDigitPoints(copy).size());
+    const int choice = Option2->isChecked() ? 2 : Option3->isChecked() ? 3 : 1;
+    const int n = PlanePointCount(choice, available, Str(Text2->text()));
+    FindGridHeights(FitSurfer, FitGrid, copy, n, FitStem + "pl0.dat", FitStem + "plz.dat");
+    const std::string planeGrid = FitStem + "plane.grd";
+    FitPlaneGrid(FitSurfer, FitGrid, FitDir, FitStem + "plz.dat", planeGrid);
+    txtFormula->setText(QStr(ReadPlaneReport(FitSurfer, FitDir, FitStem + "plane_report.txt")));
+    WritePlaneFormulaFile(FitStem + "planeform.txt", Str(txtFormula->text()));
+
+    if (chkIntersectionGrid->isChecked()) {
+        const std::string both = FitStem + "top+plane.grd";
+        if (SurferIsV6())
+            FitSurfer->v6("GridMath", {FitGrid, planeGrid, both, engine::Missing, "C=max(A,B)"});
+        else
+            FitSurfer->v8("GridMath", {{"Function", "C=max(A,B)"},
+                                       {"InGridA", FitGrid},
+                                       {"InGridB", planeGrid},
+                                       {"OutGridC", both}});
+    }
+}
+
+void frmPlaneFit::cmdOccVect_Click() {
+    BusyCursor busy;
+    TakeGrid();
+    OccVectorOptions opt;
+    opt.instruction = "Use 'Digitise' to define two cusp tips.";
+    opt.folder = FitDir;
+    opt.gridPath = FitGrid;
+    opt.base = FitBase;
+    opt.stem = FitStem;
+    opt.tag = "_ctp";
+    opt.carnassial = true;
+    const auto V = FindOccVector(FitSurfer, opt);
+    if (!V) return;
+    const PlaneCoefs facet = ReadPlaneSlopesFile(FitDir + FitBase + "planeform.txt");
+    const PerpendicularPlane plane = PerpendicularPlanePoints(*V, {-facet.a, -facet.b, 1.0});
+    const std::string points = FitStem + "_ovplpts.dat";
+    WritePerpendicularPlanePoints(points, plane);
+    FitPlaneGrid(FitSurfer, FitGrid, FitDir, points, FitStem + "ovplane.grd");
+    txtOVFormula->setText(
+        QStr(ReadPlaneReport(FitSurfer, FitDir, FitStem + "ovplane_report.txt")));
+    WritePlaneFormulaFile(FitStem + "ovplaneform.txt", Str(txtOVFormula->text()));
 }
 
 void frmPlaneFit::Option1_Click() {

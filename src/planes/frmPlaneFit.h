@@ -2,8 +2,10 @@
 // "Fit plane": a plane fitted to digitised points of a topography grid, written as a
 // plane grid and a plane formula file; the plane perpendicular to the occlusal vector.
 #include <QWidget>
+#include <string>
 
 #include "platform/filelists.h"
+#include "surfer/connection.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -27,6 +29,11 @@ class frmPlaneFit : public QWidget {
     void Option2_Click();
     void Option3_Click();
     void cmdExit_Click();
+    // "Digitise points for plane": the fit, the plane grid and the plane formula file.
+    void cmdPFit_Click();
+    // "Find occlusal vector": the carnassial vector of two cusp tips and the facet
+    // plane, and the plane through the origin perpendicular to it.
+    void cmdOccVect_Click();
 
     QLabel* Label3;  // description
     QLabel* Label5;
@@ -56,6 +63,14 @@ class frmPlaneFit : public QWidget {
     QLabel* Label7;
     QLineEdit* txtOVFormula;
     QPushButton* cmdExit;
+
+    // Window state of the last click.
+    SurferRef FitSurfer;
+    std::string FitDir, FitGrid, FitBase, FitStem;
+
+  private:
+    // Attaches, checks the grid name and sets the folder, grid, base name and stem.
+    void TakeGrid();
 };
 
 }  // namespace orv

@@ -7,8 +7,20 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "engine/automation/application.h"
+#include "planes/rotation.h"
+#include "platform/core/busy.h"
+#include "shared/files.h"
+#include "shared/numtext.h"
+#include "shared/textcase.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
+#include "surfer/digitise.h"
+#include "surfer/gridstats.h"
+#include "surfer/planes.h"
 
 namespace orv {
 
@@ -141,6 +153,124 @@ frmRotateAll::frmRotateAll(QWidget* parent) : QWidget(parent) {
     OnEvent(cmdReset1, &QPushButton::clicked, this, "Reset", [this] { cmdReset1_Click(); });
     for (QPushButton* b : {Command8, Command9, Command10})
         OnEvent(b, &QPushButton::clicked, this, "Exit", [this] { cmdExit(); });
+    OnEvent(cmdEnterGrid, &QPushButton::clicked, this, "Enter grid",
+            [this] { cmdEnterGrid_Click(); });
+    OnEvent(cmdRotPlane, &QPushButton::clicked, this, "Rotate by plane",
+            [this] { cmdRotPlane_Click(); });
+    OnEvent(RotXY, &QPushButton::clicked, this, "Rotate x or y", [this] { RotXY_Click(); });
+}
+
+void frmRotateAll::cmdEnterGrid_Click() {
+    BusyCursor busy;
+    RotSurfer = AttachSurfer(chkStartSurfer->isChecked(), /*addPlotDocument=*/false);
+    const std::string name = Str(Text1->text());
+    if (EqualsNoCase(name, "*.grd") || name.empty())
+        throw UserError("Choose grid filename", "Filename");
+    RotDir = DirWithSep(Str(Label1->text()));
+    RotBase = BaseLessExt4(name);
+    RotInGrid = RotDir + name;
+    const std::string stem = RotDir + RotBase;
+    std::string areaGrid = RotInGrid;
+    if (Check1->isChecked()) {
+        if (!DigitisePromptAndCopy("Use 'Digitise' to define area of tooth to rotate.",
+                                   DigitFileName(), RotDir, stem + "_tap.dat", RotInGrid))
+            return;
+        WriteClosedBln(RotDir + DigitFileName(), stem + "_tap.dat", stem + "_tap.bln", "0");
+        areaGrid = stem + "_tab.grd";
+        if (SurferIsV6())
+            RotSurfer->v6("GridBlank", {RotInGrid, stem + "_tap.bln", areaGrid, 1});
+        else
+            RotSurfer->v8("GridBlank", {{"InGrid", RotInGrid},
+                                        {"BlankFile", stem + "_tap.bln"},
+                                        {"OutGrid", areaGrid}});
+    }
+    const std::string areaPoints = stem + "_tab.dat";
+    if (SurferIsV6())
+        RotSurfer->v6("GridConvert", {areaGrid, areaPoints, 3});
+    else
+        RotSurfer->v8("GridConvert",
+                      {{"InGrid", areaGrid}, {"OutGrid", areaPoints}, {"OutFmt", 4}});
+    GridStats st;
+    if (SurferIsV6())
+        st = ReadGridStatsV6(RotSurfer, areaGrid, kV6XInt | kV6YInt, false, false);
+    else
+        st = ReadGridStats(areaGrid);
+    AreaGrid = areaGrid;
+    AreaPoints = areaPoints;
+    OrigXInt = st.GridXInt;
+    OrigYInt = st.GridYInt;
+    Label5->setText(QStr(FormatGeneral(OrigXInt)));
+    Label12->setText(QStr(FormatGeneral(OrigYInt)));
+    Label7->setText(QStr(FormatGeneral(OrigXInt / 2)));
+    Label13->setText(QStr(FormatGeneral(OrigYInt / 2)));
+    Text5->setText("1");
+    Text6->setText("1");
+    Text3->setText(QStr(RotBase + "rxy.grd"));
+}
+
+std::string frmRotateAll::EnteredStem() const {
+    if (!RotSurfer || AreaPoints.empty())
+        throw UserError("Enter the grid first (\"Enter grid\" on the Filename tab).");
+    return RotDir + RotBase;
+}
+
+void frmRotateAll::TakeInterval() {
+    double x = OrigXInt, y = OrigYInt;
+    if (Option2->isChecked()) {
+        x = OrigXInt / 2;
+        y = OrigYInt / 2;
+    } else if (Option3->isChecked()) {
+        x = Val(Str(Text5->text()));
+        y = Val(Str(Text6->text()));
+    }
+    // A spacing of 0 (or below) gives no grid.
+    if (!(x > 0) || !(y > 0) || !std::isfinite(x) || !std::isfinite(y))
+        throw UserError("Choose x and y intervals for new grid");
+    NewXInt = x;
+    NewYInt = y;
+}
+
+void frmRotateAll::cmdRotPlane_Click() {
+    BusyCursor busy;
+    const std::string stem = EnteredStem();
+    TakeInterval();
+    const std::string name = Str(Text2->text());
+    if (EqualsNoCase(name, "*.txt") || name.empty())
+        throw UserError("Choose plane formula filename", "Filename");
+    const PlaneCoefs plane =
+        ReadPlaneFormulaFile(DirWithSep(Str(Label2->text())) + name);
+    RotateByPlane(AreaPoints, plane, stem + "trs.dat");
+    RegridPoints(RotSurfer, stem + "trs.dat", NewXInt, NewYInt, stem + "trs.grd");
+}
+
+void frmRotateAll::RotXY_Click() {
+    BusyCursor busy;
+    EnteredStem();
+    TakeInterval();
+    const bool x = chkXAxis->isChecked(), y = chkYAxis->isChecked();
+    if (!x && !y) throw UserError("Choose axis to rotate around");
+    auto angle = [](QLineEdit* box, const char* axis) {
+        const auto v = ParseWholeNumber(Str(box->text()));
+        if (!v)
+            throw UserError(std::string("The ") + axis + " angle \"" + Str(box->text()) +
+                            "\" is not a number of degrees. Type the angle as a number.");
+        return RotationRadians(*v);
+    };
+    const double ax = x ? angle(txtXAngle, "x") : 0.0;
+    const double ay = y ? angle(txtYAngle, "y") : 0.0;
+    const std::string outName = Str(Text3->text());
+    if (outName.empty() || outName.find_first_of("*?\\/:") != std::string::npos)
+        throw UserError("\"" + outName + "\" is no file name for the output grid. Type a name "
+                        "such as " + RotBase + "rxy.grd.");
+    const std::string out = RotDir + outName;
+    // The rotated points are only a step towards the grid: a private file, removed
+    // with its folder.
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw UserError("No temporary folder could be made for the rotated points.");
+    const std::string points = (std::filesystem::path(Str(work.path())) / "trs.dat").string();
+    RotateXYFile(AreaPoints, x, ax, y, ay, points);
+    RegridPoints(RotSurfer, points, NewXInt, NewYInt, out);
 }
 
 void frmRotateAll::Form_Load() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/filelists.h"
+#include "surfer/connection.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -37,6 +38,12 @@ class frmRotateAll : public QWidget {
     void txtXAngle_Change();
     void txtYAngle_Change();
     void cmdExit();
+    // "Enter grid": the points of the grid or of a digitised area of it.
+    void cmdEnterGrid_Click();
+    // "Rotate" by plane: the plane becomes horizontal.
+    void cmdRotPlane_Click();
+    // "Rotate" about the x and y axes.
+    void RotXY_Click();
 
     QTabWidget* SSTab1;
     QWidget* tabFilename;
@@ -106,9 +113,18 @@ class frmRotateAll : public QWidget {
     std::string RotDir;
     std::string RotBase;
     std::string RotInGrid;
+    SurferRef RotSurfer;
+    std::string AreaGrid;
+    std::string AreaPoints;
+    double OrigXInt = 0, OrigYInt = 0;
+    double NewXInt = 0, NewYInt = 0;
 
   private:
     void SetOutputName();
+    // The spacing of the new grid from the interval options (a message when zero).
+    void TakeInterval();
+    // The stem of "Enter grid"; refused until a grid was entered.
+    std::string EnteredStem() const;
 };
 
 }  // namespace orv

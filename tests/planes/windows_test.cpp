@@ -74,13 +74,13 @@ TEST_F(ToolWindow, RotateOutputNameFollowsTheAxesAndResetRestoresTheDefaults) {
 TEST_F(ToolWindow, LandFindResetStartsTheTrialListAgain) {
     frmLandFind w;
     w.Form_Load();
-    w.FirstTrial = false;
-    w.NumTrials = 3;
+    w.Trials.firstTrial = false;
+    w.Trials.numTrials = 3;
     w.Label7->setText("2/3");
     w.Text5->setText("3");
     w.cmdReset->click();
-    EXPECT_TRUE(w.FirstTrial);
-    EXPECT_EQ(w.NumTrials, 0);
+    EXPECT_TRUE(w.Trials.firstTrial);
+    EXPECT_EQ(w.Trials.numTrials, 0);
     EXPECT_EQ(w.Label7->text(), "0/0");
     EXPECT_EQ(w.Text5->text(), "1");
     EXPECT_EQ(w.Label13->text(), "0");

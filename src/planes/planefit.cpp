@@ -1,0 +1,166 @@
+#include "planes/planefit.h"
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "engine/automation/application.h"
+#include "platform/core/errors.h"
+#include "shared/files.h"
+#include "shared/numtext.h"
+#include "shared/textio.h"
+#include "surfer/digitise.h"
+#include "surfer/gridstats.h"
+#include "surfer/planes.h"
+
+namespace orv {
+
+int PlanePointCount(int choice, int available, const std::string& otherText) {
+    long long n = available;
+    if (choice == 2) n = 3;
+    if (choice == 3) {
+        const double v = Val(otherText);
+        n = std::isfinite(v) && std::abs(v) < 1e9 ? CLngHalfEven(v) : -1;
+    }
+    if (n < 3)
+        throw UserError("A plane needs at least 3 points; the fit was asked to use " +
+                            std::to_string(n) + ". Choose 3 points or more.",
+                        "Fit plane");
+    if (n > available)
+        throw UserError("The fit was asked to use " + std::to_string(n) +
+                            " points, but only " + std::to_string(available) +
+                            " were digitised. Choose fewer points or digitise more.",
+                        "Fit plane");
+    return static_cast<int>(n);
+}
+
+void FitPlaneGrid(const SurferRef& app, const std::string& gridPath, const std::string& folder,
+                  const std::string& dataFile, const std::string& outGrid) {
+    (void)folder;  // the version-6 report goes to the grid's own folder
+    int cols = 0;
+    long rows = 0;
+    double xInt = 0, yInt = 0, xMin = 0, yMin = 0;
+    if (SurferIsV6()) {
+        const GridStats s = ReadGridStatsV6(
+            app, gridPath, kV6NumCols | kV6NumRows | kV6XInt | kV6YInt | kV6XMin | kV6YMin,
+            /*fileNewFirst=*/true, /*closeTwice=*/false);
+        cols = s.GridNumCols;
+        rows = s.GridNumRows;
+        xInt = s.GridXInt;
+        yInt = s.GridYInt;
+        xMin = s.GridXMin;
+        yMin = s.GridYMin;
+    } else {
+        const GridStats s = ReadGridStats(gridPath);
+        cols = s.GridNumCols;
+        rows = s.GridNumRows;
+        xInt = s.GridXInt;
+        yInt = s.GridYInt;
+        xMin = s.GridXMin;
+        yMin = s.GridYMin;
+    }
+    // The plane grid has the topography's nodes; its maxima follow from the counts.
+    const double xMax = (cols - 1) * xInt + xMin;
+    const double yMax = (rows - 1) * yInt + yMin;
+    if (SurferIsV6()) {
+        std::vector<engine::Variant> args = {dataFile,
+                                             0,
+                                             1,
+                                             2,
+                                             xMin,
+                                             xMax,
+                                             yMin,
+                                             yMax,
+                                             xInt,
+                                             yInt,
+                                             static_cast<double>(rows),
+                                             static_cast<double>(cols),
+                                             3,
+                                             outGrid,
+                                             1};
+        args.resize(50);  // positions 16 to 50 omitted
+        for (int i = 0; i < 4; ++i)
+            args.emplace_back(1);
+        app->v6("GridData", args);
+    } else {
+        app->v8("GridData", {{"DataFile", dataFile},
+                             {"NumCols", cols},
+                             {"NumRows", static_cast<double>(rows)},
+                             {"XMin", xMin},
+                             {"XMax", xMax},
+                             {"YMin", yMin},
+                             {"YMax", yMax},
+                             {"Algorithm", 7},
+                             {"ShowReport", true},
+                             {"OutGrid", outGrid},
+                             {"RegrMaxXOrder", 1},
+                             {"RegrMaxYOrder", 1},
+                             {"RegrMaxTotalOrder", 1}});
+    }
+}
+
+Vec3 Cross(const Vec3& p, const Vec3& r) {
+    return {p.y * r.z - p.z * r.y, p.z * r.x - p.x * r.z, p.x * r.y - p.y * r.x};
+}
+
+double Length(const Vec3& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+Vec3 UnitVector(const Vec3& v, const std::string& what) {
+    const double len = Length(v);
+    if (!(len > 0) || !std::isfinite(len))
+        throw UserError("The " + what + " has no direction (its length is 0).");
+    return {v.x / len, v.y / len, v.z / len};
+}
+
+Vec3 CarnassialVector(const Vec3& d, double a, double b) {
+    const Vec3 n{-a, -b, 1.0};
+    Vec3 v = Cross(n, d);
+    if (v.z < 0) v = {-v.x, -v.y, -v.z};
+    return v;
+}
+
+std::optional<Vec3> FindOccVector(const SurferRef& app, const OccVectorOptions& opt) {
+    std::optional<PlaneCoefs> facet;
+    const std::string planeFile = opt.folder + opt.base + "planeform.txt";
+    if (opt.carnassial) facet = ReadPlaneSlopesFile(planeFile);
+
+    const std::string copy = opt.stem + opt.tag + ".dat";
+    if (!DigitisePromptAndCopy(opt.instruction, DigitFileName(), opt.folder, copy, opt.gridPath))
+        return std::nullopt;
+    const auto p = FindGridHeights(app, opt.gridPath, copy, 2, opt.stem + opt.tag + "0.dat",
+                                   opt.stem + opt.tag + "z.dat");
+    const Vec3 d{p[0].x - p[1].x, p[0].y - p[1].y, p[0].z - p[1].z};
+    if (Length(d) == 0)
+        throw UserError("The two digitised points of " + copy +
+                        " coincide, so they give no direction. Digitise two distinct points.");
+    if (!facet) return d;
+    const Vec3 v = CarnassialVector(d, facet->a, facet->b);
+    if (!(Length(v) > 1e-12 * Length(d)))
+        throw UserError("The line between the two cusp tips of " + copy +
+                        " runs along the normal of the facet plane in " + planeFile +
+                        ", so the occlusal vector has no direction. Digitise the cusp tips "
+                        "again.");
+    return v;
+}
+
+PerpendicularPlane PerpendicularPlanePoints(const Vec3& V, const Vec3& n) {
+    const double len = Length(V);
+    if (!(std::abs(V.z) > 1e-9 * len))
+        throw UserError(
+            "The occlusal vector is horizontal, so the plane perpendicular to it is vertical "
+            "and has no formula z(x,y). No plane was written.");
+    return {n, Cross(V, n)};
+}
+
+void WritePerpendicularPlanePoints(const std::string& path, const PerpendicularPlane& p) {
+    std::ostringstream s;
+    PrintForm f(s);
+    f.Num(0).Zone().Num(0).Zone().Num(0).EndLine();
+    f.Num(p.n.x).Zone().Num(p.n.y).Zone().Num(p.n.z).EndLine();
+    f.Num(p.q.x).Zone().Num(p.q.y).Zone().Num(p.q.z).EndLine();
+    WriteWholeFile(path, s.str(), "plane point file");
+}
+
+}  // namespace orv

@@ -1,0 +1,66 @@
+#pragma once
+// The plane fit and the occlusal vector: the regression plane over a grid's geometry,
+// the number of digitised points a fit uses, the occlusal vector from two digitised
+// points (or from two cusp tips and a facet plane) and the plane perpendicular to it.
+#include <optional>
+#include <string>
+
+#include "surfer/connection.h"
+#include "surfer/frame.h"
+
+namespace orv {
+
+// The number of points the fit uses: `choice` 1 all `available` points, 2 three, 3 the
+// number at the start of `otherText` rounded half to even. A count above the points
+// digitised or below three (no plane) is refused with a UserError saying so.
+int PlanePointCount(int choice, int available, const std::string& otherText);
+
+// The first-order regression of the data file's points gridded over the geometry of
+// `gridPath`: columns, rows, spacings and minima of the grid (version 6 from its volume
+// report, after FileNew; version 8 from its XYZ export); the maxima are
+// (count - 1) * spacing + minimum. Version 6: GridData with 54 positions; version 8:
+// GridData with the named arguments and the report shown.
+void FitPlaneGrid(const SurferRef& app, const std::string& gridPath, const std::string& folder,
+                  const std::string& dataFile, const std::string& outGrid);
+
+Vec3 Cross(const Vec3& p, const Vec3& r);
+double Length(const Vec3& v);
+// v divided by its length; a zero vector is refused with a UserError naming `what`.
+Vec3 UnitVector(const Vec3& v, const std::string& what);
+
+// The carnassial vector: n x d with the facet plane's upward normal n = (-a, -b, 1),
+// turned over when its z is negative (a z of 0 keeps it).
+Vec3 CarnassialVector(const Vec3& d, double a, double b);
+
+// What one window asks of the occlusal-vector step.
+struct OccVectorOptions {
+    std::string instruction;  // the digitising prompt's first line
+    std::string folder;       // the grid's folder with its separator
+    std::string gridPath;
+    std::string base;  // the grid's base name (the facet plane's formula file is named by it)
+    std::string stem;  // folder, base name and any code: the step's files begin with it
+    std::string tag;   // "_ovp" or "_ctp"
+    bool carnassial = false;  // the facet-plane step
+};
+
+// Prompts for two points (digit.dat), copies them to stem & tag & ".dat", takes the
+// grid's heights there (stem & tag & "0.dat" probe, stem & tag & "z.dat" heights) and
+// returns V: P1 - P2, or with the carnassial step the facet normal crossed with it.
+// The facet plane's formula file (folder & base & "planeform.txt") is read before the
+// prompt, so a missing one is reported before the user digitises. Cancel: nullopt,
+// nothing written. A zero vector (coinciding points, or points in line with the facet
+// normal) is refused with a message: it has no direction.
+std::optional<Vec3> FindOccVector(const SurferRef& app, const OccVectorOptions& opt);
+
+// The three points spanning the plane through the origin perpendicular to V: the origin,
+// the facet normal n and q = V x n. A V without upward part (|Vz| negligible against |V|)
+// makes that plane vertical, which no z = a*x + b*y + c can describe: refused with a
+// UserError rather than a regression on a degenerate set of points.
+struct PerpendicularPlane {
+    Vec3 n, q;
+};
+PerpendicularPlane PerpendicularPlanePoints(const Vec3& V, const Vec3& n);
+// Writes the three points in print zones: "0 0 0", n, q (whole numbers as such).
+void WritePerpendicularPlanePoints(const std::string& path, const PerpendicularPlane& p);
+
+}  // namespace orv

@@ -1,0 +1,142 @@
+#include "planes/rotation.h"
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "engine/automation/application.h"
+#include "platform/core/errors.h"
+#include "shared/files.h"
+#include "shared/linereader.h"
+#include "shared/numberline.h"
+#include "shared/numtext.h"
+#include "shared/textio.h"
+
+namespace orv {
+
+namespace {
+
+// Calls `row` for each (x, y, z) line of a point file.
+void ForEachPoint(const std::string& path, const char* kind,
+                  const std::function<void(const Vec3&)>& row) {
+    std::vector<double> v;
+    try {
+        LineReader in(path, kind);
+        for (std::string_view line; in.Next(line);) {
+            if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+            if (!ParseNumberLine(line, v) || v.size() < 3)
+                throw UserError("Line " + std::to_string(in.LineNumber()) + " of the " + kind +
+                                " " + path + " is not a point (x, y, z): \"" +
+                                std::string(line.substr(0, 80)) + "\".");
+            row({v[0], v[1], v[2]});
+        }
+    } catch (const TextFileError& e) {
+        throw UserError(std::string(e.what()) + ". Enter the grid first.");
+    }
+}
+
+}  // namespace
+
+long RotateByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
+                   const std::string& outPath) {
+    if (plane.a == 0 && plane.b == 0)
+        throw UserError("The plane z = " + FormatGeneral(plane.c) +
+                        " is horizontal already, so there is nothing to rotate it into. "
+                        "Choose the formula file of a tilted plane.");
+    const Vec3 N = PlaneUnitNormal(plane.a, plane.b);
+    std::ostringstream s;
+    WriteForm w(s);
+    long count = 0;
+    ForEachPoint(areaPoints, "area point file", [&](const Vec3& p) {
+        if (p.z > kAreaBlank) return;
+        const Vec3 r = AlignToVector(p, N);
+        w.Num(r.x).Num(r.y).Num(r.z).EndLine();
+        ++count;
+    });
+    WriteWholeFile(outPath, s.str(), "rotated point file");
+    return count;
+}
+
+Vec3 RotateAboutAxes(const Vec3& p, bool aboutX, double ax, bool aboutY, double ay) {
+    Vec3 r = p;
+    if (aboutX) {
+        r.y = p.y * std::cos(ax) + r.z * std::sin(ax);
+        r.z = r.z * std::cos(ax) - r.y * std::sin(ax);  // uses the new y, as stored results do
+    }
+    if (aboutY) {
+        const double x = r.x;
+        r.x = x * std::cos(ay) + r.z * std::sin(ay);
+        r.z = r.z * std::cos(ay) - r.x * std::sin(ay);  // uses the new x, as stored results do
+    }
+    return r;
+}
+
+long RotateXYFile(const std::string& areaPoints, bool aboutX, double ax, bool aboutY, double ay,
+                  const std::string& outPath) {
+    std::ostringstream s;
+    long count = 0;
+    const bool printZones = aboutX && !aboutY;
+    ForEachPoint(areaPoints, "area point file", [&](const Vec3& p) {
+        if (p.z > kAreaBlank) return;
+        const Vec3 r = RotateAboutAxes(p, aboutX, ax, aboutY, ay);
+        if (printZones)
+            PrintForm(s).Num(r.x).Zone().Num(r.y).Zone().Num(r.z).EndLine();
+        else
+            WriteForm(s).Num(r.x).Num(r.y).Num(r.z).EndLine();
+        ++count;
+    });
+    WriteWholeFile(outPath, s.str(), "rotated point file");
+    return count;
+}
+
+double RotationRadians(double degrees) {
+    return 3.1415926535898 * degrees / 180.0;
+}
+
+RegridLattice RegridLatticeOf(const std::string& pointFile, double sx, double sy) {
+    double uMin = 100000, uMax = -100000, vMin = 100000, vMax = -100000;
+    long rows = 0;
+    ForEachPoint(pointFile, "rotated point file", [&](const Vec3& p) {
+        uMin = std::min(uMin, p.x);
+        uMax = std::max(uMax, p.x);
+        vMin = std::min(vMin, p.y);
+        vMax = std::max(vMax, p.y);
+        ++rows;
+    });
+    if (rows == 0)
+        throw UserError("The rotated point file " + pointFile +
+                        " holds no point: every node of the area is blank. Digitise an area "
+                        "over the surface.");
+    RegridLattice l;
+    l.xMin = sx * RoundHalfEven(uMin / sx);
+    l.xMax = sx * RoundHalfEven(uMax / sx);
+    l.yMin = sy * RoundHalfEven(vMin / sy);
+    l.yMax = sy * RoundHalfEven(vMax / sy);
+    l.numCols = static_cast<long>(Int((l.xMax - l.xMin) / sx)) + 1;
+    l.numRows = static_cast<long>(Int((l.yMax - l.yMin) / sy)) + 1;
+    return l;
+}
+
+void RegridPoints(const SurferRef& app, const std::string& pointFile, double sx, double sy,
+                  const std::string& outGrid) {
+    if (SurferIsV6()) {
+        using engine::Missing;
+        app->v6("GridData", {pointFile, 0, 1, 2, Missing, Missing, Missing, Missing, sx, sy,
+                             Missing, Missing, 6, outGrid});
+        return;
+    }
+    const RegridLattice l = RegridLatticeOf(pointFile, sx, sy);
+    app->v8("GridData", {{"DataFile", pointFile},
+                         {"NumCols", static_cast<double>(l.numCols)},
+                         {"NumRows", static_cast<double>(l.numRows)},
+                         {"XMin", l.xMin},
+                         {"XMax", l.xMax},
+                         {"YMin", l.yMin},
+                         {"YMax", l.yMax},
+                         {"Algorithm", 9},
+                         {"ShowReport", false},
+                         {"OutGrid", outGrid}});
+}
+
+}  // namespace orv

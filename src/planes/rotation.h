@@ -1,0 +1,53 @@
+#pragma once
+// Grid rotation: the points of a grid (or of a digitised area of it) turned into the
+// frame of a plane or about the x and y axes, and regridded by the engine.
+#include <string>
+
+#include "surfer/connection.h"
+#include "surfer/frame.h"
+#include "surfer/planes.h"
+
+namespace orv {
+
+// Heights above this in the area point file are blank nodes, which are not rotated.
+inline constexpr double kAreaBlank = 1.7e38;
+
+// Every non-blank row (x, y, z) of the area point file (the engine's XYZ text) as
+// AlignToVector((x, y, z), N), N the plane's unit normal, written u,v,w (Write form) to
+// `outPath`. A plane with a = b = 0 is already horizontal and gives no frame: refused
+// with a UserError. Returns the number of rows written.
+long RotateByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
+                   const std::string& outPath);
+
+// One point turned about the x axis by `ax` radians, then (or only) about y by `ay`.
+// The second coordinate of each step is computed from the one just turned:
+//   about x: y' = y cos ax + z sin ax,  z' = z cos ax - y' sin ax
+//   about y: x' = x cos ay + z sin ay,  z' = z cos ay - x' sin ay
+// which agrees with a rigid rotation only to first order in the angle. Kept as it is:
+// the rotated grids of stored studies were made with it and must stay comparable.
+Vec3 RotateAboutAxes(const Vec3& p, bool aboutX, double ax, bool aboutY, double ay);
+
+// Every non-blank row of the area point file turned by RotateAboutAxes and written
+// to `outPath`: x alone in print zones, otherwise comma-separated. Returns the rows.
+long RotateXYFile(const std::string& areaPoints, bool aboutX, double ax, bool aboutY, double ay,
+                  const std::string& outPath);
+
+// Degrees to radians with the program's pi of the rotate window, 3.1415926535898.
+double RotationRadians(double degrees);
+
+// The lattice of the version-8 regridding: the extremes of u and v (the first two
+// columns of the point file), each snapped to a multiple of its spacing (halves to
+// even), and the node counts Int((max - min) / spacing) + 1.
+struct RegridLattice {
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    long numCols = 0, numRows = 0;
+};
+RegridLattice RegridLatticeOf(const std::string& pointFile, double sx, double sy);
+
+// The rotated points gridded at spacings sx, sy into `outGrid`: version 6 GridData by
+// position (the engine chooses the limits), version 8 on RegridLatticeOf's lattice by
+// triangulation.
+void RegridPoints(const SurferRef& app, const std::string& pointFile, double sx, double sy,
+                  const std::string& outGrid);
+
+}  // namespace orv
