@@ -116,8 +116,7 @@ void frmEnamOut::cmdInputTopo_Click() {
 }
 
 void frmEnamOut::RequireTopo() const {
-    if (!TopoEntered)
-        throw UserError("Enter the topography grid first (\"Input topo grid\").");
+    if (!TopoEntered) throw UserError("Enter the topography grid first (\"Input topo grid\").");
 }
 
 void frmEnamOut::cmdInputPlane_Click() {
@@ -168,7 +167,8 @@ void frmEnamOut::cmdDigEnamOut_Click() {
     const std::string text = Str(txtNoSeg->text());
     const double m = Val(text);
     if (!(m >= 1) || m != std::floor(m) || m > 1000)
-        throw UserError("\"" + text + "\" is no number of enamel segments. Type a whole number of "
+        throw UserError("\"" + text +
+                        "\" is no number of enamel segments. Type a whole number of "
                         "at least 1.");
     NumSegments = 0;
     for (int i = 1; i <= static_cast<int>(m); ++i) {

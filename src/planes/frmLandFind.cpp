@@ -222,9 +222,9 @@ void frmLandFind::SliceGrid() {
         if (SurferIsV6())
             LandSurfer->v6("GridSlice", {GridPath, BlnFiles[i], engine::Missing, slices[i]});
         else
-            LandSurfer->v8("GridSlice", {{"InGrid", GridPath},
-                                         {"BlankFile", BlnFiles[i]},
-                                         {"OutDataFile", slices[i]}});
+            LandSurfer->v8(
+                "GridSlice",
+                {{"InGrid", GridPath}, {"BlankFile", BlnFiles[i]}, {"OutDataFile", slices[i]}});
     }
     LandmarkRun run;
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -258,8 +258,9 @@ void frmLandFind::Calculate() {
     // tables were computed; say so, so that nobody publishes them unknowingly.
     const auto unmatched = UnmatchedLandmarks(Run);
     if (!unmatched.empty()) {
-        std::string text = "No slice row matched these landmarks; they entered the results "
-                           "with height 0 and distance 0:";
+        std::string text =
+            "No slice row matched these landmarks; they entered the results "
+            "with height 0 and distance 0:";
         for (const auto& u : unmatched)
             text += "\n" + u;
         busy.Restore();

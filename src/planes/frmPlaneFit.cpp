@@ -166,8 +166,7 @@ void frmPlaneFit::cmdOccVect_Click() {
     const std::string points = FitStem + "_ovplpts.dat";
     WritePerpendicularPlanePoints(points, plane);
     FitPlaneGrid(FitSurfer, FitGrid, FitDir, points, FitStem + "ovplane.grd");
-    txtOVFormula->setText(
-        QStr(ReadPlaneReport(FitSurfer, FitDir, FitStem + "ovplane_report.txt")));
+    txtOVFormula->setText(QStr(ReadPlaneReport(FitSurfer, FitDir, FitStem + "ovplane_report.txt")));
     WritePlaneFormulaFile(FitStem + "ovplaneform.txt", Str(txtOVFormula->text()));
 }
 

@@ -180,9 +180,9 @@ void frmRotateAll::cmdEnterGrid_Click() {
         if (SurferIsV6())
             RotSurfer->v6("GridBlank", {RotInGrid, stem + "_tap.bln", areaGrid, 1});
         else
-            RotSurfer->v8("GridBlank", {{"InGrid", RotInGrid},
-                                        {"BlankFile", stem + "_tap.bln"},
-                                        {"OutGrid", areaGrid}});
+            RotSurfer->v8(
+                "GridBlank",
+                {{"InGrid", RotInGrid}, {"BlankFile", stem + "_tap.bln"}, {"OutGrid", areaGrid}});
     }
     const std::string areaPoints = stem + "_tab.dat";
     if (SurferIsV6())
@@ -237,8 +237,7 @@ void frmRotateAll::cmdRotPlane_Click() {
     const std::string name = Str(Text2->text());
     if (EqualsNoCase(name, "*.txt") || name.empty())
         throw UserError("Choose plane formula filename", "Filename");
-    const PlaneCoefs plane =
-        ReadPlaneFormulaFile(DirWithSep(Str(Label2->text())) + name);
+    const PlaneCoefs plane = ReadPlaneFormulaFile(DirWithSep(Str(Label2->text())) + name);
     RotateByPlane(AreaPoints, plane, stem + "trs.dat");
     RegridPoints(RotSurfer, stem + "trs.dat", NewXInt, NewYInt, stem + "trs.grd");
 }
@@ -260,8 +259,10 @@ void frmRotateAll::RotXY_Click() {
     const double ay = y ? angle(txtYAngle, "y") : 0.0;
     const std::string outName = Str(Text3->text());
     if (outName.empty() || outName.find_first_of("*?\\/:") != std::string::npos)
-        throw UserError("\"" + outName + "\" is no file name for the output grid. Type a name "
-                        "such as " + RotBase + "rxy.grd.");
+        throw UserError("\"" + outName +
+                        "\" is no file name for the output grid. Type a name "
+                        "such as " +
+                        RotBase + "rxy.grd.");
     const std::string out = RotDir + outName;
     // The rotated points are only a step towards the grid: a private file, removed
     // with its folder.

@@ -12,17 +12,19 @@
 namespace orv {
 
 void TrialList::Add(const std::string& folder, const std::string& name, long long count) {
-    if (count < 1)
-        throw UserError("Please enter number of blanking files", "Dat files");
+    if (count < 1) throw UserError("Please enter number of blanking files", "Dat files");
     const int next = firstTrial ? 1 : currTrial + 1;
     if (next > count)
         throw UserError("The list holds " + std::to_string(count) + " trial" +
-                            (count == 1 ? "" : "s") + " and all of them are added. Raise \"No. "
+                            (count == 1 ? "" : "s") +
+                            " and all of them are added. Raise \"No. "
                             "of data files\" to add more, or press Reset to start a new list.",
                         "Dat files");
     if (count > 100000)
-        throw UserError("A list of " + std::to_string(count) + " trials is more than can be "
-                        "digitised; enter the number of trial files.", "Dat files");
+        throw UserError("A list of " + std::to_string(count) +
+                            " trials is more than can be "
+                            "digitised; enter the number of trial files.",
+                        "Dat files");
     numTrials = static_cast<int>(count);
     currTrial = next;
     if (firstTrial) {
@@ -61,12 +63,13 @@ std::vector<XYPoint> ReadTrialLandmarks(const std::string& path, int m) {
     if (!list.ok && list.badLine == 0)
         throw UserError("The trial file " + path + " cannot be read.");
     if (static_cast<long long>(list.values.size()) < 2LL * m)
-        throw UserError("The trial file " + path + " holds " +
-                        std::to_string(list.values.size() / 2) + " landmarks" +
-                        (list.ok ? "" : " before line " + std::to_string(list.badLine) +
-                                            ", which is not a point,") +
-                        " but the first trial holds " + std::to_string(m) +
-                        ". Every trial must list the same landmarks.");
+        throw UserError(
+            "The trial file " + path + " holds " + std::to_string(list.values.size() / 2) +
+            " landmarks" +
+            (list.ok ? ""
+                     : " before line " + std::to_string(list.badLine) + ", which is not a point,") +
+            " but the first trial holds " + std::to_string(m) +
+            ". Every trial must list the same landmarks.");
     std::vector<XYPoint> pts(m);
     for (int j = 0; j < m; ++j)
         pts[j] = {list.values[2 * j], list.values[2 * j + 1]};
@@ -132,9 +135,11 @@ LandmarkStats ComputeLandmarkStats(const LandmarkRun& run) {
     const int n = s.n = run.Trials();
     const int m = s.m = run.Landmarks();
     if (n < 1 || m < 2)
-        throw UserError("The statistics need at least 2 landmarks in each trial; the trials "
-                        "hold " + std::to_string(m) + ". Digitise at least two landmarks.",
-                        "Landmark");
+        throw UserError(
+            "The statistics need at least 2 landmarks in each trial; the trials "
+            "hold " +
+                std::to_string(m) + ". Digitise at least two landmarks.",
+            "Landmark");
     auto zOf = [&](int i, int j) { return run.match[i].z[j].value_or(0.0); };
     auto dOf = [&](int i, int j) { return run.match[i].dist[j].value_or(0.0); };
     s.xMean.assign(m, 0);
@@ -228,8 +233,9 @@ WriteForm& NumOrEmpty(WriteForm& w, const std::optional<double>& v) {
 std::string LandmarkTableText(const LandmarkStats& s) {
     std::ostringstream o;
     WriteForm w(o);
-    w.Text("Landmark, x_mean, x_variance, x_sd, y_mean, y_variance, y_sd, z_mean, z_variance, "
-           "z_sd, ave_variance, ave_sd")
+    w.Text(
+         "Landmark, x_mean, x_variance, x_sd, y_mean, y_variance, y_sd, z_mean, z_variance, "
+         "z_sd, ave_variance, ave_sd")
         .EndLine();
     for (int j = 0; j < s.m; ++j) {
         w.Text(std::to_string(j + 1)).Num(s.xMean[j]);

@@ -27,8 +27,8 @@ int PlanePointCount(int choice, int available, const std::string& otherText) {
                             std::to_string(n) + ". Choose 3 points or more.",
                         "Fit plane");
     if (n > available)
-        throw UserError("The fit was asked to use " + std::to_string(n) +
-                            " points, but only " + std::to_string(available) +
+        throw UserError("The fit was asked to use " + std::to_string(n) + " points, but only " +
+                            std::to_string(available) +
                             " were digitised. Choose fewer points or digitise more.",
                         "Fit plane");
     return static_cast<int>(n);

@@ -23,9 +23,9 @@ TEST(PlaneFitCore, PointCountFollowsTheOptionAndRefusesWhatGivesNoPlane) {
         int expected;  // 0: refused
     };
     const Case cases[] = {
-        {1, 5, "", 5},     {2, 5, "", 3},     {3, 5, "4.5", 4},  {3, 6, "5.5", 6},
-        {3, 5, "7", 0},    {1, 2, "", 0},     {2, 2, "", 0},     {3, 9, "2", 0},
-        {3, 9, "abc", 0},  {3, 9, "-4", 0},   {3, 9, "1e300", 0}, {3, 4, " 4 points", 4},
+        {1, 5, "", 5},    {2, 5, "", 3},   {3, 5, "4.5", 4},   {3, 6, "5.5", 6},
+        {3, 5, "7", 0},   {1, 2, "", 0},   {2, 2, "", 0},      {3, 9, "2", 0},
+        {3, 9, "abc", 0}, {3, 9, "-4", 0}, {3, 9, "1e300", 0}, {3, 4, " 4 points", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.choice) + " " + std::to_string(c.available) + " " + c.other);
@@ -136,7 +136,8 @@ double Tilted(double x, double y) {
 }
 
 TEST(LandmarkCore, StatisticsOfOneTrialLeaveTheSpreadEmpty) {
-    const auto run = RunOf({{{0, 0}, {3, 4}}}, [](double x, double y) { return x == 0 ? 0.0 : 12.0 + 0 * y; });
+    const auto run =
+        RunOf({{{0, 0}, {3, 4}}}, [](double x, double y) { return x == 0 ? 0.0 : 12.0 + 0 * y; });
     const LandmarkStats s = ComputeLandmarkStats(run);
     EXPECT_EQ(ToothLengthText(s), "13\r\n");
     const std::string table = LandmarkTableText(s);
@@ -158,7 +159,8 @@ TEST(LandmarkCore, TwoIdenticalTrialsHaveNoSpreadAndAveVarianceDividesByTheLandm
         EXPECT_EQ(*s.aveSd[j], 0);
     }
     // Three trials, four landmarks: the squared distances from the mean over 8.
-    const std::vector<XYPoint> a = {{0, 0}, {4, 5}, {7, 1}, {2, 2}}, b = {{2, 0}, {4, 5}, {7, 1}, {2, 2}},
+    const std::vector<XYPoint> a = {{0, 0}, {4, 5}, {7, 1}, {2, 2}},
+                               b = {{2, 0}, {4, 5}, {7, 1}, {2, 2}},
                                c = {{1, 3}, {4, 5}, {7, 1}, {2, 2}};
     s = ComputeLandmarkStats(RunOf({a, b, c}, [](double, double) { return 0.0; }));
     // Mean (1, 1): squared distances 2, 2, 4.

@@ -1,0 +1,468 @@
+// The plane, outline, landmark and rotation windows run as the user runs them, with the
+// built-in engine in process, in both dialects: the scripted prompt saves the digit
+// files, the handlers are clicked, the files they write are read back.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/grid/gridfile.h"
+#include "planes/frmEnamOut.h"
+#include "planes/frmLandFind.h"
+#include "planes/frmPlaneFit.h"
+#include "planes/frmRotateAll.h"
+#include "planes/planefit.h"
+#include "shared/numtext.h"
+#include "shared/textio.h"
+#include "shell/controls.h"
+#include "shell/filepicker.h"
+#include "support/scripted_msgbox.h"
+#include "surfer/planes.h"
+#include "surfer/surfer_fixture.h"
+
+namespace orv::test {
+namespace {
+
+class PlaneWindows : public SurferTest {
+  protected:
+    QString Dir() const { return QString::fromStdString(dir.str()); }
+    std::string Read(const std::string& name) const { return dir.read(name); }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(dir.file(name)); }
+    // The digitising prompt, answered OK after the scripted user saved `content`.
+    void Digitise(ScriptedMsgBox& box, const std::string& instruction, const std::string& file,
+                  const std::string& content) {
+        box.Expect(instruction + "\n\rSave as " + file, MsgResult::OK, "Digitise map",
+                   [this, file, content] { dir.write(file, content); });
+    }
+};
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(ORV_TEST_DATA) + "/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(PlaneWindows, PlaneFitGivesTheDigitisedPlaneInTheBoxAndTheFormulaFile) {
+    const Plane plane{0.125, -0.5, 4.0};
+    WritePlaneGrid("m1.grd", plane);
+    for (int version : {6, 8}) {
+        SCOPED_TRACE(version);
+        UseVersion(version);
+        frmPlaneFit w;
+        w.picker->MoveTo(Dir());
+        w.Text1->setText("m1.grd");
+        w.chkIntersectionGrid->setChecked(true);
+        if (version == 8) {  // four of the five points
+            w.Option3->click();
+            w.Text2->setText("4");
+        }
+        ScriptedMsgBox box;
+        Digitise(box, "Use 'Digitise' to define points to fit plane.", "digit.dat",
+                 "1,1\r\n8.5,2\r\n4,7.25\r\n2.5,5\r\n9 7\r\n");
+        w.cmdPFit->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        EXPECT_EQ(w.Label4->text(), "5");
+        const PlaneCoefs f = ReadPlaneFormula(Str(w.txtFormula->text()));
+        EXPECT_NEAR(f.a, plane.a, 1e-9);
+        EXPECT_NEAR(f.b, plane.b, 1e-9);
+        EXPECT_NEAR(f.c, plane.c, 1e-9);
+        EXPECT_EQ(Read("m1planeform.txt"), Str(w.txtFormula->text()) + "\r\n");
+        const engine::Grid g = engine::ReadGridFile(dir.file("m1plane.grd"));
+        EXPECT_EQ(g.nCols, 11);
+        EXPECT_EQ(g.nRows, 9);
+        EXPECT_DOUBLE_EQ(g.xMax, 10);
+        EXPECT_NEAR(g.at(10, 8), plane(10, 8), 1e-9);
+        const engine::Grid both = engine::ReadGridFile(dir.file("m1top+plane.grd"));
+        EXPECT_NEAR(both.at(3, 3), plane(3, 3), 1e-9);
+        EXPECT_FALSE(Exists("m1pl0.dat"));
+        engine::QuitAllInstances();
+    }
+}
+
+TEST_F(PlaneWindows, PlaneFitRefusesMissingGridAndPointCountsWithoutAPlane) {
+    WritePlaneGrid("m1.grd");
+    struct Case {
+        const char* grid;
+        int option;
+        const char* other;
+        const char* digits;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"*.grd", 1, "", nullptr, "Choose grid filename"},
+        {"", 1, "", nullptr, "Choose grid filename"},
+        {"m1.grd", 3, "7", "1,1\r\n2,5\r\n7,3\r\n", "only 3 were digitised"},
+        {"m1.grd", 1, "", "1,1\r\n2,5\r\n", "at least 3 points"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        frmPlaneFit w;
+        w.picker->MoveTo(Dir());
+        w.Text1->setText(c.grid);
+        if (c.option == 3) {
+            w.Option3->click();
+            w.Text2->setText(c.other);
+        }
+        ScriptedMsgBox box;
+        if (c.digits)
+            Digitise(box, "Use 'Digitise' to define points to fit plane.", "digit.dat", c.digits);
+        box.Expect(c.message);
+        w.cmdPFit->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        EXPECT_FALSE(Exists("m1planeform.txt"));
+        EXPECT_FALSE(Exists("m1plane.grd"));
+    }
+}
+
+TEST_F(PlaneWindows, OcclusalVectorOfTwoCuspTipsAndThePerpendicularPlane) {
+    // Topography rising along x only, so tips at (2, 3) and (2, 2) give d = (0, 1, 0);
+    // facet plane z = x: V = (1, 0, 1) and the plane at right angles is z = -x.
+    WritePlaneGrid("m1.grd", Plane{0.5, 0, 3});
+    for (int version : {6, 8}) {
+        SCOPED_TRACE(version);
+        UseVersion(version);
+        dir.write("m1planeform.txt", "z(x,y) = 0 + 0y + 1x\r\n");
+        frmPlaneFit w;
+        w.picker->MoveTo(Dir());
+        w.Text1->setText("m1.grd");
+        ScriptedMsgBox box;
+        Digitise(box, "Use 'Digitise' to define two cusp tips.", "digit.dat", "2,3\r\n2,2\r\n");
+        w.cmdOccVect->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        EXPECT_EQ(ReadNumberListFile(dir.file("m1_ovplpts.dat")).values,
+                  (std::vector<double>{0, 0, 0, -1, 0, 1, 0, -2, 0}));
+        const PlaneCoefs f = ReadPlaneFormulaFile(dir.file("m1ovplaneform.txt"));
+        EXPECT_NEAR(f.a, -1, 1e-9);
+        EXPECT_NEAR(f.b, 0, 1e-9);
+        EXPECT_NEAR(f.c, 0, 1e-9);
+        EXPECT_EQ(Read("m1ovplaneform.txt"), Str(w.txtOVFormula->text()) + "\r\n");
+        EXPECT_TRUE(Exists("m1_ctp.dat"));
+        EXPECT_TRUE(Exists("m1_ctpz.dat"));
+        EXPECT_TRUE(Exists("m1ovplane.grd"));
+        engine::QuitAllInstances();
+    }
+}
+
+TEST_F(PlaneWindows, OcclusalVectorRefusesWhatHasNoDirection) {
+    WritePlaneGrid("m1.grd", Plane{0.5, 0, 3});
+    struct Case {
+        const char* planeForm;  // nullptr: no file
+        const char* digits;     // nullptr: no prompt
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "m1planeform.txt"},
+        {"not a formula\r\n", nullptr, "m1planeform.txt"},
+        {"z(x,y) = 0 + 0y + 1x\r\n", "2,2\r\n2,2\r\n", "coincide"},
+        // A horizontal facet plane and tips along x: V = (0, 1, 0), the plane at right
+        // angles would be vertical.
+        {"z(x,y) = 5 + 0y + 0x\r\n", "3,2\r\n2,2\r\n", "horizontal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::filesystem::remove(dir.file("m1planeform.txt"));
+        std::filesystem::remove(dir.file("m1ovplaneform.txt"));
+        if (c.planeForm) dir.write("m1planeform.txt", c.planeForm);
+        frmPlaneFit w;
+        w.picker->MoveTo(Dir());
+        w.Text1->setText("m1.grd");
+        ScriptedMsgBox box;
+        if (c.digits)
+            Digitise(box, "Use 'Digitise' to define two cusp tips.", "digit.dat", c.digits);
+        box.Expect(c.message);
+        w.cmdOccVect->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        EXPECT_FALSE(Exists("m1ovplaneform.txt"));
+    }
+}
+
+TEST_F(PlaneWindows, EnamelOutlinesWriteBothFilesWithSegmentSeparators) {
+    const Plane plane{0.5, -0.25, 3};
+    WritePlaneGrid("m1.grd", plane);
+    const double w0 = plane.c / std::sqrt(0.25 + 0.0625 + 1);  // height above the plane's parallel
+    for (int version : {6, 8}) {
+        SCOPED_TRACE(version);
+        UseVersion(version);
+        dir.write("m1planeform.txt", PlaneFormulaLine(plane.a, plane.b, plane.c) + "\r\n");
+        frmEnamOut w;
+        w.Form_Load();
+        w.picker->MoveTo(Dir());
+        w.Text7->setText("m1.grd");
+        w.cmdInputTopo->click();
+        w.cmdInputPlane->click();
+        EXPECT_EQ(w.lblYValue->text(), "-0.25");
+        ScriptedMsgBox box;
+        Digitise(box, "Use 'Digitise' to define occlusal vector.", "digit.dat", "5,6\r\n5,2\r\n");
+        w.cmdDigOccVect->click();
+        w.txtNoSeg->setText("2");
+        Digitise(box, "Use 'Digitise' to define enamel outline 1.", "digit1.dat",
+                 "2,2\r\n6,2\r\n6,5\r\n2,5\r\n");
+        Digitise(box, "Use 'Digitise' to define enamel outline 2.", "digit2.dat",
+                 "7,1\r\n9,1\r\n8,3\r\n");
+        w.cmdDigEnamOut->click();
+        EXPECT_EQ(Read("m1S1_crp.bln").substr(0, 2), " 5");
+        // Neither option chosen: asked once, the answer stays.
+        box.Expect("Upper outline?", MsgResult::No);
+        w.cmdTransform->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        EXPECT_TRUE(w.optLower->isChecked());
+        const int r1 = CountLines(dir.file("m1S1_crsl.dat"));
+        const int r2 = CountLines(dir.file("m1S2_crsl.dat"));
+        for (const char* name : {"m1Out.csv", "m1OutZ.csv"}) {
+            std::istringstream in(Read(name));
+            std::vector<std::string> lines;
+            for (std::string l; std::getline(in, l);)
+                lines.push_back(l);
+            ASSERT_EQ(static_cast<int>(lines.size()), r1 + r2 + 2) << name;
+            EXPECT_EQ(lines[r1], "99999,\r");
+            EXPECT_EQ(lines[r1 + r2 + 1], "99999,\r");
+        }
+        // Every slice point lies on the plane: its w is the plane's own height.
+        const NumberList lower = ReadNumberListFile(dir.file("m1OutZ.csv"));
+        EXPECT_NEAR(lower.values[2], w0, 1e-9);
+        EXPECT_NEAR(lower.values[3 * (r1 - 1) + 2], w0, 1e-9);
+        // "Upper": every v changes sign.
+        w.optUpper->setChecked(true);
+        w.cmdTransform->click();
+        const NumberList upper = ReadNumberListFile(dir.file("m1OutZ.csv"));
+        ASSERT_EQ(upper.values.size(), lower.values.size());
+        EXPECT_EQ(upper.values[0], lower.values[0]);
+        EXPECT_EQ(upper.values[1], -lower.values[1]);
+        EXPECT_EQ(upper.values[2], lower.values[2]);
+        engine::QuitAllInstances();
+    }
+}
+
+TEST_F(PlaneWindows, EnamelOccVectorIsTheUnitVectorOfTwoKnownPoints) {
+    WritePlaneGrid("m1.grd", Plane{0, 0, 2});
+    frmEnamOut w;
+    w.Form_Load();
+    w.picker->MoveTo(Dir());
+    w.Text7->setText("m1.grd");
+    ScriptedMsgBox box;
+    box.Expect("Enter the topography grid first");  // steps out of order are refused
+    w.cmdTransform->click();
+    w.cmdInputTopo->click();
+    Digitise(box, "Use 'Digitise' to define occlusal vector.", "digit.dat", "0,0\r\n3,4\r\n");
+    w.cmdDigOccVect->click();
+    ASSERT_TRUE(w.OccVector);
+    EXPECT_NEAR(w.OccVector->x, -0.6, 1e-12);
+    EXPECT_NEAR(w.OccVector->y, -0.8, 1e-12);
+    EXPECT_NEAR(w.OccVector->z, 0, 1e-12);
+    EXPECT_TRUE(Exists("m1_ovpz.dat"));
+    box.Expect("Enter the plane first");
+    w.cmdTransform->click();
+    w.txtNoSeg->setText("0");
+    box.Expect("no number of enamel segments");
+    w.cmdDigEnamOut->click();
+    EXPECT_EQ(box.Pending(), 0u);
+}
+
+// Three trials of three landmarks on z = 0.5x + 0.25y + 1: the table against the
+// fixture worked out apart from the program, the tooth length, the height files and
+// the distances from a plane.
+TEST_F(PlaneWindows, LandmarkRunWritesTheTableToothLengthAndPlaneDistances) {
+    WritePlaneGrid("m1.grd", Plane{0.5, 0.25, 1});
+    dir.write("t1.dat", "1,1\r\n4,5\r\n7,1\r\n");
+    dir.write("t2.dat", "1,2\r\n4,5\r\n7,2\r\n");
+    dir.write("t3.dat", "1 3\r\n4 5\r\n7 3\r\n");
+    dir.write("pl.txt", "z(x,y) = 1.5 + 0.25y + -0.5x\r\n");
+    for (int version : {6, 8}) {
+        SCOPED_TRACE(version);
+        UseVersion(version);
+        frmLandFind w;
+        w.Form_Load();
+        w.picker1->MoveTo(Dir());
+        w.Text5->setText("3");
+        for (int i = 1; i <= 3; ++i) {
+            w.Text1->setText(QString("t%1.dat").arg(i));
+            w.Command4->click();
+            EXPECT_EQ(w.Label7->text(), QString("%1/3").arg(i));
+        }
+        w.Command5->click();
+        EXPECT_EQ(w.Label13->text(), "3");
+        w.Text2->setText("m1.grd");
+        w.Command6->click();
+        EXPECT_EQ(w.Text3->text(), "m1calcresults.csv");
+        EXPECT_EQ(Read("t1z.dat"), "1,1,1.75\r\n4,5,4.25\r\n7,1,4.75\r\n");
+        // No temporary file in the user's folder.
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(e.path().filename().string().rfind("temp", 0), std::string::npos) << e.path();
+        w.chkToothLength->setChecked(true);
+        w.Command3->click();
+        EXPECT_EQ(Read("m1calcresults.csv"), Fixture("planes/landmarks_3x3_calcresults.csv"));
+        EXPECT_EQ(Read("m1_tl.txt"), "4.802\r\n");
+        w.Text4->setText("pl.txt");
+        w.Command11->click();
+        const std::string all = Read("m1calcresults.csv");
+        const auto at = all.find("Distance of Point from plane\r\n");
+        ASSERT_NE(at, std::string::npos);
+        const NumberList d = [&] {
+            std::istringstream in(all.substr(at + 30));
+            return ReadNumberList(in);
+        }();
+        ASSERT_EQ(d.values.size(), 6u);
+        const double expected[] = {0.436435780471985, 3.05505046330389, 5.6736651461358};
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_EQ(d.values[2 * j], j + 1);
+            EXPECT_NEAR(d.values[2 * j + 1], expected[j], 1e-12);
+        }
+        EXPECT_NE(all.find("\r\nz(x,y) = 1.5 + 0.25y + -0.5x\r\n"), std::string::npos);
+        std::filesystem::remove(dir.file("m1calcresults.csv"));
+        engine::QuitAllInstances();
+    }
+}
+
+TEST_F(PlaneWindows, LandmarkRefusalsAndTheListOfUnmatchedLandmarks) {
+    WritePlaneGrid("m1.grd", Plane{0.5, 0.25, 1});
+    dir.write("t1.dat", "1,1\r\n4,5\r\n7,1\r\n");
+    dir.write("short.dat", "1,1\r\n4,5\r\n");
+    // Digitised to more places than a slice line keeps: no slice row carries it.
+    dir.write("fine.dat", "1.0000000000000002,2\r\n4,5\r\n7,2\r\n");
+    dir.write("one.dat", "1,1\r\n");
+    frmLandFind w;
+    w.Form_Load();
+    w.picker1->MoveTo(Dir());
+    ScriptedMsgBox box;
+    auto add = [&](const char* name) {
+        w.Text1->setText(name);
+        w.Command4->click();
+    };
+    w.Text5->setText("2");
+    box.Expect("Choose dat filename", MsgResult::OK, "Filename");
+    add("*.DAT");
+    add("t1.dat");
+    add("short.dat");
+    box.Expect("all of them are added", MsgResult::OK, "Dat files");
+    add("t1.dat");
+    box.Expect("short.dat holds 2 landmarks");
+    w.Command5->click();
+
+    w.cmdReset->click();
+    w.Text5->setText("1");
+    add("one.dat");
+    box.Expect("at least 2");
+    w.Command5->click();
+
+    w.cmdReset->click();
+    w.Text5->setText("2");
+    add("t1.dat");
+    add("fine.dat");
+    w.Command5->click();
+    w.Text2->setText("*.GRD");
+    box.Expect("Choose grid filename", MsgResult::OK, "Filename");
+    w.Command6->click();
+    w.Text2->setText("m1.grd");
+    w.Command6->click();
+    EXPECT_EQ(Read("finez.dat").substr(0, 6), "1,2,\r\n") << "no height for the unmatched one";
+    w.Text3->setText(QString::fromStdString(dir.str()));
+    box.Expect("Please select output file", MsgResult::OK, "Landmark");
+    w.Command3->click();
+    EXPECT_FALSE(Exists(dir.str()) && std::filesystem::is_regular_file(dir.path()));
+    w.Text3->setText("res.csv");
+    box.Expect("trial 2, landmark 1", MsgResult::OK, "Landmark");
+    w.Command3->click();
+    EXPECT_TRUE(Exists("res.csv"));
+    EXPECT_FALSE(Exists("m1_tl.txt"));  // only when asked
+    EXPECT_EQ(box.Pending(), 0u);
+}
+
+TEST_F(PlaneWindows, RotationByItsOwnPlaneIsFlatAndAboutXByZeroKeepsTheHeights) {
+    const Plane plane{0.5, -0.25, 3};
+    for (int version : {6, 8}) {
+        SCOPED_TRACE(version);
+        UseVersion(version);
+        WritePlaneGrid("m1.grd", plane);
+        dir.write("m1planeform.txt", PlaneFormulaLine(plane.a, plane.b, plane.c) + "\r\n");
+        frmRotateAll w;
+        w.Form_Load();
+        w.picker1->MoveTo(Dir());
+        w.Text1->setText("m1.grd");
+        w.Check1->setChecked(false);
+        w.cmdEnterGrid->click();
+        EXPECT_EQ(w.Label5->text(), "1");
+        EXPECT_EQ(w.Label13->text(), "0.5");
+        EXPECT_EQ(w.Text3->text(), "m1rxy.grd");
+
+        w.chkXAxis->setChecked(true);
+        EXPECT_EQ(w.Text3->text(), "m1trs0x.grd");
+        w.RotXY->click();
+        const engine::Grid same = engine::ReadGridFile(dir.file("m1trs0x.grd"));
+        int nodes = 0;
+        for (int r = 0; r < same.nRows; ++r)
+            for (int c = 0; c < same.nCols; ++c)
+                if (!engine::IsBlank(same.at(c, r))) {
+                    EXPECT_NEAR(same.at(c, r), plane(same.X(c), same.Y(r)), 1e-9);
+                    ++nodes;
+                }
+        EXPECT_EQ(nodes, 99);
+        EXPECT_FALSE(Exists("m1trs.dat")) << "the rotated points are not left behind";
+
+        w.picker2->MoveTo(Dir());
+        w.Text2->setText("m1planeform.txt");
+        w.cmdRotPlane->click();
+        const engine::Grid flat = engine::ReadGridFile(dir.file("m1trs.grd"));
+        double lo = 1e300, hi = -1e300;
+        for (double z : flat.z)
+            if (!engine::IsBlank(z)) {
+                lo = std::min(lo, z);
+                hi = std::max(hi, z);
+            }
+        EXPECT_LT(hi - lo, 1e-6);
+        EXPECT_NEAR(lo, plane.c / std::sqrt(1.3125), 1e-6);
+        EXPECT_TRUE(Exists("m1trs.dat"));
+        std::filesystem::remove(dir.file("m1trs.dat"));
+        engine::QuitAllInstances();
+    }
+}
+
+TEST_F(PlaneWindows, RotationRefusals) {
+    WritePlaneGrid("m1.grd");
+    dir.write("flat.txt", "z(x,y) = 3 + 0y + 0x\r\n");
+    frmRotateAll w;
+    w.Form_Load();
+    w.picker1->MoveTo(Dir());
+    ScriptedMsgBox box;
+    box.Expect("Enter the grid first");
+    w.RotXY->click();
+    w.Text1->setText("*.GRD");
+    box.Expect("Choose grid filename", MsgResult::OK, "Filename");
+    w.cmdEnterGrid->click();
+    w.Text1->setText("m1.grd");
+    w.Check1->setChecked(false);
+    w.cmdEnterGrid->click();
+
+    box.Expect("Choose axis to rotate around");
+    w.RotXY->click();
+    w.chkXAxis->setChecked(true);
+    w.txtXAngle->setText("abc");
+    box.Expect("\"abc\" is not a number");
+    w.RotXY->click();
+    w.txtXAngle->setText("10");
+    w.Option3->click();
+    for (const char* bad : {"0", "abc"}) {
+        w.Text5->setText("0.1");
+        w.Text6->setText(bad);
+        box.Expect("Choose x and y intervals for new grid");
+        w.RotXY->click();
+    }
+    w.Option1->click();
+    w.picker2->MoveTo(Dir());
+    w.Text2->setText("*.TXT");
+    box.Expect("Choose plane formula filename", MsgResult::OK, "Filename");
+    w.cmdRotPlane->click();
+    w.Text2->setText("flat.txt");
+    box.Expect("horizontal already");
+    w.cmdRotPlane->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_FALSE(Exists("m1trs.grd"));
+    EXPECT_FALSE(Exists("m1trs10x.grd"));
+}
+
+}  // namespace
+}  // namespace orv::test
