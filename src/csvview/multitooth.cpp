@@ -1,0 +1,562 @@
+#include "csvview/multitooth.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/core/errors.h"
+#include "shared/files.h"
+#include "shared/linereader.h"
+#include "shared/numberline.h"
+#include "shared/numtext.h"
+#include "shared/parallel.h"
+#include "shared/stats.h"
+#include "shared/textio.h"
+
+namespace orv {
+
+namespace {
+
+constexpr const char* kMultiTitle = "Multi-tooth file";
+
+std::string LineText(const std::string& path, std::int64_t line) {
+    return "line " + std::to_string(line) + " of " + path;
+}
+
+// The fields of a parameter line: separated by commas, blanks or tabs; a field in
+// double quotes is one field whatever it holds.
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    auto sep = [](char c) { return c == ',' || c == ' ' || c == '\t' || c == '\r'; };
+    while (i < line.size()) {
+        while (i < line.size() && sep(line[i]))
+            ++i;
+        if (i >= line.size()) break;
+        std::size_t j = i;
+        if (line[i] == '"') {
+            j = line.find('"', i + 1);
+            j = j == std::string_view::npos ? line.size() : j + 1;
+        } else {
+            while (j < line.size() && !sep(line[j]))
+                ++j;
+        }
+        out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+// One tooth's lines as read: its block (parameter and point lines, no end line).
+struct ToothText {
+    std::int64_t firstLine = 0;  // number of the block's first line
+    std::string text;            // the lines, each ended by '\n'
+    std::int64_t lines = 0;
+};
+
+void ParseTooth(const std::string& path, const ToothText& in, std::int64_t pointCount,
+                GridSizeRule rule, Tooth& t, MultiToothReadReport& local) {
+    std::string_view rest(in.text);
+    auto nextLine = [&rest]() {
+        const std::size_t e = rest.find('\n');
+        std::string_view l = rest.substr(0, e);
+        rest.remove_prefix(e == std::string_view::npos ? rest.size() : e + 1);
+        return l;
+    };
+    // Parameters: the leading field is passed over, then parameter 11, then 1 to 10.
+    if (in.lines >= 2) {
+        const std::string_view l1 = nextLine();
+        const std::string_view l2 = nextLine();
+        std::vector<std::string_view> f = Fields(l1);
+        const std::vector<std::string_view> f2 = Fields(l2);
+        f.insert(f.end(), f2.begin(), f2.end());
+        if (f.size() < 12)
+            throw UserError("The tooth beginning at " + LineText(path, in.firstLine) +
+                                " holds fewer than 11 parameters on its two parameter lines.",
+                            kMultiTitle);
+        for (int k = 0; k < 11; ++k) {
+            double v = 0;
+            if (!ParseNumberField(f[static_cast<std::size_t>(k) + 1], v))
+                throw UserError("Parameter \"" + std::string(f[static_cast<std::size_t>(k) + 1]) +
+                                    "\" of the tooth beginning at " +
+                                    LineText(path, in.firstLine) + " is not a number.",
+                                kMultiTitle);
+            t.params[k == 0 ? 11 : static_cast<std::size_t>(k)] = v;
+        }
+    }
+    t.pointCount = std::max<std::int64_t>(pointCount, 0);
+    if (pointCount <= 3) return;  // not gridded; its lines are passed over
+
+    std::vector<XYZPoint> points;
+    points.reserve(static_cast<std::size_t>(pointCount));
+    std::vector<double> nums;
+    for (std::int64_t k = 0; k < pointCount; ++k) {
+        const std::string_view l = nextLine();
+        if (!ParseNumberLine(l, nums) || nums.size() != 3)
+            throw UserError(LineText(path, in.firstLine + 2 + k) +
+                                " is not a point of three numbers x, y, z.",
+                            kMultiTitle);
+        points.push_back(XYZPoint{nums[0], nums[1], nums[2]});
+    }
+    const CSVBounds bounds = FindCSVBounds(points, true);
+    const CSVSpacing spacing = ToothSpacing(points);
+    if (!spacing.Found()) ++local.noSpacing;
+    CSVGridGeometry geometry;
+    std::int64_t skipped = 0;
+    XYZMatrix grid = GridOneTooth(points, bounds, spacing, rule, geometry, skipped);
+    if (grid.Empty()) {
+        ++local.tooLarge;
+        return;
+    }
+    local.skippedPoints += skipped;
+    t.grid = std::move(grid);
+    t.gridded = true;
+    t.zMin = bounds.ZMin;
+    t.zMax = bounds.ZMax;
+    local.lastSpacing = spacing;
+    local.lastGeometry = geometry;
+    local.lastBounds = bounds;
+}
+
+}  // namespace
+
+bool IsToothEndLine(std::string_view line) {
+    return line.find("666") != std::string_view::npos;
+}
+
+ToothFileCount CountToothFile(const std::string& path, Progress& progress) {
+    ToothFileCount c;
+    LineReader in(path, "multi-tooth file");
+    std::string_view line;
+    bool lastIsEnd = false;
+    while (in.Next(line)) {
+        lastIsEnd = IsToothEndLine(line);
+        if (lastIsEnd) c.endLine.push_back(static_cast<std::int64_t>(in.LineNumber()));
+        if ((in.LineNumber() & 0xFFFF) == 0) progress.Step(0, 1);
+    }
+    c.lines = static_cast<std::int64_t>(in.LineNumber());
+    if (!lastIsEnd) c.endLine.push_back(c.lines + 1);
+    return c;
+}
+
+CSVSpacing ToothSpacing(const std::vector<XYZPoint>& points) {
+    CSVSpacing s;
+    double down = kNoSpacing;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const double dx = points[i].x - points[i - 1].x;
+        const double dx6 = RoundHalfEven(dx, 6);
+        if (dx6 > 0 && dx6 < s.XInt) s.XInt = RoundHalfEven(dx, 10);
+        if (dx6 < 0 && -dx6 < down) down = RoundHalfEven(-dx, 10);
+        if (points[i].x == points[i - 1].x) {
+            const double dy = points[i].y - points[i - 1].y;
+            const double dy6 = RoundHalfEven(dy, 6);
+            if (dy6 > 0 && dy6 < s.YInt) s.YInt = RoundHalfEven(dy, 10);
+        }
+    }
+    if (s.XInt == kNoSpacing) s.XInt = down;
+    return s;
+}
+
+XYZMatrix GridOneTooth(const std::vector<XYZPoint>& points, const CSVBounds& bounds,
+                       const CSVSpacing& spacing, GridSizeRule rule, CSVGridGeometry& g,
+                       std::int64_t& skipped) {
+    if (rule == GridSizeRule::Default24) {
+        g.GridXStart = 1;
+        g.GridXEnd = 24;
+        g.GridYStart = 1;
+        g.GridYEnd = 24;
+    } else {
+        g.GridXStart = bounds.XMin - spacing.XInt;
+        g.GridXEnd = bounds.XMax + spacing.XInt;
+        g.GridYStart = bounds.YMin - spacing.YInt;
+        g.GridYEnd = bounds.YMax + spacing.YInt;
+    }
+    const double nx = RoundHalfEven(1 + (g.GridXEnd - g.GridXStart) / spacing.XInt);
+    const double ny = RoundHalfEven(1 + (g.GridYEnd - g.GridYStart) / spacing.YInt);
+    if (!(nx >= 1 && nx <= kToothCells && ny >= 1 && ny <= kToothCells)) return XYZMatrix();
+    g.ReadXLines = static_cast<int>(nx);
+    g.ReadYLines = static_cast<int>(ny);
+    XYZMatrix grid(g.ReadXLines, g.ReadYLines);
+    skipped = 0;
+    for (const XYZPoint& p : points) {
+        const double c = 1 + std::floor((p.x - g.GridXStart) / spacing.XInt);
+        const double r = 1 + std::floor((p.y - g.GridYStart) / spacing.YInt);
+        if (!(c >= 1 && c <= nx && r >= 1 && r <= ny)) {
+            ++skipped;
+            continue;
+        }
+        grid(static_cast<int>(c), static_cast<int>(r)) = p;
+    }
+    for (int r = 1; r <= g.ReadYLines; ++r)
+        for (int c = 1; c <= g.ReadXLines; ++c) {
+            XYZPoint& cell = grid(c, r);
+            if (cell.x == 0 && cell.y == 0 && cell.z == 0)
+                cell = XYZPoint{g.GridXStart + (c - 1) * spacing.XInt,
+                                g.GridYStart + (r - 1) * spacing.YInt, kEmptyZ};
+        }
+    return grid;
+}
+
+void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, GridSizeRule rule,
+                        MultiToothStore& store, MultiToothReadReport& report, Progress& progress) {
+    if (rule == GridSizeRule::Unset) rule = GridSizeRule::Minimum;
+    store = MultiToothStore{};
+    report = MultiToothReadReport{};
+    const std::int64_t noTeeth = count.NoTeeth();
+    store.teeth.reserve(static_cast<std::size_t>(noTeeth));
+    LineReader in(path, "multi-tooth file");
+
+    // Teeth are gathered a batch at a time, sequentially, and parsed and gridded side by
+    // side; they enter the store in file order.
+    constexpr std::size_t kBatch = 512;
+    std::vector<ToothText> batch;
+    std::vector<std::int64_t> batchPoints;
+    std::int64_t prevEnd = 0;
+    std::string_view line;
+    auto flush = [&]() {
+        const std::size_t n = batch.size();
+        std::vector<Tooth> teeth(n);
+        std::vector<MultiToothReadReport> local(n);
+        parallel_for(n, [&](std::size_t k) {
+            ParseTooth(path, batch[k], batchPoints[k], rule, teeth[k], local[k]);
+        });
+        for (std::size_t k = 0; k < n; ++k) {
+            const MultiToothReadReport& l = local[k];
+            report.noSpacing += l.noSpacing;
+            report.tooLarge += l.tooLarge;
+            report.skippedPoints += l.skippedPoints;
+            if (teeth[k].gridded) {
+                report.lastSpacing = l.lastSpacing;
+                report.lastGeometry = l.lastGeometry;
+                report.lastBounds = l.lastBounds;
+                store.AllTeethZMin = std::min(store.AllTeethZMin, teeth[k].zMin);
+                store.AllTeethZMax = std::max(store.AllTeethZMax, teeth[k].zMax);
+            }
+            store.teeth.push_back(std::move(teeth[k]));
+        }
+        batch.clear();
+        batchPoints.clear();
+        progress.Step(store.NoTeeth(), noTeeth);
+    };
+    progress.Step(0, noTeeth);
+    for (std::int64_t t = 0; t < noTeeth; ++t) {
+        const std::int64_t end = count.endLine[static_cast<std::size_t>(t)];
+        ToothText tt;
+        tt.firstLine = prevEnd + 1;
+        // the block's lines, then its end line (passed over; the last tooth may have none)
+        for (std::int64_t l = prevEnd + 1; l < end; ++l) {
+            if (!in.Next(line)) break;
+            tt.text.append(line.data(), line.size());
+            tt.text.push_back('\n');
+            ++tt.lines;
+        }
+        if (end <= count.lines) in.Next(line);
+        batchPoints.push_back(end - prevEnd - 3);
+        batch.push_back(std::move(tt));
+        prevEnd = end;
+        if (batch.size() == kBatch) flush();
+    }
+    if (!batch.empty()) flush();
+}
+
+int SplitToothFile(const std::string& path, const std::string& dir, const std::string& base,
+                   std::int64_t maxTeeth, Progress& progress) {
+    if (maxTeeth < 1)
+        throw UserError("The most teeth per file must be at least 1.", kMultiTitle);
+    LineReader in(path, "multi-tooth file");
+    std::ofstream out;
+    int piece = 0;
+    std::int64_t teeth = 1;
+    std::string current;
+    auto open = [&]() {
+        ++piece;
+        teeth = 1;
+        current = dir + base + "-" + std::to_string(piece) + ".csv";
+        out.open(current, std::ios::binary | std::ios::trunc);
+        if (!out) throw UserError("Cannot create the split file " + current + ".", kMultiTitle);
+    };
+    auto close = [&]() {
+        out.flush();
+        if (!out) throw UserError("Cannot write the split file " + current + ".", kMultiTitle);
+        out.close();
+    };
+    std::string_view line;
+    while (in.Next(line)) {
+        if (!out.is_open()) open();
+        if (IsToothEndLine(line)) {
+            if (teeth >= maxTeeth) {
+                close();  // the next line opens the next piece
+                continue;
+            }
+            ++teeth;
+        }
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        out.write("\r\n", 2);
+        if ((in.LineNumber() & 0xFFFF) == 0) progress.Step(0, 1);
+    }
+    if (out.is_open()) close();
+    return piece;
+}
+
+int SliderTickFrequency(std::int64_t noTeeth) {
+    if (noTeeth < 1) return 0;
+    const double e = RoundHalfEven(std::log10(static_cast<double>(noTeeth))) - 1;
+    return static_cast<int>(CLngHalfEven(std::pow(10.0, e)));
+}
+
+BrowseRange BrowseRangeOf(double first, double last, std::int64_t noTeeth) {
+    BrowseRange r;
+    const double lastWhole = RoundHalfEven(last);
+    if (lastWhole < 1 || first < 1 || first > lastWhole || first > static_cast<double>(noTeeth) ||
+        lastWhole > static_cast<double>(noTeeth))
+        return r;
+    const double start = RoundHalfEven(first);
+    if (start < first) return r;  // the start was rounded down: nothing shown
+    r.first = static_cast<std::int64_t>(start);
+    r.last = static_cast<std::int64_t>(lastWhole);
+    r.ok = r.first <= r.last;
+    return r;
+}
+
+// ---- tooth counts and samples ----
+
+std::vector<std::string> DataSetFileNames() {
+    std::vector<std::string> names;
+    for (int k = 1; k <= 4; ++k)
+        for (int j = 1; j <= 4; ++j) {
+            if (k == 3 && j == 3) continue;
+            if (k == 1 && j == 1)
+                names.push_back("dentsim113.dat");
+            else
+                names.push_back("dentsim" + std::to_string(k) + std::to_string(j) + ".dat");
+        }
+    return names;
+}
+
+namespace {
+
+void AppendLines(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out) throw UserError("Cannot open " + path + " to add to it.", kMultiTitle);
+    out << text;
+    out.flush();
+    if (!out) throw UserError("Cannot write to " + path + ".", kMultiTitle);
+}
+
+}  // namespace
+
+ToothFileCount CountTeethToList(const std::string& dir, const std::string& name,
+                                Progress& progress) {
+    const ToothFileCount c = CountToothFile(DirWithSep(dir) + name, progress);
+    std::ostringstream line;
+    WriteForm w(line);
+    w.Text(name).Num(static_cast<double>(c.lines)).Num(static_cast<double>(c.NoTeeth())).EndLine();
+    AppendLines(DirWithSep(dir) + "ToothCount.csv", line.str());
+    return c;
+}
+
+std::vector<ToothCountRecord> ReadToothCountList(const std::string& path) {
+    std::vector<ToothCountRecord> out;
+    LineReader in(path, "tooth count list");
+    std::string_view line;
+    while (in.Next(line)) {
+        const std::vector<std::string_view> f = Fields(line);
+        if (f.empty()) continue;
+        ToothCountRecord r;
+        std::string_view name = f[0];
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+            name = name.substr(1, name.size() - 2);
+        r.name = std::string(name);
+        double lines = 0, teeth = 0;
+        if (f.size() < 3 || !ParseNumberField(f[1], lines) || !ParseNumberField(f[2], teeth) ||
+            teeth < 0 || teeth != std::floor(teeth))
+            throw UserError(LineText(path, static_cast<std::int64_t>(in.LineNumber())) +
+                                " is not a record \"name\", lines, teeth.",
+                            kMultiTitle);
+        r.lines = static_cast<std::int64_t>(lines);
+        r.teeth = static_cast<std::int64_t>(teeth);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+SampleResult ExtractToothSample(const std::string& dirIn, double sampleSize, Progress& progress) {
+    const std::string dir = DirWithSep(dirIn);
+    if (!(sampleSize >= 1 && sampleSize == std::floor(sampleSize) && sampleSize < 1e15))
+        throw UserError("The sample size must be a whole number of at least 1.", kMultiTitle);
+    const std::vector<ToothCountRecord> list =
+        ReadToothCountList(dir + "dentsim_e1000_ToothCount.csv");
+    double total = 0;
+    for (const ToothCountRecord& r : list)
+        total += static_cast<double>(r.teeth);
+    if (sampleSize > total)
+        throw UserError("The sample of " + FormatGeneral(sampleSize) + " teeth is larger than the " +
+                            FormatGeneral(total) + " teeth the count list holds.",
+                        kMultiTitle);
+    std::vector<std::int64_t> take(list.size());
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        take[k] = CLngHalfEven(sampleSize * static_cast<double>(list[k].teeth) / total);
+        if (take[k] > list[k].teeth)
+            throw UserError("The share of " + list[k].name + " (" + std::to_string(take[k]) +
+                                " teeth) is larger than its " + std::to_string(list[k].teeth) +
+                                " teeth.",
+                            kMultiTitle);
+    }
+    const std::string n = FormatGeneral(sampleSize);
+    SampleResult res;
+    res.sampleFile = dir + "dentsim_e" + n + ".csv";
+    res.positionFile = dir + "dentsim_e" + n + "_pos.csv";
+    res.appended = std::filesystem::exists(res.sampleFile);
+    // Both files are opened for adding, so they exist even when nothing is taken.
+    AppendLines(res.sampleFile, "");
+    AppendLines(res.positionFile, "");
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        progress.Step(static_cast<std::int64_t>(k), static_cast<std::int64_t>(list.size()));
+        if (take[k] == 0) continue;
+        const std::int64_t t = list[k].teeth;
+        std::vector<double> chosen;
+        for (std::int64_t d = 0; d < take[k]; ++d) {
+            WarmUpRandom();
+            double v = 0;
+            do {
+                v = 1 + std::floor(static_cast<double>(t) * Rnd());
+            } while (std::find(chosen.begin(), chosen.end(), v) != chosen.end());
+            chosen.push_back(v);
+        }
+        std::sort(chosen.begin(), chosen.end());
+        std::string sample, positions;
+        auto position = [&](std::int64_t rank, std::int64_t lineNo, std::int64_t tooth) {
+            std::ostringstream o;
+            WriteForm w(o);
+            w.Text(list[k].name).Num(static_cast<double>(rank)).Num(static_cast<double>(lineNo));
+            w.Num(static_cast<double>(tooth)).EndLine();
+            positions += o.str();
+        };
+        LineReader in(dir + list[k].name, "multi-tooth file");
+        std::int64_t lineNo = 0, tooth = 1;
+        std::size_t rank = 0;  // index of the next chosen number
+        bool copying = chosen.front() == 1;
+        if (copying) position(1, 1, 1);
+        std::string_view line;
+        while (in.Next(line)) {
+            ++lineNo;
+            if (copying) {
+                sample.append(line.data(), line.size());
+                sample += "\r\n";
+            }
+            if (!IsToothEndLine(line)) continue;
+            ++tooth;
+            if (copying) ++rank;
+            if (static_cast<double>(tooth) > chosen.back()) break;
+            copying = rank < chosen.size() && static_cast<double>(tooth) == chosen[rank];
+            if (copying) position(static_cast<std::int64_t>(rank) + 1, lineNo + 1, tooth);
+        }
+        AppendLines(res.sampleFile, sample);
+        AppendLines(res.positionFile, positions);
+        res.teeth += static_cast<std::int64_t>(rank);
+    }
+    return res;
+}
+
+// ---- exports of single teeth ----
+
+std::string ToothFileName(const Tooth& t) {
+    const auto& p = t.params;
+    auto code = [](double v, std::size_t padAt) {
+        std::string s = TrimmedForm(v);
+        s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+        if (padAt != 0 && s.size() == padAt) s += "0";
+        return s;
+    };
+    const std::string codes[11] = {
+        code(std::floor(p[1] * 100000), 0), code(std::floor(p[2] * 100000), 0),
+        code(p[3] * 10, 0),                 code(p[4] / 10, 2),
+        code(p[5] * 100, 2),                code(p[6] * 100, 2),
+        code(p[7] * 1000, 0),               code(p[8] * 1000, 0),
+        code(p[9] * 1000, 0),               code(p[10] * 1000, 0),
+        code(p[11] / 1000, 1),
+    };
+    std::string name = "P";
+    for (int k = 0; k < 11; ++k)
+        name += (k ? "_" : "") + codes[k];
+    return name;
+}
+
+void WriteToothCSV(const std::string& path, const Tooth& t) {
+    std::ostringstream o;
+    WriteForm w(o);
+    for (int r = 1; r <= t.YLines(); ++r)
+        for (int c = 1; c <= t.XLines(); ++c) {
+            const XYZPoint& p = t.grid(c, r);
+            w.Num(p.x).Num(p.y).Num(p.z).EndLine();
+        }
+    WriteWholeFile(path, o.str(), "tooth point list");
+}
+
+std::vector<std::uint8_t> ToothGreyLevels(const Tooth& t) {
+    const int w = t.XLines(), h = t.YLines();
+    std::vector<std::uint8_t> g(static_cast<std::size_t>(w) * h, 0);
+    const double range = t.zMax - t.zMin;
+    for (int r = 1; r <= h; ++r)
+        for (int c = 1; c <= w; ++c) {
+            const double z = t.grid(c, h + 1 - r).z;
+            if (z == kEmptyZ || range == 0) continue;
+            const double level = RoundHalfEven(255 * (z - t.zMin) / range);
+            g[static_cast<std::size_t>(r - 1) * w + (c - 1)] =
+                static_cast<std::uint8_t>(std::clamp(level, 0.0, 255.0));
+        }
+    return g;
+}
+
+std::string ToothVrmlText(const Tooth& t, const std::string& path) {
+    auto pos = [](double v) { return StrForm(RoundHalfEven(v, 3)); };
+    const std::string q = "\"";
+    const char* nl = "\r\n";
+    std::ostringstream o;
+    o << "#VRML V2.0 utf8" << nl;
+    o << "# VRML of " << path << nl << nl;
+    o << "NavigationInfo {" << nl;
+    o << "  type [    " << q << "EXAMINE" << q << "," << q << "ANY" << q << " ] }" << nl << nl;
+    o << "Background { skyColor [ 1 1 1, 1 1 1, 1 1 1 ]" << nl;
+    o << "  skyAngle [ 1.309, 1.571 ]" << nl;
+    o << "  groundColor [ 1 1 1, 1 1 1 ]" << nl;
+    o << "  groundAngle 1.57 }" << nl << nl;
+    o << "DirectionalLight {" << nl;
+    o << "  direction -1 -1 -1" << nl;
+    o << "  intensity 0.25 }" << nl << nl;
+    o << "Viewpoint {" << nl;
+    o << "  description " << q << "Start" << q << nl;
+    o << "  position " << pos((t.XLines() - 1) / 2.0) << " " << pos(2.5 * t.zMax) << " "
+      << pos((t.YLines() - 1) / 2.0) << nl;
+    o << "  orientation 0 0.707 0.707 3.141 }" << nl << nl;
+    o << "Transform {" << nl;
+    o << "   scale 1 1 1" << nl;
+    o << "   children [" << nl;
+    o << "      Shape {" << nl;
+    o << "         appearance Appearance {" << nl;
+    o << "            material Material {" << nl;
+    o << "               diffuseColor 0 0.25 1.0" << nl;
+    o << "               shininess 0.2 } }" << nl;
+    o << "         geometry ElevationGrid {" << nl;
+    o << "            xDimension " << PrintedForm(t.XLines()) << nl;
+    o << "            zDimension " << PrintedForm(t.YLines()) << nl;
+    o << "            xSpacing 1" << nl;
+    o << "            zSpacing 1" << nl;
+    o << "            creaseAngle 30" << nl;
+    o << "            height [" << nl;
+    for (int j = 1; j <= t.YLines(); ++j) {
+        for (int k = 1; k <= t.XLines(); ++k) {
+            const double z = t.grid(t.XLines() - k + 1, j).z;
+            o << PrintedForm(z == kEmptyZ ? t.zMin : z);
+        }
+        o << nl;
+    }
+    o << "] } } ] }" << nl;
+    return o.str();
+}
+
+}  // namespace orv

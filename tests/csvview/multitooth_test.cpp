@@ -1,0 +1,400 @@
+// Multi-tooth files: counting, reading into the store, splitting, tooth counts and
+// samples, and the exports of single teeth.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "csvview/multitooth.h"
+#include "platform/core/errors.h"
+#include "shared/stats.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One tooth's block: "name",p11 / p1..p10 / points / end line. Heights are whole
+// numbers and quarters, so that no point line holds the digits 666 by chance.
+struct ToothSpec {
+    double p[12] = {0, 0.001, 0.002, 3, 5, 0.25, 0.5, 0.007, 0.008, 0.009, 0.01, 5000};
+    int n = 24;               // n x n points at x, y = 1..n
+    double top = 10;          // height at the centre
+    bool endLine = true;
+};
+std::string Block(const ToothSpec& s) {
+    std::ostringstream o;
+    o << "\"tooth, simulated\"," << s.p[11] << "\r\n";
+    for (int k = 1; k <= 10; ++k)
+        o << s.p[k] << (k < 10 ? "," : "\r\n");
+    // columns of points, y rising within a column, as the simulations write them
+    for (int x = 1; x <= s.n; ++x)
+        for (int y = 1; y <= s.n; ++y) {
+            const double z = s.top - 0.25 * (std::abs(x - s.n / 2) + std::abs(y - s.n / 2));
+            o << x << "," << y << "," << z << "\r\n";
+        }
+    if (s.endLine) o << "-999,-999,666\r\n";
+    return o.str();
+}
+
+class MultiToothTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("orv-mt-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    }
+    std::string D() const { return dir.string() + "/"; }
+    fs::path dir;
+    Progress quiet;
+};
+
+TEST_F(MultiToothTest, CountsTeethByTheirEndLines) {
+    struct Case {
+        const char* text;
+        std::int64_t lines, teeth;
+        std::vector<std::int64_t> ends;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\n1,1,1\r\n", 3, 1, {4}},                  // one tooth without end line
+        {"a\r\nb\r\n666\r\na\r\nb\r\n666\r\n", 6, 2, {3, 6}},  // last line an end line
+        {"a\r\nb\r\n1,2,3\r\n2,2,1.6667\r\nc\r\n", 5, 2, {4, 6}},  // 666 inside a number
+    };
+    for (const Case& c : cases) {
+        const ToothFileCount n = CountToothFile(Write("c.dat", c.text), quiet);
+        EXPECT_EQ(n.lines, c.lines) << c.text;
+        EXPECT_EQ(n.NoTeeth(), c.teeth) << c.text;
+        EXPECT_EQ(n.endLine, c.ends) << c.text;
+    }
+}
+
+TEST_F(MultiToothTest, ReadsGridsAndKeepsParameters) {
+    ToothSpec a, b, c;
+    b.top = 12;
+    b.p[3] = 4;
+    c.n = 1;  // one point: not gridded, parameters kept
+    c.p[1] = 0.5;
+    ToothSpec d;
+    d.endLine = false;  // the last tooth ends with the file
+    const std::string path = Write("m.dat", Block(a) + Block(b) + Block(c) + Block(d));
+    const ToothFileCount n = CountToothFile(path, quiet);
+    ASSERT_EQ(n.NoTeeth(), 4);
+    MultiToothStore store;
+    MultiToothReadReport report;
+    ReadMultiToothFile(path, n, GridSizeRule::Default24, store, report, quiet);
+    ASSERT_EQ(store.NoTeeth(), 4);
+    const Tooth& t1 = store.teeth[0];
+    EXPECT_TRUE(t1.gridded);
+    EXPECT_EQ(t1.XLines(), 24);
+    EXPECT_EQ(t1.YLines(), 24);
+    EXPECT_EQ(t1.params[11], 5000);
+    EXPECT_EQ(t1.params[1], 0.001);
+    EXPECT_EQ(t1.params[10], 0.01);
+    // heights negated and moved to a lowest of 0: the centre (10) becomes 0, the corner
+    // (24, 24) at 10 - 0.25 * 24 the highest, 6
+    EXPECT_EQ(t1.zMin, 0);
+    EXPECT_EQ(t1.zMax, 6);
+    EXPECT_EQ(t1.grid(12, 12).z, 0);
+    EXPECT_EQ(t1.grid(1, 1).x, 1);
+    EXPECT_EQ(t1.grid(24, 24).y, 24);
+    EXPECT_EQ(store.teeth[1].params[3], 4);
+    EXPECT_FALSE(store.teeth[2].gridded);
+    EXPECT_EQ(store.teeth[2].params[1], 0.5);
+    EXPECT_TRUE(store.teeth[3].gridded);
+    EXPECT_EQ(store.AllTeethZMin, 0);
+    EXPECT_EQ(store.AllTeethZMax, 6);
+    EXPECT_EQ(report.noSpacing, 0);
+    EXPECT_EQ(report.tooLarge, 0);
+}
+
+TEST_F(MultiToothTest, GridsThatDoNotFitAreRefusedAndCounted) {
+    // "Minimum" adds an empty cell on every side: 24 x 24 points need 26 x 26 cells.
+    ToothSpec big, small;
+    small.n = 20;
+    const std::string path = Write("m.dat", Block(big) + Block(small) + Block(big));
+    const ToothFileCount n = CountToothFile(path, quiet);
+    MultiToothStore store;
+    MultiToothReadReport report;
+    ReadMultiToothFile(path, n, GridSizeRule::Minimum, store, report, quiet);
+    EXPECT_EQ(report.tooLarge, 2);
+    EXPECT_FALSE(store.teeth[0].gridded);
+    ASSERT_TRUE(store.teeth[1].gridded);
+    EXPECT_EQ(store.teeth[1].XLines(), 22);
+    EXPECT_EQ(store.teeth[1].grid(1, 1).z, kEmptyZ);
+}
+
+TEST_F(MultiToothTest, SpacingsAndFloorPlacement) {
+    struct Case {
+        std::vector<XYZPoint> pts;
+        double xInt, yInt;
+    };
+    const Case cases[] = {
+        // rows of x rising: x from the steps within a row, y from equal-x pairs only
+        {{{1, 1, 0}, {2, 1, 0}, {1, 2, 0}, {1, 2.5, 0}}, 1, 0.5},
+        // y falling: a negative step is never a spacing
+        {{{1, 3, 0}, {1, 2, 0}, {1, 1, 0}, {2, 1, 0}}, 1, kNoSpacing},
+        // x falling: the least magnitude of the negative steps
+        {{{3, 1, 0}, {2, 1, 0}, {1.5, 1, 0}, {1.5, 2, 0}}, 0.5, 1},
+        // a zero step is none
+        {{{1, 1, 0}, {1, 1, 0}}, kNoSpacing, kNoSpacing},
+    };
+    for (const Case& c : cases) {
+        const CSVSpacing s = ToothSpacing(c.pts);
+        EXPECT_EQ(s.XInt, c.xInt);
+        EXPECT_EQ(s.YInt, c.yInt);
+    }
+    // Cells are placed by the floor of the position: x = 1.9 lands in column 1.
+    std::vector<XYZPoint> pts = {{1.9, 1, 5}, {3, 1, 6}};
+    CSVBounds b;
+    CSVGridGeometry g;
+    std::int64_t skipped = 0;
+    const XYZMatrix m = GridOneTooth(pts, b, CSVSpacing{1, 1}, GridSizeRule::Default24, g, skipped);
+    EXPECT_EQ(m(1, 1).z, 5);
+    EXPECT_EQ(m(2, 1).z, kEmptyZ);
+    EXPECT_EQ(m(3, 1).z, 6);
+    // Beyond the 24 x 24 extent: left out and counted.
+    pts.push_back({30, 1, 7});
+    GridOneTooth(pts, b, CSVSpacing{1, 1}, GridSizeRule::Default24, g, skipped);
+    EXPECT_EQ(skipped, 1);
+}
+
+TEST_F(MultiToothTest, MissingSpacingIsCountedPerRead) {
+    // Teeth of one column of points: no x step, so no x spacing.
+    std::string text;
+    for (int t = 0; t < 3; ++t) {
+        text += "\"a\",1\r\n1,2,3,4,5,6,7,8,9,10\r\n";
+        for (int y = 1; y <= 5; ++y)
+            text += "1," + std::to_string(y) + ",1\r\n";
+        text += "666\r\n";
+    }
+    const std::string path = Write("m.dat", text);
+    MultiToothStore store;
+    MultiToothReadReport report;
+    ReadMultiToothFile(path, CountToothFile(path, quiet), GridSizeRule::Default24, store, report,
+                       quiet);
+    EXPECT_EQ(report.noSpacing, 3);
+}
+
+TEST_F(MultiToothTest, BadLinesNameTheFileAndLine) {
+    const std::string path = Write("m.dat", "\"a\",1\r\n1,2,3\r\n1,1,1\r\n2,1,x\r\n1,2,1\r\n2,2,1\r\n");
+    MultiToothStore store;
+    MultiToothReadReport report;
+    try {
+        ReadMultiToothFile(path, CountToothFile(path, quiet), GridSizeRule::Default24, store,
+                           report, quiet);
+        FAIL() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("fewer than 11 parameters"), std::string::npos)
+            << e.what();
+    }
+    const std::string bad = Write(
+        "b.dat", "\"a\",1\r\n1,2,3,4,5,6,7,8,9,10\r\n1,1,1\r\n2,1,x\r\n1,2,1\r\n2,2,1\r\n");
+    try {
+        ReadMultiToothFile(bad, CountToothFile(bad, quiet), GridSizeRule::Default24, store, report,
+                           quiet);
+        FAIL() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 4 of"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(MultiToothTest, StopKeepsTheTeethReadSoFar) {
+    std::string text;
+    ToothSpec s;
+    s.n = 4;
+    for (int t = 0; t < 2000; ++t)
+        text += Block(s);
+    const std::string path = Write("m.dat", text);
+    const ToothFileCount n = CountToothFile(path, quiet);
+    class StopAfterFirst : public Progress {
+      public:
+        void Report(std::int64_t done, std::int64_t) override {
+            if (done > 0) Cancel();
+        }
+    } stop;
+    MultiToothStore store;
+    MultiToothReadReport report;
+    EXPECT_THROW(ReadMultiToothFile(path, n, GridSizeRule::Default24, store, report, stop),
+                 OperationCancelled);
+    EXPECT_GT(store.NoTeeth(), 0);
+    EXPECT_LT(store.NoTeeth(), 2000);
+}
+
+TEST_F(MultiToothTest, SplitCutsAtTheMaximumWithoutTheEndLine) {
+    std::string text;
+    for (int t = 1; t <= 5; ++t)
+        text += "P" + std::to_string(t) + "\r\nq\r\n1,1,1\r\nend666\r\n";
+    const std::string path = Write("many.dat", text);
+    EXPECT_EQ(SplitToothFile(path, D(), "many", 2, quiet), 3);
+    EXPECT_EQ(ReadAll(dir / "many-1.csv"),
+              "P1\r\nq\r\n1,1,1\r\nend666\r\nP2\r\nq\r\n1,1,1\r\n");
+    EXPECT_EQ(ReadAll(dir / "many-2.csv"),
+              "P3\r\nq\r\n1,1,1\r\nend666\r\nP4\r\nq\r\n1,1,1\r\n");
+    EXPECT_EQ(ReadAll(dir / "many-3.csv"), "P5\r\nq\r\n1,1,1\r\nend666\r\n");
+    // each piece reads back with its teeth
+    EXPECT_EQ(CountToothFile((dir / "many-1.csv").string(), quiet).NoTeeth(), 2);
+    EXPECT_EQ(CountToothFile((dir / "many-3.csv").string(), quiet).NoTeeth(), 1);
+}
+
+TEST(MultiToothBrowse, RangeAndSliderTicks) {
+    struct Case {
+        double first, last;
+        bool ok;
+        std::int64_t from, to;
+    };
+    const Case cases[] = {
+        {1, 10, true, 1, 10}, {3, 2, false, 0, 0},  {1, 11, false, 0, 0}, {2.3, 5, false, 0, 0},
+        {2.5, 5, false, 0, 0}, {2.7, 5, true, 3, 5}, {3.5, 5, true, 4, 5}, {0, 3, false, 0, 0},
+        {4, 4.4, true, 4, 4},
+    };
+    for (const Case& c : cases) {
+        const BrowseRange r = BrowseRangeOf(c.first, c.last, 10);
+        EXPECT_EQ(r.ok, c.ok) << c.first << ".." << c.last;
+        if (c.ok) {
+            EXPECT_EQ(r.first, c.from);
+            EXPECT_EQ(r.last, c.to);
+        }
+    }
+    const std::pair<std::int64_t, int> ticks[] = {{4, 1},     {31, 1},     {32, 10},  {316, 10},
+                                                   {317, 100}, {3162, 100}, {3163, 1000}};
+    for (auto [n, f] : ticks)
+        EXPECT_EQ(SliderTickFrequency(n), f) << n;
+}
+
+TEST_F(MultiToothTest, ToothCountList) {
+    const std::vector<std::string> names = DataSetFileNames();
+    const std::vector<std::string> want = {
+        "dentsim113.dat", "dentsim12.dat", "dentsim13.dat", "dentsim14.dat", "dentsim21.dat",
+        "dentsim22.dat",  "dentsim23.dat", "dentsim24.dat", "dentsim31.dat", "dentsim32.dat",
+        "dentsim34.dat",  "dentsim41.dat", "dentsim42.dat", "dentsim43.dat", "dentsim44.dat"};
+    EXPECT_EQ(names, want);
+    Write("a.dat", "x\r\ny\r\n1,1,1\r\n666\r\nx\r\ny\r\n");
+    Write("b.dat", "x\r\n");
+    EXPECT_EQ(CountTeethToList(D(), "a.dat", quiet).NoTeeth(), 2);
+    EXPECT_EQ(CountTeethToList(D(), "b.dat", quiet).NoTeeth(), 1);
+    EXPECT_EQ(ReadAll(dir / "ToothCount.csv"), "\"a.dat\",6,2\r\n\"b.dat\",1,1\r\n");
+    const std::vector<ToothCountRecord> r = ReadToothCountList((dir / "ToothCount.csv").string());
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].name, "a.dat");
+    EXPECT_EQ(r[0].teeth, 2);
+}
+
+TEST_F(MultiToothTest, SampleOfEveryToothAndRefusals) {
+    // Two files of 3 and 2 teeth; a sample of all 5 takes every tooth once, in file order.
+    std::string a, b;
+    for (int t = 1; t <= 3; ++t)
+        a += "A" + std::to_string(t) + "\r\nq\r\n1,1,1\r\n666\r\n";
+    for (int t = 1; t <= 2; ++t)
+        b += "B" + std::to_string(t) + "\r\nq\r\n666\r\n";
+    Write("dentsim12.dat", a);
+    Write("dentsim13.dat", b);
+    Write("dentsim_e1000_ToothCount.csv", "\"dentsim12.dat\",12,3\r\n\"dentsim13.dat\",6,2\r\n");
+    SeedRandom(1);
+    const SampleResult r = ExtractToothSample(D(), 5, quiet);
+    EXPECT_EQ(r.teeth, 5);
+    EXPECT_FALSE(r.appended);
+    EXPECT_EQ(ReadAll(dir / "dentsim_e5.csv"), a + b);
+    EXPECT_EQ(ReadAll(dir / "dentsim_e5_pos.csv"),
+              "\"dentsim12.dat\",1,1,1\r\n\"dentsim12.dat\",2,5,2\r\n\"dentsim12.dat\",3,9,3\r\n"
+              "\"dentsim13.dat\",1,1,1\r\n\"dentsim13.dat\",2,4,2\r\n");
+    // A second extract adds to the same files and says so.
+    SeedRandom(2);
+    EXPECT_TRUE(ExtractToothSample(D(), 5, quiet).appended);
+    EXPECT_EQ(ReadAll(dir / "dentsim_e5.csv"), a + b + a + b);
+    // More teeth than the list holds, or a size that is not whole: refused, nothing added.
+    EXPECT_THROW(ExtractToothSample(D(), 6, quiet), UserError);
+    EXPECT_THROW(ExtractToothSample(D(), 2.5, quiet), UserError);
+    EXPECT_FALSE(fs::exists(dir / "dentsim_e6.csv"));
+}
+
+TEST_F(MultiToothTest, SampleDrawsDistinctTeethInFileOrder) {
+    std::string a;
+    for (int t = 1; t <= 40; ++t)
+        a += "A" + std::to_string(t) + "\r\nq\r\n1,1,1\r\n666\r\n";
+    Write("dentsim12.dat", a);
+    Write("dentsim_e1000_ToothCount.csv", "\"dentsim12.dat\",160,40\r\n");
+    SeedRandom(9);
+    EXPECT_EQ(ExtractToothSample(D(), 7, quiet).teeth, 7);
+    // 7 position lines: ranks 1..7, teeth distinct and rising, each at line 4 (t - 1) + 1,
+    // and the sample holds their first lines in that order.
+    std::istringstream pos(ReadAll(dir / "dentsim_e7_pos.csv"));
+    const std::string sample = ReadAll(dir / "dentsim_e7.csv");
+    std::string line;
+    int rank = 0, lastTooth = 0;
+    std::size_t at = 0;
+    while (std::getline(pos, line)) {
+        ++rank;
+        int r = 0, l = 0, t = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "\"dentsim12.dat\",%d,%d,%d", &r, &l, &t), 3) << line;
+        EXPECT_EQ(r, rank);
+        EXPECT_GT(t, lastTooth);
+        EXPECT_EQ(l, 4 * (t - 1) + 1);
+        const std::string head = "A" + std::to_string(t) + "\r\n";
+        EXPECT_EQ(sample.compare(at, head.size(), head), 0) << sample;
+        at += head.size() + 15;  // "q", "1,1,1" and "666" with their line ends
+        lastTooth = t;
+    }
+    EXPECT_EQ(rank, 7);
+}
+
+TEST(ToothExport, FileNameCodes) {
+    // Codes 4, 5 and 6 of two characters and code 11 of one get a "0" appended; no 0
+    // stands before the point of a value below 1.
+    Tooth t;
+    const double p[12] = {0, 0.00123, 0.5, 3, 5, 0.25, 0.5, 0.007, 0.008, 0.009, 0.01, 5000};
+    for (int k = 1; k <= 11; ++k)
+        t.params[k] = p[k];
+    EXPECT_EQ(ToothFileName(t), "P123_50000_30_.50_250_500_7_8_9_10_50");
+    t.params[11] = 500;
+    t.params[4] = 100;
+    EXPECT_EQ(ToothFileName(t), "P123_50000_30_100_250_500_7_8_9_10_.5");
+}
+
+TEST_F(MultiToothTest, ToothExportsCsvBitmapVrml) {
+    Tooth t;
+    t.grid = XYZMatrix(3, 2);
+    const double z[2][3] = {{0, 1, 2}, {3, kEmptyZ, 4}};
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 3; ++c)
+            t.grid(c, r) = XYZPoint{static_cast<double>(c), static_cast<double>(r), z[r - 1][c - 1]};
+    t.zMin = 0;
+    t.zMax = 4;
+    t.gridded = true;
+    const std::string csv = (dir / "t.csv").string();
+    WriteToothCSV(csv, t);
+    EXPECT_EQ(ReadAll(csv), "1,1,0\r\n2,1,1\r\n3,1,2\r\n1,2,3\r\n2,2,9999\r\n3,2,4\r\n");
+    // top row first: row 2 (191, empty 0, 255), then row 1 (0, 64, 128)
+    EXPECT_EQ(ToothGreyLevels(t), (std::vector<std::uint8_t>{191, 0, 255, 0, 64, 128}));
+    Tooth flat = t;
+    flat.zMax = flat.zMin;
+    EXPECT_EQ(ToothGreyLevels(flat), std::vector<std::uint8_t>(6, 0));
+    const std::string w = ToothVrmlText(t, "/x/P1.wrl");
+    EXPECT_EQ(w.substr(0, w.find("NavigationInfo")), "#VRML V2.0 utf8\r\n# VRML of /x/P1.wrl\r\n\r\n");
+    EXPECT_NE(w.find("  position  1  10  .5\r\n"), std::string::npos) << w;
+    EXPECT_NE(w.find("  orientation 0 0.707 0.707 3.141 }\r\n"), std::string::npos);
+    EXPECT_NE(w.find("   scale 1 1 1\r\n"), std::string::npos);
+    EXPECT_NE(w.find("            xDimension  3 \r\n            zDimension  2 \r\n"
+                     "            xSpacing 1\r\n            zSpacing 1\r\n"),
+              std::string::npos);
+    // heights from the last column to the first; the empty cell at zMin, not 9999
+    EXPECT_NE(w.find("height [\r\n 2  1  0 \r\n 4  0  3 \r\n] } } ] }\r\n"), std::string::npos) << w;
+}
+
+}  // namespace
+}  // namespace orv
