@@ -51,24 +51,30 @@ std::vector<std::string_view> Fields(std::string_view line) {
     return out;
 }
 
-// One tooth's lines as read: its block (parameter and point lines, no end line).
+// One tooth's lines: its block (parameter and point lines, no end line).
 struct ToothText {
     std::int64_t firstLine = 0;  // number of the block's first line
-    std::string text;            // the lines, each ended by '\n'
-    std::int64_t lines = 0;
+    std::string_view text;       // the lines with their ends
 };
 
 void ParseTooth(const std::string& path, const ToothText& in, std::int64_t pointCount,
                 GridSizeRule rule, Tooth& t, MultiToothReadReport& local) {
     std::string_view rest(in.text);
+    std::int64_t lines = 0;
+    ForEachTextLine(rest, [&lines](std::string_view) { ++lines; });
+    // The next line of the block and its end (LF, CR LF or a lone CR).
     auto nextLine = [&rest]() {
-        const std::size_t e = rest.find('\n');
-        std::string_view l = rest.substr(0, e);
-        rest.remove_prefix(e == std::string_view::npos ? rest.size() : e + 1);
+        std::size_t e = 0;
+        while (e < rest.size() && rest[e] != '\n' && rest[e] != '\r')
+            ++e;
+        const std::string_view l = rest.substr(0, e);
+        if (e < rest.size() && rest[e] == '\r') ++e;
+        if (e < rest.size() && rest[e] == '\n') ++e;
+        rest.remove_prefix(e);
         return l;
     };
     // Parameters: the leading field is passed over, then parameter 11, then 1 to 10.
-    if (in.lines >= 2) {
+    if (lines >= 2) {
         const std::string_view l1 = nextLine();
         const std::string_view l2 = nextLine();
         std::vector<std::string_view> f = Fields(l1);
@@ -90,6 +96,10 @@ void ParseTooth(const std::string& path, const ToothText& in, std::int64_t point
     }
     t.pointCount = std::max<std::int64_t>(pointCount, 0);
     if (pointCount <= 3) return;  // not gridded; its lines are passed over
+    if (lines < pointCount + 2)
+        throw UserError("The tooth beginning at " + LineText(path, in.firstLine) +
+                            " has fewer point lines than its end line says.",
+                        kMultiTitle);
 
     std::vector<XYZPoint> points;
     points.reserve(static_cast<std::size_t>(pointCount));
@@ -128,33 +138,117 @@ bool IsToothEndLine(std::string_view line) {
     return line.find("666") != std::string_view::npos;
 }
 
-ToothFileCount CountToothFile(const std::string& path, Progress& progress) {
-    ToothFileCount c;
-    LineReader in(path, "multi-tooth file");
-    std::string_view line;
-    bool lastIsEnd = false;
-    while (in.Next(line)) {
-        lastIsEnd = IsToothEndLine(line);
-        if (lastIsEnd) c.endLine.push_back(static_cast<std::int64_t>(in.LineNumber()));
-        if ((in.LineNumber() & 0xFFFF) == 0) progress.Step(0, 1);
+namespace {
+
+// The bytes of a whole file. Throws UserError (a TextFileError) naming the file.
+std::string WholeFile(const std::string& path) {
+    RequireRegularFile(path, "multi-tooth file");
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    std::FILE* f = ec ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!f) throw TextFileError("Cannot read the multi-tooth file \"" + path + "\".");
+    std::string text(static_cast<std::size_t>(size), '\0');
+    const std::size_t got = std::fread(text.data(), 1, text.size(), f);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed || got != text.size())
+        throw TextFileError("Cannot read the multi-tooth file \"" + path + "\".");
+    return text;
+}
+
+// The lines of text[begin, end) (begin at a line start, end after a line end or at the
+// end of the text): how many, and the end lines among them with their byte ranges.
+struct PieceCount {
+    std::int64_t lines = 0;
+    std::vector<std::int64_t> endLine;  // line numbers within the piece, from 1
+    std::vector<std::int64_t> endBegin, endAfter;  // the end line's first byte, and the
+                                                   // first byte after its line end
+};
+PieceCount CountPiece(std::string_view text, std::size_t begin, std::size_t end) {
+    PieceCount c;
+    std::size_t i = begin;
+    while (i < end) {
+        const std::size_t lineBegin = i;
+        int sixes = 0;
+        bool hit = false;
+        while (i < end && text[i] != '\n' && text[i] != '\r') {
+            sixes = text[i] == '6' ? sixes + 1 : 0;
+            hit = hit || sixes >= 3;
+            ++i;
+        }
+        if (i < end && text[i] == '\r') ++i;
+        if (i < end && text[i] == '\n' && (i == lineBegin || text[i - 1] != '\n')) ++i;
+        ++c.lines;
+        if (hit) {
+            c.endLine.push_back(c.lines);
+            c.endBegin.push_back(static_cast<std::int64_t>(lineBegin));
+            c.endAfter.push_back(static_cast<std::int64_t>(i));
+        }
     }
-    c.lines = static_cast<std::int64_t>(in.LineNumber());
-    if (!lastIsEnd) c.endLine.push_back(c.lines + 1);
+    return c;
+}
+
+}  // namespace
+
+ToothFileCount CountToothFile(const std::string& path, Progress& progress) {
+    progress.Step(0, 2);
+    const std::string text = WholeFile(path);
+    progress.Step(1, 2);
+    // Pieces of about 4 MB, each ending just after a line feed (so that a CR LF pair is
+    // never cut), counted side by side and joined in order.
+    std::vector<std::size_t> cuts{0};
+    constexpr std::size_t kPiece = std::size_t{4} << 20;
+    while (cuts.back() < text.size()) {
+        std::size_t next = std::min(text.size(), cuts.back() + kPiece);
+        while (next < text.size() && text[next - 1] != '\n')
+            ++next;
+        cuts.push_back(next);
+    }
+    std::vector<PieceCount> pieces(cuts.size() - 1);
+    parallel_for(pieces.size(), [&](std::size_t k) { pieces[k] = CountPiece(text, cuts[k], cuts[k + 1]); });
+    ToothFileCount c;
+    c.bytes = static_cast<std::int64_t>(text.size());
+    std::int64_t nextBlock = 0;
+    bool lastIsEnd = false;
+    for (const PieceCount& p : pieces) {
+        for (std::size_t e = 0; e < p.endLine.size(); ++e) {
+            c.endLine.push_back(c.lines + p.endLine[e]);
+            c.blockBegin.push_back(nextBlock);
+            c.blockEnd.push_back(p.endBegin[e]);
+            nextBlock = p.endAfter[e];
+        }
+        lastIsEnd = !p.endLine.empty() && p.endLine.back() == p.lines;
+        c.lines += p.lines;
+    }
+    if (!lastIsEnd) {
+        c.endLine.push_back(c.lines + 1);
+        c.blockBegin.push_back(nextBlock);
+        c.blockEnd.push_back(c.bytes);
+    }
+    progress.Step(2, 2);
     return c;
 }
 
 CSVSpacing ToothSpacing(const std::vector<XYZPoint>& points) {
     CSVSpacing s;
     double down = kNoSpacing;
+    // A step equal to the last one weighed cannot change what it found: only new steps
+    // are weighed (the rounding is the costly part).
+    double lastDx = std::nan(""), lastDy = std::nan("");
     for (std::size_t i = 1; i < points.size(); ++i) {
         const double dx = points[i].x - points[i - 1].x;
-        const double dx6 = RoundHalfEven(dx, 6);
-        if (dx6 > 0 && dx6 < s.XInt) s.XInt = RoundHalfEven(dx, 10);
-        if (dx6 < 0 && -dx6 < down) down = RoundHalfEven(-dx, 10);
-        if (points[i].x == points[i - 1].x) {
+        if (dx != lastDx) {
+            const double dx6 = RoundHalfEven(dx, 6);
+            if (dx6 > 0 && dx6 < s.XInt) s.XInt = RoundHalfEven(dx, 10);
+            if (dx6 < 0 && -dx6 < down) down = RoundHalfEven(-dx, 10);
+            lastDx = dx;
+        }
+        if (dx == 0) {
             const double dy = points[i].y - points[i - 1].y;
+            if (dy == lastDy) continue;
             const double dy6 = RoundHalfEven(dy, 6);
             if (dy6 > 0 && dy6 < s.YInt) s.YInt = RoundHalfEven(dy, 10);
+            lastDy = dy;
         }
     }
     if (s.XInt == kNoSpacing) s.XInt = down;
@@ -207,22 +301,30 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
     store = MultiToothStore{};
     report = MultiToothReadReport{};
     const std::int64_t noTeeth = count.NoTeeth();
+    const std::string text = WholeFile(path);
+    if (static_cast<std::int64_t>(text.size()) != count.bytes)
+        throw UserError("The multi-tooth file " + path +
+                            " changed after its teeth were counted; read it again.",
+                        kMultiTitle);
     store.teeth.reserve(static_cast<std::size_t>(noTeeth));
-    LineReader in(path, "multi-tooth file");
 
-    // Teeth are gathered a batch at a time, sequentially, and parsed and gridded side by
-    // side; they enter the store in file order.
-    constexpr std::size_t kBatch = 512;
-    std::vector<ToothText> batch;
-    std::vector<std::int64_t> batchPoints;
-    std::int64_t prevEnd = 0;
-    std::string_view line;
-    auto flush = [&]() {
-        const std::size_t n = batch.size();
+    // Teeth are parsed and gridded side by side, a batch at a time (between batches the
+    // progress is shown and a stop is seen); they enter the store in file order.
+    constexpr std::int64_t kBatch = 1024;
+    progress.Step(0, noTeeth);
+    for (std::int64_t from = 0; from < noTeeth; from += kBatch) {
+        const std::size_t n = static_cast<std::size_t>(std::min(kBatch, noTeeth - from));
         std::vector<Tooth> teeth(n);
         std::vector<MultiToothReadReport> local(n);
         parallel_for(n, [&](std::size_t k) {
-            ParseTooth(path, batch[k], batchPoints[k], rule, teeth[k], local[k]);
+            const std::size_t t = static_cast<std::size_t>(from) + k;
+            const std::int64_t prevEnd = t == 0 ? 0 : count.endLine[t - 1];
+            ToothText tt;
+            tt.firstLine = prevEnd + 1;
+            tt.text = std::string_view(text).substr(
+                static_cast<std::size_t>(count.blockBegin[t]),
+                static_cast<std::size_t>(count.blockEnd[t] - count.blockBegin[t]));
+            ParseTooth(path, tt, count.endLine[t] - prevEnd - 3, rule, teeth[k], local[k]);
         });
         for (std::size_t k = 0; k < n; ++k) {
             const MultiToothReadReport& l = local[k];
@@ -238,29 +340,8 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
             }
             store.teeth.push_back(std::move(teeth[k]));
         }
-        batch.clear();
-        batchPoints.clear();
         progress.Step(store.NoTeeth(), noTeeth);
-    };
-    progress.Step(0, noTeeth);
-    for (std::int64_t t = 0; t < noTeeth; ++t) {
-        const std::int64_t end = count.endLine[static_cast<std::size_t>(t)];
-        ToothText tt;
-        tt.firstLine = prevEnd + 1;
-        // the block's lines, then its end line (passed over; the last tooth may have none)
-        for (std::int64_t l = prevEnd + 1; l < end; ++l) {
-            if (!in.Next(line)) break;
-            tt.text.append(line.data(), line.size());
-            tt.text.push_back('\n');
-            ++tt.lines;
-        }
-        if (end <= count.lines) in.Next(line);
-        batchPoints.push_back(end - prevEnd - 3);
-        batch.push_back(std::move(tt));
-        prevEnd = end;
-        if (batch.size() == kBatch) flush();
     }
-    if (!batch.empty()) flush();
 }
 
 int SplitToothFile(const std::string& path, const std::string& dir, const std::string& base,

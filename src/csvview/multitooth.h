@@ -23,11 +23,17 @@ bool IsToothEndLine(std::string_view line);
 
 // The count pass: lines of the file, and each tooth's end line (numbered from 1; a last
 // tooth without one ends at the line after the last).
+// Line ends as everywhere: LF, CR LF or a lone CR.
 struct ToothFileCount {
     std::int64_t lines = 0;
     std::vector<std::int64_t> endLine;  // one per tooth
+    // Byte offsets in the file: where each tooth's block (its parameter and point lines)
+    // begins and where its end line begins (the file's size for a tooth without one).
+    std::vector<std::int64_t> blockBegin, blockEnd;
+    std::int64_t bytes = 0;  // the file's size when counted
     std::int64_t NoTeeth() const { return static_cast<std::int64_t>(endLine.size()); }
 };
+// Reads the whole file once; the text is scanned in pieces side by side.
 ToothFileCount CountToothFile(const std::string& path, Progress& progress);
 
 struct Tooth {
