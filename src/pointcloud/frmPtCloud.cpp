@@ -46,6 +46,12 @@ class PointsProgress : public ProgressBarFeedback {
     QLabel* label_;
 };
 
+// A point file read with the bar moving and Esc stopping it.
+PointCloud ReadWithProgress(QProgressBar* bar, const std::string& path, int valuesPerPoint) {
+    ProgressBarFeedback progress(bar);
+    return ReadPointText(path, valuesPerPoint, progress);
+}
+
 // A file of the list named in a message that ends one cloud of a batch.
 UserError ForFile(const std::string& path, const UserError& e) {
     return UserError(path + ":\n" + e.what(), e.title());
@@ -327,9 +333,9 @@ void frmPtCloud::cmbTipNo_Click() {
 void frmPtCloud::cmdEnamThickCalc_Click() {
     BusyCursor busy;
     if (FileCount() != 2) return;
-    const auto cloud1 = ReadPointText(PtFilePath[0]).points;
+    const auto cloud1 = ReadWithProgress(pbarPtsPrcd, PtFilePath[0], 3).points;
     txtNoPts->setText(QString::number(cloud1.size()));
-    const auto cloud2 = ReadPointText(PtFilePath[1]).points;
+    const auto cloud2 = ReadWithProgress(pbarPtsPrcd, PtFilePath[1], 3).points;
     NearestResult result;
     {
         PointsProgress progress(pbarPtsPrcd, txtNoPtsPrcd);
@@ -350,8 +356,14 @@ void frmPtCloud::cmdCreateBlankingFile_Click() {
     const int count = FileCount();
     for (int i = 0; i < count; ++i) {
         CurrentFile = i;
-        // A cloud that fails shows its message and the batch goes on with the next.
-        RunHandler("Create blanking file", [this] { CreateBlankingFile(); });
+        // A cloud that fails shows its message and the batch goes on with the next; Esc
+        // stops the batch.
+        try {
+            CreateBlankingFile();
+        } catch (const UserError& e) {
+            busy.Restore();
+            MsgBox(e.what(), MsgButtons::OK, e.title());
+        }
     }
     cmdClearFilenames_Click();
 }
@@ -361,7 +373,7 @@ void frmPtCloud::CreateBlankingFile() {
     std::vector<XYZPoint> points;
     OutlineResult r;
     try {
-        points = ReadPointText(PtFilePath[i]).points;
+        points = ReadWithProgress(pbarPtsPrcd, PtFilePath[i], 3).points;
         if (chkMould->isChecked()) MirrorForMould(points);
         PointsProgress progress(nullptr, nullptr);
         r = TraceOutline(points, ValOf(txtBlnBinSize), PointCloudOutlineRules(), progress);
@@ -401,7 +413,7 @@ void frmPtCloud::cmdRemoveUndercuts_Click() {
 void frmPtCloud::RemoveUndercuts() {
     const auto i = static_cast<std::size_t>(CurrentFile);
     if (i == 0) PtRejName.assign(PtFilePath.size(), {});
-    auto points = ReadPointText(PtFilePath[i]).points;
+    auto points = ReadWithProgress(pbarPtsPrcd, PtFilePath[i], 3).points;
     txtNoPts->setText(QString::number(points.size()));
     const bool mould = chkMould->isChecked();
     if (mould) MirrorForMould(points);
@@ -451,7 +463,7 @@ void frmPtCloud::cmdPointsToWrl_Click() {
     BusyCursor busy;
     if (FileCount() < 2) return;
     const bool coloured = optXYZT->isChecked();
-    const PointCloud cloud = ReadPointText(PtFilePath[0], coloured ? 4 : 3);
+    const PointCloud cloud = ReadWithProgress(pbarPtsPrcd, PtFilePath[0], coloured ? 4 : 3);
     txtNoPts->setText(QString::number(cloud.points.size()));
     if (cloud.points.empty())
         throw UserError("The points file \"" + PtFilePath[0] + "\" holds no points; nothing was written.");

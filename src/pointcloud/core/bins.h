@@ -27,6 +27,6 @@ BinnedPoints SortIntoBins(int cols, int rows, const std::vector<int>& col, const
 
 // The most bins a grid of the point tools may have: beyond it the bin size is too small
 // for the extent of the cloud (the grid would not fit in memory).
-inline constexpr std::int64_t kMaxBins = 400'000'000;
+inline constexpr std::int64_t kMaxBins = 100'000'000;
 
 }  // namespace orv

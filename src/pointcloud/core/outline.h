@@ -3,6 +3,14 @@
 // the x-y plane over a grid of square bins, written as a closed blanking outline, with
 // filler points for the empty bins. One implementation for the point-cloud window and
 // the conversion window; the differences between the two are the rules below.
+//   point-cloud window: TraceOutline(points, b, PointCloudOutlineRules()); on Closed the
+//     blanking file of OutlineVertices in PointFileForm::Print and the fillers
+//     FillerRule::EveryEmptyBin; TooLong and TooManyDeadEnds show their messages.
+//   conversion window: TraceOutline(points, b0, ConversionOutlineRules()); on Closed the
+//     blanking file of OffsetOutline(points, r.outline, F, r.grid.binSize) and
+//     OutlineInfoText(r.grid.binSize, F), comma lines, the fillers FillerRule::SpreadOut;
+//     TooManyDeadEnds shows kOutlineDeadEndsMessage.
+// Both read the cloud with ReadPointText and mirror it with MirrorForMould first.
 #include <cstdint>
 #include <string>
 #include <vector>

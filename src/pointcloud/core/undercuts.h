@@ -2,7 +2,11 @@
 // Undercut removal: every point is judged against the highest point of a square window
 // around it in the x-y plane, and points lying too far below that top are rejected.
 // One implementation for the point-cloud window and the conversion window; they differ
-// only in the settings they derive, the names and the file form, which stay theirs.
+// only in the settings they derive, the names and the file form, which stay theirs:
+//   point-cloud window: UndercutStemFromTexts, files in PointFileForm::Print;
+//   conversion window:  UndercutStemFromValues, files in PointFileForm::Comma;
+// both with "Use default settings": binSize = radius, threshold =
+// DefaultUndercutThreshold(radius), growth 0.25, the threshold rule.
 #include <string>
 #include <vector>
 
