@@ -679,14 +679,16 @@ void RenderPage(QPainter& painter, const Page& page, const PageView& view, QSize
         }
         const auto& m = static_cast<const Map&>(*s);
         const Box b = m.GetBox();
-        // Maps wholly outside the target are passed over.
+        // Maps wholly outside the target (with their labels and colour scale) are passed
+        // over; their scale bars may stand anywhere and are cheap to draw.
         const QRectF area(view.ToPixel(b.left - 1, b.top + 1), view.ToPixel(b.Right() + 2, b.Bottom() - 1));
-        if (!area.intersects(target)) continue;
-        // A surface's axes run along its base, behind and under it.
-        if (m.IsSurface()) DrawAxes(painter, m, view);
-        RenderMap(painter, m, view, size);
-        if (!m.IsSurface()) DrawAxes(painter, m, view);
-        DrawColourScale(painter, m, view);
+        if (area.intersects(target)) {
+            // A surface's axes run along its base, behind and under it.
+            if (m.IsSurface()) DrawAxes(painter, m, view);
+            RenderMap(painter, m, view, size);
+            if (!m.IsSurface()) DrawAxes(painter, m, view);
+            DrawColourScale(painter, m, view);
+        }
         for (const auto& bar : m.ScaleBars()) DrawScaleBar(painter, m, *bar, view);
     }
     painter.restore();

@@ -205,6 +205,24 @@ TEST(PlotRender, PixelsMapToGridCoordinatesAndBack) {
     EXPECT_NEAR(hit->y, 2.5, 1e-9);
 }
 
+// A scale bar stands where it was put, drawn even when its map is out of view.
+TEST(PlotRender, ScaleBarDrawnAwayFromItsMap) {
+    plot::Page page;
+    auto m = page.AddMap(plot::MapType::Relief, MakeGrid(Dome), "dome.grd");
+    auto bar = m->AddScaleBar();
+    bar->SetCycleSpacing(2.5);
+    bar->SetNumCycles(4);  // 10 map units: half the map's width
+    bar->SetLeft(m->Left() + 30);
+    bar->SetTop(m->Top());
+    const plot::Box barBox{bar->Left(), bar->Top(), 10 / m->xMapPerPU(), 0.08};
+    const plot::Box view{bar->Left() - 1, bar->Top() + 1, 5, 2};
+    const QSize size(500, 200);
+    const auto v = plot::PageView::Fit(view, size, 0);
+    const QImage img = plot::RenderPageImage(page, v, size);
+    ASSERT_LT(m->GetBox().Right(), v.left);  // the map is out of this view
+    EXPECT_GT(Ink(img, v, barBox, 0.01), 100);
+}
+
 // Nodes that are no number count as blank, and views far in or far out draw without
 // fault: a deep zoom onto one cell, a map far off the target, the whole page a few
 // pixels across.
@@ -218,6 +236,7 @@ TEST(PlotRender, ExtremeViewsAndNonFiniteNodes) {
                       plot::MapType::Surface})
         maps.push_back(page.AddMap(type, g, "odd.grd"));
     EXPECT_GT(maps[0]->ZMin(), 0.0);  // the infinity is not the lowest height
+    maps[0]->AddScaleBar();
     const QSize size(300, 200);
     const auto corner = maps[0]->MapToPage(15.0, 5.0);
     for (double ppu : {1e-6, 1.0, 1e4, 1e9}) {
