@@ -14,8 +14,9 @@ if ! command -v clang++ >/dev/null; then
   exit 1
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-      -DORV_FUZZ=ON -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCH=OFF >/dev/null
-# The whole program is built, so that clang++ checks every source, not only the readers.
+      -DORV_FUZZ=ON -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF >/dev/null
+# The whole program and its tests are built, so that clang++ checks every source, not
+# only the readers (the tests run in the other builds).
 cmake --build "$build" -j "$jobs"
 cmake --build "$build" -j "$jobs" --target orv_fuzzers
 

@@ -1,9 +1,9 @@
 #include "app/toolwindows.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
-#include <QCoreApplication>
 #include <map>
 #include <vector>
 
