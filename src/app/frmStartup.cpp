@@ -23,6 +23,7 @@
 #include "planes/frmLandFind.h"
 #include "planes/frmPlaneFit.h"
 #include "planes/frmRotateAll.h"
+#include "planes/surffns_link.h"
 #include "platform/core/errors.h"
 #include "platform/modal.h"
 #include "pointcloud/frmPtCloud.h"
@@ -86,6 +87,8 @@ frmStartup::frmStartup(QWidget* parent) : QMainWindow(parent) {
     link.useSurferPID = [this] { return chkSurferPID->isChecked(); };
     link.surferPIDText = [this] { return txtSurferPID->text().toStdString(); };
     Surfer().link = std::move(link);
+    // The plane fit plots through the Surfer functions window, loaded unseen.
+    SetSurfFnsLoader([]() -> frmSurfFns& { return LoadToolWindow<frmSurfFns>(); });
 
     RunHandler("Start-up", [this] { Form_Load(); });
 }

@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 
 #include "engine/automation/application.h"
+#include "gridfns/frmSurfFns.h"
 #include "planes/planefit.h"
+#include "planes/surffns_link.h"
 #include "platform/core/busy.h"
 #include "shared/files.h"
 #include "shared/textio.h"
@@ -109,6 +111,17 @@ frmPlaneFit::frmPlaneFit(QWidget* parent) : QWidget(parent) {
             [this] { cmdOccVect_Click(); });
 }
 
+frmPlaneFit::~frmPlaneFit() = default;
+
+frmSurfFns& frmPlaneFit::SurfFns() {
+    if (frmSurfFns* w = LoadSurfFnsWindow()) return *w;
+    if (!ownSurfFns_) {
+        ownSurfFns_ = std::make_unique<frmSurfFns>();
+        ownSurfFns_->Form_Load();
+    }
+    return *ownSurfFns_;
+}
+
 void frmPlaneFit::TakeGrid() {
     FitSurfer = AttachSurfer();
     const std::string name = Str(Text1->text());
@@ -145,6 +158,8 @@ void frmPlaneFit::cmdPFit_Click() {
                                        {"InGridA", FitGrid},
                                        {"InGridB", planeGrid},
                                        {"OutGridC", both}});
+        // Plotted only when it was made: a shaded relief map.
+        if (chkPlotIntersectionGrid->isChecked()) SurfFns().PlotSurfer(both, 1);
     }
 }
 

@@ -2,6 +2,7 @@
 // "Fit plane": a plane fitted to digitised points of a topography grid, written as a
 // plane grid and a plane formula file; the plane perpendicular to the occlusal vector.
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "platform/filelists.h"
@@ -19,11 +20,13 @@ class QRadioButton;
 namespace orv {
 
 class FilePicker;
+class frmSurfFns;
 
 class frmPlaneFit : public QWidget {
     Q_OBJECT
   public:
     explicit frmPlaneFit(QWidget* parent = nullptr);
+    ~frmPlaneFit() override;
 
     void Option1_Click();
     void Option2_Click();
@@ -71,6 +74,9 @@ class frmPlaneFit : public QWidget {
   private:
     // Attaches, checks the grid name and sets the folder, grid, base name and stem.
     void TakeGrid();
+    // The Surfer functions window to plot through, loaded without showing it.
+    frmSurfFns& SurfFns();
+    std::unique_ptr<frmSurfFns> ownSurfFns_;
 };
 
 }  // namespace orv

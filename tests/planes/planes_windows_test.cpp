@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/automation/documents.h"
 #include "engine/grid/gridfile.h"
 #include "planes/frmEnamOut.h"
 #include "planes/frmLandFind.h"
@@ -57,6 +58,7 @@ TEST_F(PlaneWindows, PlaneFitGivesTheDigitisedPlaneInTheBoxAndTheFormulaFile) {
         w.picker->MoveTo(Dir());
         w.Text1->setText("m1.grd");
         w.chkIntersectionGrid->setChecked(true);
+        w.chkPlotIntersectionGrid->setChecked(true);
         if (version == 8) {  // four of the five points
             w.Option3->click();
             w.Text2->setText("4");
@@ -80,8 +82,32 @@ TEST_F(PlaneWindows, PlaneFitGivesTheDigitisedPlaneInTheBoxAndTheFormulaFile) {
         const engine::Grid both = engine::ReadGridFile(dir.file("m1top+plane.grd"));
         EXPECT_NEAR(both.at(3, 3), plane(3, 3), 1e-9);
         EXPECT_FALSE(Exists("m1pl0.dat"));
+        // The intersection grid plotted as a relief map through the grid functions window.
+        const auto maps = engine::AsPlot(AttachSurfer()->ActiveDocument(), "test")->Page().Maps();
+        ASSERT_FALSE(maps.empty());
+        EXPECT_EQ(maps.back()->GridPath(), dir.file("m1top+plane.grd"));
+        EXPECT_EQ(maps.back()->Type(), engine::plot::MapType::Relief);
         engine::QuitAllInstances();
     }
+}
+
+TEST_F(PlaneWindows, PlaneFitPlotsNothingWhenNoIntersectionGridIsMade) {
+    WritePlaneGrid("m1.grd");
+    frmPlaneFit w;
+    w.picker->MoveTo(Dir());
+    w.Text1->setText("m1.grd");
+    w.chkPlotIntersectionGrid->setChecked(true);
+    ScriptedMsgBox box;
+    Digitise(box, "Use 'Digitise' to define points to fit plane.", "digit.dat",
+             "1,1\r\n8.5,2\r\n4,7.25\r\n");
+    w.cmdPFit->click();
+    EXPECT_TRUE(Exists("m1planeform.txt"));
+    EXPECT_FALSE(Exists("m1top+plane.grd"));
+    // (The engine window may show the grid being digitised; nothing else is drawn.)
+    for (const auto& doc : AttachSurfer()->AllDocuments())
+        if (doc->Kind() == engine::DocKind::Plot)
+            for (const auto& map : engine::AsPlot(doc, "test")->Page().Maps())
+                EXPECT_EQ(map->GridPath(), dir.file("m1.grd"));
 }
 
 TEST_F(PlaneWindows, PlaneFitRefusesMissingGridAndPointCountsWithoutAPlane) {
