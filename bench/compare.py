@@ -68,8 +68,12 @@ def write_dsrb(path, n):
         f.write(z.astype("<f8").tobytes())
 
 
-def run_once(argv):
-    """Wall and CPU seconds of one run of argv (its output discarded)."""
+def run_once(argv, fresh=()):
+    """Wall and CPU seconds of one run of argv (its output discarded); the files in
+    `fresh` are removed first, untimed, so that the run writes them anew."""
+    for f in fresh:
+        if os.path.exists(f):
+            os.remove(f)
     t0 = time.perf_counter()
     p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     err = p.stderr.read()
@@ -86,17 +90,17 @@ def run_once(argv):
 LONG_RUN = 20.0
 
 
-def compare(ours, theirs, runs):
+def compare(ours, theirs, runs, fresh=()):
     """Medians (wall, cpu) of each side; one warm-up each, then turns."""
-    wa, wb = run_once(ours), run_once(theirs)
+    wa, wb = run_once(ours, fresh), run_once(theirs, fresh)
     a = [wa] if wa[0] > LONG_RUN else []
     b = [wb] if wb[0] > LONG_RUN else []
     repeat_a, repeat_b = not a, not b
     for _ in range(runs):
         if repeat_a:
-            a.append(run_once(ours))
+            a.append(run_once(ours, fresh))
         if repeat_b:
-            b.append(run_once(theirs))
+            b.append(run_once(theirs, fresh))
     med = lambda xs, i: statistics.median(x[i] for x in xs)
     return (med(a, 0), med(a, 1)), (med(b, 0), med(b, 1))
 
@@ -135,8 +139,8 @@ def main():
     rows = []
     checks = []
 
-    def row(what, ours, peer, theirs):
-        (ow, oc), (tw, tc) = compare(ours, theirs, args.runs)
+    def row(what, ours, peer, theirs, fresh=()):
+        (ow, oc), (tw, tc) = compare(ours, theirs, args.runs, fresh)
         rows.append((what, peer, ow, tw, oc, tc))
         print(f"  {what:<34} ours {ow:7.3f} s   {peer} {tw:7.3f} s   {tw / ow:5.2f}x",
               flush=True)
@@ -223,14 +227,19 @@ def main():
             run_once([member, "GridConvert", "InGrid=" + d("in7.grd"),
                       "OutGrid=" + d("in6.grd"), "OutFmt=3"])
             if have("gdal_translate"):
-                row("copy DSRB 2001^2", [member, "GridConvert", "InGrid=" + d("in7.grd"),
-                                         "OutGrid=" + d("o7.grd"), "OutFmt=1"],
-                    "gdal_translate", ["gdal_translate", "-q", "-of", "GS7BG", d("in7.grd"),
-                                       d("g7.grd")])
-                row("copy DSBB 2001^2", [member, "GridConvert", "InGrid=" + d("in6.grd"),
-                                         "OutGrid=" + d("o6.grd"), "OutFmt=3"],
-                    "gdal_translate", ["gdal_translate", "-q", "-of", "GSBG", d("in6.grd"),
-                                       d("g6.grd")])
+                # Our grid files replace an existing file by renaming a finished temporary
+                # file over it, so that no half-written grid is ever left; on ext4 renaming
+                # over a file starts writing the new one out at once. gdal_translate writes
+                # in place. So each copy is timed twice: onto a new file, and replacing.
+                for fmt, code, src, ours_out, gdal_fmt, gdal_out in (
+                        ("DSRB", "1", "in7.grd", "o7.grd", "GS7BG", "g7.grd"),
+                        ("DSBB", "3", "in6.grd", "o6.grd", "GSBG", "g6.grd")):
+                    ours = [member, "GridConvert", "InGrid=" + d(src), "OutGrid=" + d(ours_out),
+                            "OutFmt=" + code]
+                    theirs = ["gdal_translate", "-q", "-of", gdal_fmt, d(src), d(gdal_out)]
+                    row(f"copy {fmt} 2001^2, new file", ours, "gdal_translate", theirs,
+                        fresh=(d(ours_out), d(gdal_out)))
+                    row(f"copy {fmt} 2001^2, replacing", ours, "gdal_translate", theirs)
                 for ours_f, theirs_f in (("o7.grd", "g7.grd"), ("o6.grd", "g6.grd")):
                     a, b = read_gdal(d(ours_f)), read_gdal(d(theirs_f))
                     same = np.array_equal(np.isnan(a), np.isnan(b)) and \
