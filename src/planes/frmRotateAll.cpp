@@ -166,6 +166,8 @@ void frmRotateAll::cmdEnterGrid_Click() {
     const std::string name = Str(Text1->text());
     if (EqualsNoCase(name, "*.grd") || name.empty())
         throw UserError("Choose grid filename", "Filename");
+    // A new grid replaces the last one's points, also when this step ends early.
+    AreaPoints.clear();
     RotDir = DirWithSep(Str(Label1->text()));
     RotBase = BaseLessExt4(name);
     RotInGrid = RotDir + name;

@@ -179,6 +179,8 @@ TEST(LandmarkCore, UnmatchedLandmarksCountAsZeroAndAreListed) {
     WriteLandmarkHeightFile(dir.file("t2z.dat"), {{1, 1}, {4.5, 5}}, run.match[1]);
     EXPECT_EQ(dir.read("t2z.dat"), "1,1,1.75\r\n4.5,5,\r\n");
     EXPECT_EQ(LandmarkHeightFileName("/d/trial1.dat"), "/d/trial1z.dat");
+    WriteTrialLine(dir.file("t.bln"), {{1, 1}, {4.5, 5}, {0.25, -2}});
+    EXPECT_EQ(dir.read("t.bln"), "3,0\r\n1,1\r\n4.5,5\r\n.25,-2\r\n");
     // The first of two rows with the landmark's x and y wins.
     const TrialMatch m = MatchTrial({{2, 2}}, {{2, 2, 7, 0, 1}, {2, 2, 9, 3, 2}});
     EXPECT_EQ(*m.z[0], 7);

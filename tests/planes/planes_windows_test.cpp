@@ -264,6 +264,36 @@ TEST_F(PlaneWindows, EnamelOutlinesWriteBothFilesWithSegmentSeparators) {
     }
 }
 
+// The rake window's carnassial form: a crest code in the stem, the facet plane named by
+// the grid alone, the unit vector.
+TEST_F(PlaneWindows, OcclusalVectorWithACrestCodeReadsThePlaneOfTheGrid) {
+    WritePlaneGrid("m1.grd", Plane{0.5, 0, 3});
+    dir.write("m1planeform.txt", "z(x,y) = 0 + 0y + 1x\r\n");
+    const SurferRef app = AttachSurfer();
+    OccVectorOptions opt;
+    opt.instruction = "Use 'Digitise' to define two cusp tips.";
+    opt.folder = dir.str() + "/";
+    opt.gridPath = dir.file("m1.grd");
+    opt.base = "m1";
+    opt.stem = opt.folder + "m1prpac";
+    opt.tag = "_ctp";
+    opt.carnassial = true;
+    ScriptedMsgBox box;
+    Digitise(box, opt.instruction, "digit.dat", "2,3\r\n2,2\r\n");
+    const auto v = FindOccVector(app, opt);
+    ASSERT_TRUE(v);
+    const Vec3 u = UnitVector(*v, "occlusal vector");
+    EXPECT_NEAR(u.x, std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(u.z, std::sqrt(0.5), 1e-12);
+    EXPECT_TRUE(Exists("m1prpac_ctp.dat"));
+    EXPECT_TRUE(Exists("m1prpac_ctpz.dat"));
+    // Cancel: nothing copied, no vector.
+    std::filesystem::remove(dir.file("m1prpac_ctp.dat"));
+    box.Expect("Save as digit.dat", MsgResult::Cancel, "Digitise map");
+    EXPECT_FALSE(FindOccVector(app, opt));
+    EXPECT_FALSE(Exists("m1prpac_ctp.dat"));
+}
+
 TEST_F(PlaneWindows, EnamelOccVectorIsTheUnitVectorOfTwoKnownPoints) {
     WritePlaneGrid("m1.grd", Plane{0, 0, 2});
     frmEnamOut w;
@@ -443,6 +473,38 @@ TEST_F(PlaneWindows, RotationByItsOwnPlaneIsFlatAndAboutXByZeroKeepsTheHeights) 
         EXPECT_NEAR(lo, plane.c / std::sqrt(1.3125), 1e-6);
         EXPECT_TRUE(Exists("m1trs.dat"));
         std::filesystem::remove(dir.file("m1trs.dat"));
+        engine::QuitAllInstances();
+    }
+}
+
+TEST_F(PlaneWindows, RotationOfADigitisedAreaLeavesTheBlankedNodesOut) {
+    const Plane plane{0.5, -0.25, 3};
+    WritePlaneGrid("m1.grd", plane);
+    dir.write("m1planeform.txt", PlaneFormulaLine(plane.a, plane.b, plane.c) + "\r\n");
+    for (int version : {6, 8}) {
+        SCOPED_TRACE(version);
+        UseVersion(version);
+        frmRotateAll w;
+        w.Form_Load();
+        w.picker1->MoveTo(Dir());
+        w.Text1->setText("m1.grd");
+        ScriptedMsgBox box;
+        Digitise(box, "Use 'Digitise' to define area of tooth to rotate.", "digit.dat",
+                 "1.5,1.5\r\n6.5,1.5\r\n6.5,5.5\r\n1.5,5.5\r\n");
+        w.cmdEnterGrid->click();
+        EXPECT_EQ(Read("m1_tap.bln").substr(0, 2), " 5");
+        const engine::Grid area = engine::ReadGridFile(dir.file("m1_tab.grd"));
+        int kept = 0;
+        for (double z : area.z)
+            kept += engine::IsBlank(z) ? 0 : 1;
+        EXPECT_EQ(kept, 20);  // x 2..6, y 2..5
+        w.Option2->click();
+        w.picker2->MoveTo(Dir());
+        w.Text2->setText("m1planeform.txt");
+        w.cmdRotPlane->click();
+        EXPECT_EQ(CountLines(dir.file("m1trs.dat")), kept);
+        const engine::Grid g = engine::ReadGridFile(dir.file("m1trs.grd"));
+        EXPECT_NEAR(g.dx(), 0.5, 1e-12) << "half the original spacing";
         engine::QuitAllInstances();
     }
 }
