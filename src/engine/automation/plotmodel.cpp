@@ -212,6 +212,7 @@ Map::Map(MapType type, std::shared_ptr<const Grid> grid, std::string path, const
     yLength_ = yr / scale;
     left_ = where.centreX - xLength_ / 2;
     top_ = where.centreY + yLength_ / 2;
+    UpdateProjection();
     if (IsSurface()) FitSurfaceBox();
     if (where.bottom) top_ = *where.bottom + yLength_;
 
@@ -365,21 +366,26 @@ void Map::SetViewTilt(double deg) {
     FitSurfaceBox();
 }
 
+void Map::UpdateProjection() {
+    const double r = view_.rotation * kDeg, t = view_.tilt * kDeg;
+    cosR_ = std::cos(r), sinR_ = std::sin(r), cosT_ = std::cos(t), sinT_ = std::sin(t);
+    // The eye stands three diagonals of the surface's box away from its centre.
+    const Grid& g = *grid_;
+    const double dx = (g.xMax - g.xMin) / xPerPU_, dy = (g.yMax - g.yMin) / yPerPU_;
+    const double dz = (zMax_ - zMin_) / zPerPU_;
+    eye_ = 3 * std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 Projected Map::Project(double x, double y, double z) const {
     const Grid& g = *grid_;
     const double X = (x - (g.xMin + g.xMax) / 2) / xPerPU_;
     const double Y = (y - (g.yMin + g.yMax) / 2) / yPerPU_;
     const double Z = (z - (zMin_ + zMax_) / 2) / zPerPU_;
-    const double r = view_.rotation * kDeg, t = view_.tilt * kDeg;
-    const double xr = X * std::cos(r) - Y * std::sin(r);
-    const double yr = X * std::sin(r) + Y * std::cos(r);
-    Projected p{xr, yr * std::sin(t) + Z * std::cos(t), Z * std::sin(t) - yr * std::cos(t)};
+    const double xr = X * cosR_ - Y * sinR_;
+    const double yr = X * sinR_ + Y * cosR_;
+    Projected p{xr, yr * sinT_ + Z * cosT_, Z * sinT_ - yr * cosT_};
     if (view_.projection == kPerspective) {
-        // The eye stands three diagonals of the surface's box away from its centre.
-        const double dx = (g.xMax - g.xMin) / xPerPU_, dy = (g.yMax - g.yMin) / yPerPU_;
-        const double dz = (zMax_ - zMin_) / zPerPU_;
-        const double eye = 3 * std::sqrt(dx * dx + dy * dy + dz * dz);
-        const double f = eye / (eye - p.depth);
+        const double f = eye_ / (eye_ - p.depth);
         p.x *= f;
         p.y *= f;
     }
@@ -390,6 +396,7 @@ Projected Map::Project(double x, double y, double z) const {
 
 void Map::FitSurfaceBox() {
     const double cx = left_ + xLength_ / 2, cy = top_ - yLength_ / 2;
+    UpdateProjection();
     projOffX_ = projOffY_ = 0;
     const Grid& g = *grid_;
     double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
@@ -423,9 +430,8 @@ std::optional<std::array<double, 2>> Map::PageToMap(double px, double py) const 
     if (!TopView()) return std::nullopt;
     const double sx = px - (left_ + xLength_ / 2) + projOffX_;
     const double sy = py - (top_ - yLength_ / 2) + projOffY_;
-    const double r = view_.rotation * kDeg;
-    const double X = sx * std::cos(r) + sy * std::sin(r);
-    const double Y = -sx * std::sin(r) + sy * std::cos(r);
+    const double X = sx * cosR_ + sy * sinR_;
+    const double Y = -sx * sinR_ + sy * cosR_;
     const double x = (g.xMin + g.xMax) / 2 + X * xPerPU_;
     const double y = (g.yMin + g.yMax) / 2 + Y * yPerPU_;
     const double tol = 1e-9 * std::max(g.xMax - g.xMin, g.yMax - g.yMin);

@@ -293,6 +293,10 @@ class Map : public Shape {
     std::vector<std::shared_ptr<ScaleBar>> bars_;
     SurfaceView view_;
     double projOffX_ = 0, projOffY_ = 0;  // centre of a surface's projection bounds
+    // The view's sines and cosines and the eye's distance (perspective), kept with the
+    // view so that projecting a point takes no trigonometry.
+    void UpdateProjection();
+    double cosR_ = 1, sinR_ = 0, cosT_ = 0, sinT_ = 1, eye_ = 0;
 };
 
 // The round step (1, 2, 2.5 or 5 times a power of ten) nearest above range / count.

@@ -410,16 +410,31 @@ void DrawSurface(QPainter& p, const Map& m, const PageView& view) {
         QPointF pts[4];
         QRgb colour;
     };
-    std::vector<Quad> quads;
     std::vector<int> cs, rs;
     for (int c = 0; c < g.nCols - 1; c += step) cs.push_back(c);
     cs.push_back(g.nCols - 1);
     for (int r = 0; r < g.nRows - 1; r += step) rs.push_back(r);
     rs.push_back(g.nRows - 1);
+    // Each lattice node projected once: its pixel and depth.
+    const std::size_t w = cs.size();
+    std::vector<QPointF> pixel(w * rs.size());
+    std::vector<double> depth(w * rs.size());
+    for (std::size_t j = 0; j < rs.size(); ++j) {
+        for (std::size_t i = 0; i < w; ++i) {
+            const double z = g.at(cs[i], rs[j]);
+            if (NoHeight(z)) continue;
+            const Projected pr = m.Project(g.X(cs[i]), g.Y(rs[j]), z);
+            pixel[j * w + i] = view.ToPixel(cx + pr.x, cy + pr.y);
+            depth[j * w + i] = pr.depth;
+        }
+    }
+    std::vector<Quad> quads;
+    quads.reserve((w - 1) * (rs.size() - 1));
     for (std::size_t j = 0; j + 1 < rs.size(); ++j) {
-        for (std::size_t i = 0; i + 1 < cs.size(); ++i) {
+        for (std::size_t i = 0; i + 1 < w; ++i) {
             const int c[4] = {cs[i], cs[i + 1], cs[i + 1], cs[i]};
             const int r[4] = {rs[j], rs[j], rs[j + 1], rs[j + 1]};
+            const std::size_t at[4] = {j * w + i, j * w + i + 1, (j + 1) * w + i + 1, (j + 1) * w + i};
             double z[4];
             bool blank = false;
             for (int k = 0; k < 4; ++k) {
@@ -430,9 +445,8 @@ void DrawSurface(QPainter& p, const Map& m, const PageView& view) {
             Quad q;
             q.depth = 0;
             for (int k = 0; k < 4; ++k) {
-                const Projected pr = m.Project(g.X(c[k]), g.Y(r[k]), z[k]);
-                q.pts[k] = view.ToPixel(cx + pr.x, cy + pr.y);
-                q.depth += pr.depth / 4;
+                q.pts[k] = pixel[at[k]];
+                q.depth += depth[at[k]] / 4;
             }
             // Normal in page space from the diagonals.
             const double ax = (g.X(c[2]) - g.X(c[0])) / m.xMapPerPU();
