@@ -257,12 +257,24 @@ void frmLandFind::Calculate() {
     // Unmatched landmarks enter the table with height and distance 0, as stored
     // tables were computed; say so, so that nobody publishes them unknowingly.
     const auto unmatched = UnmatchedLandmarks(Run);
-    if (!unmatched.empty()) {
-        std::string text =
-            "No slice row matched these landmarks; they entered the results "
-            "with height 0 and distance 0:";
-        for (const auto& u : unmatched)
-            text += "\n" + u;
+    const auto blank = BlankLandmarks(Run);
+    if (!unmatched.empty() || !blank.empty()) {
+        std::string text;
+        if (!unmatched.empty()) {
+            text =
+                "No slice row matched these landmarks; they entered the results with height "
+                "0 and distance 0:";
+            for (const auto& u : unmatched)
+                text += "\n" + u;
+        }
+        if (!blank.empty()) {
+            if (!text.empty()) text += "\n\n";
+            text +=
+                "These landmarks lie on blank parts of the grid; they entered the results "
+                "with the blank value as their height:";
+            for (const auto& b : blank)
+                text += "\n" + b;
+        }
         busy.Restore();
         MsgBox(text, MsgButtons::OK, "Landmark");
     }

@@ -293,14 +293,25 @@ std::string PlaneDistanceBlock(const LandmarkStats& s, const std::string& line,
     return o.str();
 }
 
-std::vector<std::string> UnmatchedLandmarks(const LandmarkRun& run) {
+namespace {
+template <class Pred>
+std::vector<std::string> ListLandmarks(const LandmarkRun& run, Pred pick) {
     std::vector<std::string> out;
     for (int i = 0; i < run.Trials(); ++i)
         for (std::size_t j = 0; j < run.match[i].z.size(); ++j)
-            if (!run.match[i].z[j])
+            if (pick(run.match[i].z[j]))
                 out.push_back("trial " + std::to_string(i + 1) + ", landmark " +
                               std::to_string(j + 1));
     return out;
+}
+}  // namespace
+
+std::vector<std::string> UnmatchedLandmarks(const LandmarkRun& run) {
+    return ListLandmarks(run, [](const std::optional<double>& z) { return !z; });
+}
+
+std::vector<std::string> BlankLandmarks(const LandmarkRun& run) {
+    return ListLandmarks(run, [](const std::optional<double>& z) { return z && *z > kSliceBlank; });
 }
 
 }  // namespace orv

@@ -96,7 +96,10 @@ std::string ToothLengthText(const LandmarkStats& s);
 std::string PlaneDistanceBlock(const LandmarkStats& s, const std::string& line,
                                const PlaneCoefs& plane);
 
-// "Trial i, landmark j" for every landmark no slice row matched; empty when none.
+// "trial i, landmark j" for every landmark no slice row matched; empty when none.
 std::vector<std::string> UnmatchedLandmarks(const LandmarkRun& run);
+// The same for landmarks matched on a blank node (height above 1.7e38): they enter
+// the statistics with the blank value as their height.
+std::vector<std::string> BlankLandmarks(const LandmarkRun& run);
 
 }  // namespace orv

@@ -175,6 +175,9 @@ TEST(LandmarkCore, UnmatchedLandmarksCountAsZeroAndAreListed) {
     const LandmarkStats s = ComputeLandmarkStats(run);
     EXPECT_DOUBLE_EQ(s.zMean[1], 4.25 / 2);
     EXPECT_EQ(UnmatchedLandmarks(run), (std::vector<std::string>{"trial 2, landmark 2"}));
+    EXPECT_TRUE(BlankLandmarks(run).empty());
+    run.match[0].z[0] = 1.70141e38;  // a landmark off the grid: the blank value
+    EXPECT_EQ(BlankLandmarks(run), (std::vector<std::string>{"trial 1, landmark 1"}));
     TempDir dir;
     WriteLandmarkHeightFile(dir.file("t2z.dat"), {{1, 1}, {4.5, 5}}, run.match[1]);
     EXPECT_EQ(dir.read("t2z.dat"), "1,1,1.75\r\n4.5,5,\r\n");

@@ -264,6 +264,24 @@ TEST_F(PlaneWindows, EnamelOutlinesWriteBothFilesWithSegmentSeparators) {
     }
 }
 
+// A double-click in the grid list enters the topography, then the plane, then nothing.
+TEST_F(PlaneWindows, EnamelDoubleClickEntersTopographyThenPlane) {
+    WritePlaneGrid("m1.grd");
+    dir.write("m1planeform.txt", "z(x,y) = 3 + -0.25y + 0.5x\r\n");
+    frmEnamOut w;
+    w.Form_Load();
+    w.picker->MoveTo(Dir());
+    ASSERT_EQ(w.File3->List(0), "m1.grd");
+    w.File3->SetListIndex(0);
+    for (int click = 1; click <= 3; ++click)
+        emit w.File3->DblClick();
+    EXPECT_TRUE(w.TopoEntered);
+    EXPECT_TRUE(w.PlaneEntered);
+    EXPECT_EQ(w.TopoStem, dir.file("m1"));
+    EXPECT_EQ(w.lblXValue->text(), "0.5");
+    EXPECT_EQ(w.lblCValue->text(), "3");
+}
+
 // The rake window's carnassial form: a crest code in the stem, the facet plane named by
 // the grid alone, the unit vector.
 TEST_F(PlaneWindows, OcclusalVectorWithACrestCodeReadsThePlaneOfTheGrid) {
