@@ -1,17 +1,18 @@
 #include "gridfns/frmSurfFns.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <atomic>
 #include <filesystem>
 
 #include "engine/automation/application.h"
 #include "engine/automation/plotobjects.h"
 #include "engine/automation/registry.h"
+#include "gridfns/enginecalls.h"
+#include "gridfns/gridops.h"
 #include "gridfns/plotlayout.h"
+#include "gridfns/scratch.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
 #include "platform/progressbar.h"
@@ -29,46 +30,6 @@ namespace {
 const char* const kTypeGrd = "Surfer grid file (*.grd)";
 const char* const kTypeTxt = "Hawk text file (*.txt)";
 const char* const kTypeAll = "Show all files (*.*)";
-
-// A file of this run's own in the system's temporary folder, removed on every way out,
-// for the intermediate files a step needs (never beside the user's grid, where a file
-// of the researcher's could carry the same name).
-class PrivateTempFile {
-  public:
-    explicit PrivateTempFile(const std::string& ext) {
-        static std::atomic<int> counter{0};
-        path = (std::filesystem::temp_directory_path() /
-                ("orvelin-surffns-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
-                 std::to_string(++counter) + ext))
-                   .string();
-    }
-    ~PrivateTempFile() {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
-    PrivateTempFile(const PrivateTempFile&) = delete;
-    PrivateTempFile& operator=(const PrivateTempFile&) = delete;
-    std::string path;
-};
-
-engine::Application& App() {
-    if (!Surfer().app) throw UserError("The grid engine is not attached. Repeat the step.");
-    return *Surfer().app;
-}
-
-void CallGridBlank(const std::string& in, const std::string& bln, const std::string& out) {
-    if (SurferIsV6())
-        App().v6("GridBlank", {in, bln, out, 1});
-    else
-        App().v8("GridBlank", {{"InGrid", in}, {"BlankFile", bln}, {"OutGrid", out}});
-}
-
-void CallGridConvertXYZ(const std::string& in, const std::string& out) {
-    if (SurferIsV6())
-        App().v6("GridConvert", {in, out, 3});
-    else
-        App().v8("GridConvert", {{"InGrid", in}, {"OutGrid", out}, {"OutFmt", 4}});
-}
 
 // The blanked grid's remaining nodes gridded again over its own geometry, so that the
 // bubbles fill from their neighbours.
@@ -156,6 +117,161 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
     bl->addWidget(fraTeeth, 4, 0, 1, 2);
     bl->addWidget(cmdBlank, 5, 1);
     bl->setRowStretch(6, 1);
+
+    // "Extract smaller grid" and "Fix resolution".
+    fraExtract = MakeFrame(this, "fraExtract", "Extract smaller grid");
+    chkRedArea = MakeCheck(fraExtract, "chkRedArea", "Reduce grid area", false);
+    optRedAreaMax = MakeOption(fraExtract, "optRedAreaMax", "Max unblanked area", true);
+    optRedAreaDig = MakeOption(fraExtract, "optRedAreaDig", "Digitise area", false);
+    MakeOptionGroup(this, {optRedAreaMax, optRedAreaDig});
+    chkRedRow = MakeCheck(fraExtract, "chkRedRow", "Reduce no. row/col", false);
+    optRedRowFactor = MakeOption(fraExtract, "optRedRowFactor", "Factor", true);
+    txtRedRowFactor = MakeText(fraExtract, "txtRedRowFactor", "2");
+    optRedRowMax = MakeOption(fraExtract, "optRedRowMax", "Max no.", false);
+    txtRedRowMax = MakeText(fraExtract, "txtRedRowMax", "100");
+    MakeOptionGroup(this, {optRedRowFactor, optRedRowMax});
+    cmdExtract = MakeButton(fraExtract, "cmdExtract", "Extract");
+    {
+        auto* g = new QGridLayout(fraExtract);
+        g->addWidget(chkRedArea, 0, 0, 1, 2);
+        g->addWidget(optRedAreaMax, 1, 0);
+        g->addWidget(optRedAreaDig, 1, 1);
+        g->addWidget(chkRedRow, 2, 0, 1, 2);
+        g->addWidget(optRedRowFactor, 3, 0);
+        g->addWidget(txtRedRowFactor, 3, 1);
+        g->addWidget(optRedRowMax, 4, 0);
+        g->addWidget(txtRedRowMax, 4, 1);
+        g->addWidget(cmdExtract, 5, 1);
+    }
+    cmdFixResolution = MakeButton(this, "cmdFixResolution", "Fix resolution");
+
+    // "Smooth grid".
+    fraSmooth = MakeFrame(this, "fraSmooth", "Smooth grid");
+    optPDFilter = MakeOption(fraSmooth, "optPDFilter", "Pre-defined filters (v8 only)", true);
+    cmbPDFilter = MakeCombo(fraSmooth, "cmbPDFilter");
+    for (const auto& f : PredefinedFilters())
+        cmbPDFilter->addItem(f.item, f.number);
+    cmbPDFilter->setCurrentIndex(-1);
+    optDefFilter = MakeOption(fraSmooth, "optDefFilter", "Define filter", false);
+    MakeOptionGroup(this, {optPDFilter, optDefFilter});
+    txtFilterSize = MakeText(fraSmooth, "txtFilterSize", "3");
+    txtWeight = MakeText(fraSmooth, "txtWeight", "3");
+    txtCWeight = MakeText(fraSmooth, "txtCWeight", "3");
+    txtNoTimes = MakeText(fraSmooth, "txtNoTimes", "1");
+    chkCurvature = MakeCheck(fraSmooth, "chkCurvature", "Curvature", false);
+    cmdSmooth = MakeButton(fraSmooth, "cmdSmooth", "Smooth");
+    {
+        auto* g = new QGridLayout(fraSmooth);
+        g->addWidget(optPDFilter, 0, 0, 1, 2);
+        g->addWidget(cmbPDFilter, 1, 0, 1, 2);
+        g->addWidget(optDefFilter, 2, 0, 1, 2);
+        g->addWidget(new QLabel("Filter size (n)"), 3, 0);
+        g->addWidget(txtFilterSize, 3, 1);
+        g->addWidget(new QLabel("Weight/power"), 4, 0);
+        g->addWidget(txtWeight, 4, 1);
+        g->addWidget(new QLabel("Central weight"), 5, 0);
+        g->addWidget(txtCWeight, 5, 1);
+        g->addWidget(new QLabel("No. times"), 6, 0);
+        g->addWidget(txtNoTimes, 6, 1);
+        g->addWidget(chkCurvature, 7, 0);
+        g->addWidget(cmdSmooth, 7, 1);
+    }
+
+    // "Process grid".
+    fraProcess = MakeFrame(this, "fraProcess", "Process grid");
+    optMirror = MakeOption(fraProcess, "optMirror", "Mirror", true);
+    optMirrorX = MakeOption(fraProcess, "optMirrorX", "X", true);
+    optMirrorY = MakeOption(fraProcess, "optMirrorY", "Y", false);
+    optMirrorZ = MakeOption(fraProcess, "optMirrorZ", "Z", false);
+    MakeOptionGroup(this, {optMirrorX, optMirrorY, optMirrorZ});
+    optRotate = MakeOption(fraProcess, "optRotate", "Rotate CW", false);
+    optRotate90 = MakeOption(fraProcess, "optRotate90", "90°", true);
+    optRotate180 = MakeOption(fraProcess, "optRotate180", "180°", false);
+    optRotate270 = MakeOption(fraProcess, "optRotate270", "270°", false);
+    MakeOptionGroup(this, {optRotate90, optRotate180, optRotate270});
+    optTerrain = MakeOption(fraProcess, "optTerrain", "Terrain", false);
+    cmbProcess = MakeCombo(fraProcess, "cmbProcess", {"Terrain slope", "Terrain aspect"});
+    txtTAMinSlope = MakeText(fraProcess, "txtTAMinSlope", "10");
+    optInverse = MakeOption(fraProcess, "optInverse", "Inverse", false);
+    optMouldRotate = MakeOption(fraProcess, "optMouldRotate", "Mould rotation", false);
+    MakeOptionGroup(this, {optMirror, optRotate, optTerrain, optInverse, optMouldRotate});
+    cmdProcess = MakeButton(fraProcess, "cmdProcess", "Process");
+    {
+        auto* g = new QGridLayout(fraProcess);
+        g->addWidget(optMirror, 0, 0);
+        g->addWidget(optMirrorX, 0, 1);
+        g->addWidget(optMirrorY, 0, 2);
+        g->addWidget(optMirrorZ, 0, 3);
+        g->addWidget(optRotate, 1, 0);
+        g->addWidget(optRotate90, 1, 1);
+        g->addWidget(optRotate180, 1, 2);
+        g->addWidget(optRotate270, 1, 3);
+        g->addWidget(optTerrain, 2, 0);
+        g->addWidget(cmbProcess, 2, 1, 1, 3);
+        g->addWidget(new QLabel("Terrain aspect min slope"), 3, 0, 1, 3);
+        g->addWidget(txtTAMinSlope, 3, 3);
+        g->addWidget(optInverse, 4, 0);
+        g->addWidget(optMouldRotate, 4, 1, 1, 2);
+        g->addWidget(cmdProcess, 5, 3);
+    }
+
+    // "Compare two grids".
+    fraCompare = MakeFrame(this, "fraCompare", "Compare two grids");
+    optCompareMax = MakeOption(fraCompare, "optCompareMax", "Maximum", true);
+    optCompareMin = MakeOption(fraCompare, "optCompareMin", "Minimum", false);
+    MakeOptionGroup(this, {optCompareMax, optCompareMin});
+    txtCompGridOutGridText = MakeText(fraCompare, "txtCompGridOutGridText", "_top+plane");
+    cmdCompareGrids = MakeButton(fraCompare, "cmdCompareGrids", "Compare");
+    {
+        auto* g = new QGridLayout(fraCompare);
+        auto* note = new QLabel(
+            "Compares each grid with the next grid added, e.g. a topographic grid with a plane "
+            "grid.");
+        note->setWordWrap(true);
+        g->addWidget(note, 0, 0, 1, 2);
+        g->addWidget(optCompareMax, 1, 0);
+        g->addWidget(optCompareMin, 1, 1);
+        g->addWidget(new QLabel("Add to output filename"), 2, 0);
+        g->addWidget(txtCompGridOutGridText, 2, 1);
+        g->addWidget(cmdCompareGrids, 3, 1);
+    }
+
+    // "Regrid at exact resolution".
+    fraRegrid = MakeFrame(this, "fraRegrid", "Regrid at exact resolution");
+    txtExactNoRC = MakeText(fraRegrid, "txtExactNoRC", "150");
+    optExactNoRC = MakeOption(fraRegrid, "optExactNoRC", "rows/cols", true);
+    optExactNoR = MakeOption(fraRegrid, "optExactNoR", "rows (Y)", false);
+    optExactNoC = MakeOption(fraRegrid, "optExactNoC", "cols (X)", false);
+    MakeOptionGroup(this, {optExactNoRC, optExactNoR, optExactNoC});
+    optRegridGrd = MakeOption(fraRegrid, "optRegridGrd", "Use grid files", true);
+    optRegridTxt = MakeOption(fraRegrid, "optRegridTxt", "Use txt files", false);
+    MakeOptionGroup(this, {optRegridGrd, optRegridTxt});
+    txtRegridDelChar = MakeText(fraRegrid, "txtRegridDelChar", "1");
+    chkRegridIndivTeeth =
+        MakeCheck(fraRegrid, "chkRegridIndivTeeth", "Indiv. teeth (multi teeth blanked)", false);
+    cmdRegridExactResol = MakeButton(fraRegrid, "cmdRegridExactResol", "Regrid");
+    {
+        auto* g = new QGridLayout(fraRegrid);
+        g->addWidget(new QLabel("Exact no.:"), 0, 0);
+        g->addWidget(txtExactNoRC, 0, 1);
+        g->addWidget(optExactNoRC, 1, 0);
+        g->addWidget(optExactNoR, 1, 1);
+        g->addWidget(optExactNoC, 1, 2);
+        g->addWidget(optRegridGrd, 2, 0);
+        g->addWidget(optRegridTxt, 2, 1);
+        g->addWidget(new QLabel("Del from grd fname"), 3, 0);
+        g->addWidget(txtRegridDelChar, 3, 1);
+        g->addWidget(chkRegridIndivTeeth, 4, 0, 1, 3);
+        g->addWidget(cmdRegridExactResol, 5, 2);
+    }
+
+    // "Rezero grid" and "Calculate".
+    fraRezero = MakeFrame(this, "fraRezero", "Rezero grid");
+    cmdReZero = MakeButton(fraRezero, "cmdReZero", "Rezero");
+    (new QVBoxLayout(fraRezero))->addWidget(cmdReZero);
+    fraCalculate = MakeFrame(this, "fraCalculate", "Calculate");
+    cmdSAVol = MakeButton(fraCalculate, "cmdSAVol", "SA and Vol");
+    (new QVBoxLayout(fraCalculate))->addWidget(cmdSAVol);
 
     // "Plot output".
     fraPlotOutput = MakeFrame(this, "fraPlotOutput", "Plot output");
@@ -251,9 +367,20 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
     left->addLayout(list);
 
     auto* right = new QVBoxLayout;
-    auto* ops = new QHBoxLayout;
-    ops->addWidget(fraBlank, 1);
-    ops->addWidget(fraPlotOutput, 1);
+    auto* ops = new QGridLayout;
+    ops->addWidget(fraBlank, 0, 0);
+    ops->addWidget(fraExtract, 0, 1);
+    ops->addWidget(fraPlotOutput, 0, 2, 2, 1);
+    ops->addWidget(fraSmooth, 1, 0);
+    ops->addWidget(fraProcess, 1, 1);
+    ops->addWidget(fraCompare, 2, 0);
+    ops->addWidget(fraRegrid, 2, 1);
+    auto* small = new QVBoxLayout;
+    small->addWidget(cmdFixResolution);
+    small->addWidget(fraRezero);
+    small->addWidget(fraCalculate);
+    small->addStretch();
+    ops->addLayout(small, 2, 2);
     right->addLayout(ops);
     right->addStretch();
     right->addWidget(cmdExit, 0, Qt::AlignRight);
@@ -274,6 +401,19 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
     OnEvent(cmdClearFilenames, &QPushButton::clicked, this, "Clear filenames",
             [this] { cmdClearFilenames_Click(); });
     OnEvent(cmdBlank, &QPushButton::clicked, this, "Blank", [this] { cmdBlank_Click(); });
+    OnEvent(cmdCompareGrids, &QPushButton::clicked, this, "Compare",
+            [this] { cmdCompareGrids_Click(); });
+    OnEvent(cmdReZero, &QPushButton::clicked, this, "Rezero", [this] { cmdReZero_Click(); });
+    OnEvent(cmdSAVol, &QPushButton::clicked, this, "SA and Vol", [this] { cmdSAVol_Click(); });
+    OnEvent(cmdExtract, &QPushButton::clicked, this, "Extract", [this] { cmdExtract_Click(); });
+    OnEvent(cmdFixResolution, &QPushButton::clicked, this, "Fix resolution",
+            [this] { cmdFixResolution_Click(); });
+    OnEvent(cmdRegridExactResol, &QPushButton::clicked, this, "Regrid",
+            [this] { cmdRegridExactResol_Click(); });
+    OnEvent(cmdProcess, &QPushButton::clicked, this, "Process", [this] { cmdProcess_Click(); });
+    OnEvent(cmdSmooth, &QPushButton::clicked, this, "Smooth", [this] { cmdSmooth_Click(); });
+    OnEvent(chkCurvature, &QCheckBox::clicked, this, "Curvature",
+            [this] { chkCurvature_Click(); });
     OnEvent(cmdPlotGrid, &QPushButton::clicked, this, "Plot grid", [this] { cmdPlotGrid_Click(); });
     OnEvent(cmdPresetA, &QPushButton::clicked, this, "Above", [this] { cmdPresetA_Click(); });
     OnEvent(cmdPresetD, &QPushButton::clicked, this, "Default", [this] { cmdPresetD_Click(); });
@@ -282,6 +422,8 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
 
 void frmSurfFns::Form_Load() {
     cmbFileType->setCurrentText(kTypeGrd);
+    cmbPDFilter->setCurrentText("Moving average (nxn)");
+    cmbProcess->setCurrentText("Terrain slope");
 }
 
 void frmSurfFns::cmbFileType_Click() {
@@ -358,17 +500,30 @@ void frmSurfFns::cmdClearFilenames_Click() {
 
 void frmSurfFns::RunBatch(bool clearAlways, const std::function<void()>& check,
                           const std::function<Next(int, BusyCursor&)>& work) {
+    BatchRules rules;
+    rules.clearAlways = clearAlways;
+    RunBatch(rules, check, work);
+}
+
+void frmSurfFns::RunBatch(const BatchRules& rules, const std::function<void()>& check,
+                          const std::function<Next(int, BusyCursor&)>& work) {
     BusyCursor busy;
     PrepareSurfer();
     int count = FileList.FileCount();
-    if (count == 0) {
+    if (count == 0 && rules.addWhenEmpty) {
         AddChosenFile(busy);
         count = FileList.FileCount();
     }
     if (count > 0 && check) check();
-    // Repaints between files; Esc stops the run before the next file (the list stays).
+    // Repaints between files; Esc stops the run before the next file, or between the
+    // steps of a long one (the list stays).
     ProgressBarFeedback progress(nullptr);
-    for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
+    batchProgress_ = &progress;
+    struct Reset {
+        Progress*& p;
+        ~Reset() { p = nullptr; }
+    } reset{batchProgress_};
+    for (FileIndex = 1; FileIndex <= count; FileIndex += rules.step) {
         progress.Step(FileIndex - 1, count);
         const Next next = work(FileIndex, busy);
         if (next == Next::StopKeepList) return;
@@ -377,7 +532,11 @@ void frmSurfFns::RunBatch(bool clearAlways, const std::function<void()>& check,
             return;
         }
     }
-    if (clearAlways || chkClearFilenames->isChecked()) cmdClearFilenames_Click();
+    if (rules.clearAlways || chkClearFilenames->isChecked()) cmdClearFilenames_Click();
+}
+
+void frmSurfFns::CheckCancel() const {
+    if (batchProgress_) batchProgress_->ThrowIfCancelled();
 }
 
 int frmSurfFns::PlotTypeChosen() const {

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gridfns/batchlist.h"
 #include "gridfns/blanking.h"
@@ -22,6 +23,7 @@ class QRadioButton;
 namespace orv {
 
 class BusyCursor;
+class Progress;
 class FilePicker;
 
 class frmSurfFns : public QWidget {
@@ -38,6 +40,16 @@ class frmSurfFns : public QWidget {
     void cmdClearFilenames_Click();
     void cmdPlotGrid_Click();
     void cmdBlank_Click();
+    void cmdCompareGrids_Click();
+    void cmdReZero_Click();
+    void cmdSAVol_Click();
+    void cmdExtract_Click();
+    void cmdFixResolution_Click();
+    void cmdRegridExactResol_Click();
+    void cmdProcess_Click();
+    void cmdSmooth_Click();
+    // Ticking "Curvature" loads the curvature presets; unticking the defaults.
+    void chkCurvature_Click();
     void cmdExit_Click();
 
     // ---- plotting, public for the windows that plot through this one
@@ -91,6 +103,67 @@ class frmSurfFns : public QWidget {
     QGroupBox* fraTeeth;
     std::array<QCheckBox*, kTeethBoxes> chkTeeth;
     QPushButton* cmdBlank;
+    // "Extract smaller grid".
+    QGroupBox* fraExtract;
+    QCheckBox* chkRedArea;
+    QRadioButton* optRedAreaMax;
+    QRadioButton* optRedAreaDig;
+    QCheckBox* chkRedRow;
+    QRadioButton* optRedRowFactor;
+    QLineEdit* txtRedRowFactor;
+    QRadioButton* optRedRowMax;
+    QLineEdit* txtRedRowMax;
+    QPushButton* cmdExtract;
+    QPushButton* cmdFixResolution;
+    // "Smooth grid".
+    QGroupBox* fraSmooth;
+    QRadioButton* optPDFilter;
+    QComboBox* cmbPDFilter;
+    QRadioButton* optDefFilter;
+    QLineEdit* txtFilterSize;
+    QLineEdit* txtWeight;
+    QLineEdit* txtCWeight;
+    QLineEdit* txtNoTimes;
+    QCheckBox* chkCurvature;
+    QPushButton* cmdSmooth;
+    // "Process grid".
+    QGroupBox* fraProcess;
+    QRadioButton* optMirror;
+    QRadioButton* optMirrorX;
+    QRadioButton* optMirrorY;
+    QRadioButton* optMirrorZ;
+    QRadioButton* optRotate;
+    QRadioButton* optRotate90;
+    QRadioButton* optRotate180;
+    QRadioButton* optRotate270;
+    QRadioButton* optTerrain;
+    QComboBox* cmbProcess;
+    QLineEdit* txtTAMinSlope;
+    QRadioButton* optInverse;
+    QRadioButton* optMouldRotate;
+    QPushButton* cmdProcess;
+    // "Compare two grids".
+    QGroupBox* fraCompare;
+    QRadioButton* optCompareMax;
+    QRadioButton* optCompareMin;
+    QLineEdit* txtCompGridOutGridText;
+    QPushButton* cmdCompareGrids;
+    // "Regrid at exact resolution".
+    QGroupBox* fraRegrid;
+    QLineEdit* txtExactNoRC;
+    QRadioButton* optExactNoRC;
+    QRadioButton* optExactNoR;
+    QRadioButton* optExactNoC;
+    QRadioButton* optRegridGrd;
+    QRadioButton* optRegridTxt;
+    QLineEdit* txtRegridDelChar;
+    QCheckBox* chkRegridIndivTeeth;
+    QPushButton* cmdRegridExactResol;
+    // "Rezero grid", "Calculate".
+    QGroupBox* fraRezero;
+    QPushButton* cmdReZero;
+    QGroupBox* fraCalculate;
+    QPushButton* cmdSAVol;
     // "Plot output".
     QGroupBox* fraPlotOutput;
     QCheckBox* chkPlotSurfer;
@@ -126,7 +199,18 @@ class frmSurfFns : public QWidget {
     // How one file's work ends a batch run.
     enum class Next { Go, StopKeepList, StopClearList };
 
+    // The tag of the last smoothing and the own kernel of the last "Define filter" run
+    // (rows and columns from 1), kept between runs.
+    std::string SmoothTag;
+    std::vector<double> KernelMatrix;
+    int KernelSize = 0;
+
   private:
+    struct BatchRules {
+        bool clearAlways = true;     // else only when "Clear filenames after fn" is ticked
+        bool addWhenEmpty = true;    // an empty list first gets the chosen file
+        int step = 1;                // files taken in steps of (Compare: pairs)
+    };
     // The common skeleton of the batch operations: hourglass, PrepareSurfer, the chosen
     // file added when the list is empty, `work` for FileIndex 1 .. FileCount, the list
     // emptied at the end (always, or when "Clear filenames after fn" is ticked). `check`
@@ -135,6 +219,14 @@ class frmSurfFns : public QWidget {
     // `work` may restore the normal pointer (through `busy`) before a message.
     void RunBatch(bool clearAlways, const std::function<void()>& check,
                   const std::function<Next(int i, BusyCursor& busy)>& work);
+    void RunBatch(const BatchRules& rules, const std::function<void()>& check,
+                  const std::function<Next(int i, BusyCursor& busy)>& work);
+    // Asks the running batch whether Esc was pressed (between the steps of one file);
+    // throws OperationCancelled when it was.
+    void CheckCancel() const;
+    // The smoothing of one grid and its curvature grid.
+    void CurvatureGrid(const std::string& smoothed);
+    Progress* batchProgress_ = nullptr;
     // Adds the chosen file as "Add filename" does (the pointer restored before a
     // refusal); false when nothing was added.
     bool AddChosenFile(BusyCursor& busy);

@@ -1,0 +1,593 @@
+// The batch tools of the grid functions window: compare, rezero, surface areas,
+// extract, fix resolution, regrid at exact resolution, process, smoothing and curvature.
+// Names, boxes and tables come from gridops.h; this file asks the engine and the user.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "engine/automation/variant.h"
+#include "gridfns/enginecalls.h"
+#include "gridfns/frmSurfFns.h"
+#include "gridfns/gridops.h"
+#include "gridfns/scratch.h"
+#include "platform/core/busy.h"
+#include "platform/core/msgbox.h"
+#include "platform/core/progress.h"
+#include "shared/files.h"
+#include "shared/numtext.h"
+#include "shared/textio.h"
+#include "shell/controls.h"
+#include "surfer/connection.h"
+#include "surfer/digitise.h"
+#include "surfer/gridstats.h"
+
+namespace orv {
+
+using engine::DoubleArray;
+using engine::Missing;
+
+namespace {
+
+// The geometry the tools read: version 6 from the volume report (a new document first,
+// closed twice), version 8 from the XYZ export.
+GridStats Geometry(const std::string& grid, unsigned v6Cells) {
+    if (SurferIsV6()) return ReadGridStatsV6(Surfer().app, grid, v6Cells, true, true);
+    return ReadGridStats(grid);
+}
+
+// The output folders of the exact regrid, made when missing.
+void MakeFolder(const std::string& folder) {
+    std::error_code ec;
+    if (IsDirectory(folder)) return;
+    std::filesystem::create_directories(folder, ec);
+    if (!IsDirectory(folder))
+        throw UserError("The folder " + folder + " cannot be made" +
+                        (ec ? ": " + ec.message() : std::string()) + ".");
+}
+
+// The points of an XYZ text (three numbers each); UserError naming the file when it
+// cannot be read.
+std::vector<double> ReadXYZValues(const std::string& path) {
+    NumberList list = ReadNumberListFile(path);
+    if (!list.ok)
+        throw UserError("The point file " + path + " cannot be read" +
+                        (list.badLine > 0 ? " (line " + std::to_string(list.badLine) + ": \"" +
+                                                list.badToken + "\" is no number)"
+                                          : std::string()) +
+                        ".");
+    return std::move(list.values);
+}
+
+void GridMathCopyOrMax(const std::string& grid, const std::string& a, const std::string& b,
+                       const std::string& c) {
+    const bool copy = b.empty();
+    const std::string fn = copy ? "C=A" : "C=max(A,B)";
+    if (SurferIsV6())
+        Call6(grid, "GridMath", {a, copy ? engine::Variant(Missing) : engine::Variant(b), c,
+                                 Missing, fn});
+    else if (copy)
+        Call8(grid, "GridMath", {{"Function", fn}, {"InGridA", a}, {"OutGridC", c}});
+    else
+        Call8(grid, "GridMath",
+              {{"Function", fn}, {"InGridA", a}, {"InGridB", b}, {"OutGridC", c}});
+}
+
+}  // namespace
+
+// ---- compare, rezero, surface areas
+
+void frmSurfFns::cmdCompareGrids_Click() {
+    if (FileList.FileCount() < 2) {
+        BusyCursor busy;
+        PrepareSurfer();
+        return;
+    }
+    BatchRules rules;
+    rules.addWhenEmpty = false;
+    rules.step = 2;
+    const std::string fn = CompareFunction(!optCompareMin->isChecked());
+    const std::string tag = Str(txtCompGridOutGridText->text());
+    RunBatch(rules, {}, [&](int i, BusyCursor& busy) {
+        BatchFile& f = FileList[i];
+        if (i + 1 > FileList.FileCount()) {
+            busy.Restore();
+            MsgBox(UnpairedGridMessage(f.FullName), MsgButtons::OK, "Compare");
+            return Next::Go;
+        }
+        const std::string& b = FileList[i + 1].FullName;
+        f.OutName = CompareOutName(f.DirBase, tag);
+        if (SurferIsV6())
+            Call6(f.FullName, "GridMath", {f.FullName, b, f.OutName, Missing, fn});
+        else
+            Call8(f.FullName, "GridMath",
+                  {{"Function", fn}, {"InGridA", f.FullName}, {"InGridB", b}, {"OutGridC", f.OutName}});
+        if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
+        return Next::Go;
+    });
+}
+
+void frmSurfFns::cmdReZero_Click() {
+    RunBatch(true, {}, [&](int i, BusyCursor&) {
+        BatchFile& f = FileList[i];
+        const GridStats g = Geometry(f.FullName, kV6All);
+        PrivateTempFile moved(".grd");
+        f.OutName = RezeroOutName(f.DirBase);
+        // The version-8 form under either keyword.
+        Call8(f.FullName, "GridTransform",
+              {{"InGrid", f.FullName},
+               {"Operation", 1},
+               {"XOffset", -g.GridXMin},
+               {"YOffset", -g.GridYMin},
+               {"OutGrid", moved.path}});
+        Call8(f.FullName, "GridMath",
+              {{"Function", RezeroFunction(g.GridZMin)},
+               {"InGridA", moved.path},
+               {"OutGridC", f.OutName}});
+        if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
+        return Next::Go;
+    });
+}
+
+void frmSurfFns::cmdSAVol_Click() {
+    std::string table;
+    auto check = [] {
+        if (SurferIsV6()) throw UserError("This function is not available in Surfer v6.");
+    };
+    RunBatch(true, check, [&](int i, BusyCursor&) {
+        const BatchFile& f = FileList[i];
+        auto results = DoubleArray::List(11);
+        Call8(f.FullName, "GridVolume",
+              {{"Upper", f.FullName}, {"Lower", 0}, {"pResults", results}, {"ShowReport", false}});
+        if (i == 1) table = SATableHeader();
+        table += SATableRow(f.Base, results->values);
+        // The whole table so far, replacing the file: a failure later in the run leaves
+        // the rows of the grids done.
+        WriteWholeFile(SATableName(FileList[1].Dir), table, "results table");
+        return Next::Go;
+    });
+}
+
+// ---- extract and fix resolution
+
+void frmSurfFns::cmdExtract_Click() {
+    const bool area = chkRedArea->isChecked();
+    const bool rows = chkRedRow->isChecked();
+    if (!area && !rows) return;
+    const bool digitise = optRedAreaDig->isChecked();
+    const bool factor = optRedRowFactor->isChecked();
+    const std::string factorText = Str(txtRedRowFactor->text());
+    const std::string maxText = Str(txtRedRowMax->text());
+
+    // Boxes that do not depend on the grid are refused before any grid is touched.
+    auto check = [&] {
+        if (!rows) return;
+        if (factor && !FactorStep(factorText))
+            throw UserError("\"Factor\" must be a whole number of at least 1 (every f-th row and "
+                            "column is kept); it is \"" +
+                                factorText + "\".",
+                            "Extract");
+        if (!factor && !(Val(maxText) > 0))
+            throw UserError("\"Max no.\" must be a number above 0 (the most nodes the longer "
+                            "side keeps); it is \"" +
+                                maxText + "\".",
+                            "Extract");
+    };
+
+    RunBatch(true, check, [&](int i, BusyCursor& busy) -> Next {
+        BatchFile& f = FileList[i];
+        const GridStats g = Geometry(f.FullName, kV6Geometry);
+        const NodeBox whole{1, 1, g.GridNumCols, static_cast<int>(g.GridNumRows)};
+        NodeBox box = whole;
+        std::string suffix;
+        auto skip = [&](const std::string& why) {
+            busy.Restore();
+            MsgBox(why + " " + f.Base + " was not extracted.", MsgButtons::OK, "Extract");
+            return Next::Go;
+        };
+
+        if (area && digitise) {
+            const std::string copy = f.DirBase + "extpts.dat";
+            const std::string instruction =
+                "Use 'Digitise' to digitise bottom left and top right of area in " + f.Base +
+                " to keep.";
+            if (!DigitisePromptAndCopy(instruction, DigitFileName(), f.Dir, copy, f.FullName))
+                return Next::StopKeepList;
+            const auto pts = ReadDigitPoints(copy);
+            if (pts.size() < 2)
+                throw UserError("The digitised point file " + copy + " holds " +
+                                    std::to_string(pts.size()) +
+                                    " points; two corners are needed. Digitise them again.",
+                                "Digitise map");
+            if (pts[0].x >= pts[1].x || pts[0].y >= pts[1].y) {
+                busy.Restore();
+                MsgBox("Points invalid - redigitise points.");
+                return Next::StopKeepList;
+            }
+            box = BoxFromCorners(g, pts[0].x, pts[0].y, pts[1].x, pts[1].y);
+            if (!BoxFits(box, g))
+                return skip("The digitised corners lie off the grid or hold fewer than 2 nodes "
+                            "a side between them:");
+            suffix = "ed";
+        } else if (area) {
+            // The export goes to a file of our own: a digit.dat beside the grid is the
+            // user's.
+            PrivateTempFile xyz(".dat");
+            CallGridConvertXYZ(f.FullName, xyz.path);
+            const std::vector<double> v = ReadXYZValues(xyz.path);
+            std::vector<double> z;
+            z.reserve(v.size() / 3);
+            for (std::size_t k = 2; k < v.size(); k += 3)
+                z.push_back(v[k]);
+            const auto found = UnblankedBox(z, g.GridNumCols, static_cast<int>(g.GridNumRows));
+            if (!found) return skip("The grid has no unblanked node:");
+            box = *found;
+            suffix = "em";
+        }
+
+        int step = 1;
+        if (rows) {
+            const auto s = factor ? FactorStep(factorText) : MaxNodesStep(maxText, box);
+            step = s->f;
+            suffix += s->suffix;
+        }
+        f.OutName = f.DirBase + suffix + ".grd";
+        if (box == whole && step == 1) {
+            busy.Restore();
+            MsgBox("Grid extraction for " + f.Base + " not required");
+            return Next::Go;
+        }
+        if (SurferIsV6())
+            Call6(f.FullName, "GridExtract",
+                  {f.FullName, box.r1, box.c1, box.r2, box.c2, step, step, f.OutName});
+        else
+            Call8pos(f.FullName, "GridExtract",
+                     {f.FullName, box.r1, box.r2, step, box.c1, box.c2, step, f.OutName});
+        if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
+        return Next::Go;
+    });
+}
+
+void frmSurfFns::cmdFixResolution_Click() {
+    RunBatch(false, {}, [&](int i, BusyCursor&) {
+        BatchFile& f = FileList[i];
+        const GridStats g = Geometry(f.FullName, kV6Geometry);
+        const FixedGeometry fx = FixResolution(g);
+        if (!(fx.dx > 0) || !(fx.dy > 0) || fx.cols < 2 || fx.rows < 2)
+            throw UserError("The node spacing of " + f.FullName + " (" +
+                            FormatGeneral(g.GridXInt) + " by " + FormatGeneral(g.GridYInt) +
+                            ") rounds to 0 at 3 decimals, or the grid has fewer than 2 nodes a "
+                            "side: it cannot be regridded at a fixed resolution.");
+        PrivateTempFile xyz(".dat");
+        PrivateTempFile points(".dat");
+        CallGridConvertXYZ(f.FullName, xyz.path);
+        WriteXYZPointText(xyz.path, points.path);
+        f.OutName = FixResOutName(f.DirBase);
+        if (SurferIsV6())
+            Call6(f.FullName, "GridData",
+                  {points.path, 0, 1, 2, fx.x0, fx.x1, fx.y0, fx.y1, fx.dx, fx.dy, Missing, Missing,
+                   1, f.OutName});
+        else
+            Call8(f.FullName, "GridData",
+                  {{"DataFile", points.path},
+                   {"XCol", 1},
+                   {"yCol", 2},
+                   {"zCol", 3},
+                   {"NumCols", fx.cols},
+                   {"NumRows", fx.rows},
+                   {"XMin", fx.x0},
+                   {"XMax", fx.x1},
+                   {"YMin", fx.y0},
+                   {"YMax", fx.y1},
+                   {"Algorithm", 9},
+                   {"ShowReport", false},
+                   {"OutGrid", f.OutName}});
+        PlotSurfer(f.OutName, PlotTypeChosen());
+        return Next::Go;
+    });
+}
+
+// ---- regrid at exact resolution
+
+void frmSurfFns::cmdRegridExactResol_Click() {
+    const std::string ntext = Str(txtExactNoRC->text());
+    const auto N = ExactNodeCount(ntext);
+    const ExactSide side = optExactNoR->isChecked()   ? ExactSide::Rows
+                           : optExactNoC->isChecked() ? ExactSide::Cols
+                                                      : ExactSide::RowsCols;
+    const bool textInput = optRegridTxt->isChecked();
+    const double d = Val(Str(txtRegridDelChar->text()));
+    const bool rowOutline = chkRegridIndivTeeth->isChecked();
+
+    auto check = [&] {
+        if (!N)
+            throw UserError("\"Exact no.\" must be a whole number of at least 2, written in digits "
+                            "only, since it names the output folders; it is \"" +
+                                ntext + "\".",
+                            "Regrid");
+    };
+
+    RunBatch(true, check, [&](int i, BusyCursor& busy) -> Next {
+        BatchFile& f = FileList[i];
+        const std::string pos = std::to_string(i);
+        const std::string bln =
+            textInput ? OutlineBlnName(f.DirBase) : ReusedOutlineName(f.DirBase, d);
+        if (!IsPlainFile(bln)) {
+            busy.Restore();
+            MsgBox("Check that blanking file (file no. " + pos + ") is in correct directory.");
+            return Next::StopClearList;
+        }
+        std::string rowBln;
+        if (rowOutline) {
+            const auto row = RowBlankingName(f.DirBase);
+            if (!row || !IsPlainFile(*row)) {
+                busy.Restore();
+                MsgBox("Check that row blanking file (file no. " + pos +
+                       ") is in correct directory.");
+                return Next::StopClearList;
+            }
+            rowBln = *row;
+        }
+
+        // The grid's nodes as points, in files of our own: X.txt beside X.grd is often
+        // the scanner text the grid was made from.
+        PrivateTempFile xyz(".dat");
+        PrivateTempFile gridPoints(".txt");
+        std::string pointFile = f.FullName;
+        if (!textInput) {
+            CallGridConvertXYZ(f.FullName, xyz.path);
+            WriteXYZPointText(xyz.path, gridPoints.path);
+            pointFile = gridPoints.path;
+        }
+        const std::vector<double> v = ReadXYZValues(pointFile);
+        if (v.size() < 3)
+            throw UserError("The points of " + f.FullName +
+                            " hold no point with a height: nothing to regrid.");
+        double xmin = v[0], xmax = v[0], ymin = v[1], ymax = v[1];
+        for (std::size_t k = 0; k + 1 < v.size(); k += 3) {
+            xmin = std::min(xmin, v[k]);
+            xmax = std::max(xmax, v[k]);
+            ymin = std::min(ymin, v[k + 1]);
+            ymax = std::max(ymax, v[k + 1]);
+        }
+        const auto lat = ExactLattice(xmin, xmax, ymin, ymax, *N, side);
+        if (!lat) {
+            busy.Restore();
+            MsgBox("The points of " + f.Base + " span " + FormatGeneral(xmax - xmin) + " by " +
+                       FormatGeneral(ymax - ymin) + ": with " + ntext +
+                       " nodes the spacing rounds to 0 or a side gets fewer than 2 nodes. " +
+                       f.Base + " was not regridded.",
+                   MsgButtons::OK, "Regrid");
+            return Next::Go;
+        }
+
+        const ExactNames names = ExactOutputNames(f.Dir, f.Base, ntext);
+        MakeFolder(names.gridFolder);
+        if (SurferIsV6())
+            Call6(f.FullName, "GridData",
+                  {pointFile, 0, 1, 2, xmin, lat->xmax, ymin, lat->ymax, lat->spacing,
+                   lat->spacing, Missing, Missing, 1, names.grid});
+        else
+            Call8(f.FullName, "GridData",
+                  {{"DataFile", pointFile},
+                   {"XCol", 1},
+                   {"yCol", 2},
+                   {"zCol", 3},
+                   {"NumCols", lat->cols},
+                   {"NumRows", lat->rows},
+                   {"XMin", xmin},
+                   {"XMax", lat->xmax},
+                   {"YMin", ymin},
+                   {"YMax", lat->ymax},
+                   {"Algorithm", 2},
+                   {"ShowReport", false},
+                   {"OutGrid", names.grid}});
+        CheckCancel();
+
+        MakeFolder(names.blankedFolder);
+        f.OutName = names.blanked;
+        CallGridBlank(names.grid, bln, names.blanked);
+        if (rowOutline) CallGridBlank(names.blanked, rowBln, names.blanked);
+
+        MakeFolder(names.pointsFolder);
+        PrivateTempFile blankedXyz(".dat");
+        CallGridConvertXYZ(names.blanked, blankedXyz.path);
+        WriteXYZPointText(blankedXyz.path, names.points);
+
+        if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
+        return Next::Go;
+    });
+}
+
+// ---- process
+
+void frmSurfFns::cmdProcess_Click() {
+    ProcessChoice choice = ProcessChoice::MirrorX;
+    if (optMirror->isChecked())
+        choice = optMirrorY->isChecked()   ? ProcessChoice::MirrorY
+                 : optMirrorZ->isChecked() ? ProcessChoice::MirrorZ
+                                           : ProcessChoice::MirrorX;
+    else if (optRotate->isChecked())
+        choice = optRotate180->isChecked()   ? ProcessChoice::Rotate180
+                 : optRotate270->isChecked() ? ProcessChoice::Rotate270
+                                             : ProcessChoice::Rotate90;
+    else if (optTerrain->isChecked())
+        choice = cmbProcess->currentText() == "Terrain aspect" ? ProcessChoice::Aspect
+                                                               : ProcessChoice::Slope;
+    else if (optInverse->isChecked())
+        choice = ProcessChoice::Inverse;
+    else if (optMouldRotate->isChecked())
+        choice = ProcessChoice::Mould;
+    const bool terrain = choice == ProcessChoice::Slope || choice == ProcessChoice::Aspect;
+    const std::string minSlopeText = Str(txtTAMinSlope->text());
+
+    auto check = [&] {
+        if (terrain && cmbProcess->currentText().isEmpty())
+            throw UserError("Choose processing procedure.", "Process");
+        // Version 6 makes terrain grids only; the other choices would have nothing to plot.
+        if (!terrain && SurferIsV6()) throw UserError("This function is not available in Surfer v6.");
+    };
+
+    RunBatch(true, check, [&](int i, BusyCursor&) {
+        BatchFile& f = FileList[i];
+        const std::string& G = f.FullName;
+        const bool v6 = SurferIsV6();
+        f.OutName = ProcessOutName(f.DirBase, choice, minSlopeText, v6);
+        auto transform = [&](const std::string& in, int op) {
+            Call8(G, "GridTransform", {{"InGrid", in}, {"Operation", op}, {"OutGrid", f.OutName}});
+        };
+        auto rotate = [&](int degrees) {
+            Call8(G, "GridTransform",
+                  {{"InGrid", G}, {"Operation", 3}, {"Rotation", degrees}, {"OutGrid", f.OutName}});
+        };
+        auto gridMath = [&](const std::string& fn, const std::string& out) {
+            Call8(G, "GridMath", {{"Function", fn}, {"InGridA", G}, {"OutGridC", out}});
+        };
+        switch (choice) {
+            case ProcessChoice::MirrorX: transform(G, 4); break;
+            case ProcessChoice::MirrorY: transform(G, 5); break;
+            case ProcessChoice::MirrorZ: {
+                const GridStats g = ReadGridStats(G);
+                gridMath(MirrorZFunction(g.GridZMax, g.GridZMin), f.OutName);
+                break;
+            }
+            case ProcessChoice::Rotate90: rotate(-90); break;
+            case ProcessChoice::Rotate180: rotate(-180); break;
+            case ProcessChoice::Rotate270: rotate(-270); break;
+            case ProcessChoice::Inverse: gridMath("C=1/A", f.OutName); break;
+            case ProcessChoice::Mould: {
+                const GridStats g = ReadGridStats(G);
+                PrivateTempFile upsideDown(".grd");
+                gridMath(MirrorZFunction(g.GridZMax, g.GridZMin), upsideDown.path);
+                transform(upsideDown.path, 4);
+                break;
+            }
+            case ProcessChoice::Slope:
+            case ProcessChoice::Aspect: {
+                const bool slope = choice == ProcessChoice::Slope;
+                if (v6)
+                    Call6(G, "GridCalculus",
+                          {G, 1, Missing, Missing, slope ? 0 : 1, Missing, Missing, Missing,
+                           f.OutName});
+                else if (slope)
+                    Call8(G, "GridCalculus",
+                          {{"InGrid", G}, {"Operation", 4}, {"OutGrid", f.OutName}});
+                else
+                    Call8(G, "GridCalculus",
+                          {{"InGrid", G},
+                           {"Operation", 5},
+                           {"Param1", Val(minSlopeText) / 180 * 3.14159265358979},
+                           {"OutGrid", f.OutName},
+                           {"OutFmt", 3}});
+                PrivateTempFile xyz(".dat");
+                CallGridConvertXYZ(f.OutName, xyz.path);
+                const std::vector<double> v = ReadXYZValues(xyz.path);
+                std::vector<double> values;
+                values.reserve(v.size() / 3);
+                for (std::size_t k = 2; k < v.size(); k += 3)
+                    if (!(v[k] > 1e38)) values.push_back(v[k]);
+                WriteWholeFile(TerrainTableName(f.OutName), TerrainTable(values, slope),
+                               "results table");
+                break;
+            }
+        }
+        if (chkPlotSurfer->isChecked())
+            PlotSurfer(f.OutName,
+                       terrain || choice == ProcessChoice::Inverse ? 3 : PlotTypeChosen());
+        return Next::Go;
+    });
+}
+
+// ---- smoothing and curvature
+
+void frmSurfFns::chkCurvature_Click() {
+    const bool on = chkCurvature->isChecked();
+    txtFilterSize->setText(on ? "9" : "3");
+    txtWeight->setText(on ? "4" : "3");
+    (on ? optDefFilter : optPDFilter)->setChecked(true);
+    txtNoTimes->setText(on ? "3" : "1");
+}
+
+void frmSurfFns::cmdSmooth_Click() {
+    SmoothTag.clear();
+    const double n = Val(Str(txtFilterSize->text()));
+    const double w = Val(Str(txtWeight->text()));
+    const double h = (n - 1) / 2;
+
+    auto check = [&] {
+        if (!FilterSizeOdd(n)) throw UserError("Filter size must be odd number.", "Filter");
+        if (SurferIsV6() && !optDefFilter->isChecked())
+            throw UserError("Must only use 'Define filter' option with Surfer v6.", "Filter");
+        if (!SurferIsV6() && optPDFilter->isChecked() && cmbPDFilter->currentIndex() < 0)
+            throw UserError("Choose filter.", "Filter");
+    };
+
+    RunBatch(true, check, [&](int i, BusyCursor&) {
+        BatchFile& f = FileList[i];
+        if (SurferIsV6()) {
+            SmoothTag = MatrixSmoothTag(n);
+            f.OutName = f.DirBase + SmoothTag + ".grd";
+            Call6(f.FullName, "GridMatrixSmooth", {f.FullName, 0, w, Missing, h, h, f.OutName});
+        } else {
+            const std::string passesText = Str(txtNoTimes->text());
+            const double passes = Val(passesText);
+            int filter = 5;
+            if (optPDFilter->isChecked()) {
+                filter = cmbPDFilter->currentData().toInt();
+                SmoothTag = PredefinedTag(Str(cmbPDFilter->currentText()), Str(txtFilterSize->text()),
+                                          Str(txtWeight->text()), Str(txtCWeight->text()));
+            } else {
+                KernelSize = static_cast<int>(n);
+                KernelMatrix.assign(static_cast<std::size_t>(KernelSize) * KernelSize, 1.0);
+                const int centre = KernelSize / 2;  // row and column n/2 + 0.5, from 1
+                KernelMatrix[static_cast<std::size_t>(centre) * KernelSize + centre] = w;
+                SmoothTag = OwnKernelTag(n, w);
+            }
+            SmoothTag = WithPasses(SmoothTag, passes, passesText);
+            f.OutName = f.DirBase + SmoothTag + ".grd";
+            engine::Variant kernel = Missing;
+            if (KernelSize > 0) {
+                auto k = DoubleArray::Matrix(KernelSize, KernelSize);
+                k->values = KernelMatrix;
+                kernel = k;
+            }
+            Call8pos(f.FullName, "GridFilter",
+                     {f.FullName, filter, Missing, Missing, passes, Missing, Missing, n, n,
+                      Missing, Missing, kernel, f.OutName});
+        }
+        if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
+        if (chkCurvature->isChecked()) CurvatureGrid(f.OutName);
+        return Next::Go;
+    });
+}
+
+// The largest directional curvature over 0 to 180 degrees in steps of 10. The 19
+// directional grids and the running maxima live in a folder of this step's own, removed
+// afterwards whatever happens: named after the grid beside it, they could replace a
+// user's grid (a tag "_fa5" would make "..._fa51.grd", itself a real output).
+void frmSurfFns::CurvatureGrid(const std::string& G) {
+    PrivateTempFolder scratch;
+    const int N = kCurvatureSteps;
+    auto direction = [&](int a) { return scratch.File(std::to_string(a) + ".grd"); };
+    auto maximum = [&](int c) { return scratch.File("m" + std::to_string(c) + ".grd"); };
+    for (int a = 0; a <= N; ++a) {
+        CheckCancel();
+        const double angle = a * kCurvatureStep;
+        if (SurferIsV6())
+            Call6(G, "GridCalculus",
+                  {G, 0, 2, angle, Missing, Missing, Missing, Missing, direction(a)});
+        else
+            Call8(G, "GridCalculus",
+                  {{"InGrid", G}, {"Operation", 3}, {"Param1", angle}, {"OutGrid", direction(a)}});
+    }
+    GridMathCopyOrMax(G, direction(0), direction(1), maximum(0));
+    for (int c = 1; c <= N - 1; ++c) {
+        CheckCancel();
+        GridMathCopyOrMax(G, direction(c + 1), maximum(c - 1), maximum(c));
+    }
+    GridMathCopyOrMax(G, maximum(N - 1), {}, CurvatureOutName(G));
+}
+
+}  // namespace orv
