@@ -412,8 +412,7 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
             [this] { cmdRegridExactResol_Click(); });
     OnEvent(cmdProcess, &QPushButton::clicked, this, "Process", [this] { cmdProcess_Click(); });
     OnEvent(cmdSmooth, &QPushButton::clicked, this, "Smooth", [this] { cmdSmooth_Click(); });
-    OnEvent(chkCurvature, &QCheckBox::clicked, this, "Curvature",
-            [this] { chkCurvature_Click(); });
+    OnEvent(chkCurvature, &QCheckBox::clicked, this, "Curvature", [this] { chkCurvature_Click(); });
     OnEvent(cmdPlotGrid, &QPushButton::clicked, this, "Plot grid", [this] { cmdPlotGrid_Click(); });
     OnEvent(cmdPresetA, &QPushButton::clicked, this, "Above", [this] { cmdPresetA_Click(); });
     OnEvent(cmdPresetD, &QPushButton::clicked, this, "Default", [this] { cmdPresetD_Click(); });

@@ -207,9 +207,9 @@ class frmSurfFns : public QWidget {
 
   private:
     struct BatchRules {
-        bool clearAlways = true;     // else only when "Clear filenames after fn" is ticked
-        bool addWhenEmpty = true;    // an empty list first gets the chosen file
-        int step = 1;                // files taken in steps of (Compare: pairs)
+        bool clearAlways = true;   // else only when "Clear filenames after fn" is ticked
+        bool addWhenEmpty = true;  // an empty list first gets the chosen file
+        int step = 1;              // files taken in steps of (Compare: pairs)
     };
     // The common skeleton of the batch operations: hourglass, PrepareSurfer, the chosen
     // file added when the list is empty, `work` for FileIndex 1 .. FileCount, the list

@@ -177,8 +177,8 @@ std::optional<int> ExactNodeCount(const std::string& text) {
     return n;
 }
 
-std::optional<ExactGeometry> ExactLattice(double xmin, double xmax, double ymin, double ymax,
-                                          int N, ExactSide side) {
+std::optional<ExactGeometry> ExactLattice(double xmin, double xmax, double ymin, double ymax, int N,
+                                          ExactSide side) {
     const double xe = xmax - xmin, ye = ymax - ymin;
     if (N < 2) return std::nullopt;
     ExactGeometry g;
@@ -229,16 +229,26 @@ ExactNames ExactOutputNames(const std::string& dir, const std::string& base,
 std::string ProcessOutName(const std::string& S, ProcessChoice c, const std::string& minSlopeText,
                            bool v6) {
     switch (c) {
-        case ProcessChoice::MirrorX: return S + "mx.grd";
-        case ProcessChoice::MirrorY: return S + "my.grd";
-        case ProcessChoice::MirrorZ: return S + "mz.grd";
-        case ProcessChoice::Rotate90: return S + "r90.grd";
-        case ProcessChoice::Rotate180: return S + "r180.grd";
-        case ProcessChoice::Rotate270: return S + "r270.grd";
-        case ProcessChoice::Slope: return S + "ts.grd";
-        case ProcessChoice::Aspect: return S + "ta" + (v6 ? std::string{} : minSlopeText) + ".grd";
-        case ProcessChoice::Inverse: return S + "inv.grd";
-        case ProcessChoice::Mould: return S + "mr.grd";
+        case ProcessChoice::MirrorX:
+            return S + "mx.grd";
+        case ProcessChoice::MirrorY:
+            return S + "my.grd";
+        case ProcessChoice::MirrorZ:
+            return S + "mz.grd";
+        case ProcessChoice::Rotate90:
+            return S + "r90.grd";
+        case ProcessChoice::Rotate180:
+            return S + "r180.grd";
+        case ProcessChoice::Rotate270:
+            return S + "r270.grd";
+        case ProcessChoice::Slope:
+            return S + "ts.grd";
+        case ProcessChoice::Aspect:
+            return S + "ta" + (v6 ? std::string{} : minSlopeText) + ".grd";
+        case ProcessChoice::Inverse:
+            return S + "inv.grd";
+        case ProcessChoice::Mould:
+            return S + "mr.grd";
     }
     return {};
 }
@@ -312,13 +322,11 @@ std::string TerrainTable(const std::vector<double>& values, bool slope) {
 
 const std::vector<PredefinedFilter>& PredefinedFilters() {
     static const std::vector<PredefinedFilter> filters = {
-        {"Moving average (nxn)", 1},     {"Distance weighting (nxn)", 2},
-        {"Inverse distance (nxn)", 3},   {"Gaussian LP (nxn)", 4},
-        {"5 node + average (5x5)", 6},   {"5 node x average (5x5)", 7},
-        {"9 node average (3x3)", 8},     {"Gaussian (3x3)", 9},
-        {"Low pass 1 (3x3)", 10},        {"Low pass 2 (3x3)", 11},
-        {"Low pass 3 (3x3)", 12},        {"High pass 1 (3x3)", 14},
-        {"High pass 2 (3x3)", 15},       {"High pass 3 (3x3)", 16},
+        {"Moving average (nxn)", 1}, {"Distance weighting (nxn)", 2}, {"Inverse distance (nxn)", 3},
+        {"Gaussian LP (nxn)", 4},    {"5 node + average (5x5)", 6},   {"5 node x average (5x5)", 7},
+        {"9 node average (3x3)", 8}, {"Gaussian (3x3)", 9},           {"Low pass 1 (3x3)", 10},
+        {"Low pass 2 (3x3)", 11},    {"Low pass 3 (3x3)", 12},        {"High pass 1 (3x3)", 14},
+        {"High pass 2 (3x3)", 15},   {"High pass 3 (3x3)", 16},
     };
     return filters;
 }
@@ -331,21 +339,36 @@ std::string PredefinedTag(const std::string& item, const std::string& nText,
     for (const auto& f : PredefinedFilters())
         if (item == f.item) number = f.number;
     switch (number) {
-        case 1: return "_fa" + n;
-        case 2: return "_fd" + n + "," + w;
-        case 3: return "_fid" + n + "," + w + "," + cw;
-        case 4: return "_glp" + n + "," + w;
-        case 6: return "_5n+";
-        case 7: return "_5nx";
-        case 8: return "_9na";
-        case 9: return "_glp3";
-        case 10: return "_lp1";
-        case 11: return "_lp2";
-        case 12: return "_lp3";
-        case 14: return "_hp1";
-        case 15: return "_hp2";
-        case 16: return "_hp3";
-        default: return {};
+        case 1:
+            return "_fa" + n;
+        case 2:
+            return "_fd" + n + "," + w;
+        case 3:
+            return "_fid" + n + "," + w + "," + cw;
+        case 4:
+            return "_glp" + n + "," + w;
+        case 6:
+            return "_5n+";
+        case 7:
+            return "_5nx";
+        case 8:
+            return "_9na";
+        case 9:
+            return "_glp3";
+        case 10:
+            return "_lp1";
+        case 11:
+            return "_lp2";
+        case 12:
+            return "_lp3";
+        case 14:
+            return "_hp1";
+        case 15:
+            return "_hp2";
+        case 16:
+            return "_hp3";
+        default:
+            return {};
     }
 }
 

@@ -95,8 +95,8 @@ struct ExactGeometry {
 // spacing rounded to 3 decimals (5 when "rows/cols" gives y the nodes and 3 decimals
 // leave less than 0.005). None when the spacing rounds to 0 or a side gets fewer than
 // 2 nodes.
-std::optional<ExactGeometry> ExactLattice(double xmin, double xmax, double ymin, double ymax,
-                                          int N, ExactSide side);
+std::optional<ExactGeometry> ExactLattice(double xmin, double xmax, double ymin, double ymax, int N,
+                                          ExactSide side);
 
 // The row's outline for a single tooth cut from a row: S ends in "b-s", two characters
 // and one more; its first (length - 6) characters followed by "blnpts.bln". None for a
@@ -105,9 +105,9 @@ std::optional<std::string> RowBlankingName(const std::string& S);
 
 // The three outputs under the input's folder, named after the node count's text.
 struct ExactNames {
-    std::string gridFolder, grid;          // dir N "_grd", base N ".grd"
-    std::string blankedFolder, blanked;    // dir N "b_grd", base N "b.grd"
-    std::string pointsFolder, points;      // dir N "b_dat", base N "b.dat"
+    std::string gridFolder, grid;        // dir N "_grd", base N ".grd"
+    std::string blankedFolder, blanked;  // dir N "b_grd", base N "b.grd"
+    std::string pointsFolder, points;    // dir N "b_dat", base N "b.dat"
 };
 ExactNames ExactOutputNames(const std::string& dirWithSep, const std::string& base,
                             const std::string& ntext);
@@ -115,7 +115,16 @@ ExactNames ExactOutputNames(const std::string& dirWithSep, const std::string& ba
 // ---- process
 
 enum class ProcessChoice {
-    MirrorX, MirrorY, MirrorZ, Rotate90, Rotate180, Rotate270, Slope, Aspect, Inverse, Mould
+    MirrorX,
+    MirrorY,
+    MirrorZ,
+    Rotate90,
+    Rotate180,
+    Rotate270,
+    Slope,
+    Aspect,
+    Inverse,
+    Mould
 };
 // The output grid: S "mx" / "my" / "mz" / "r90" / "r180" / "r270" / "ts" / "ta" + the
 // minimum slope's text (version 8) / "inv" / "mr", then ".grd".
@@ -161,7 +170,7 @@ bool FilterSizeOdd(double n);
 
 // The curvature grid of a smoothed grid G: G less ".grd", then "_curv10.grd".
 std::string CurvatureOutName(const std::string& smoothed);
-inline constexpr int kCurvatureStep = 10;                      // degrees
+inline constexpr int kCurvatureStep = 10;                     // degrees
 inline constexpr int kCurvatureSteps = 180 / kCurvatureStep;  // 0 to 180: 19 directions
 
 }  // namespace orv

@@ -1,8 +1,8 @@
 #include "gridfns/scratch.h"
 
+#include <QCoreApplication>
 #include <atomic>
 #include <filesystem>
-#include <random>
 
 #include "platform/core/errors.h"
 
@@ -11,13 +11,11 @@ namespace orv {
 namespace fs = std::filesystem;
 
 namespace {
-// A name no other step of this or another running program picks: a random stem drawn
-// once per run and a counter.
+// A name no other step of this or another running program picks: the process id and a
+// counter.
 std::string UniqueName(const std::string& ext) {
-    static const std::string stem = [] {
-        std::random_device rd;
-        return "orvelin-surffns-" + std::to_string(rd()) + "-" + std::to_string(rd());
-    }();
+    static const std::string stem =
+        "orvelin-surffns-" + std::to_string(QCoreApplication::applicationPid());
     static std::atomic<int> counter{0};
     return stem + "-" + std::to_string(++counter) + ext;
 }
@@ -31,7 +29,8 @@ PrivateTempFile::~PrivateTempFile() {
     fs::remove(path, ec);
 }
 
-PrivateTempFolder::PrivateTempFolder() : path((fs::temp_directory_path() / UniqueName("")).string()) {
+PrivateTempFolder::PrivateTempFolder()
+    : path((fs::temp_directory_path() / UniqueName("")).string()) {
     std::error_code ec;
     if (!fs::create_directory(path, ec))
         throw UserError("The temporary folder " + path + " cannot be made" +

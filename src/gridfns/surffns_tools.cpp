@@ -66,8 +66,8 @@ void GridMathCopyOrMax(const std::string& grid, const std::string& a, const std:
     const bool copy = b.empty();
     const std::string fn = copy ? "C=A" : "C=max(A,B)";
     if (SurferIsV6())
-        Call6(grid, "GridMath", {a, copy ? engine::Variant(Missing) : engine::Variant(b), c,
-                                 Missing, fn});
+        Call6(grid, "GridMath",
+              {a, copy ? engine::Variant(Missing) : engine::Variant(b), c, Missing, fn});
     else if (copy)
         Call8(grid, "GridMath", {{"Function", fn}, {"InGridA", a}, {"OutGridC", c}});
     else
@@ -103,7 +103,10 @@ void frmSurfFns::cmdCompareGrids_Click() {
             Call6(f.FullName, "GridMath", {f.FullName, b, f.OutName, Missing, fn});
         else
             Call8(f.FullName, "GridMath",
-                  {{"Function", fn}, {"InGridA", f.FullName}, {"InGridB", b}, {"OutGridC", f.OutName}});
+                  {{"Function", fn},
+                   {"InGridA", f.FullName},
+                   {"InGridB", b},
+                   {"OutGridC", f.OutName}});
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });
@@ -165,15 +168,17 @@ void frmSurfFns::cmdExtract_Click() {
     auto check = [&] {
         if (!rows) return;
         if (factor && !FactorStep(factorText))
-            throw UserError("\"Factor\" must be a whole number of at least 1 (every f-th row and "
-                            "column is kept); it is \"" +
-                                factorText + "\".",
-                            "Extract");
+            throw UserError(
+                "\"Factor\" must be a whole number of at least 1 (every f-th row and "
+                "column is kept); it is \"" +
+                    factorText + "\".",
+                "Extract");
         if (!factor && !(Val(maxText) > 0))
-            throw UserError("\"Max no.\" must be a number above 0 (the most nodes the longer "
-                            "side keeps); it is \"" +
-                                maxText + "\".",
-                            "Extract");
+            throw UserError(
+                "\"Max no.\" must be a number above 0 (the most nodes the longer "
+                "side keeps); it is \"" +
+                    maxText + "\".",
+                "Extract");
     };
 
     RunBatch(true, check, [&](int i, BusyCursor& busy) -> Next {
@@ -208,8 +213,9 @@ void frmSurfFns::cmdExtract_Click() {
             }
             box = BoxFromCorners(g, pts[0].x, pts[0].y, pts[1].x, pts[1].y);
             if (!BoxFits(box, g))
-                return skip("The digitised corners lie off the grid or hold fewer than 2 nodes "
-                            "a side between them:");
+                return skip(
+                    "The digitised corners lie off the grid or hold fewer than 2 nodes "
+                    "a side between them:");
             suffix = "ed";
         } else if (area) {
             // The export goes to a file of our own: a digit.dat beside the grid is the
@@ -256,8 +262,8 @@ void frmSurfFns::cmdFixResolution_Click() {
         const GridStats g = Geometry(f.FullName, kV6Geometry);
         const FixedGeometry fx = FixResolution(g);
         if (!(fx.dx > 0) || !(fx.dy > 0) || fx.cols < 2 || fx.rows < 2)
-            throw UserError("The node spacing of " + f.FullName + " (" +
-                            FormatGeneral(g.GridXInt) + " by " + FormatGeneral(g.GridYInt) +
+            throw UserError("The node spacing of " + f.FullName + " (" + FormatGeneral(g.GridXInt) +
+                            " by " + FormatGeneral(g.GridYInt) +
                             ") rounds to 0 at 3 decimals, or the grid has fewer than 2 nodes a "
                             "side: it cannot be regridded at a fixed resolution.");
         PrivateTempFile xyz(".dat");
@@ -303,10 +309,11 @@ void frmSurfFns::cmdRegridExactResol_Click() {
 
     auto check = [&] {
         if (!N)
-            throw UserError("\"Exact no.\" must be a whole number of at least 2, written in digits "
-                            "only, since it names the output folders; it is \"" +
-                                ntext + "\".",
-                            "Regrid");
+            throw UserError(
+                "\"Exact no.\" must be a whole number of at least 2, written in digits "
+                "only, since it names the output folders; it is \"" +
+                    ntext + "\".",
+                "Regrid");
     };
 
     RunBatch(true, check, [&](int i, BusyCursor& busy) -> Next {
@@ -367,8 +374,8 @@ void frmSurfFns::cmdRegridExactResol_Click() {
         MakeFolder(names.gridFolder);
         if (SurferIsV6())
             Call6(f.FullName, "GridData",
-                  {pointFile, 0, 1, 2, xmin, lat->xmax, ymin, lat->ymax, lat->spacing,
-                   lat->spacing, Missing, Missing, 1, names.grid});
+                  {pointFile, 0, 1, 2, xmin, lat->xmax, ymin, lat->ymax, lat->spacing, lat->spacing,
+                   Missing, Missing, 1, names.grid});
         else
             Call8(f.FullName, "GridData",
                   {{"DataFile", pointFile},
@@ -427,7 +434,8 @@ void frmSurfFns::cmdProcess_Click() {
         if (terrain && cmbProcess->currentText().isEmpty())
             throw UserError("Choose processing procedure.", "Process");
         // Version 6 makes terrain grids only; the other choices would have nothing to plot.
-        if (!terrain && SurferIsV6()) throw UserError("This function is not available in Surfer v6.");
+        if (!terrain && SurferIsV6())
+            throw UserError("This function is not available in Surfer v6.");
     };
 
     RunBatch(true, check, [&](int i, BusyCursor&) {
@@ -446,17 +454,29 @@ void frmSurfFns::cmdProcess_Click() {
             Call8(G, "GridMath", {{"Function", fn}, {"InGridA", G}, {"OutGridC", out}});
         };
         switch (choice) {
-            case ProcessChoice::MirrorX: transform(G, 4); break;
-            case ProcessChoice::MirrorY: transform(G, 5); break;
+            case ProcessChoice::MirrorX:
+                transform(G, 4);
+                break;
+            case ProcessChoice::MirrorY:
+                transform(G, 5);
+                break;
             case ProcessChoice::MirrorZ: {
                 const GridStats g = ReadGridStats(G);
                 gridMath(MirrorZFunction(g.GridZMax, g.GridZMin), f.OutName);
                 break;
             }
-            case ProcessChoice::Rotate90: rotate(-90); break;
-            case ProcessChoice::Rotate180: rotate(-180); break;
-            case ProcessChoice::Rotate270: rotate(-270); break;
-            case ProcessChoice::Inverse: gridMath("C=1/A", f.OutName); break;
+            case ProcessChoice::Rotate90:
+                rotate(-90);
+                break;
+            case ProcessChoice::Rotate180:
+                rotate(-180);
+                break;
+            case ProcessChoice::Rotate270:
+                rotate(-270);
+                break;
+            case ProcessChoice::Inverse:
+                gridMath("C=1/A", f.OutName);
+                break;
             case ProcessChoice::Mould: {
                 const GridStats g = ReadGridStats(G);
                 PrivateTempFile upsideDown(".grd");
@@ -536,8 +556,9 @@ void frmSurfFns::cmdSmooth_Click() {
             int filter = 5;
             if (optPDFilter->isChecked()) {
                 filter = cmbPDFilter->currentData().toInt();
-                SmoothTag = PredefinedTag(Str(cmbPDFilter->currentText()), Str(txtFilterSize->text()),
-                                          Str(txtWeight->text()), Str(txtCWeight->text()));
+                SmoothTag =
+                    PredefinedTag(Str(cmbPDFilter->currentText()), Str(txtFilterSize->text()),
+                                  Str(txtWeight->text()), Str(txtCWeight->text()));
             } else {
                 KernelSize = static_cast<int>(n);
                 KernelMatrix.assign(static_cast<std::size_t>(KernelSize) * KernelSize, 1.0);
@@ -554,8 +575,8 @@ void frmSurfFns::cmdSmooth_Click() {
                 kernel = k;
             }
             Call8pos(f.FullName, "GridFilter",
-                     {f.FullName, filter, Missing, Missing, passes, Missing, Missing, n, n,
-                      Missing, Missing, kernel, f.OutName});
+                     {f.FullName, filter, Missing, Missing, passes, Missing, Missing, n, n, Missing,
+                      Missing, kernel, f.OutName});
         }
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         if (chkCurvature->isChecked()) CurvatureGrid(f.OutName);

@@ -186,10 +186,19 @@ TEST(GridOpsExact, NodeCountIsDigitsOnlyAndAtLeastTwo) {
         const char* text;
         std::optional<int> n;
     };
-    const Case cases[] = {{"150", 150}, {"2", 2},         {"0150", 150},       {"1", std::nullopt},
-                          {"0", std::nullopt},             {"", std::nullopt},  {" 150", std::nullopt},
-                          {"150 ", std::nullopt},          {"1.5", std::nullopt}, {"-3", std::nullopt},
-                          {"15a", std::nullopt},           {"..", std::nullopt},  {"9999999", std::nullopt}};
+    const Case cases[] = {{"150", 150},
+                          {"2", 2},
+                          {"0150", 150},
+                          {"1", std::nullopt},
+                          {"0", std::nullopt},
+                          {"", std::nullopt},
+                          {" 150", std::nullopt},
+                          {"150 ", std::nullopt},
+                          {"1.5", std::nullopt},
+                          {"-3", std::nullopt},
+                          {"15a", std::nullopt},
+                          {"..", std::nullopt},
+                          {"9999999", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(ExactNodeCount(c.text), c.n) << '"' << c.text << '"';
 }
@@ -237,8 +246,8 @@ TEST(GridOpsTerrain, BinsOfTheHistogram) {
         int bin;  // 1-based in the 11.25 block; 0: counted nowhere
     };
     const Case cases[] = {
-        {354.375, true, 1}, {5, true, 1},     {5.625, true, 2},   {359.99, true, 1},
-        {0, true, 1},       {180, true, 17},  {5.625, false, 2},  {0, false, 1},
+        {354.375, true, 1}, {5, true, 1},      {5.625, true, 2},   {359.99, true, 1},
+        {0, true, 1},       {180, true, 17},   {5.625, false, 2},  {0, false, 1},
         {30, false, 4},     {84.37, false, 8}, {84.375, false, 8}, {90, false, 8},
         {-6, false, 0},
     };
@@ -260,8 +269,9 @@ TEST(GridOpsTerrain, SlopeTableWithMeanAndSD) {
         "\"Bin\",\"Frequency\"\r\n\"0\",\"1\"\r\n\"11.25\",\"0\"\r\n\"22.5\",\"0\"\r\n"
         "\"33.75\",\"1\"\r\n\"45\",\"0\"\r\n\"56.25\",\"0\"\r\n\"67.5\",\"0\"\r\n"
         "\"78.75\",\"1\"\r\n\r\n";
-    EXPECT_EQ(TerrainTable({0.5, 30, 89}, true),
-              bins + "\"Mean Slope\",\"SD Slope\"\r\n\"39.8333333333333\",\"45.0619943337324\"\r\n\r\n");
+    EXPECT_EQ(
+        TerrainTable({0.5, 30, 89}, true),
+        bins + "\"Mean Slope\",\"SD Slope\"\r\n\"39.8333333333333\",\"45.0619943337324\"\r\n\r\n");
     // One value: no SD; none: neither.
     const std::string one = TerrainTable({0.5}, true);
     EXPECT_NE(one.find("\"Mean Slope\",\"SD Slope\"\r\n\".5\",\"\"\r\n\r\n"), std::string::npos);
@@ -295,13 +305,20 @@ TEST(GridOpsSmooth, TagsOfTheFilters) {
         const char* tag;
     };
     const Case cases[] = {
-        {"Moving average (nxn)", "_fa5"},       {"Distance weighting (nxn)", "_fd5,4"},
-        {"Inverse distance (nxn)", "_fid5,4,2"}, {"Gaussian LP (nxn)", "_glp5,4"},
-        {"5 node + average (5x5)", "_5n+"},     {"5 node x average (5x5)", "_5nx"},
-        {"9 node average (3x3)", "_9na"},       {"Gaussian (3x3)", "_glp3"},
-        {"Low pass 1 (3x3)", "_lp1"},           {"Low pass 2 (3x3)", "_lp2"},
-        {"Low pass 3 (3x3)", "_lp3"},           {"High pass 1 (3x3)", "_hp1"},
-        {"High pass 2 (3x3)", "_hp2"},          {"High pass 3 (3x3)", "_hp3"},
+        {"Moving average (nxn)", "_fa5"},
+        {"Distance weighting (nxn)", "_fd5,4"},
+        {"Inverse distance (nxn)", "_fid5,4,2"},
+        {"Gaussian LP (nxn)", "_glp5,4"},
+        {"5 node + average (5x5)", "_5n+"},
+        {"5 node x average (5x5)", "_5nx"},
+        {"9 node average (3x3)", "_9na"},
+        {"Gaussian (3x3)", "_glp3"},
+        {"Low pass 1 (3x3)", "_lp1"},
+        {"Low pass 2 (3x3)", "_lp2"},
+        {"Low pass 3 (3x3)", "_lp3"},
+        {"High pass 1 (3x3)", "_hp1"},
+        {"High pass 2 (3x3)", "_hp2"},
+        {"High pass 3 (3x3)", "_hp3"},
         {"no such filter", ""},
     };
     for (const auto& c : cases)
