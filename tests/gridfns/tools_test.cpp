@@ -306,7 +306,9 @@ TEST_P(SurfFnsTools, FixResolutionRoundsTheGeometryAndKeepsTheHeights) {
     ExpectGeometry(out, 11, 9, 0, 10, 0, 8);
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 11; ++c)
-            if (in.at(c, r) < 1e37) EXPECT_NEAR(out.at(c, r), in.at(c, r), 1e-6) << c << "," << r;
+            if (in.at(c, r) < 1e37) {
+                EXPECT_NEAR(out.at(c, r), in.at(c, r), 1e-6) << c << "," << r;
+            }
     EXPECT_LT(out.at(5, 4), 1e37);
     ExpectGeometry(Read("Vfixres.grd"), 11, 9, 0, 10, 0.012, 0.012 + 8 * 0.5);
     // The list stays when "Clear filenames after fn" is not ticked; no scratch beside it.
