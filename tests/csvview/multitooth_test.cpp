@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "csvview/batch.h"
 #include "csvview/multitooth.h"
 #include "platform/core/errors.h"
 #include "shared/stats.h"
@@ -394,6 +395,18 @@ TEST_F(MultiToothTest, ToothExportsCsvBitmapVrml) {
               std::string::npos);
     // heights from the last column to the first; the empty cell at zMin, not 9999
     EXPECT_NE(w.find("height [\r\n 2  1  0 \r\n 4  0  3 \r\n] } } ] }\r\n"), std::string::npos) << w;
+}
+
+TEST_F(MultiToothTest, BatchTakesOnlyTheDatFiles) {
+    Write("b.dat", "1,1,1\r\n");
+    Write("a.DAT", "1,1,1\r\n");
+    Write("c.dat", "1,1,1\r\n");
+    Write("d.csv", "1,1,1\r\n");
+    Write("e.txt", "1,1,1\r\n");
+    Write("f.data", "1,1,1\r\n");
+    fs::create_directories(dir / "g.dat");
+    EXPECT_EQ(BatchFileNames(dir.string()), (std::vector<std::string>{"a.DAT", "b.dat", "c.dat"}));
+    EXPECT_THROW(BatchFileNames((dir / "none").string()), UserError);
 }
 
 }  // namespace
