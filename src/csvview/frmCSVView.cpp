@@ -476,13 +476,11 @@ void frmCSVView::BuildUi() {
     multi->addWidget(fraCalcStats);
     multi->addStretch(1);
 
-    // The folder batch is not built yet: its buttons stay visible but inactive.
-    for (QPushButton* b :
-         {cmdProcAspectSlopeAllFiles, cmdProcContourAllFiles, cmdCalcSAVolStatsAllFiles})
-        b->setEnabled(false);
+    BuildToolsUi();  // patch count, filters, multi-tooth files (frmCSVView_tools.cpp)
 }
 
 void frmCSVView::ConnectHandlers() {
+    ConnectToolHandlers();
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     // The picker keeps the drive, folder and file lists in step itself.
     connect(File1, &FileListBox::Click, this, [this] { File1_Click(); });
@@ -547,6 +545,7 @@ void frmCSVView::Form_Load() {
     AllFilesMode = false;
     AllFilesNext = 0;
     AllFilesAnalysis.clear();
+    UpdateClumpNameID();
 }
 
 void frmCSVView::Command3_Click() {
@@ -591,6 +590,7 @@ void frmCSVView::cmdReadCSV_Click() {
 
         CSVFile = NamesOfCSVFile(dir, name);
         CSV = std::move(r);
+        ++CSVReads;
         ClearResults();
         setWindowTitle(QStr("CSV Viewer - " + name));
 
@@ -1029,12 +1029,18 @@ const char* ProcTypeOf(AspectSlopeMode m) {
 }  // namespace
 
 void frmCSVView::cmdProcAspectSlope_Click() {
+    ProcAspectSlope();
+}
+
+bool frmCSVView::ProcAspectSlope() {
+    bool ok = false;
     RunHandler("Orientation/slope", [&] {
         BusyCursor busy;
         FlagGuard running(AspectSlopeRunning);
         ProcMode = SelectedAspectSlopeMode();
-        AspectSlopeCalc();  // shows its own message when it stops
+        ok = AspectSlopeCalc();  // shows its own message when it stops
     });
+    return ok;
 }
 
 bool frmCSVView::AspectSlopeCalc() {
@@ -1169,7 +1175,11 @@ void frmCSVView::cmdShannonInfo_Click() {
 }
 
 void frmCSVView::cmdCalcSAVolStats_Click() {
-    RunHandler("Statistics", [&] {
+    CalcSAVolStats();
+}
+
+bool frmCSVView::CalcSAVolStats() {
+    return RunHandler("Statistics", [&] {
         RequireWorkMatrix("Statistics");
         BusyCursor busy;
         const XYZMatrix SAGrid = WorkGrid;

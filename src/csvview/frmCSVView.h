@@ -27,6 +27,9 @@
 #include "texture/slope_orient.h"
 #include "texture/surface_area.h"
 #include "texture/tables.h"
+#include "csvview/multitooth.h"
+#include "texture/patch_count.h"
+#include "texture/tooth_stats.h"
 
 class QCheckBox;
 class QComboBox;
@@ -37,6 +40,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QSlider;
 class QTabWidget;
 
 namespace orv {
@@ -308,7 +312,124 @@ class frmCSVView : public QWidget {
     // Path of an output beside the input: CSVStem + suffix.
     std::string StemPath(const std::string& suffix) const { return CSVFile.Stem + suffix; }
 
+    // ---- frame "OPC (Clumping)": the orientation patch count ----
+    QPushButton* cmdProcClump = nullptr;          // "Curr. file"
+    QPushButton* cmdProcClumpAllFiles = nullptr;  // "All files"
+    QRadioButton* optClumpAspectSlope = nullptr;  // "Orientation/slope"
+    QRadioButton* optClumpContour = nullptr;      // "Contour"
+    QRadioButton* optClumpCurrentView = nullptr;  // "Current view" (not enabled)
+    QLineEdit* txtMinClumpSize = nullptr;         // "Min. patch": "2"
+    QCheckBox* chkOPCR = nullptr;                 // "OPC rotation (OPCR)"
+    QLineEdit* txtNoOPCRot = nullptr;             // "No. OPCR rot.": "8"
+    QLabel* lblNoClumps = nullptr;                // "No. patches"
+    QLabel* lblPDClumped = nullptr;               // "Patch divers."
+    QLabel* lblClumpNameID = nullptr;             // the analysis name
+    QCheckBox* chkClumpSingResFile = nullptr;     // "Save all results to single file"
+    QCheckBox* chkClumpSaveImage = nullptr;       // "Save patch image"
+
+    // ---- tab "Filters", frame "Proc" ----
+    QGroupBox* fraProc = nullptr;
+    QPushButton* cmdIProc2 = nullptr;      // "Proc2": the peak map
+    QPushButton* cmdILaPlacian = nullptr;  // "LaPlacian"
+    QComboBox* cmbKernelSize = nullptr;    // "3 x 3", "5 x 5", "7 x 7"
+    QRadioButton *optCMinNA = nullptr, *optCMinAbs = nullptr, *optCMinProp = nullptr;
+    QLineEdit *txtCMinAbs = nullptr, *txtCMinProp = nullptr;  // "0.1"
+    QRadioButton *optCDiffNA = nullptr, *optCDiffAbs = nullptr, *optCDiffProp = nullptr;
+    QLineEdit *txtCDiffAbs = nullptr, *txtCDiffProp = nullptr;  // "0.1"
+
+    // ---- tab "Multi-tooth": files, browser, exports, counts ----
+    QGroupBox* fraMultiTooth = nullptr;
+    QPushButton* cmdReadMultiCSV = nullptr;  // "Read multi- tooth file"
+    QPushButton* cmdViewMultiCSV = nullptr;  // "View multi-teeth"
+    QCheckBox* chkSplitMTAIF = nullptr;      // "Split file to max:"
+    QLineEdit* txtMTAIF = nullptr;           // "10000"
+    QLabel* lblNoTeeth = nullptr;            // "0"
+    QRadioButton* optViewTeethAll = nullptr;
+    QRadioButton* optViewTeethSubset = nullptr;
+    QLineEdit *txtViewTeethStart = nullptr, *txtViewTeethEnd = nullptr;
+    QRadioButton* optViewTeethOne = nullptr;
+    QLineEdit* txtViewTeethOne = nullptr;
+    QLineEdit* txtPause = nullptr;         // "0.002"
+    QCheckBox* chkZScaleAllT = nullptr;    // "Use same gray scale for all teeth"
+    QLabel* txtCurrTooth = nullptr;        // the tooth on view
+    QSlider* sldToothNo = nullptr;
+    std::array<QLineEdit*, 12> txtParam{};  // 1..11
+    QGroupBox* fraOutput = nullptr;
+    QPushButton* cmdOutputMultiCSV = nullptr;
+    QPushButton* cmdOutputMultiTIF = nullptr;  // no action
+    QPushButton* cmdOutputSingleCSV = nullptr;
+    QPushButton* cmdOutputSingleTIF = nullptr;
+    QPushButton* cmdOutputSingleWRL = nullptr;
+    QGroupBox* fraToothCount = nullptr;
+    QPushButton* cmdCTFiles = nullptr;   // "CTFiles"
+    QCheckBox* chkCTFilesAll = nullptr;  // "All files"
+    QLabel* txtTempCTFiles = nullptr;
+    QPushButton* cmdCTFExtract = nullptr;  // "Extract"
+    QLineEdit* txtCTFENo = nullptr;        // "1000"
+    QLabel *txtExtractTotal = nullptr, *txtExtractCurr = nullptr;
+    QLabel* lblMultiStatus = nullptr;  // what the last count, sample or export did
+    // frame "Calculate stats" (more)
+    QPushButton* cmdCalcStatsAll = nullptr;  // "All teeth"
+    QCheckBox* chkCSMaxHt = nullptr;         // "MaxHt"
+    QCheckBox* chkCSLaP = nullptr;           // "LaPlac" (read by nothing)
+    QRadioButton *optCSMaxHtSort = nullptr, *optCSSASort = nullptr, *optCSVolSort = nullptr,
+                 *optCSSAVolRatSort = nullptr, *optCSLaPSort = nullptr;
+    QCheckBox* chkCSSort = nullptr;        // "Sort"
+    QCheckBox* chkCSShowSorted = nullptr;  // "Show sorted"
+    QPushButton* cmdCSSort = nullptr;      // "Sort"
+    QPushButton* Command1 = nullptr;       // "Orig Order" (no handler)
+
+    // ---- handlers of the patch count, filters, batch and multi-tooth files ----
+    void cmdProcClump_Click();
+    bool ProcClump();  // false when it stopped with a message
+    void UpdateClumpNameID();
+    void cmdILaPlacian_Click();
+    void cmdIProc2_Click();
+    void cmdProcClumpAllFiles_Click();
+    void cmdProcAspectSlopeAllFiles_Click();
+    void cmdProcContourAllFiles_Click();
+    void cmdCalcSAVolStatsAllFiles_Click();
+    void ProcessAllFiles();
+    bool ProcAspectSlope();
+    bool CalcSAVolStats();
+    void cmdReadMultiCSV_Click();
+    void cmdViewMultiCSV_Click();
+    void CopyMultiCSVtoCSV();
+    void chkZScaleAllT_Click();
+    void sldToothNo_Scroll();
+    void cmdOutputMultiCSV_Click();
+    void cmdOutputSingleCSV_Click();
+    void cmdOutputSingleTIF_Click();
+    void cmdOutputSingleWRL_Click();
+    void cmdCTFiles_Click();
+    void cmdCTFExtract_Click();
+    void cmdCalcStatsAll_Click();
+    void cmdCSSort_Click();
+
+    // ---- their state ----
+    bool OPCRMode = false;
+    std::int64_t CSVReads = 0;  // point lists read so far (the batch sees a failed read)
+    SummaryTable ClumpSummary, OPCRSummary;
+    MultiToothStore MultiTeeth;
+    std::int64_t NoTeeth = 0;  // teeth counted in the last file read
+    bool ViewRangePreset = false;
+    double ViewFirstTooth = 0;
+    std::int64_t ViewLastTooth = 0;
+    std::vector<double> MaxHtList, TotalSAList, TotalVolList, TotalSAVolRatList;
+    bool TeethStatsDone = false;
+    double MinCuspHeight = 0.1, CuspDiff = 0.1;
+    std::string OutCSVFile;
+    QWidget* ToothVrmlWindow = nullptr;  // the viewer of tooth VRML files, reused
+    VrmlViewer* ToothVrmlViewer = nullptr;
+    // The folder of the multi-tooth exports: the installation's setting, else the
+    // multi-tooth file's own folder.
+    std::string MultiToothExportDir() const;
+
   private:
+    void BuildToolsUi();
+    void ConnectToolHandlers();
+    // The tooth the label shows (CurrTooth), or a message when there is none.
+    const Tooth& ToothOnView(const std::string& step);
     void BuildUi();
     // Forgets every result shown for the file read before (statistics, "Shannon Ht",
     // readouts, the analyses' fields).

@@ -329,6 +329,8 @@ OPCRResult CountPatchesRepeated(const ZField& values, const XYZMatrix& work, int
         2);
     progress.Step(repeats, repeats);
     out.first = each[0];
+    out.last = each.back();
+    out.firstLayers = layers[0];
     out.lastLayers = repeats == 1 ? std::move(layers[0]) : std::move(layers[1]);
     for (const PatchCountResult& r : each) {
         out.NoClumps += static_cast<double>(r.NoClumps);

@@ -104,8 +104,10 @@ void FlattenEquiv(std::vector<std::int32_t>& equiv);
 // ---- OPCR: the repeats together ----
 
 struct OPCRResult {
-    PatchCountResult first;  // repeat 1: the one whose files are written
-    PatchLayers lastLayers;  // layers of the last repeat (what the image boxes show)
+    PatchCountResult first;   // repeat 1: the one whose files are written
+    PatchLayers firstLayers;  // its layers (its patch image)
+    PatchCountResult last;    // the last repeat (what the window's labels show)
+    PatchLayers lastLayers;   // its layers (what the image boxes keep)
     // The means over the repeats of NoClumps, the seven statistics and the diversity.
     double NoClumps = 0, Mean = 0, SD = 0, Min = 0, Max = 0, Med = 0, Q1 = 0, Q3 = 0,
            Diversity = 0;
