@@ -525,7 +525,20 @@ void DrawAxisLine(QPainter& p, const Axis& axis, const PageView& view, double ax
     }
 }
 
-void DrawAxes(QPainter& p, const Map& m, const PageView& view) {
+// Which of a surface's axes to draw: those along its base (under and behind it), or its
+// z axis (drawn after the surface when it stands on the near side).
+enum class SurfaceAxes { Base, Vertical };
+
+// The z axis stands at the corner (x min, y min): in front of the surface when that
+// corner is nearer the viewer than the centre.
+bool VerticalAxisInFront(const Map& m) {
+    const Grid& g = m.GetGrid();
+    return m.Project(g.xMin, g.yMin, m.ZMin()).depth >=
+           m.Project((g.xMin + g.xMax) / 2, (g.yMin + g.yMax) / 2, m.ZMin()).depth;
+}
+
+void DrawAxes(QPainter& p, const Map& m, const PageView& view,
+              SurfaceAxes which = SurfaceAxes::Base) {
     const Grid& g = m.GetGrid();
     if (!m.IsSurface()) {
         const Box b = m.GetBox();
@@ -550,14 +563,17 @@ void DrawAxes(QPainter& p, const Map& m, const PageView& view) {
                      len > 0 ? mx / len : 0, len > 0 ? my / len : -1);
     };
     const double z0 = m.ZMin(), z1 = m.ZMax();
+    if (which == SurfaceAxes::Vertical) {
+        if (z1 > z0) {
+            const auto pa = at(g.xMin, g.yMin, z0), pb = at(g.xMin, g.yMin, z1);
+            DrawAxisLine(p, m.Axes(5), view, pa[0], pa[1], pb[0], pb[1], z0, z1, -1, 0);
+        }
+        return;
+    }
     axis(1, {g.xMin, g.yMin, z0}, {g.xMax, g.yMin, z0}, g.xMin, g.xMax);
     axis(2, {g.xMin, g.yMin, z0}, {g.xMin, g.yMax, z0}, g.yMin, g.yMax);
     axis(3, {g.xMin, g.yMax, z0}, {g.xMax, g.yMax, z0}, g.xMin, g.xMax);
     axis(4, {g.xMax, g.yMin, z0}, {g.xMax, g.yMax, z0}, g.yMin, g.yMax);
-    if (z1 > z0) {
-        const auto pa = at(g.xMin, g.yMin, z0), pb = at(g.xMin, g.yMin, z1);
-        DrawAxisLine(p, m.Axes(5), view, pa[0], pa[1], pb[0], pb[1], z0, z1, -1, 0);
-    }
 }
 
 void DrawColourScale(QPainter& p, const Map& m, const PageView& view) {
@@ -697,10 +713,16 @@ void RenderPage(QPainter& painter, const Page& page, const PageView& view, QSize
         // over; their scale bars may stand anywhere and are cheap to draw.
         const QRectF area(view.ToPixel(b.left - 1, b.top + 1), view.ToPixel(b.Right() + 2, b.Bottom() - 1));
         if (area.intersects(target)) {
-            // A surface's axes run along its base, behind and under it.
-            if (m.IsSurface()) DrawAxes(painter, m, view);
+            // A surface's axes run along its base, behind and under it; its z axis
+            // stands behind it or in front.
+            const bool zInFront = m.IsSurface() && VerticalAxisInFront(m);
+            if (m.IsSurface()) {
+                DrawAxes(painter, m, view, SurfaceAxes::Base);
+                if (!zInFront) DrawAxes(painter, m, view, SurfaceAxes::Vertical);
+            }
             RenderMap(painter, m, view, size);
             if (!m.IsSurface()) DrawAxes(painter, m, view);
+            if (zInFront) DrawAxes(painter, m, view, SurfaceAxes::Vertical);
             DrawColourScale(painter, m, view);
         }
         for (const auto& bar : m.ScaleBars()) DrawScaleBar(painter, m, *bar, view);
