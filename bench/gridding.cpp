@@ -7,9 +7,9 @@
 //    nodes: the gridding alone, and the whole step as the engine runs it (read
 //    the text, grid, write the grid file);
 //  - the triangulation of differently spread clouds (uniform, clustered, thin,
-//    survey lines, a ring open on one side, two patches), one triangulation of
-//    all points against tiles and against the engine's choice, which sets where
-//    tiling pays;
+//    survey lines, a ring open on one side, two patches, many patches, a lake),
+//    one triangulation of all points against tiles and against the engine's
+//    choice, which sets where tiling pays;
 //  - ordinary kriging (default neighbourhood: 64 nearest, quadrant-balanced),
 //    100,000 points onto 201 x 201 nodes, the same two ways as triangulation.
 #include <benchmark/benchmark.h>
@@ -66,9 +66,9 @@ std::vector<XYZ> MakePoints(int n, std::uint64_t seed) {
 
 // Clouds of kTriPoints points over the 1000 x 1000 square, spread as field data
 // often is.
-enum Spread { kUniform, kClustered, kThin, kLines, kHorseshoe, kTwoPatches, kPatchwork };
-const char* const kSpreadNames[] = {"uniform", "clustered",   "thin",     "lines",
-                                    "horseshoe", "two patches", "patchwork"};
+enum Spread { kUniform, kClustered, kThin, kLines, kHorseshoe, kTwoPatches, kPatchwork, kLake };
+const char* const kSpreadNames[] = {"uniform",     "clustered", "thin", "lines", "horseshoe",
+                                    "two patches", "patchwork", "lake"};
 
 std::vector<XYZ> MakeCloud(Spread s) {
     Rng rng{7};
@@ -122,6 +122,13 @@ std::vector<XYZ> MakeCloud(Spread s) {
             for (int i = 0; i < kTriPoints; ++i) {
                 const int k = i % 225;
                 add(18 + 66 * (k % 15) + 30 * rng.Next(), 18 + 66 * (k / 15) + 30 * rng.Next());
+            }
+            break;
+        case kLake:
+            // Evenly spread but for a hole of 150 x 150 in the middle.
+            while (pts.size() < static_cast<std::size_t>(kTriPoints)) {
+                const double x = kSide * rng.Next(), y = kSide * rng.Next();
+                if (std::abs(x - 500) > 75 || std::abs(y - 500) > 75) add(x, y);
             }
             break;
     }
@@ -199,7 +206,7 @@ void BM_TriangulationFileToFile(benchmark::State& state) {
 void BM_TriangulationSpread(benchmark::State& state) {
     const auto spread = static_cast<Spread>(state.range(0));
     const int way = static_cast<int>(state.range(1));
-    static std::vector<XYZ> clouds[7];
+    static std::vector<XYZ> clouds[8];
     if (clouds[spread].empty()) clouds[spread] = MergeDuplicates(MakeCloud(spread));
     const auto& pts = clouds[spread];
     const char* const ways[] = {", whole", ", tiles", ", engine's choice"};
@@ -211,7 +218,9 @@ void BM_TriangulationSpread(benchmark::State& state) {
                                            : detail::TileChoice::WhereTheyPay);
         benchmark::DoNotOptimize(g.z.data());
     }
-    state.counters["crowding"] = detail::TriangulationCrowding(pts);
+    const auto assessed = detail::AssessTiles(pts);
+    state.counters["crowding"] = assessed.crowding;
+    state.counters["hole"] = assessed.hole;
 }
 
 void BM_Kriging(benchmark::State& state) {
@@ -236,7 +245,8 @@ void BM_KrigingFileToFile(benchmark::State& state) {
 BENCHMARK(BM_Triangulation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TriangulationFileToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TriangulationSpread)
-    ->ArgsProduct({{kUniform, kClustered, kThin, kLines, kHorseshoe, kTwoPatches, kPatchwork}, {0, 1, 2}})
+    ->ArgsProduct({{kUniform, kClustered, kThin, kLines, kHorseshoe, kTwoPatches, kPatchwork, kLake},
+                    {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()  // CPU: all threads together

@@ -49,10 +49,16 @@ void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
 // Crowding: the number of points near a point, on average over the points, over
 // that number were the points spread evenly over their hull (about 1 when they
 // are; 1 / f when they fill a fraction f of it evenly). Tiles are used up to
-// kMaxCrowdingForTiles, a bound set by measuring both ways (bench/gridding.cpp).
+// kMaxCrowdingForTiles, a bound set by measuring both ways (bench/gridding.cpp),
+// and only when no hole wider than their margins reach lies inside the hull.
 // Throws EngineError when the points lie on one line.
 inline constexpr double kMaxCrowdingForTiles = 1.5;
-double TriangulationCrowding(const std::vector<XYZ>& pts);
+struct TileAssessment {
+    double crowding = 0;
+    bool hole = false;
+    bool TilesPay() const { return crowding <= kMaxCrowdingForTiles && !hole; }
+};
+TileAssessment AssessTiles(const std::vector<XYZ>& pts);
 void GridNearest(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
 void GridInverseDistance(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
 void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);

@@ -369,34 +369,73 @@ Layout LayOut(const std::vector<XYZ>& pts) {
     return l;
 }
 
-// The count of a point's cell, averaged over the points, over the count a cell
-// would hold were the points spread evenly over their hull. The cells are as
+// The points counted in square cells over their bounding box. The cells are as
 // wide as a tile's margin after two widenings: gaps that tiles bridge by then
 // (survey lines) cost them little; wider gaps, and sparse parts beside dense
-// ones, make them triangulate most of the points again (measured in
-// bench/gridding.cpp).
-double Crowding(const Layout& l, const std::vector<XYZ>& pts) {
+// ones, make them triangulate most of the points again.
+struct CellCounts {
+    double cell = 0;
+    int nx = 0, ny = 0;
+    std::vector<std::uint32_t> count;  // row by row from the lower left
+};
+
+CellCounts CountCells(const Layout& l, const std::vector<XYZ>& pts) {
     const double n = static_cast<double>(pts.size());
-    double cell = l.margin0 * 4;
-    auto cells = [&](double extent) { return std::floor(extent / cell) + 1; };
+    CellCounts c;
+    c.cell = l.margin0 * 4;
+    auto cells = [&](double extent) { return std::floor(extent / c.cell) + 1; };
     if (cells(l.bx1 - l.bx0) * cells(l.by1 - l.by0) > n)  // a long thin cloud
-        cell *= std::sqrt(cells(l.bx1 - l.bx0) * cells(l.by1 - l.by0) / n);
-    const int nx = static_cast<int>(cells(l.bx1 - l.bx0));
-    const int ny = static_cast<int>(cells(l.by1 - l.by0));
-    std::vector<std::uint32_t> count(static_cast<std::size_t>(nx) * ny, 0);
+        c.cell *= std::sqrt(cells(l.bx1 - l.bx0) * cells(l.by1 - l.by0) / n);
+    c.nx = static_cast<int>(cells(l.bx1 - l.bx0));
+    c.ny = static_cast<int>(cells(l.by1 - l.by0));
+    c.count.assign(static_cast<std::size_t>(c.nx) * c.ny, 0);
     for (const auto& p : pts) {
-        const int i = std::min(nx - 1, static_cast<int>((p[0] - l.bx0) / cell));
-        const int j = std::min(ny - 1, static_cast<int>((p[1] - l.by0) / cell));
-        ++count[static_cast<std::size_t>(j) * nx + i];
+        const int i = std::min(c.nx - 1, static_cast<int>((p[0] - l.bx0) / c.cell));
+        const int j = std::min(c.ny - 1, static_cast<int>((p[1] - l.by0) / c.cell));
+        ++c.count[static_cast<std::size_t>(j) * c.nx + i];
     }
+    return c;
+}
+
+// The count of a point's cell, averaged over the points, over the count a cell
+// would hold were the points spread evenly over their hull.
+double Crowding(const Layout& l, const CellCounts& c, std::size_t points) {
+    const double n = static_cast<double>(points);
     double sumSquares = 0;
-    for (const std::uint32_t c : count)
-        sumSquares += static_cast<double>(c) * c;
+    for (const std::uint32_t k : c.count)
+        sumSquares += static_cast<double>(k) * k;
     double twiceArea = 0;
     for (std::size_t i = 0, j = l.hull.size() - 1; i < l.hull.size(); j = i++)
         twiceArea += l.hull[j].x() * l.hull[i].y() - l.hull[i].x() * l.hull[j].y();
-    const double even = n * cell * cell / (std::abs(twiceArea) / 2);
+    const double even = n * c.cell * c.cell / (std::abs(twiceArea) / 2);
     return sumSquares / n / even;
+}
+
+// Whether two by two empty cells lie wholly inside the hull: a hole in the data
+// (a lake in a survey) wider than a tile's widest margin, which leaves nodes to
+// one triangulation of all points after the tiles. Narrower gaps (between survey
+// lines) are bridged by widening. Hulls of very many corners (points on a
+// circle) are not searched.
+bool HoleInside(const Layout& l, const CellCounts& c) {
+    const auto& h = l.hull;
+    if (h.size() > 4096) return false;
+    auto inside = [&](double x, double y) {  // counter-clockwise hull
+        for (std::size_t i = 0, j = h.size() - 1; i < h.size(); j = i++)
+            if ((h[i].x() - h[j].x()) * (y - h[j].y()) - (h[i].y() - h[j].y()) * (x - h[j].x()) <
+                0)
+                return false;
+        return true;
+    };
+    auto empty = [&](int i, int j) { return c.count[static_cast<std::size_t>(j) * c.nx + i] == 0; };
+    for (int j = 0; j + 1 < c.ny; ++j)
+        for (int i = 0; i + 1 < c.nx; ++i) {
+            if (!empty(i, j) || !empty(i + 1, j) || !empty(i, j + 1) || !empty(i + 1, j + 1))
+                continue;
+            const double x0 = l.bx0 + i * c.cell, y0 = l.by0 + j * c.cell;
+            const double x1 = x0 + 2 * c.cell, y1 = y0 + 2 * c.cell;
+            if (inside(x0, y0) && inside(x1, y0) && inside(x0, y1) && inside(x1, y1)) return true;
+        }
+    return false;
 }
 
 void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::size_t tilePoints,
@@ -540,14 +579,19 @@ void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::s
                           std::to_string(pts.size()));
     if (tilePoints == 0 || pts.size() <= tilePoints) return GlobalTriangulation(pts, g, threads);
     const Layout layout = LayOut(pts);
-    if (choice == TileChoice::WhereTheyPay &&
-        Crowding(layout, pts) > kMaxCrowdingForTiles)
-        return GlobalTriangulation(pts, g, threads);
+    if (choice == TileChoice::WhereTheyPay) {
+        const CellCounts counts = CountCells(layout, pts);
+        if (Crowding(layout, counts, pts.size()) > kMaxCrowdingForTiles ||
+            HoleInside(layout, counts))
+            return GlobalTriangulation(pts, g, threads);
+    }
     TiledTriangulation(pts, g, threads, tilePoints, layout);
 }
 
-double TriangulationCrowding(const std::vector<XYZ>& pts) {
-    return Crowding(LayOut(pts), pts);
+TileAssessment AssessTiles(const std::vector<XYZ>& pts) {
+    const Layout layout = LayOut(pts);
+    const CellCounts counts = CountCells(layout, pts);
+    return {Crowding(layout, counts, pts.size()), HoleInside(layout, counts)};
 }
 
 }  // namespace orv::engine::detail

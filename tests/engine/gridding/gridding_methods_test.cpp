@@ -235,7 +235,9 @@ TEST(GriddingTriangulation, TilesAgreeWithOneTriangulation) {
 TEST(GriddingTriangulation, TilesOnlyForPointsSpreadOverTheirHull) {
     // Tiles are chosen by the points' crowding: evenly spread clouds (a square, a
     // thin band) are tiled; clusters and patches that leave much of the hull
-    // empty, where tiles are several times slower, are triangulated whole.
+    // empty, where tiles are several times slower, are triangulated whole, and
+    // so is an evenly spread square with a hole in the middle (four strips
+    // around it, points in proportion to their areas).
     struct Case {
         const char* name;
         double (*x)(int, double, double);
@@ -250,6 +252,10 @@ TEST(GriddingTriangulation, TilesOnlyForPointsSpreadOverTheirHull) {
          [](int i, double, double v) { return (i % 2) * 6.5 + 3.5 * v; }, false},
         {"clusters", [](int i, double u, double) { return (i % 5) * 2 + 0.3 * u; },
          [](int i, double, double v) { return (i % 3) * 4 + 0.3 * v; }, false},
+        {"square with a hole",
+         [](int i, double u, double) { return i % 84 < 60 ? 10 * u : i % 84 < 72 ? 3 * u : 7 + 3 * u; },
+         [](int i, double, double v) { return i % 84 < 30 ? 3 * v : i % 84 < 60 ? 7 + 3 * v : 3 + 4 * v; },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,8 +265,8 @@ TEST(GriddingTriangulation, TilesOnlyForPointsSpreadOverTheirHull) {
             const double u = rng.Next(), v = rng.Next();
             pts.push_back({c.x(i, u, v), c.y(i, u, v), 0});
         }
-        const double crowding = detail::TriangulationCrowding(pts);
-        EXPECT_EQ(crowding <= detail::kMaxCrowdingForTiles, c.tiled) << crowding;
+        const auto assessed = detail::AssessTiles(pts);
+        EXPECT_EQ(assessed.TilesPay(), c.tiled) << assessed.crowding << " " << assessed.hole;
     }
 }
 
