@@ -314,6 +314,15 @@ void frmSurfFns::cmdRegridExactResol_Click() {
                 "only, since it names the output folders; it is \"" +
                     ntext + "\".",
                 "Regrid");
+        // Cutting more characters than the name has would cut into the folder's name.
+        if (textInput) return;
+        for (int i = 1; i <= FileList.FileCount(); ++i)
+            if (!DeletionFits(FileList[i].Base, d))
+                throw UserError("\"Del from grd fname\" is " + FormatGeneral(d) +
+                                    ", more characters than the name " + FileList[i].Base +
+                                    " (file no. " + std::to_string(i) + ") has. Enter at most " +
+                                    std::to_string(FileList[i].Base.size()) + ".",
+                                "Regrid");
     };
 
     RunBatch(true, check, [&](int i, BusyCursor& busy) -> Next {

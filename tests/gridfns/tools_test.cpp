@@ -12,9 +12,11 @@
 #include <functional>
 
 #include "engine/automation/application.h"
+#include "engine/automation/documents.h"
 #include "engine/grid/gridfile.h"
 #include "gridfns/gridops.h"
 #include "gridfns_fixture.h"
+#include "platform/core/events.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "support/scripted_msgbox.h"
@@ -386,8 +388,17 @@ TEST_P(SurfFnsTools, ExactRegridRefusals) {
         EXPECT_EQ(w->FileList.FileCount(), 1);  // refused before any file: the list stays
         w->cmdClearFilenames->click();
     }
-    // No blanking file (X has no Xblnpts.bln; one character cut leaves "blnpts.bln").
+    // More characters to cut than the name has.
     w->txtExactNoRC->setText("11");
+    w->txtRegridDelChar->setText("2");
+    List({"X.grd"});
+    box.Expect("\"Del from grd fname\" is 2, more characters than the name X (file no. 1) has.",
+               MsgResult::OK, "Regrid");
+    w->cmdRegridExactResol->click();
+    EXPECT_EQ(w->FileList.FileCount(), 1);
+    w->cmdClearFilenames->click();
+    // No blanking file (X has no Xblnpts.bln; one character cut leaves "blnpts.bln").
+    w->txtRegridDelChar->setText("1");
     List({"X.grd"});
     box.Expect("Check that blanking file (file no. 1) is in correct directory.");
     w->cmdRegridExactResol->click();
@@ -553,6 +564,9 @@ TEST_P(SurfFnsTools, SmoothingNamesAndRefusals) {
 }
 
 TEST_P(SurfFnsTools, CurvaturePresetsFollowTheBox) {
+    // The lists as the window opens.
+    EXPECT_EQ(Str(w->cmbPDFilter->currentText()), "Moving average (nxn)");
+    EXPECT_EQ(Str(w->cmbProcess->currentText()), "Terrain slope");
     w->txtFilterSize->setText("7");
     w->chkCurvature->click();
     EXPECT_EQ(Str(w->txtFilterSize->text()), "9");
@@ -626,6 +640,52 @@ TEST_P(SurfFnsTools, AFailingCurvatureStepNamesTheGridAndLeavesNoScratch) {
     EXPECT_TRUE(IsPlainFile(dir.file(S + ".grd")));
     EXPECT_EQ(Files(), (std::set<std::string>{"X.grd", S + ".grd", S + "_curv10.grd"}));
     // NoScratchLeft (TearDown): the directional grids went with their folder.
+}
+
+TEST_P(SurfFnsTools, EscStopsTheBatchBeforeTheNextGrid) {
+    WriteGrid("X.grd", 11, 9, 0, 10, 0, 8, plane);
+    WriteGrid("W.grd", 11, 9, 0, 10, 0, 8, plane);
+    w->chkRedArea->setChecked(true);
+    w->optRedAreaDig->setChecked(true);
+    List({"X.grd", "W.grd"});
+    ScriptedMsgBox box;
+    // The user saves the corners and presses Esc while the first grid is done.
+    box.Expect("Use 'Digitise'", MsgResult::OK, "Digitise map", [this] {
+        dir.write("digit.dat", "2,2\r\n6,5\r\n");
+        SetAbortRequested(true);
+    });
+    w->cmdExtract->click();
+    EXPECT_TRUE(IsPlainFile(dir.file("Xed.grd")));
+    EXPECT_FALSE(IsPlainFile(dir.file("Wextpts.dat")));
+    EXPECT_EQ(w->FileList.FileCount(), 2);  // stopped: the list stays
+    SetAbortRequested(false);
+}
+
+TEST_P(SurfFnsTools8, ResultsArePlottedOnTheTilesOfTheirFiles) {
+    w->chkPlotSurfer->setChecked(true);
+    for (const char* n : {"A.grd", "B.grd", "C.grd", "D.grd"})
+        WriteGrid(n, 11, 9, 0, 10, 0, 8, plane);
+    List({"A.grd", "B.grd", "C.grd", "D.grd"});
+    w->cmdCompareGrids->click();
+    // Terrain results are drawn as images whatever the map option says.
+    w->optTerrain->setChecked(true);
+    List({"A.grd"});
+    w->cmdProcess->click();
+    // The smoothed grid is plotted, its curvature grid is not.
+    w->chkCurvature->setChecked(true);
+    List({"A.grd"});
+    w->cmdSmooth->click();
+
+    const auto maps = engine::AsPlot(Surfer().app->ActiveDocument(), "test")->Page().Maps();
+    ASSERT_EQ(maps.size(), 4u);
+    EXPECT_EQ(maps[0]->GridPath(), dir.file("A_top+plane.grd"));
+    EXPECT_EQ(maps[1]->GridPath(), dir.file("C_top+plane.grd"));
+    EXPECT_NEAR(maps[1]->Left() - maps[0]->Left(), 2 * 18, 1e-9);  // tile 3
+    EXPECT_EQ(maps[0]->Type(), engine::plot::MapType::Relief);
+    EXPECT_EQ(maps[2]->GridPath(), dir.file("Ats.grd"));
+    EXPECT_EQ(maps[2]->Type(), engine::plot::MapType::Image);
+    EXPECT_EQ(maps[3]->GridPath(), dir.file("A_fa3.grd"));
+    EXPECT_TRUE(IsPlainFile(dir.file("A_fa3_curv10.grd")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, SurfFnsTools, ::testing::Values(6, 8),
