@@ -1,0 +1,313 @@
+// The CSV viewer's patch count, filters, folder batch and multi-tooth tools driven
+// through the window: controls set, handlers called, files and messages checked.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <cmath>
+#include <filesystem>
+#include <iomanip>
+#include <sstream>
+
+#include "csvview/frmCSVView.h"
+#include "platform/filelists.h"
+#include "platform/modal.h"
+#include "shell/savefile.h"
+#include "shell/settings.h"
+#include "support/scripted_msgbox.h"
+#include "support/tempdir.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// n x n points, spacing 1, a dome with a ridge: orientation varies over the surface.
+std::string Surface(int n, double tilt) {
+    std::ostringstream out;
+    out << std::setprecision(12);
+    for (int j = 1; j <= n; ++j)
+        for (int i = 1; i <= n; ++i) {
+            const double x = i, y = j;
+            const double z = 5 - 0.02 * ((x - n / 2.0) * (x - n / 2.0) + (y - n / 3.0) * (y - n / 3.0)) +
+                             tilt * x + 0.3 * std::sin(x / 2.0);
+            out << x << "," << y << "," << z << "\r\n";
+        }
+    return out.str();
+}
+
+int Lines(const std::string& text) {
+    int n = 0;
+    for (char c : text)
+        n += c == '\n';
+    return n;
+}
+
+// A multi-tooth file of teeth on x, y = 1..24 in columns, heights in sixteenths (no
+// digits 666 by chance); tooth t is a pyramid whose steepness falls with t.
+std::string Teeth(int count) {
+    std::ostringstream o;
+    for (int t = 1; t <= count; ++t) {
+        o << "\"sim\"," << 1000 * t << "\r\n";
+        o << 0.001 * t << ",0.002,3," << 4 + t << ",0.25,0.5,0.007,0.008,0.009,0.01\r\n";
+        for (int x = 1; x <= 24; ++x)
+            for (int y = 1; y <= 24; ++y)
+                o << x << "," << y << "," << -0.0625 * (count + 1 - t) * (std::abs(x - 12) + std::abs(y - 12))
+                  << "\r\n";
+        o << "-1,-1,666\r\n";
+    }
+    return o.str();
+}
+
+class SaveAs {
+  public:
+    SaveAs(QString name, bool ok) {
+        previous_ = SetModalHandler([this, name, ok](QDialog& d) {
+            auto* f = dynamic_cast<frmSaveFile*>(&d);
+            if (!f) return 0;
+            proposed = f->txtFileName->text();
+            f->txtFileName->setText(name);
+            if (ok)
+                f->cmdOK_Click();
+            else
+                f->cmdCancel_Click();
+            return f->result();
+        });
+    }
+    ~SaveAs() { SetModalHandler(std::move(previous_)); }
+    QString proposed;
+
+  private:
+    ModalHandler previous_;
+};
+
+class CSVViewTools : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetSettingsPathForTests(settings.path() / "Orvel.ini");
+        w = std::make_unique<frmCSVView>();
+        w->Form_Load();
+        ASSERT_TRUE(w->Dir1->SetPath(QString::fromStdString(dir.str())));
+    }
+    void TearDown() override {
+        w.reset();
+        SetSettingsPathForTests({});
+    }
+    void Read(const std::string& name, const std::string& content) {
+        dir.write(name, content);
+        w->File1->Refresh();
+        w->Text1->setText(QString::fromStdString(name));
+        w->cmdReadCSV_Click();
+    }
+    void ReadTeeth(const std::string& name, const std::string& content) {
+        dir.write(name, content);
+        w->File1->Refresh();
+        w->optDefaultGridSize->setChecked(true);
+        w->Text1->setText(QString::fromStdString(name));
+        w->cmdReadMultiCSV_Click();
+    }
+    bool Exists(const std::string& rel) const { return fs::exists(dir.path() / rel); }
+    test::TempDir dir, settings;
+    std::unique_ptr<frmCSVView> w;
+};
+
+TEST_F(CSVViewTools, PatchCountWritesItsFolderAndShowsItsLayers) {
+    test::ScriptedMsgBox msgs;
+    EXPECT_EQ(w->lblClumpNameID->text(), "cl_asp8_2");
+    w->chkUseMinSlope->setChecked(true);
+    w->chkVoidHoriz->setChecked(true);
+    EXPECT_EQ(w->lblClumpNameID->text(), "cl_asp8_2_10vh");
+    w->chkUseMinSlope->setChecked(false);
+    w->chkVoidHoriz->setChecked(false);
+    w->optClumpContour->setChecked(true);
+    EXPECT_EQ(w->lblClumpNameID->text(), "cl_con2_2");
+    w->optClumpAspectSlope->setChecked(true);
+
+    Read("tooth1.dat", Surface(30, 0.05));
+    w->cmdProcClump_Click();
+    for (const char* f : {"cl_asp8_2/tooth1-cl_asp8_2.csv", "cl_asp8_2/tooth1-cl_asp8_2results.csv",
+                          "cl_asp8_2/00cl_asp8_2allresults.csv", "cl_asp8_2/tooth1-cl_asp8_2.bmp",
+                          "cl_asp8_2/00cl_asp8_2_R8-OPCRallresults.csv"})
+        EXPECT_TRUE(Exists(f)) << f;
+    EXPECT_FALSE(w->lblNoClumps->text().isEmpty());
+    EXPECT_EQ(Lines(dir.read("cl_asp8_2/00cl_asp8_2allresults.csv")), 2);
+    const std::string opcr = dir.read("cl_asp8_2/00cl_asp8_2_R8-OPCRallresults.csv");
+    EXPECT_NE(opcr.find("\"tooth1\",\"cl_asp8_2_R8\","), std::string::npos);
+    // layer 7 in box 4: accepted patches numbered from 1, the rest empty
+    EXPECT_EQ(w->Boxes[4].XLines(), w->WorkXLines());
+    EXPECT_GE(w->Boxes[4].ZMin, 1);
+    // the cell file lists every accepted cell: as many lines as PixelsInClumps
+    const std::string results = dir.read("cl_asp8_2/tooth1-cl_asp8_2results.csv");
+    const std::string line2 = results.substr(results.find("\r\n") + 2);
+    const std::string pixels = line2.substr(0, line2.find("\r\n"));
+    EXPECT_EQ(std::to_string(Lines(dir.read("cl_asp8_2/tooth1-cl_asp8_2.csv"))),
+              pixels.substr(pixels.rfind(',') + 1));
+}
+
+TEST_F(CSVViewTools, RefusedStepsWriteNothing) {
+    test::ScriptedMsgBox msgs;
+    Read("tooth1.dat", Surface(20, 0.05));
+    // A contour setting the banding refuses: no tables from an emptied field.
+    w->optClumpContour->setChecked(true);
+    w->optContourScaleR->setChecked(true);
+    w->txtContourScaleR->setText("1");
+    msgs.Expect("Value must be >1");
+    w->cmdProcClump_Click();
+    EXPECT_FALSE(Exists("cl_cor1_2"));
+    // A repeat count that is not whole.
+    w->optClumpAspectSlope->setChecked(true);
+    w->txtNoOPCRot->setText("2.5");
+    msgs.Expect("whole number", MsgResult::OK, "OPC");
+    w->cmdProcClump_Click();
+    EXPECT_FALSE(Exists("cl_asp8_2"));
+}
+
+TEST_F(CSVViewTools, BatchCreatesTheSummariesOnceAndAppendsTheRest) {
+    test::ScriptedMsgBox msgs;
+    dir.write("a.dat", Surface(16, 0.01));
+    dir.write("b.dat", Surface(16, 0.03));
+    dir.write("c.dat", Surface(16, 0.05));
+    dir.write("d.csv", "not,a,point\r\n");
+    dir.write("e.txt", "not a point list\r\n");
+    w->File1->Refresh();
+    w->cmdProcClumpAllFiles_Click();
+    w->optProcSlope->setChecked(true);
+    w->cmdProcAspectSlopeAllFiles_Click();
+    w->cmdCalcSAVolStatsAllFiles_Click();
+    w->cmdProcContourAllFiles_Click();
+    const std::string clump = dir.read("cl_asp8_2/00cl_asp8_2allresults.csv");
+    EXPECT_EQ(Lines(clump), 4);
+    for (const char* base : {"\"a\"", "\"b\"", "\"c\""})
+        EXPECT_NE(clump.find(base), std::string::npos) << base;
+    EXPECT_EQ(Lines(dir.read("cl_asp8_2/00cl_asp8_2_R8-OPCRallresults.csv")), 4);
+    EXPECT_EQ(Lines(dir.read("slope/00slopestats.csv")), 4);
+    EXPECT_EQ(Lines(dir.read("savol/00savolstats.csv")), 4);
+    EXPECT_FALSE(Exists("cl_asp8_2/d-cl_asp8_2.csv"));
+    EXPECT_FALSE(w->AllFilesMode);
+    EXPECT_EQ(w->AllFilesNext, 0);
+    EXPECT_EQ(w->AllFilesAnalysis, "Contour");
+    // A later single run starts the table afresh.
+    w->Text1->setText("b.dat");
+    w->cmdReadCSV_Click();
+    w->cmdProcClump_Click();
+    EXPECT_EQ(Lines(dir.read("cl_asp8_2/00cl_asp8_2allresults.csv")), 2);
+}
+
+TEST_F(CSVViewTools, FiltersFillTheResultField) {
+    test::ScriptedMsgBox msgs;
+    Read("tooth1.dat", Surface(12, 0.0));
+    w->cmdILaPlacian_Click();
+    EXPECT_EQ(w->ProcXLines(), w->WorkXLines());
+    w->cmbKernelSize->setCurrentText("5 x 5");
+    w->cmdIProc2_Click();
+    int peaks = 0;
+    for (const XYZPoint& p : w->ProcGrid.cells)
+        peaks += p.z == w->WorkZMax;
+    EXPECT_GE(peaks, 1);
+    EXPECT_EQ(w->findChild<QWidget*>("cmdIProc3"), nullptr);  // not offered
+}
+
+TEST_F(CSVViewTools, MultiToothReadBrowseExportAndSort) {
+    test::ScriptedMsgBox msgs;
+    ReadTeeth("sim.dat", Teeth(3));
+    EXPECT_EQ(w->lblNoTeeth->text(), "3");
+    EXPECT_EQ(w->txtCurrTooth->text(), "1");
+    EXPECT_EQ(w->txtParam[11]->text(), "1000");
+    EXPECT_EQ(w->CSVXLines(), 24);
+    EXPECT_EQ(w->sldToothNo->maximum(), 3);
+    w->sldToothNo->setValue(3);
+    EXPECT_EQ(w->txtCurrTooth->text(), "3");
+    EXPECT_EQ(w->txtParam[4]->text(), "7");
+    w->txtViewTeethStart->setText("2");
+    w->txtViewTeethEnd->setText("2");
+    w->cmdViewMultiCSV_Click();
+    EXPECT_EQ(w->txtCurrTooth->text(), "2");
+
+    // Exports of the tooth on view, into the file's own folder by default.
+    const std::string name = "P200_200_30_.60_250_500_7_8_9_10_20";
+    w->cmdOutputSingleCSV_Click();
+    EXPECT_EQ(Lines(dir.read(name + ".csv")), 576);
+    w->cmdOutputSingleTIF_Click();
+    EXPECT_EQ(QImage(QString::fromStdString(dir.file(name + ".bmp"))).size(), QSize(24, 24));
+    const double xInt = w->CSV.Spacing.XInt, yInt = w->CSV.Spacing.YInt;
+    w->cmdOutputSingleWRL_Click();
+    EXPECT_EQ(w->CSV.Spacing.XInt, xInt);  // the analyses' spacings stay as they were
+    EXPECT_EQ(w->CSV.Spacing.YInt, yInt);
+    ASSERT_NE(w->ToothVrmlWindow, nullptr);
+    EXPECT_TRUE(w->ToothVrmlWindow->isVisible());
+    QWidget* viewer = w->ToothVrmlWindow;
+    w->cmdOutputSingleWRL_Click();
+    EXPECT_EQ(w->ToothVrmlWindow, viewer);  // one window, reused
+    const std::string wrl = dir.read(name + ".wrl");
+    EXPECT_EQ(wrl.find("9999"), std::string::npos);
+    w->cmdOutputMultiCSV_Click();
+    EXPECT_TRUE(Exists("P100_200_30_.50_250_500_7_8_9_10_10.csv"));
+    EXPECT_TRUE(Exists("P300_200_30_.70_250_500_7_8_9_10_30.csv"));
+
+    // The export folder as a setting: a folder that does not exist is refused.
+    settings.write("OrvelMultiTooth.ini", (dir.path() / "missing").string() + "\r\n");
+    msgs.Expect("does not exist", MsgResult::OK, "Output");
+    w->cmdOutputSingleCSV_Click();
+
+    // Statistics of all teeth, then sorted by volume: tooth 1 becomes the smallest.
+    SaveAs save("stats.csv", true);
+    w->optCSVolSort->setChecked(true);
+    w->cmdCalcStatsAll_Click();
+    EXPECT_EQ(save.proposed, "testcalc.csv");
+    const std::string stats = dir.read("stats.csv");
+    EXPECT_EQ(stats.substr(0, stats.find("\r\n")),
+              "\"ToothNo\",\"MaxHt\",\"TotalSA\",\"TotalVol\",\"TotalSAVolRat\",");
+    EXPECT_EQ(Lines(stats), 4);
+    EXPECT_TRUE(w->TeethStatsDone);
+    EXPECT_TRUE(std::is_sorted(w->TotalVolList.begin(), w->TotalVolList.end()));
+    EXPECT_EQ(w->MultiTeeth.teeth[0].params[11], 3000);  // the flattest tooth first
+    EXPECT_EQ(w->MultiTeeth.teeth[2].params[11], 1000);
+    EXPECT_EQ(w->txtCurrTooth->text(), "1");
+
+    // A new read clears the statistics.
+    ReadTeeth("sim.dat", Teeth(2));
+    EXPECT_FALSE(w->TeethStatsDone);
+}
+
+TEST_F(CSVViewTools, MultiToothSplitAndRefusal) {
+    test::ScriptedMsgBox msgs;
+    w->txtMTAIF->setText("2");
+    msgs.Expect("File split - use split files for viewing.");
+    ReadTeeth("five.dat", Teeth(5));
+    EXPECT_TRUE(Exists("five-1.csv"));
+    EXPECT_TRUE(Exists("five-3.csv"));
+    EXPECT_EQ(w->MultiTeeth.NoTeeth(), 0);
+    w->chkSplitMTAIF->setChecked(false);
+    msgs.Expect("More than2 teeth in file; file must be split");
+    ReadTeeth("five.dat", Teeth(5));
+}
+
+TEST_F(CSVViewTools, ToothCountsAndSample) {
+    test::ScriptedMsgBox msgs;
+    dir.write("dentsim12.dat", Teeth(3));
+    w->File1->Refresh();
+    w->Text1->setText("dentsim12.dat");
+    w->cmdCTFiles_Click();
+    EXPECT_EQ(w->txtTempCTFiles->text(), "3");
+    EXPECT_EQ(dir.read("ToothCount.csv"), "\"dentsim12.dat\"," + std::to_string(3 * 579) + ",3\r\n");
+    EXPECT_TRUE(w->chkOrigModelFile->isChecked());
+    dir.write("dentsim_e1000_ToothCount.csv", dir.read("ToothCount.csv"));
+    w->txtCTFENo->setText("4");
+    msgs.Expect("larger than the 3 teeth");
+    w->cmdCTFExtract_Click();
+    w->txtCTFENo->setText("2");
+    w->cmdCTFExtract_Click();
+    EXPECT_EQ(Lines(dir.read("dentsim_e2_pos.csv")), 2);
+    EXPECT_EQ(w->lblMultiStatus->text().left(5), "Wrote");
+    w->cmdCTFExtract_Click();
+    EXPECT_EQ(Lines(dir.read("dentsim_e2_pos.csv")), 4);
+    EXPECT_TRUE(w->lblMultiStatus->text().contains("already held a sample"));
+}
+
+}  // namespace
+}  // namespace orv
