@@ -7,6 +7,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "engine/automation/application.h"
+#include "engine/automation/plotobjects.h"
+#include "gridfns/frmSurfFns.h"
+#include "planes/surffns_link.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
@@ -17,10 +21,13 @@
 #include "pointcloud/core/outline.h"
 #include "pointcloud/core/pointfile.h"
 #include "pointcloud/core/undercuts.h"
+#include "pointcloud/gridtools.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
+#include "surfer/digitise.h"
+#include "surfer/gridstats.h"
 
 namespace orv {
 
@@ -55,6 +62,26 @@ PointCloud ReadWithProgress(QProgressBar* bar, const std::string& path, int valu
 // A file of the list named in a message that ends one cloud of a batch.
 UserError ForFile(const std::string& path, const UserError& e) {
     return UserError(path + ":\n" + e.what(), e.title());
+}
+
+// An engine call on one grid; a failure ends the tool with a message naming the call
+// and the grid (the engine leaves nothing under the output's name).
+template <class F>
+void OnGrid(const std::string& member, const std::string& grid, F call) {
+    try {
+        call();
+    } catch (const engine::EngineError& e) {
+        throw UserError(member + " failed for " + grid + ": " + e.what());
+    }
+}
+
+// The node geometry of the grid: version 6 from the engine's volume report (a new
+// document first, closed twice), version 8 from its XYZ export.
+ptgrid::GridOrigin GridOriginOf(const SurferRef& app, const std::string& grid) {
+    const GridStats g =
+        SurferIsV6() ? ReadGridStatsV6(app, grid, kV6XMin | kV6XInt | kV6YMin | kV6YInt, true, true)
+                     : ReadGridStats(grid);
+    return {g.GridXMin, g.GridXInt, g.GridYMin, g.GridYInt};
 }
 }  // namespace
 
@@ -171,6 +198,38 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     th->addWidget(optXYZ, t++, 2);
     th->addWidget(chkOnlyPolyPts, t++, 0, 1, 3);
 
+    // The grid tools through the engine, in a column of their own.
+    cmdBlank = MakeButton(this, "cmdBlank", "Digitise and blank grid");
+    fraBlankArea = MakeFrame(this, "fraBlankArea", "Blank area");
+    optBlankOutside = MakeOption(fraBlankArea, "optBlankOutside", "Outside", true);
+    optBlankInside = MakeOption(fraBlankArea, "optBlankInside", "Inside", false);
+    MakeOptionGroup(fraBlankArea, {optBlankOutside, optBlankInside});
+    auto* ba = new QHBoxLayout(fraBlankArea);
+    ba->addWidget(optBlankOutside);
+    ba->addWidget(optBlankInside);
+    cmdExtract = MakeButton(this, "cmdExtract", "Extract smaller grid");
+    fraExtract = MakeFrame(this, "fraExtract", "Extract");
+    chkRedArea = MakeCheck(fraExtract, "chkRedArea", "Reduce grid area", false);
+    chkRedRow = MakeCheck(fraExtract, "chkRedRow", "Reduce no. rows/cols", false);
+    txtRedRow = MakeText(fraExtract, "txtRedRow", "2");
+    auto* ex = new QGridLayout(fraExtract);
+    ex->addWidget(chkRedArea, 0, 0, 1, 2);
+    ex->addWidget(chkRedRow, 1, 0);
+    ex->addWidget(txtRedRow, 1, 1);
+    fraPlotOutput = MakeFrame(this, "fraPlotOutput", "Plot output");
+    chkPlotSurfer = MakeCheck(fraPlotOutput, "chkPlotSurfer", "Plot in Surfer", true);
+    auto* po = new QVBoxLayout(fraPlotOutput);
+    po->addWidget(chkPlotSurfer);
+    chkStartSurfer = MakeCheck(this, "chkStartSurfer", "Start new Surfer (v8)", false);
+    auto* grids = new QVBoxLayout;
+    grids->addWidget(cmdBlank);
+    grids->addWidget(fraBlankArea);
+    grids->addWidget(cmdExtract);
+    grids->addWidget(fraExtract);
+    grids->addWidget(fraPlotOutput);
+    grids->addWidget(chkStartSurfer);
+    grids->addStretch(1);
+
     // Picker and file list on the left; the tools on the right.
     auto* left = new QVBoxLayout;
     left->addLayout(picker->MakeLayout(), 1);
@@ -201,7 +260,10 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     tools->addWidget(cmdExit, r++, 3);
     tools->setRowStretch(r, 1);
 
-    LayOutBannerOverColumns(this, lblBanner, left, tools);
+    auto* right = new QHBoxLayout;
+    right->addLayout(tools, 2);
+    right->addLayout(grids, 1);
+    LayOutBannerOverColumns(this, lblBanner, left, right);
 
     picker->OpenOn(QDir::currentPath());
 
@@ -212,10 +274,12 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
     OnEvent(cmdAddFilename, &QPushButton::clicked, this, "Add filename",
             [this] { cmdAddFilename_Click(); });
-    OnEvent(File2, &FileListBox::DblClick, this, "Add filename", [this] { cmdAddFilename_Click(); });
+    OnEvent(File2, &FileListBox::DblClick, this, "Add filename",
+            [this] { cmdAddFilename_Click(); });
     OnEvent(cmdClearFilenames, &QPushButton::clicked, this, "Clear filenames",
             [this] { cmdClearFilenames_Click(); });
-    OnEvent(cmdJoinFiles, &QPushButton::clicked, this, "Join files", [this] { cmdJoinFiles_Click(); });
+    OnEvent(cmdJoinFiles, &QPushButton::clicked, this, "Join files",
+            [this] { cmdJoinFiles_Click(); });
     OnEvent(cmdTipCal, &QPushButton::clicked, this, "Adjust for tip calibration",
             [this] { cmdTipCal_Click(); });
     OnListClick(cmbTipNo, this, "Tip", [this] { cmbTipNo_Click(); });
@@ -225,8 +289,15 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
             [this] { cmdCreateBlankingFile_Click(); });
     OnEvent(cmdRemoveUndercuts, &QPushButton::clicked, this, "Remove undercuts",
             [this] { cmdRemoveUndercuts_Click(); });
-    OnEvent(cmdPointsToWrl, &QPushButton::clicked, this, "Convert", [this] { cmdPointsToWrl_Click(); });
+    OnEvent(cmdPointsToWrl, &QPushButton::clicked, this, "Convert",
+            [this] { cmdPointsToWrl_Click(); });
+    OnEvent(cmdBlank, &QPushButton::clicked, this, "Digitise and blank grid",
+            [this] { cmdBlank_Click(); });
+    OnEvent(cmdExtract, &QPushButton::clicked, this, "Extract smaller grid",
+            [this] { cmdExtract_Click(); });
 }
+
+frmPtCloud::~frmPtCloud() = default;
 
 void frmPtCloud::Form_Load() {
     pbarPtsPrcd->setVisible(false);
@@ -282,7 +353,8 @@ void frmPtCloud::cmdAddFilename_Click() {
 
 void frmPtCloud::cmdClearFilenames_Click() {
     BusyCursor busy;
-    for (auto* list : {&PtFilePath, &PtFileDir, &PtFileBase, &PtFileDirBase, &PtFileExt, &PtOutName})
+    for (auto* list :
+         {&PtFilePath, &PtFileDir, &PtFileBase, &PtFileDirBase, &PtFileExt, &PtOutName})
         list->clear();
     txtNoFiles->setText("0");
 }
@@ -315,8 +387,8 @@ void frmPtCloud::cmdTipCal_Click() {
         auto cloud = ReadPointText(PtFilePath[static_cast<std::size_t>(i)]);
         txtNoPts->setText(QString::number(cloud.points.size()));
         AddTipOffset(cloud.points, dx, dy, dz);
-        PtOutName[static_cast<std::size_t>(i)] =
-            PtFileDirBase[static_cast<std::size_t>(i)] + "tipcal" + PtFileExt[static_cast<std::size_t>(i)];
+        PtOutName[static_cast<std::size_t>(i)] = PtFileDirBase[static_cast<std::size_t>(i)] +
+                                                 "tipcal" + PtFileExt[static_cast<std::size_t>(i)];
         WritePointFile(PtOutName[static_cast<std::size_t>(i)], cloud.points, PointFileForm::Comma);
     }
     cmdClearFilenames_Click();
@@ -381,7 +453,8 @@ void frmPtCloud::CreateBlankingFile() {
         throw ForFile(PtFilePath[i], e);
     }
     if (r.status != OutlineResult::Closed) {
-        MsgBox(r.status == OutlineResult::TooLong ? kOutlineTooLongMessage : kOutlineDeadEndsMessage);
+        MsgBox(r.status == OutlineResult::TooLong ? kOutlineTooLongMessage
+                                                  : kOutlineDeadEndsMessage);
         return;  // nothing written for this cloud
     }
     WriteWholeFile(PtFileDirBase[i] + "pblnpts.bln",
@@ -466,7 +539,8 @@ void frmPtCloud::cmdPointsToWrl_Click() {
     const PointCloud cloud = ReadWithProgress(pbarPtsPrcd, PtFilePath[0], coloured ? 4 : 3);
     txtNoPts->setText(QString::number(cloud.points.size()));
     if (cloud.points.empty())
-        throw UserError("The points file \"" + PtFilePath[0] + "\" holds no points; nothing was written.");
+        throw UserError("The points file \"" + PtFilePath[0] +
+                        "\" holds no points; nothing was written.");
     const PolygonFile poly = ReadPolygonFile(PtFilePath[1]);
     std::vector<std::int64_t> match;
     {
@@ -474,10 +548,11 @@ void frmPtCloud::cmdPointsToWrl_Click() {
         match = MatchPointsToVertices(cloud.points, poly.vertices, progress);
     }
     PtOutName[0] = PtFileDirBase[0] + "_poly" + PtFileExt[1];
-    WriteWholeFile(PtOutName[0],
-                   ColouredVrmlText(poly, cloud.points, cloud.t, match,
-                                    {.coloured = coloured, .onlyPolygonPoints = chkOnlyPolyPts->isChecked()}),
-                   "VRML file");
+    WriteWholeFile(
+        PtOutName[0],
+        ColouredVrmlText(poly, cloud.points, cloud.t, match,
+                         {.coloured = coloured, .onlyPolygonPoints = chkOnlyPolyPts->isChecked()}),
+        "VRML file");
     const std::string polygons = PtFilePath[1];
     cmdClearFilenames_Click();
     if (poly.fourCornerFaces > 0) {
@@ -486,6 +561,135 @@ void frmPtCloud::cmdPointsToWrl_Click() {
                (poly.fourCornerFaces == 1 ? " face" : " faces") +
                " with four corners; only the first three corners of each were used.");
     }
+}
+
+// ---- grid tools through the engine
+
+void frmPtCloud::ConnectSurfer() {
+    SurferApp = AttachSurfer(chkStartSurfer->isChecked());
+}
+
+frmSurfFns& frmPtCloud::SurfFns() {
+    if (frmSurfFns* w = LoadSurfFnsWindow()) return *w;
+    if (!ownSurfFns_) {
+        ownSurfFns_ = std::make_unique<frmSurfFns>();
+        ownSurfFns_->Form_Load();
+    }
+    return *ownSurfFns_;
+}
+
+void frmPtCloud::cmdBlank_Click() {
+    BusyCursor busy;
+    ConnectSurfer();
+    if (FileCount() == 0) cmdAddFilename_Click();
+    const int count = FileCount();
+    for (int i = 0; i < count; ++i) {
+        CurrentFile = i;
+        const auto k = static_cast<std::size_t>(i);
+        const std::string& grid = PtFilePath[k];
+        // A digit file left from an earlier step is not taken without asking (the
+        // prompt's own check); Cancel, or No to that question, ends the tool.
+        const auto pts =
+            GetDigitisedPoints(ptgrid::BlankInstruction(PtFileBase[k]), DigitFileName(),
+                               PtFileDir[k], ptgrid::BlankPointsName(PtFileDirBase[k]), 3, grid);
+        if (!pts) return;
+        const std::string bln = ptgrid::BlankFileName(PtFileDirBase[k]);
+        WriteBlankingLine(bln, *pts, optBlankInside->isChecked() ? 1 : 0, true, BlnForm::Print);
+        PtOutName[k] = ptgrid::BlankedGridName(PtFileDirBase[k]);
+        OnGrid("GridBlank", grid, [&] {
+            if (SurferIsV6())
+                SurferApp->v6("GridBlank", {grid, bln, PtOutName[k], 1});
+            else
+                SurferApp->v8("GridBlank",
+                              {{"InGrid", grid}, {"BlankFile", bln}, {"OutGrid", PtOutName[k]}});
+        });
+    }
+    cmdClearFilenames_Click();
+}
+
+void frmPtCloud::cmdExtract_Click() {
+    BusyCursor busy;
+    const bool area = chkRedArea->isChecked();
+    const bool rows = chkRedRow->isChecked();
+    if (!area && !rows) return;
+    std::optional<int> step;
+    if (rows) {
+        // Refused before anything is asked or written, not by the engine after the
+        // user has digitised.
+        step = ptgrid::RowColStep(Str(txtRedRow->text()));
+        if (!step)
+            throw UserError("\"Reduce no. rows/cols\" keeps every n-th row and column: \"" +
+                                Str(txtRedRow->text()) +
+                                "\" is not a whole number of 1 or more. Enter one, such as 2.",
+                            "Extract smaller grid");
+    }
+    ConnectSurfer();
+    if (FileCount() == 0) cmdAddFilename_Click();
+    const int count = FileCount();
+    for (int i = 0; i < count; ++i) {
+        CurrentFile = i;
+        const auto k = static_cast<std::size_t>(i);
+        const std::string& grid = PtFilePath[k];
+        ptgrid::NodeBox box;
+        if (area) {
+            const auto pts = GetDigitisedPoints(
+                ptgrid::ExtractInstruction(PtFileBase[k]), DigitFileName(), PtFileDir[k],
+                ptgrid::ExtractPointsName(PtFileDirBase[k]), 2, grid);
+            if (!pts) return;
+            const XYPoint lowerLeft = (*pts)[0], upperRight = (*pts)[1];
+            if (!ptgrid::BoxCornersValid(lowerLeft, upperRight)) {
+                busy.Restore();
+                MsgBox("Points invalid - redigitise points.");
+                return;
+            }
+            box = ptgrid::NodesInside(lowerLeft, upperRight, GridOriginOf(SurferApp, grid));
+        }
+        ExtSuffix = ptgrid::ExtractSuffix(area, step);
+        PtOutName[k] = ptgrid::ExtractedGridName(PtFileDirBase[k], ExtSuffix);
+        const int f = step.value_or(-1);
+        // The version-8 form whatever the version keyword.
+        OnGrid("GridExtract", grid, [&] {
+            SurferApp->v8("GridExtract", {{"InGrid", grid},
+                                          {"r1", box.r1},
+                                          {"r2", box.r2},
+                                          {"rFreq", f},
+                                          {"c1", box.c1},
+                                          {"c2", box.c2},
+                                          {"cFreq", f},
+                                          {"OutGrid", PtOutName[k]}});
+        });
+        if (chkPlotSurfer->isChecked()) PlotSurfer(PtOutName[k], PtFileBase[k]);
+    }
+    cmdClearFilenames_Click();
+}
+
+void frmPtCloud::PlotSurfer(const std::string& GridFilename, const std::string& GridLabel) {
+    using engine::V8Get;
+    using engine::V8Set;
+    using engine::Variant;
+    // The version-8 object model whatever the version keyword, on the running engine.
+    SurferApp = AttachSurfer(false, false);
+    engine::Application& app = *SurferApp;
+    const Variant doc = app.v8("Documents.Item", {{"Index", app.v8("ActiveDocument.Name", {})}});
+    frmSurfFns& fns = SurfFns();
+    const int i = CurrentFile + 1;
+    Variant map;
+    if (fns.optRelief->isChecked()) {
+        map = V8Get(doc, "Shapes.AddReliefMap", {{"GridFileName", GridFilename}});
+        V8Get(map, "Overlays(1)");
+        V8Set(map, "Left", ptgrid::PlotMapLeft(i, V8Get(map, "XLength").ToNumber("XLength")));
+    } else if (fns.optContour->isChecked()) {
+        map = V8Get(doc, "Shapes.AddContourMap", {{"GridFileName", GridFilename}});
+        V8Get(map, "Overlays(1)");
+    } else {
+        return;  // image and surface maps are the grid functions window's own
+    }
+    if (GridLabel.empty() || !fns.chkLabelSurfer->isChecked()) return;
+    V8Set(doc, "DefaultFont.HAlign", 2);
+    V8Set(doc, "DefaultFont.VAlign", 4);
+    const ptgrid::PagePoint at = ptgrid::PlotLabelAt(i, V8Get(map, "YLength").ToNumber("YLength"));
+    V8Get(doc, "Shapes.AddText",
+          {{"X", at.x}, {"Y", at.y}, {"Text", ptgrid::PlotLabelText(GridLabel, ExtSuffix)}});
 }
 
 }  // namespace orv

@@ -1,12 +1,16 @@
 #pragma once
 // "Point Clouds": batch tools over a list of point files: joining, tip calibration,
-// enamel thickness, blanking outlines, undercut removal, coloured VRML. The handlers read
-// the controls and call the plain functions of pointcloud/core.
+// enamel thickness, blanking outlines, undercut removal, coloured VRML, and two grid
+// tools through the engine (blank a digitised area, extract a smaller grid). The
+// handlers read the controls and call the plain functions of pointcloud/core and
+// pointcloud/gridtools.h.
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/filelists.h"
+#include "surfer/connection.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,11 +24,13 @@ class QRadioButton;
 namespace orv {
 
 class FilePicker;
+class frmSurfFns;
 
 class frmPtCloud : public QWidget {
     Q_OBJECT
   public:
     explicit frmPtCloud(QWidget* parent = nullptr);
+    ~frmPtCloud() override;
 
     void Form_Load();
     void cmbFileType_Click();
@@ -41,6 +47,12 @@ class frmPtCloud : public QWidget {
     void cmdRemoveUndercuts_Click();
     void RemoveUndercuts();
     void cmdPointsToWrl_Click();
+    void cmdBlank_Click();
+    void cmdExtract_Click();
+    // Plots a grid in the engine's active plot document as the grid functions window's
+    // "Plot output" options say (relief, contour or nothing; "Label"), for file number
+    // CurrentFile + 1, labelled GridLabel and the extract suffix.
+    void PlotSurfer(const std::string& GridFilename, const std::string& GridLabel);
 
     QLabel* lblBanner;  // description
     QLineEdit* Text2;
@@ -93,14 +105,39 @@ class frmPtCloud : public QWidget {
     QRadioButton* optXYZT;
     QRadioButton* optXYZ;
     QCheckBox* chkOnlyPolyPts;
+    // Grid tools through the engine
+    QPushButton* cmdBlank;
+    QGroupBox* fraBlankArea;
+    QRadioButton* optBlankOutside;
+    QRadioButton* optBlankInside;
+    QPushButton* cmdExtract;
+    QGroupBox* fraExtract;
+    QCheckBox* chkRedArea;
+    QCheckBox* chkRedRow;
+    QLineEdit* txtRedRow;
+    QGroupBox* fraPlotOutput;
+    QCheckBox* chkPlotSurfer;
+    QCheckBox* chkStartSurfer;
 
     // The list of chosen files, counted from 0 here; the count shows in txtNoFiles.
-    std::vector<std::string> PtFilePath, PtFileDir, PtFileBase, PtFileDirBase, PtFileExt,
-        PtOutName, PtRejName;
+    std::vector<std::string> PtFilePath, PtFileDir, PtFileBase, PtFileDirBase, PtFileExt, PtOutName,
+        PtRejName;
     int CurrentFile = 0;  // the file the per-file procedures work on
+    // The window's own engine reference, set by the grid tools and PlotSurfer.
+    SurferRef SurferApp;
+    // The name suffix of the file the extract works on ("er2", "e", "r2").
+    std::string ExtSuffix;
 
   private:
     int FileCount() const;  // read back from txtNoFiles, as every tool does
+    // The grid tools' connection: a new instance with "Start new Surfer (v8)", else the
+    // running one.
+    void ConnectSurfer();
+    // The grid functions window whose plot options PlotSurfer reads: the one the
+    // program's registry loads (unseen when it is not open), or, for a window made on
+    // its own, a hidden one of this window's.
+    frmSurfFns& SurfFns();
+    std::unique_ptr<frmSurfFns> ownSurfFns_;
 };
 
 }  // namespace orv

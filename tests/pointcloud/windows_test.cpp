@@ -27,6 +27,13 @@ TEST_F(ToolWindow, PointCloudLoadHidesTheProgressBar) {
     EXPECT_TRUE(w.Frame8->isHidden());
     w.chkDefaultSet->setChecked(false);
     EXPECT_FALSE(w.Frame8->isHidden());
+    // The grid tools' defaults.
+    EXPECT_TRUE(w.optBlankOutside->isChecked());
+    EXPECT_FALSE(w.chkRedArea->isChecked());
+    EXPECT_FALSE(w.chkRedRow->isChecked());
+    EXPECT_EQ(w.txtRedRow->text(), "2");
+    EXPECT_TRUE(w.chkPlotSurfer->isChecked());
+    EXPECT_FALSE(w.chkStartSurfer->isChecked());
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#include "pointcloud/gridtools.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shared/numtext.h"
+
+namespace orv::ptgrid {
+
+std::string BlankPointsName(const std::string& dirBase) {
+    return dirBase + "blnpts.dat";
+}
+
+std::string BlankFileName(const std::string& dirBase) {
+    return dirBase + "blnpts.bln";
+}
+
+std::string BlankedGridName(const std::string& dirBase) {
+    return dirBase + "b.grd";
+}
+
+std::string ExtractPointsName(const std::string& dirBase) {
+    return dirBase + "extpts.dat";
+}
+
+std::string ExtractedGridName(const std::string& dirBase, const std::string& suffix) {
+    return dirBase + suffix + ".grd";
+}
+
+std::string BlankInstruction(const std::string& base) {
+    return "Use 'Digitise' to digitise area of " + base + " to be blanked.";
+}
+
+std::string ExtractInstruction(const std::string& base) {
+    return "Use 'Digitise' to digitise bottom left and top right of area in " + base + " to keep.";
+}
+
+std::optional<int> RowColStep(const std::string& text) {
+    const double v = Val(text);
+    if (!std::isfinite(v)) return std::nullopt;
+    const double f = RoundHalfEven(v);
+    if (f < 1 || f > 1e9) return std::nullopt;
+    return static_cast<int>(f);
+}
+
+std::string ExtractSuffix(bool reduceArea, std::optional<int> step) {
+    std::string s = reduceArea ? "e" : "";
+    if (step) s += "r" + std::to_string(*step);
+    return s;
+}
+
+bool BoxCornersValid(const XYPoint& lowerLeft, const XYPoint& upperRight) {
+    return lowerLeft.x < upperRight.x && lowerLeft.y < upperRight.y;
+}
+
+namespace {
+// Int(d / spacing) + add as a node number; NaN (no spacing) and values far off the grid
+// become node numbers the engine refuses as off the grid.
+int NodeOf(double from, double min, double spacing, int add) {
+    const double v = Int((from - min) / spacing) + add;
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(v, -1e9, 1e9));
+}
+}  // namespace
+
+NodeBox NodesInside(const XYPoint& lowerLeft, const XYPoint& upperRight, const GridOrigin& g) {
+    NodeBox b;
+    b.c1 = NodeOf(lowerLeft.x, g.xMin, g.xInt, 2);
+    b.r1 = NodeOf(lowerLeft.y, g.yMin, g.yInt, 2);
+    b.c2 = NodeOf(upperRight.x, g.xMin, g.xInt, 1);
+    b.r2 = NodeOf(upperRight.y, g.yMin, g.yInt, 1);
+    return b;
+}
+
+double PlotMapLeft(int i, double xLength) {
+    return 10.19 - xLength / 2 + 10.0 * i;
+}
+
+PagePoint PlotLabelAt(int i, double yLength) {
+    return {10.19 + 10.0 * i, 14.63 - yLength / 2 - 1};
+}
+
+std::string PlotLabelText(const std::string& gridLabel, const std::string& suffix) {
+    return gridLabel + suffix + ".grd";
+}
+
+}  // namespace orv::ptgrid

@@ -1,0 +1,68 @@
+#pragma once
+// The point-cloud window's two grid tools ("Digitise and blank grid", "Extract smaller
+// grid") and its plot: the names of the files they write beside each grid, the prompts'
+// instructions, the node box of a digitised area and where the plot puts a map and its
+// label. Plain functions; the window asks the user and the engine.
+#include <optional>
+#include <string>
+
+#include "surfer/digitise.h"
+
+// A namespace of their own: the grid functions window has blanking names and a node
+// box of its own, with other rules.
+namespace orv::ptgrid {
+
+// Files beside the grid; `dirBase` is the grid's folder and base name ("C:\t\X").
+std::string BlankPointsName(const std::string& dirBase);    // "Xblnpts.dat", the digitised copy
+std::string BlankFileName(const std::string& dirBase);      // "Xblnpts.bln"
+std::string BlankedGridName(const std::string& dirBase);    // "Xb.grd"
+std::string ExtractPointsName(const std::string& dirBase);  // "Xextpts.dat", the digitised copy
+// dirBase, the suffix of ExtractSuffix and ".grd": "Xer2.grd".
+std::string ExtractedGridName(const std::string& dirBase, const std::string& suffix);
+
+// The first lines of the "Digitise map" prompts (DigitisePromptText adds the second).
+std::string BlankInstruction(const std::string& base);
+std::string ExtractInstruction(const std::string& base);
+
+// The row and column step of "Reduce no. rows/cols": the box's number (leading-number
+// rule) rounded to a whole number, halves to even. nullopt when that is not 1 or more
+// (0, a negative step or no number would only be refused by the engine after the
+// user had digitised).
+std::optional<int> RowColStep(const std::string& text);
+
+// The name suffix: "e" when the area is cut down, then "r" and the step when the rows
+// and columns are: "er2", "e", "r3" or "".
+std::string ExtractSuffix(bool reduceArea, std::optional<int> step);
+
+// The node geometry the box needs.
+struct GridOrigin {
+    double xMin = 0, xInt = 1, yMin = 0, yInt = 1;
+};
+
+// Rows and columns counted from 1 at the grid's minimum; -1 where the grid is not cut.
+struct NodeBox {
+    int r1 = -1, r2 = -1, c1 = -1, c2 = -1;
+    bool operator==(const NodeBox&) const = default;
+};
+
+// The digitised corners are usable when the first is below and left of the second.
+bool BoxCornersValid(const XYPoint& lowerLeft, const XYPoint& upperRight);
+
+// The nodes inside the digitised box: the first node beyond the lower-left corner
+// (Int(d / spacing) + 2) and the last not beyond the upper-right one (Int(d / spacing)
+// + 1), Int rounding down, all in double precision. Values far off the grid are held
+// within the int range; the engine refuses a box off the grid with its own message.
+NodeBox NodesInside(const XYPoint& lowerLeft, const XYPoint& upperRight, const GridOrigin& g);
+
+// Placement of the plot of file number i (from 1): relief maps stand 10 page units
+// apart, the label is centred under the map's column, one unit below a map of height
+// yLength centred where the engine puts a new map.
+double PlotMapLeft(int i, double xLength);
+struct PagePoint {
+    double x = 0, y = 0;
+};
+PagePoint PlotLabelAt(int i, double yLength);
+// The label: the grid's base name, the extract suffix and ".grd", the output's file name.
+std::string PlotLabelText(const std::string& gridLabel, const std::string& suffix);
+
+}  // namespace orv::ptgrid
