@@ -59,6 +59,7 @@ struct TileAssessment {
     bool TilesPay() const { return crowding <= kMaxCrowdingForTiles && !hole; }
 };
 TileAssessment AssessTiles(const std::vector<XYZ>& pts);
+
 void GridNearest(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
 void GridInverseDistance(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
 void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);

@@ -438,6 +438,11 @@ bool HoleInside(const Layout& l, const CellCounts& c) {
     return false;
 }
 
+TileAssessment Assess(const Layout& layout, const std::vector<XYZ>& pts) {
+    const CellCounts counts = CountCells(layout, pts);
+    return {Crowding(layout, counts, pts.size()), HoleInside(layout, counts)};
+}
+
 void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::size_t tilePoints,
                         const Layout& layout) {
     const std::size_t n = pts.size();
@@ -579,19 +584,13 @@ void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::s
                           std::to_string(pts.size()));
     if (tilePoints == 0 || pts.size() <= tilePoints) return GlobalTriangulation(pts, g, threads);
     const Layout layout = LayOut(pts);
-    if (choice == TileChoice::WhereTheyPay) {
-        const CellCounts counts = CountCells(layout, pts);
-        if (Crowding(layout, counts, pts.size()) > kMaxCrowdingForTiles ||
-            HoleInside(layout, counts))
-            return GlobalTriangulation(pts, g, threads);
-    }
+    if (choice == TileChoice::WhereTheyPay && !Assess(layout, pts).TilesPay())
+        return GlobalTriangulation(pts, g, threads);
     TiledTriangulation(pts, g, threads, tilePoints, layout);
 }
 
 TileAssessment AssessTiles(const std::vector<XYZ>& pts) {
-    const Layout layout = LayOut(pts);
-    const CellCounts counts = CountCells(layout, pts);
-    return {Crowding(layout, counts, pts.size()), HoleInside(layout, counts)};
+    return Assess(LayOut(pts), pts);
 }
 
 }  // namespace orv::engine::detail
