@@ -34,8 +34,12 @@ namespace {
 // The geometry the tools read: version 6 from the volume report (a new document first,
 // closed twice), version 8 from the XYZ export.
 GridStats Geometry(const std::string& grid, unsigned v6Cells) {
-    if (SurferIsV6()) return ReadGridStatsV6(Surfer().app, grid, v6Cells, true, true);
-    return ReadGridStats(grid);
+    if (!SurferIsV6()) return ReadGridStats(grid);
+    try {
+        return ReadGridStatsV6(Surfer().app, grid, v6Cells, true, true);
+    } catch (const engine::EngineError& e) {
+        throw UserError("GridVolume (the grid's geometry) failed for " + grid + ": " + e.what());
+    }
 }
 
 // The output folders of the exact regrid, made when missing.

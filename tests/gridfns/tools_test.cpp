@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
 #include <functional>
@@ -640,6 +641,38 @@ TEST_P(SurfFnsTools, AFailingCurvatureStepNamesTheGridAndLeavesNoScratch) {
     EXPECT_TRUE(IsPlainFile(dir.file(S + ".grd")));
     EXPECT_EQ(Files(), (std::set<std::string>{"X.grd", S + ".grd", S + "_curv10.grd"}));
     // NoScratchLeft (TearDown): the directional grids went with their folder.
+}
+
+TEST_P(SurfFnsTools, AFailingEngineCallNamesTheGridAndTheCall) {
+    WriteGrid("A.grd", 11, 9, 0, 10, 0, 8, plane);
+    WriteGrid("B.grd", 6, 5, 0, 10, 0, 8, plane);  // another geometry
+    dir.write("bad.grd", "no grid at all");
+    struct Case {
+        std::vector<const char*> files;
+        QPushButton* button;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"A.grd", "B.grd"}, w->cmdCompareGrids, "GridMath failed for " + dir.file("A.grd")},
+        {{"bad.grd"},
+         w->cmdReZero,
+         V6() ? "GridVolume (the grid's geometry) failed for " + dir.file("bad.grd")
+              : dir.file("bad.grd")},
+        {{"bad.grd"}, w->cmdSmooth, "failed for " + dir.file("bad.grd")},
+    };
+    w->optDefFilter->setChecked(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        for (const char* f : c.files)
+            List({f});
+        ScriptedMsgBox box;
+        box.Expect(c.message);
+        c.button->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        w->cmdClearFilenames->click();
+    }
+    // Nothing under an output's name.
+    EXPECT_EQ(Files(), (std::set<std::string>{"A.grd", "B.grd", "bad.grd"}));
 }
 
 TEST_P(SurfFnsTools, EscStopsTheBatchBeforeTheNextGrid) {
