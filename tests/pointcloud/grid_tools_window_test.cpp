@@ -221,6 +221,12 @@ TEST_P(PtCloudGrids, StopsThatKeepTheListAndWriteNoGrid) {
              box.Expect("digit.dat was not saved after this step began. Use it anyway?",
                         MsgResult::No, "Digitise map");
          }},
+        // Between two nodes across: the engine refuses, and the message names the grid.
+        {"box narrower than the nodes", true,
+         [&](ScriptedMsgBox& box) {
+             UserDigitises(box, kExtractPrompt, "2.2,1.5\r\n2.8,5.5\r\n");
+             box.Expect("GridExtract failed for " + dir.file("X.grd"));
+         }},
         {"OK without saving", false,
          [&](ScriptedMsgBox& box) {
              std::filesystem::remove(dir.file("digit.dat"));
