@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <system_error>
 
@@ -140,51 +141,80 @@ bool IsToothEndLine(std::string_view line) {
 
 namespace {
 
-// The bytes of a whole file. Throws UserError (a TextFileError) naming the file.
-std::string WholeFile(const std::string& path) {
+// The bytes of a whole file (in a buffer that is not cleared first: the read fills it).
+// Throws UserError (a TextFileError) naming the file.
+std::shared_ptr<const ToothFileText> WholeFile(const std::string& path) {
     RequireRegularFile(path, "multi-tooth file");
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     std::FILE* f = ec ? nullptr : std::fopen(path.c_str(), "rb");
     if (!f) throw TextFileError("Cannot read the multi-tooth file \"" + path + "\".");
-    std::string text(static_cast<std::size_t>(size), '\0');
-    const std::size_t got = std::fread(text.data(), 1, text.size(), f);
+    auto text = std::make_shared<ToothFileText>();
+    text->bytes.reset(new char[static_cast<std::size_t>(size) + 1]);
+    text->size = static_cast<std::size_t>(size);
+    const std::size_t got = std::fread(text->bytes.get(), 1, text->size, f);
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
-    if (failed || got != text.size())
+    if (failed || got != text->size)
         throw TextFileError("Cannot read the multi-tooth file \"" + path + "\".");
     return text;
 }
 
 // The lines of text[begin, end) (begin at a line start, end after a line end or at the
 // end of the text): how many, and the end lines among them with their byte ranges.
+// Line ends are counted with loops the compiler vectorises (LF, CR, and CR LF pairs
+// counted once); the rare "666" is found with a substring search, and only around a
+// hit are the line's bounds looked for.
 struct PieceCount {
     std::int64_t lines = 0;
     std::vector<std::int64_t> endLine;  // line numbers within the piece, from 1
     std::vector<std::int64_t> endBegin, endAfter;  // the end line's first byte, and the
                                                    // first byte after its line end
 };
+std::int64_t LineEndsIn(const char* p, std::size_t n, bool crBefore) {
+    // A CR LF pair is one line end: count every LF and every CR, less the pairs.
+    std::int64_t lf = 0, cr = 0, pairs = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        lf += p[i] == '\n';
+        cr += p[i] == '\r';
+    }
+    for (std::size_t i = 1; i < n; ++i)
+        pairs += (p[i - 1] == '\r') & (p[i] == '\n');
+    if (n > 0 && crBefore && p[0] == '\n') ++pairs;
+    return lf + cr - pairs;
+}
+bool IsLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
 PieceCount CountPiece(std::string_view text, std::size_t begin, std::size_t end) {
     PieceCount c;
-    std::size_t i = begin;
-    while (i < end) {
-        const std::size_t lineBegin = i;
-        int sixes = 0;
-        bool hit = false;
-        while (i < end && text[i] != '\n' && text[i] != '\r') {
-            sixes = text[i] == '6' ? sixes + 1 : 0;
-            hit = hit || sixes >= 3;
-            ++i;
-        }
-        if (i < end && text[i] == '\r') ++i;
-        if (i < end && text[i] == '\n' && (i == lineBegin || text[i - 1] != '\n')) ++i;
-        ++c.lines;
-        if (hit) {
-            c.endLine.push_back(c.lines);
-            c.endBegin.push_back(static_cast<std::int64_t>(lineBegin));
-            c.endAfter.push_back(static_cast<std::int64_t>(i));
-        }
+    const char* t = text.data();
+    std::size_t at = begin;  // line ends before `at` are counted
+    std::size_t search = begin;
+    while (search < end) {
+        const std::string_view rest(t + search, end - search);
+        const std::size_t hit = rest.find("666");
+        if (hit == std::string_view::npos) break;
+        const std::size_t h = search + hit;
+        std::size_t lineBegin = h;
+        while (lineBegin > begin && !IsLineEnd(t[lineBegin - 1]))
+            --lineBegin;
+        std::size_t lineEnd = h;
+        while (lineEnd < end && !IsLineEnd(t[lineEnd]))
+            ++lineEnd;
+        std::size_t after = lineEnd;
+        if (after < end && t[after] == '\r') ++after;
+        if (after < end && t[after] == '\n' && t[after - 1] != '\n') ++after;
+        c.lines += LineEndsIn(t + at, lineBegin - at, at > begin && t[at - 1] == '\r');
+        c.endLine.push_back(c.lines + 1);
+        c.endBegin.push_back(static_cast<std::int64_t>(lineBegin));
+        c.endAfter.push_back(static_cast<std::int64_t>(after));
+        at = lineBegin;
+        search = after > h + 3 ? after : h + 3;
+        if (after <= lineEnd) break;  // the last line, without an end
     }
+    c.lines += LineEndsIn(t + at, end - at, at > begin && t[at - 1] == '\r');
+    if (end > begin && !IsLineEnd(t[end - 1])) ++c.lines;  // a last line without an end
     return c;
 }
 
@@ -192,7 +222,8 @@ PieceCount CountPiece(std::string_view text, std::size_t begin, std::size_t end)
 
 ToothFileCount CountToothFile(const std::string& path, Progress& progress) {
     progress.Step(0, 2);
-    const std::string text = WholeFile(path);
+    std::shared_ptr<const ToothFileText> held = WholeFile(path);
+    const std::string_view text = held->View();
     progress.Step(1, 2);
     // Pieces of about 4 MB, each ending just after a line feed (so that a CR LF pair is
     // never cut), counted side by side and joined in order.
@@ -205,7 +236,8 @@ ToothFileCount CountToothFile(const std::string& path, Progress& progress) {
         cuts.push_back(next);
     }
     std::vector<PieceCount> pieces(cuts.size() - 1);
-    parallel_for(pieces.size(), [&](std::size_t k) { pieces[k] = CountPiece(text, cuts[k], cuts[k + 1]); });
+    parallel_for(pieces.size(),
+                 [&](std::size_t k) { pieces[k] = CountPiece(text, cuts[k], cuts[k + 1]); });
     ToothFileCount c;
     c.bytes = static_cast<std::int64_t>(text.size());
     std::int64_t nextBlock = 0;
@@ -225,6 +257,7 @@ ToothFileCount CountToothFile(const std::string& path, Progress& progress) {
         c.blockBegin.push_back(nextBlock);
         c.blockEnd.push_back(c.bytes);
     }
+    c.text = std::move(held);
     progress.Step(2, 2);
     return c;
 }
@@ -301,7 +334,10 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
     store = MultiToothStore{};
     report = MultiToothReadReport{};
     const std::int64_t noTeeth = count.NoTeeth();
-    const std::string text = WholeFile(path);
+    // The text the count read, or the file again when the count no longer holds it.
+    std::shared_ptr<const ToothFileText> held = count.text;
+    if (!held) held = WholeFile(path);
+    const std::string_view text = held->View();
     if (static_cast<std::int64_t>(text.size()) != count.bytes)
         throw UserError("The multi-tooth file " + path +
                             " changed after its teeth were counted; read it again.",
@@ -321,7 +357,7 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
             const std::int64_t prevEnd = t == 0 ? 0 : count.endLine[t - 1];
             ToothText tt;
             tt.firstLine = prevEnd + 1;
-            tt.text = std::string_view(text).substr(
+            tt.text = text.substr(
                 static_cast<std::size_t>(count.blockBegin[t]),
                 static_cast<std::size_t>(count.blockEnd[t] - count.blockBegin[t]));
             ParseTooth(path, tt, count.endLine[t] - prevEnd - 3, rule, teeth[k], local[k]);

@@ -6,7 +6,9 @@
 // tooth counts and samples, and the exports of single teeth.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "csvview/csvgrid.h"
@@ -23,6 +25,13 @@ bool IsToothEndLine(std::string_view line);
 
 // The count pass: lines of the file, and each tooth's end line (numbered from 1; a last
 // tooth without one ends at the line after the last).
+// The bytes of a multi-tooth file, read once.
+struct ToothFileText {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::string_view View() const { return {bytes.get(), size}; }
+};
+
 // Line ends as everywhere: LF, CR LF or a lone CR.
 struct ToothFileCount {
     std::int64_t lines = 0;
@@ -31,6 +40,9 @@ struct ToothFileCount {
     // begins and where its end line begins (the file's size for a tooth without one).
     std::vector<std::int64_t> blockBegin, blockEnd;
     std::int64_t bytes = 0;  // the file's size when counted
+    // The file's text as counted, so that the read that follows need not read it again
+    // (the read reads the file itself when this is empty).
+    std::shared_ptr<const ToothFileText> text;
     std::int64_t NoTeeth() const { return static_cast<std::int64_t>(endLine.size()); }
 };
 // Reads the whole file once; the text is scanned in pieces side by side.

@@ -11,6 +11,7 @@
 #include "csvview/batch.h"
 #include "csvview/multitooth.h"
 #include "platform/core/errors.h"
+#include "shared/linereader.h"
 #include "shared/stats.h"
 
 namespace orv {
@@ -76,6 +77,9 @@ TEST_F(MultiToothTest, CountsTeethByTheirEndLines) {
         {"a\r\nb\r\n1,1,1\r\n", 3, 1, {4}},                  // one tooth without end line
         {"a\r\nb\r\n666\r\na\r\nb\r\n666\r\n", 6, 2, {3, 6}},  // last line an end line
         {"a\r\nb\r\n1,2,3\r\n2,2,1.6667\r\nc\r\n", 5, 2, {4, 6}},  // 666 inside a number
+        {"a\nb\n666\n\n666 6666\nx", 6, 3, {3, 5, 7}},  // LF ends, an empty line, two hits
+        {"a\rb\r666\ra\r\nb\r\n666", 6, 2, {3, 6}},    // lone CR ends mixed with CR LF
+        {"", 0, 1, {1}},                                      // nothing: one tooth, no lines
     };
     for (const Case& c : cases) {
         const ToothFileCount n = CountToothFile(Write("c.dat", c.text), quiet);
@@ -83,6 +87,27 @@ TEST_F(MultiToothTest, CountsTeethByTheirEndLines) {
         EXPECT_EQ(n.NoTeeth(), c.teeth) << c.text;
         EXPECT_EQ(n.endLine, c.ends) << c.text;
     }
+}
+
+TEST_F(MultiToothTest, CountOfALargeFileMatchesTheLineReader) {
+    // Over 8 MB, so that the text is counted in several pieces side by side; line ends
+    // of all three kinds, end lines at irregular places.
+    std::string text;
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; text.size() < (std::size_t{9} << 20); ++i)
+        text += (i % 13 == 0 || i % 101 == 7 ? std::string("x,6666,y") : std::string("1.25,2,3")) +
+                ends[(i / 3) % 3];
+    const std::string path = Write("big.dat", text);
+    std::vector<std::int64_t> want;
+    std::int64_t lines = 0;
+    ForEachFileLine(path, "test", [&](std::string_view line) {
+        ++lines;
+        if (line.find("666") != std::string_view::npos) want.push_back(lines);
+    });
+    const ToothFileCount n = CountToothFile(path, quiet);
+    EXPECT_EQ(n.lines, lines);
+    if (want.back() != lines) want.push_back(lines + 1);
+    EXPECT_EQ(n.endLine, want);
 }
 
 TEST_F(MultiToothTest, ReadsGridsAndKeepsParameters) {
