@@ -61,23 +61,22 @@ struct ToothText {
 void ParseTooth(const std::string& path, const ToothText& in, std::int64_t pointCount,
                 GridSizeRule rule, Tooth& t, MultiToothReadReport& local) {
     std::string_view rest(in.text);
-    std::int64_t lines = 0;
-    ForEachTextLine(rest, [&lines](std::string_view) { ++lines; });
-    // The next line of the block and its end (LF, CR LF or a lone CR).
-    auto nextLine = [&rest]() {
+    // The next line of the block without its end (LF, CR LF or a lone CR); false when
+    // the block has no further line.
+    auto nextLine = [&rest](std::string_view& l) {
+        if (rest.empty()) return false;
         std::size_t e = 0;
         while (e < rest.size() && rest[e] != '\n' && rest[e] != '\r')
             ++e;
-        const std::string_view l = rest.substr(0, e);
+        l = rest.substr(0, e);
         if (e < rest.size() && rest[e] == '\r') ++e;
         if (e < rest.size() && rest[e] == '\n') ++e;
         rest.remove_prefix(e);
-        return l;
+        return true;
     };
     // Parameters: the leading field is passed over, then parameter 11, then 1 to 10.
-    if (lines >= 2) {
-        const std::string_view l1 = nextLine();
-        const std::string_view l2 = nextLine();
+    std::string_view l1, l2;
+    if (nextLine(l1) && nextLine(l2)) {
         std::vector<std::string_view> f = Fields(l1);
         const std::vector<std::string_view> f2 = Fields(l2);
         f.insert(f.end(), f2.begin(), f2.end());
@@ -97,16 +96,16 @@ void ParseTooth(const std::string& path, const ToothText& in, std::int64_t point
     }
     t.pointCount = std::max<std::int64_t>(pointCount, 0);
     if (pointCount <= 3) return;  // not gridded; its lines are passed over
-    if (lines < pointCount + 2)
-        throw UserError("The tooth beginning at " + LineText(path, in.firstLine) +
-                            " has fewer point lines than its end line says.",
-                        kMultiTitle);
 
     std::vector<XYZPoint> points;
     points.reserve(static_cast<std::size_t>(pointCount));
     std::vector<double> nums;
     for (std::int64_t k = 0; k < pointCount; ++k) {
-        const std::string_view l = nextLine();
+        std::string_view l;
+        if (!nextLine(l))
+            throw UserError("The tooth beginning at " + LineText(path, in.firstLine) +
+                                " has fewer point lines than its end line says.",
+                            kMultiTitle);
         if (!ParseNumberLine(l, nums) || nums.size() != 3)
             throw UserError(LineText(path, in.firstLine + 2 + k) +
                                 " is not a point of three numbers x, y, z.",
@@ -152,10 +151,20 @@ std::shared_ptr<const ToothFileText> WholeFile(const std::string& path) {
     auto text = std::make_shared<ToothFileText>();
     text->bytes.reset(new char[static_cast<std::size_t>(size) + 1]);
     text->size = static_cast<std::size_t>(size);
-    const std::size_t got = std::fread(text->bytes.get(), 1, text->size, f);
-    const bool failed = std::ferror(f) != 0;
     std::fclose(f);
-    if (failed || got != text->size)
+    // Read in pieces side by side, each through its own stream: the new memory is
+    // touched (and the text copied) by several threads at once.
+    constexpr std::size_t kPiece = std::size_t{8} << 20;
+    const std::size_t pieces = (text->size + kPiece - 1) / kPiece;
+    std::atomic<bool> failed{false};
+    parallel_for(pieces, [&](std::size_t k) {
+        const std::size_t from = k * kPiece, n = std::min(kPiece, text->size - from);
+        std::ifstream in(path, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(from));
+        in.read(text->bytes.get() + from, static_cast<std::streamsize>(n));
+        if (!in || static_cast<std::size_t>(in.gcount()) != n) failed = true;
+    });
+    if (failed)
         throw TextFileError("Cannot read the multi-tooth file \"" + path + "\".");
     return text;
 }
@@ -178,8 +187,9 @@ std::int64_t LineEndsIn(const char* p, std::size_t n, bool crBefore) {
         lf += p[i] == '\n';
         cr += p[i] == '\r';
     }
-    for (std::size_t i = 1; i < n; ++i)
-        pairs += (p[i - 1] == '\r') & (p[i] == '\n');
+    if (cr > 0)
+        for (std::size_t i = 1; i < n; ++i)
+            pairs += (p[i - 1] == '\r') & (p[i] == '\n');
     if (n > 0 && crBefore && p[0] == '\n') ++pairs;
     return lf + cr - pairs;
 }
