@@ -3,11 +3,29 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
 
+#include "engine/automation/application.h"
 #include "features/crests.h"
+#include "features/rake.h"
+#include "gridfns/frmSurfFns.h"
+#include "planes/outline.h"
+#include "planes/planefit.h"
+#include "planes/rotation.h"
+#include "planes/surffns_link.h"
+#include "platform/core/busy.h"
+#include "platform/core/errors.h"
+#include "platform/core/msgbox.h"
+#include "shared/files.h"
+#include "shared/numtext.h"
+#include "shared/textio.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
+#include "surfer/digitise.h"
 
 namespace orv {
 
@@ -121,9 +139,216 @@ frmRake::frmRake(QWidget* parent) : QWidget(parent) {
     picker->OpenOn(QDir::currentPath());
 
     OnListClick(Combo1, this, "Crest name", [this] { Combo1_Click(); });
+    OnEvent(cmdOccVect, &QPushButton::clicked, this, "Find occlusal vector",
+            [this] { cmdOccVect_Click(); });
+    OnEvent(cmdDigCuspArea, &QPushButton::clicked, this, "Digitise cusp area and trans",
+            [this] { cmdDigCuspArea_Click(); });
+    OnEvent(cmdInputTransGrid, &QPushButton::clicked, this, "Input trans grid",
+            [this] { cmdInputTransGrid_Click(); });
+    OnEvent(cmdSlice, &QPushButton::clicked, this, "Find rake angle", [this] { cmdSlice_Click(); });
     OnEvent(Check1, &QCheckBox::toggled, this, "Use default", [this] { Check1_Click(); });
     OnEvent(cmdNextGrid, &QPushButton::clicked, this, "Next grid", [this] { cmdNextGrid_Click(); });
     OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
+}
+
+frmRake::~frmRake() = default;
+
+namespace {
+
+// A typed text that enters file names must keep the files in the grid's folder.
+void RequireNamePart(const std::string& text, const std::string& what) {
+    if (text.find_first_of("\\/:") != std::string::npos || text.find("..") != std::string::npos)
+        throw UserError("The " + what + " \"" + text +
+                        "\" enters the names of the files beside the grid, so it may not hold "
+                        "\"\\\", \"/\", \":\" or \"..\". Type it without them.");
+}
+
+std::string RunFirst(const std::string& step, const std::string& why) {
+    return "Run \"" + step + "\" first: " + why;
+}
+
+// The rake slice line file: "2, 0", then the crest point and the far end in print zones.
+void WriteRakeLine(const std::string& path, const XYPoint& p1, const XYPoint& e) {
+    std::ostringstream s;
+    s << "2, 0\r\n";
+    PrintForm(s).Num(p1.x).Zone().Num(p1.y).EndLine();
+    PrintForm(s).Num(e.x).Zone().Num(e.y).EndLine();
+    WriteWholeFile(path, s.str(), "rake slice line file");
+}
+
+const char* kRakeInstruction =
+    "Use 'Digitise' to define three points: \n\r1) point on crest to take rake angle "
+    "from.\n\r2) point along crest. \n\r3) point on rake surface. ";
+
+}  // namespace
+
+frmSurfFns& frmRake::SurfFns() {
+    if (frmSurfFns* w = LoadSurfFnsWindow()) return *w;
+    if (!ownSurfFns_) {
+        ownSurfFns_ = std::make_unique<frmSurfFns>();
+        ownSurfFns_->Form_Load();
+    }
+    return *ownSurfFns_;
+}
+
+void frmRake::FillToothLength() {
+    if (!chkInputLengthFile->isChecked()) return;
+    const std::string suffix = Str(txtInputLengthFile->text());
+    RequireNamePart(suffix, "length file suffix");
+    const double length = ReadToothLength(RakeDir + RakeBase + suffix + ".txt");
+    txtRakeLengthF->setText(QStr(FormatGeneral(length)));
+}
+
+void frmRake::cmdOccVect_Click() {
+    BusyCursor busy;
+    RakeSurfer = AttachSurfer();
+    const std::string name = Str(Text2->text());
+    if (name == "*.grd" || name.empty()) throw UserError("Choose grid filename", "Filename");
+    RakeDir = DirWithSep(Str(Label3->text()));
+    RakeBase = BaseLessExt4(name);
+    RakeGridPath = RakeDir + name;
+    OccVectorOptions opt;
+    const bool carnassial = optCarnass->isChecked();
+    opt.instruction = carnassial ? "Use 'Digitise' to define two cusp tips."
+                                 : "Use 'Digitise' to define occlusal vector.";
+    opt.folder = RakeDir;
+    opt.gridPath = RakeGridPath;
+    opt.base = RakeBase;
+    opt.stem = RakeDir + RakeBase + (carnassial ? CrestCode : std::string());
+    opt.tag = carnassial ? "_ctp" : "_ovp";
+    opt.carnassial = carnassial;
+    const auto v = FindOccVector(RakeSurfer, opt);
+    if (!v) return;
+    OccVector = UnitVector(*v, "occlusal vector");
+}
+
+void frmRake::cmdDigCuspArea_Click() {
+    BusyCursor busy;
+    if (!RakeSurfer || !OccVector)
+        throw UserError(RunFirst("Find occlusal vector",
+                                 "the cusp area is turned into the frame of the occlusal vector."));
+    // Typed spacings are checked before the user digitises.
+    double sx = 0, sy = 0;
+    if (!Check1->isChecked()) {
+        sx = Val(Str(Text3->text()));
+        sy = Val(Str(Text4->text()));
+        if (!(sx > 0) || !(sy > 0) || !std::isfinite(sx) || !std::isfinite(sy))
+            throw UserError("Type the x and y spacing of the translated grid as numbers above 0, "
+                            "or tick \"Use default\".");
+    }
+    const std::string stem = RakeDir + RakeBase;
+    if (!DigitisePromptAndCopy("Use 'Digitise' to define cusp area.", DigitFileName("1"), RakeDir,
+                               stem + "_cap.dat", RakeGridPath))
+        return;
+    WriteClosedBln(RakeDir + DigitFileName("1"), stem + "_cap.dat", stem + "_cap.bln", "0");
+    const std::string area = stem + "_cab.dat";
+    if (SurferIsV6())
+        RakeSurfer->v6("GridBlank", {RakeGridPath, stem + "_cap.bln", area, 3});
+    else
+        RakeSurfer->v8("GridBlank", {{"InGrid", RakeGridPath},
+                                     {"BlankFile", stem + "_cap.bln"},
+                                     {"OutGrid", area},
+                                     {"OutFmt", 4}});
+    const std::string points = stem + "_cabtrs.dat";
+    TranslateCuspArea(area, *OccVector, points);
+    const NodeSpacing measured = MeasureNodeSpacing(area);
+    Label9->setText(QStr(FormatGeneral(measured.dx)));
+    Label10->setText(QStr(FormatGeneral(measured.dy)));
+    if (Check1->isChecked()) {
+        const NodeSpacing d = DefaultTransSpacing(measured);
+        if (!(d.dx > 0) || !(d.dy > 0))
+            throw UserError("The grid's node spacing (" + FormatGeneral(measured.dx) + " by " +
+                            FormatGeneral(measured.dy) +
+                            ") gives no spacing for the translated grid. Untick \"Use default\" "
+                            "and type the spacings.");
+        Text3->setText(QStr(FormatGeneral(d.dx)));
+        Text4->setText(QStr(FormatGeneral(d.dy)));
+        sx = d.dx;
+        sy = d.dy;
+    }
+    TransGrid = stem + "_cabtrs.grd";
+    RegridPoints(RakeSurfer, points, sx, sy, TransGrid);
+    frmSurfFns& fns = SurfFns();
+    fns.opt3DSurface->setChecked(true);
+    fns.cmdPresetA_Click();
+    fns.PlotSurfer(TransGrid, 1);
+    fns.PlotSurfer(TransGrid, 4);
+    FillToothLength();
+}
+
+void frmRake::cmdInputTransGrid_Click() {
+    const std::string name = Str(Text2->text());
+    const std::string tail = "_cabtrs.grd";
+    if (name.size() < tail.size() || name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        throw UserError("Selected file is not a translated grid. File should end with _cabtrs.grd",
+                        "Invalid file");
+    RakeDir = DirWithSep(Str(Label3->text()));
+    RakeBase = name.substr(0, name.size() - tail.size());
+    TransGrid = RakeDir + name;
+    FillToothLength();
+}
+
+void frmRake::cmdSlice_Click() {
+    BusyCursor busy;
+    RakeSurfer = AttachSurfer();
+    if (Combo1->currentText().isEmpty()) throw UserError("Choose crest name", "Crest name");
+    if (TransGrid.empty())
+        throw UserError(RunFirst("Digitise cusp area and trans",
+                                 "the rake angle is measured on the translated grid (or choose "
+                                 "one made before with \"Input trans grid\")."));
+    std::string info;
+    if (optCrestInfo1->isChecked()) {
+        info = Str(txtCrestInfo->text());
+        RequireNamePart(info, "crest info");
+        info = "_" + info;
+    } else if (optCrestInfo2->isChecked()) {
+        info = "_" + Str(cmbCrestInfo->currentText());
+    }
+    // The settings are checked before the user digitises.
+    std::vector<RakePass> passes;
+    if (!optLengthM->isChecked()) {
+        RequireNamePart(Str(txtRakeLengthF->text()), "tooth length");
+        passes.push_back(FractionPass(Str(txtRakeLengthF->text()), Str(txtRakeIntF->text())));
+    }
+    if (!optLengthF->isChecked()) {
+        RequireNamePart(Str(txtRakeLengthM->text()), "step length");
+        passes.push_back(MultiplePass(Str(txtRakeLengthM->text()), Str(txtRakeIntM->text())));
+    }
+
+    // The points as saved at the prompt serve every pass.
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw UserError("No temporary folder could be made for the digitised points.");
+    const std::string saved = (std::filesystem::path(Str(work.path())) / "digit2.dat").string();
+    if (!DigitisePromptAndCopy(kRakeInstruction, DigitFileName("2"), RakeDir, saved, TransGrid))
+        return;
+    if (CountLines(saved) < 3) throw UserError("Digitise three points on map", "Digitise map");
+    const std::vector<XYPoint> pts = ReadDigitPoints(saved);
+    if (pts.size() < 3) throw UserError("Digitise three points on map", "Digitise map");
+
+    std::string warnings;
+    for (const RakePass& pass : passes) {
+        const std::string stem = RakeDir + RakeBase;
+        const std::string tail = CrestCode + info + "-" + pass.tag + pass.lengthText;
+        const XYPoint end = RakeSliceEnd(pts[0], pts[1], pts[2], pass.L);
+        CopyReplacing(saved, stem + "_rkpt" + tail + ".dat");
+        const std::string line = stem + "_rkpt" + tail + ".bln";
+        WriteRakeLine(line, pts[0], end);
+        const std::string slice = stem + "_rksl" + tail + ".dat";
+        if (SurferIsV6())
+            RakeSurfer->v6("GridSlice", {TransGrid, line, engine::Missing, slice});
+        else
+            RakeSurfer->v8("GridSlice",
+                           {{"InGrid", TransGrid}, {"BlankFile", line}, {"OutDataFile", slice}});
+        const RakeProfile profile = RakeProfileOf(ReadSliceFile(slice));
+        if (profile.firstBlankRow > 0)
+            warnings += "The slice " + slice + " reaches a blank part of the translated grid at row " +
+                        std::to_string(profile.firstBlankRow) +
+                        "; the rake angles were measured on the rows before it.\n";
+        WriteWholeFile(stem + "_rksl" + tail + "_rakeresults.csv",
+                       RakeTableText(RakeFits(profile, pass)), "rake angle table");
+    }
+    if (!warnings.empty()) MsgBox(warnings, MsgButtons::OK, "Rake angle");
 }
 
 void frmRake::Combo1_Click() {

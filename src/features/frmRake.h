@@ -2,9 +2,13 @@
 // "Rake angle": the occlusal vector, the cusp area turned into the occlusal frame, and
 // the rake angle measured along a slice across a crest.
 #include <QWidget>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/filelists.h"
+#include "surfer/connection.h"
+#include "surfer/frame.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -18,12 +22,18 @@ class QRadioButton;
 namespace orv {
 
 class FilePicker;
+class frmSurfFns;
 
 class frmRake : public QWidget {
     Q_OBJECT
   public:
     explicit frmRake(QWidget* parent = nullptr);
+    ~frmRake() override;
 
+    void cmdOccVect_Click();
+    void cmdDigCuspArea_Click();
+    void cmdInputTransGrid_Click();
+    void cmdSlice_Click();
     void Combo1_Click();
     void Check1_Click();
     void cmdNextGrid_Click();
@@ -78,8 +88,20 @@ class frmRake : public QWidget {
     QPushButton* cmdNextGrid;
     QPushButton* cmdExit;
 
-    // Window state: the code of the chosen crest, empty until a crest is chosen.
+    // Window state, kept from step to step until the window is unloaded.
+    SurferRef RakeSurfer;
+    std::string RakeDir;       // the grid's folder with its separator
+    std::string RakeBase;      // the topography grid's base name
+    std::string RakeGridPath;  // the topography grid
+    std::optional<Vec3> OccVector;
+    std::string TransGrid;  // the translated grid
+    // The code of the chosen crest, empty until a crest is chosen.
     std::string CrestCode;
+
+  private:
+    frmSurfFns& SurfFns();
+    void FillToothLength();
+    std::unique_ptr<frmSurfFns> ownSurfFns_;
 };
 
 }  // namespace orv

@@ -1,0 +1,245 @@
+#include "features/rake.h"
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+
+#include "platform/core/errors.h"
+#include "shared/files.h"
+#include "shared/linereader.h"
+#include "shared/numberline.h"
+#include "shared/numtext.h"
+#include "shared/textio.h"
+
+namespace orv {
+
+namespace {
+
+constexpr double kBlank = 1.7e38;
+
+// Calls `row` for each (x, y, z) line of a point file; stops when `row` returns false.
+void ForEachPoint(const std::string& path, const char* kind,
+                  const std::function<bool(const Vec3&)>& row) {
+    std::vector<double> v;
+    try {
+        LineReader in(path, kind);
+        for (std::string_view line; in.Next(line);) {
+            if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+            if (!ParseNumberLine(line, v) || v.size() < 3)
+                throw UserError("Line " + std::to_string(in.LineNumber()) + " of the " + kind +
+                                " " + path + " is not a point (x, y, z): \"" +
+                                std::string(line.substr(0, 80)) + "\".");
+            if (!row({v[0], v[1], v[2]})) return;
+        }
+    } catch (const TextFileError& e) {
+        throw UserError(std::string(e.what()) + ".");
+    }
+}
+
+}  // namespace
+
+long TranslateCuspArea(const std::string& areaPoints, const Vec3& occ, const std::string& outPath) {
+    std::ostringstream s;
+    WriteForm w(s);
+    long count = 0;
+    ForEachPoint(areaPoints, "cusp-area point file", [&](const Vec3& p) {
+        if (p.z > kBlank) return true;
+        const Vec3 r = AlignToVector(p, occ);
+        w.Num(r.x).Num(r.y).Num(r.z).EndLine();
+        ++count;
+        return true;
+    });
+    if (count == 0)
+        throw UserError("The cusp-area point file " + areaPoints +
+                        " holds no height: the digitised area lies off the surface. Digitise "
+                        "the cusp area over the surface.");
+    WriteWholeFile(outPath, s.str(), "translated point file");
+    return count;
+}
+
+NodeSpacing MeasureNodeSpacing(const std::string& areaPoints) {
+    std::vector<Vec3> first;
+    double yAbove = 0;
+    bool found = false;
+    ForEachPoint(areaPoints, "cusp-area point file", [&](const Vec3& p) {
+        if (first.size() < 2) {
+            first.push_back(p);
+            return true;
+        }
+        if (p.y > first[0].y) {
+            yAbove = p.y;
+            found = true;
+            return false;
+        }
+        return true;
+    });
+    if (first.size() < 2 || !found)
+        throw UserError("The cusp-area point file " + areaPoints +
+                        " holds fewer than two rows of nodes, so the node spacing cannot be "
+                        "measured. Digitise a larger cusp area.");
+    return {first[1].x - first[0].x, yAbove - first[0].y};
+}
+
+NodeSpacing DefaultTransSpacing(const NodeSpacing& m) {
+    const int decimals = m.dx < 1 ? 3 : 0;
+    return {RoundHalfEven(m.dx, decimals) / 2, RoundHalfEven(m.dy, decimals) / 2};
+}
+
+double ReadToothLength(const std::string& path) {
+    if (!IsPlainFile(path))
+        throw UserError("The tooth length file " + path +
+                        " is missing. Write it with the landmark window (\"Generate Tooth Length "
+                        "file\") or untick \"Input length file\".");
+    const NumberList n = ReadNumberListFile(path);
+    if (n.values.empty())
+        throw UserError("The tooth length file " + path + " does not start with a number.");
+    return n.values[0];
+}
+
+namespace {
+
+RakePass MakePass(double s, double N, std::string lengthText, std::string tag) {
+    if (!(s > 0) || !std::isfinite(s) || !(N > 0) || !std::isfinite(N))
+        throw UserError("The rake step length (" + FormatGeneral(s) + ") and number of steps (" +
+                        FormatGeneral(N) +
+                        ") must both be above 0. Type a positive length and factor.");
+    RakePass p;
+    p.s = s;
+    p.N = N;
+    p.L = N * s;
+    p.lengthText = std::move(lengthText);
+    p.tag = std::move(tag);
+    return p;
+}
+
+}  // namespace
+
+RakePass FractionPass(const std::string& lengthText, const std::string& fractionText) {
+    const double f = Val(fractionText);
+    if (!(f > 0))
+        throw UserError("The fraction \"" + fractionText +
+                        "\" is no fraction of the tooth length. Type a number above 0, "
+                        "such as 0.05.");
+    return MakePass(Val(lengthText) * f, 1 / f, lengthText, "f");
+}
+
+RakePass MultiplePass(const std::string& lengthText, const std::string& countText) {
+    return MakePass(Val(lengthText), Val(countText), lengthText, "m");
+}
+
+XYPoint RakeSliceEnd(const XYPoint& p1, const XYPoint& p2, const XYPoint& p3, double reach) {
+    const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+    if (dx == 0 && dy == 0)
+        throw UserError(
+            "The first two digitised points coincide, so they give no direction along the "
+            "crest. Digitise a second point further along the crest.");
+    const XYPoint a{p1.x + dy, p1.y - dx}, b{p1.x - dy, p1.y + dx};
+    const double da = std::hypot(p3.x - a.x, p3.y - a.y);
+    const double db = std::hypot(p3.x - b.x, p3.y - b.y);
+    const double wx = db > da ? dy : -dy;
+    const double wy = db > da ? -dx : dx;
+    const double len = std::hypot(wx, wy);
+    return {p1.x + 2 * reach * wx / len, p1.y + 2 * reach * wy / len};
+}
+
+RakeProfile RakeProfileOf(const std::vector<SliceRow>& rows) {
+    if (rows.empty())
+        throw UserError(
+            "The slice holds no row: the slice line misses the translated grid. Digitise the "
+            "points on the translated grid.");
+    if (rows.size() > static_cast<size_t>(kRakeMaxRows))
+        throw UserError("The slice holds " + std::to_string(rows.size()) +
+                        " rows, more than the " + std::to_string(kRakeMaxRows) +
+                        " the measurement takes. Use a shorter reach or a coarser translated grid.");
+    RakeProfile p;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].z > kBlank) {
+            p.firstBlankRow = static_cast<int>(i) + 1;
+            break;
+        }
+        p.z.push_back(rows[i].z);
+        p.h.push_back(rows[i].dist);
+    }
+    if (p.z.empty())
+        throw UserError(
+            "The slice starts on a blank part of the translated grid. Digitise the point on the "
+            "crest inside the cusp area.");
+    return p;
+}
+
+std::vector<RakeRow> RakeFits(const RakeProfile& p, const RakePass& pass) {
+    const size_t M = p.z.size();
+    std::vector<double> c(M, 0.0);
+    for (size_t i = 1; i < M; ++i)
+        c[i] = c[i - 1] + std::sqrt((p.z[i] - p.z[i - 1]) * (p.z[i] - p.z[i - 1]) +
+                                    (p.h[i] - p.h[i - 1]) * (p.h[i] - p.h[i - 1]));
+    const double K = c[M - 1] < pass.L ? Int(c[M - 1] / pass.s)
+                                       : static_cast<double>(CLngHalfEven(pass.N));
+    if (K > kRakeMaxRows)
+        throw UserError("The reach holds " + FormatGeneral(K) + " steps, more than the " +
+                        std::to_string(kRakeMaxRows) +
+                        " the table takes. Use a longer step or fewer steps.");
+    std::vector<RakeRow> out;
+    size_t used = 0;  // points summed so far
+    double sx = 0, sxx = 0, sz = 0, szz = 0, sxz = 0;
+    for (int k = 1; k <= static_cast<int>(K); ++k) {
+        const double T = k * pass.s;
+        // The points within T and the first beyond; the last point when none is beyond.
+        size_t within = 0;
+        while (within < M && c[within] <= T)
+            ++within;
+        const size_t m = std::min(within + 1, M);
+        for (; used < m; ++used) {
+            const double x = p.h[used], z = p.z[used];
+            sx += x;
+            sxx += x * x;
+            sz += z;
+            szz += z * z;
+            sxz += x * z;
+        }
+        const double n = static_cast<double>(m);
+        RakeRow r;
+        r.threshold = T;
+        r.actual = c[m - 1];
+        r.points = static_cast<int>(m);
+        r.sxz = sxz - (sz * sx) / n;
+        r.szz = szz - (sz * sz) / n;
+        r.sxx = sxx - (sx * sx) / n;
+        r.aveX = sx / n;
+        r.aveZ = sz / n;
+        if (!(r.sxx != 0))
+            throw UserError("The profile points within " + FormatGeneral(T) +
+                            " all lie at one distance along the slice, so no line can be "
+                            "fitted. Digitise a longer slice.");
+        r.slope = -r.sxz / r.sxx;
+        r.angle = std::atan(r.slope) * 180 / 3.14159265358979;
+        r.intercept = r.aveZ - r.aveX * r.slope;
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::string RakeTableText(const std::vector<RakeRow>& rows) {
+    std::ostringstream s;
+    WriteForm w(s);
+    for (const char* h : {"Threshold_rake_length", "Actual_rake_length", "No_rake_pts", "Slope",
+                          "Rake_angle", "Intercept", "S_XZ", "S_XX", "S_ZZ", "Ave_X", "Ave_Z"})
+        w.Text(h);
+    w.EndLine();
+    for (const RakeRow& r : rows)
+        w.Num(r.threshold)
+            .Num(r.actual)
+            .Num(r.points)
+            .Num(r.slope)
+            .Num(r.angle)
+            .Num(r.intercept)
+            .Num(r.sxz)
+            .Num(r.sxx)
+            .Num(r.szz)
+            .Num(r.aveX)
+            .Num(r.aveZ)
+            .EndLine();
+    return s.str();
+}
+
+}  // namespace orv

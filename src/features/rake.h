@@ -1,0 +1,75 @@
+#pragma once
+// The rake angle: the cusp area turned into the occlusal frame (the translated point
+// file and its spacing), the slice line across the crest, and the least-squares lines
+// of height over distance for growing reaches along the profile.
+#include <string>
+#include <vector>
+
+#include "planes/outline.h"
+#include "surfer/digitise.h"
+#include "surfer/frame.h"
+
+namespace orv {
+
+// Every non-blank row (x, y, z) of the cusp-area point file (the engine's XYZ text)
+// turned into the frame of the unit occlusal vector and written u,v,w to `outPath`.
+// Returns the rows written; an area with no height at all is refused.
+long TranslateCuspArea(const std::string& areaPoints, const Vec3& occ, const std::string& outPath);
+
+// The node spacing read off the cusp-area point file: dx = x2 - x1 of the first two rows,
+// dy = the first y (from the third row on) above the first row's y, minus that y.
+struct NodeSpacing {
+    double dx = 0, dy = 0;
+};
+NodeSpacing MeasureNodeSpacing(const std::string& areaPoints);
+
+// The translated grid's default spacing: half the node spacing, rounded to three
+// decimals when dx is below 1 and to whole numbers otherwise (halves to even; the test
+// looks at dx alone).
+NodeSpacing DefaultTransSpacing(const NodeSpacing& measured);
+
+// The one number of a tooth length file. A missing file or one that does not start
+// with a number is refused, naming the file.
+double ReadToothLength(const std::string& path);
+
+// One pass of the measurement: step length s, number of steps N, reach L = N * s, and
+// the text and tag that enter the file names.
+struct RakePass {
+    double s = 0, N = 0, L = 0;
+    std::string lengthText, tag;
+};
+// Fraction: s = length * f, N = 1 / f. Multiple: s and N as typed. A step that is not
+// above 0 (a fraction or a length of 0 or below) is refused: it has no reach to measure.
+RakePass FractionPass(const std::string& lengthText, const std::string& fractionText);
+RakePass MultiplePass(const std::string& lengthText, const std::string& countText);
+
+// The far end of the slice line: from P1 perpendicular to the crest P1 -> P2, towards
+// the side of P3 (the anticlockwise side when P3 is as far from both), 2 * reach long.
+// P1 equal to P2 gives no crest direction: refused.
+XYPoint RakeSliceEnd(const XYPoint& p1, const XYPoint& p2, const XYPoint& p3, double reach);
+
+// Heights and distances along the slice, up to its first blank row.
+struct RakeProfile {
+    std::vector<double> z, h;
+    int firstBlankRow = 0;  // 1-based row where the profile was cut; 0 when none was
+};
+inline constexpr int kRakeMaxRows = 10000;
+// A slice with no row, one whose first row is blank, or one of more than kRakeMaxRows
+// rows is refused.
+RakeProfile RakeProfileOf(const std::vector<SliceRow>& rows);
+
+struct RakeRow {
+    double threshold = 0, actual = 0;
+    int points = 0;
+    double slope = 0, angle = 0, intercept = 0, sxz = 0, sxx = 0, szz = 0, aveX = 0, aveZ = 0;
+};
+// The fits for T(k) = k * s, k = 1 .. K: K = Int(c(M) / s) when the arc length c(M) falls
+// short of L, otherwise N rounded half to even. Each fit takes the points within T(k)
+// and the first one beyond (the last point when none lies beyond). A fit whose distances
+// are all equal (S_XX = 0) has no slope: refused.
+std::vector<RakeRow> RakeFits(const RakeProfile& p, const RakePass& pass);
+
+// The rake angle table: the header line and one row per fit, CR LF line ends.
+std::string RakeTableText(const std::vector<RakeRow>& rows);
+
+}  // namespace orv

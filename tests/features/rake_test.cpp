@@ -1,0 +1,193 @@
+// The rake angle's own computations: the fits over growing reaches, the slice line's
+// far end, the profile's end at a blank row, the pass settings and the cusp area's
+// spacing, against values worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "features/rake.h"
+#include "platform/core/errors.h"
+#include "support/tempdir.h"
+
+namespace orv::test {
+namespace {
+
+RakeProfile Profile(std::vector<double> z, std::vector<double> h) {
+    RakeProfile p;
+    p.z = std::move(z);
+    p.h = std::move(h);
+    return p;
+}
+
+// Heights 3, 2, 1, 1 at distances 0..3: arc lengths 0, r2, 2 r2, 2 r2 + 1. Steps of 1 up
+// to 3 take 2, 3 and 4 points; the first two fits lie on the line z = 3 - x.
+TEST(RakeFits, TableMatchesTheHandWorkedFits) {
+    const RakePass pass = MultiplePass("1", "3");
+    const auto rows = RakeFits(Profile({3, 2, 1, 1}, {0, 1, 2, 3}), pass);
+    EXPECT_EQ(RakeTableText(rows),
+              "\"Threshold_rake_length\",\"Actual_rake_length\",\"No_rake_pts\",\"Slope\","
+              "\"Rake_angle\",\"Intercept\",\"S_XZ\",\"S_XX\",\"S_ZZ\",\"Ave_X\",\"Ave_Z\"\r\n"
+              "1,1.4142135623731,2,1,45,2,-.5,.5,.5,.5,2.5\r\n"
+              "2,2.82842712474619,3,1,45,1,-2,2,2,1,2\r\n"
+              "3,3.82842712474619,4,.7,34.9920201985587,.7,-3.5,5,2.75,1.5,1.75\r\n");
+}
+
+TEST(RakeFits, ThresholdCountFollowsTheArcLength) {
+    struct Case {
+        const char* what;
+        RakePass pass;
+        size_t rows;
+    };
+    // Arc length of the profile: 4 (flat, distances 0..4).
+    const RakeProfile flatRamp = Profile({0, 0, 0, 0, 0}, {0, 1, 2, 3, 4});
+    const Case cases[] = {
+        {"reach within the profile: N rows", MultiplePass("0.5", "6"), 6},
+        {"N rounded half to even", MultiplePass("0.5", "2.5"), 2},
+        {"reach beyond: Int(c(M) / s)", MultiplePass("1.5", "10"), 2},
+        {"profile shorter than one step: header alone", MultiplePass("5", "3"), 0},
+        {"fraction: s = length * f, N = 1 / f", FractionPass("2", "0.25"), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RakeFits(flatRamp, c.pass).size(), c.rows);
+    }
+    const auto rows = RakeFits(flatRamp, FractionPass("2", "0.25"));
+    EXPECT_DOUBLE_EQ(rows[3].threshold, 2);
+    EXPECT_EQ(rows[3].points, 4);  // the points within 2 and the first beyond
+}
+
+TEST(RakeFits, ThresholdAtTheLastPointTakesTheLastPoint) {
+    // Arc length 1 and a threshold of 1: no point lies beyond it.
+    const auto rows = RakeFits(Profile({2, 1}, {0, 1}), MultiplePass("1", "1"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].points, 2);
+    EXPECT_DOUBLE_EQ(rows[0].actual, std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(rows[0].slope, 1);
+}
+
+TEST(RakeFits, FirstStepLongerThanTheThresholdUsesTwoPoints) {
+    const auto rows = RakeFits(Profile({0, -3, -6}, {0, 4, 8}), MultiplePass("1", "3"));
+    ASSERT_EQ(rows.size(), 3u);
+    for (const RakeRow& r : rows) {
+        EXPECT_EQ(r.points, 2);
+        EXPECT_DOUBLE_EQ(r.actual, 5);
+        EXPECT_DOUBLE_EQ(r.slope, 0.75);
+        EXPECT_GE(r.actual, r.threshold);
+    }
+}
+
+TEST(RakeFits, RefusesFitsWithoutASlopeAndEndlessTables) {
+    // Two points at one distance: S_XX = 0.
+    EXPECT_THROW(RakeFits(Profile({1, 2, 3}, {0, 0, 0}), MultiplePass("0.5", "2")), UserError);
+    EXPECT_THROW(RakeFits(Profile({0, 0}, {0, 1}), MultiplePass("1e-9", "1e12")), UserError);
+}
+
+TEST(RakePass, RefusesStepsWithoutReach) {
+    for (auto make : {+[] { return FractionPass("1", "0"); }, +[] { return FractionPass("1", "x"); },
+                      +[] { return FractionPass("0", "0.05"); },
+                      +[] { return MultiplePass("-1", "20"); },
+                      +[] { return MultiplePass("0.25", "0"); }})
+        EXPECT_THROW(make(), UserError);
+    const RakePass f = FractionPass("7.5", "0.05");
+    EXPECT_DOUBLE_EQ(f.s, 0.375);
+    EXPECT_NEAR(f.L, 7.5, 1e-12);
+    EXPECT_EQ(f.lengthText, "7.5");
+    EXPECT_EQ(f.tag, "f");
+}
+
+TEST(RakeSliceEnd, RunsAcrossTheCrestTowardsTheThirdPoint) {
+    struct Case {
+        const char* what;
+        XYPoint p3, end;
+    };
+    // Crest from (1, 1) along +x; reach 2, so the line is 4 long.
+    const Case cases[] = {
+        {"third point below: clockwise side", {3, -2}, {1, -3}},
+        {"third point above: anticlockwise side", {0, 5}, {1, 5}},
+        {"equally far: anticlockwise side", {7, 1}, {1, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const XYPoint e = RakeSliceEnd({1, 1}, {2, 1}, c.p3, 2);
+        EXPECT_NEAR(e.x, c.end.x, 1e-12);
+        EXPECT_NEAR(e.y, c.end.y, 1e-12);
+    }
+    // A slanting crest: the line is perpendicular to it and 2 * reach long.
+    const XYPoint e = RakeSliceEnd({0, 0}, {3, 4}, {4, -3}, 5);
+    EXPECT_NEAR(e.x, 8, 1e-12);
+    EXPECT_NEAR(e.y, -6, 1e-12);
+    EXPECT_THROW(RakeSliceEnd({1, 1}, {1, 1}, {3, 3}, 1), UserError);
+}
+
+TEST(RakeProfile, StopsAtTheFirstBlankRowAndRefusesUnusableSlices) {
+    const double blank = 1.70141e38;
+    std::vector<SliceRow> rows = {{0, 0, 5, 0, 1}, {0, 0, 4, 1, 1}, {0, 0, blank, 2, 1},
+                                  {0, 0, 2, 3, 1}};
+    const RakeProfile p = RakeProfileOf(rows);
+    EXPECT_EQ(p.z, (std::vector<double>{5, 4}));
+    EXPECT_EQ(p.h, (std::vector<double>{0, 1}));
+    EXPECT_EQ(p.firstBlankRow, 3);
+    EXPECT_EQ(RakeProfileOf({{0, 0, 5, 0, 1}}).firstBlankRow, 0);
+
+    EXPECT_THROW(RakeProfileOf({}), UserError);
+    EXPECT_THROW(RakeProfileOf({{0, 0, blank, 0, 1}, {0, 0, 1, 1, 1}}), UserError);
+    EXPECT_THROW(RakeProfileOf(std::vector<SliceRow>(kRakeMaxRows + 1)), UserError);
+    EXPECT_NO_THROW(RakeProfileOf(std::vector<SliceRow>(kRakeMaxRows)));
+}
+
+TEST(CuspArea, DefaultSpacingIsHalfTheRoundedNodeSpacing) {
+    struct Case {
+        NodeSpacing measured, half;
+    };
+    const Case cases[] = {
+        {{0.025, 0.025}, {0.0125, 0.0125}},
+        {{5, 5}, {2.5, 2.5}},
+        {{1, 1}, {0.5, 0.5}},
+        {{0.0125, 1.2345}, {0.006, 0.617}},  // dx below 1: three decimals for both, halves to even
+        {{2.5, 3.5}, {1, 2}},                  // whole numbers, halves to even
+    };
+    for (const Case& c : cases) {
+        const NodeSpacing d = DefaultTransSpacing(c.measured);
+        EXPECT_DOUBLE_EQ(d.dx, c.half.dx) << c.measured.dx;
+        EXPECT_DOUBLE_EQ(d.dy, c.half.dy) << c.measured.dy;
+    }
+}
+
+TEST(CuspArea, TranslationDropsBlankNodesAndSpacingIsReadOffTheRows) {
+    TempDir dir;
+    // Three columns by two rows; the middle node of the first row is blank.
+    dir.write("a_cab.dat",
+              "1 2 3\r\n1.5 2 1.70141e+38\r\n2 2 4\r\n1 2.25 5\r\n1.5 2.25 6\r\n2 2.25 7\r\n");
+    const NodeSpacing s = MeasureNodeSpacing(dir.file("a_cab.dat"));
+    EXPECT_DOUBLE_EQ(s.dx, 0.5);
+    EXPECT_DOUBLE_EQ(s.dy, 0.25);
+    // The vector (0, 0, 1) keeps the grid's own frame.
+    EXPECT_EQ(TranslateCuspArea(dir.file("a_cab.dat"), {0, 0, 1}, dir.file("t.dat")), 5);
+    EXPECT_EQ(dir.read("t.dat"), "1,2,3\r\n2,2,4\r\n1,2.25,5\r\n1.5,2.25,6\r\n2,2.25,7\r\n");
+    // A vector along x: u = -z, v = y, w = x.
+    TranslateCuspArea(dir.file("a_cab.dat"), {1, 0, 0}, dir.file("t.dat"));
+    EXPECT_EQ(dir.read("t.dat").substr(0, 14), "-3,2,1\r\n-4,2,2");
+
+    dir.write("blank_cab.dat", "1 2 1.70141e+38\r\n2 2 1.70141e+38\r\n1 3 1.70141e+38\r\n");
+    EXPECT_THROW(TranslateCuspArea(dir.file("blank_cab.dat"), {0, 0, 1}, dir.file("u.dat")),
+                 UserError);
+    dir.write("row_cab.dat", "1 2 1\r\n2 2 1\r\n3 2 1\r\n");
+    EXPECT_THROW(MeasureNodeSpacing(dir.file("row_cab.dat")), UserError);
+}
+
+TEST(ToothLength, ReadsTheOneNumberOrNamesTheFile) {
+    TempDir dir;
+    dir.write("t_tl.txt", " 7.5 \r\n");
+    EXPECT_DOUBLE_EQ(ReadToothLength(dir.file("t_tl.txt")), 7.5);
+    try {
+        ReadToothLength(dir.file("u_tl.txt"));
+        ADD_FAILURE();
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("u_tl.txt"), std::string::npos);
+    }
+    dir.write("v_tl.txt", "length\r\n");
+    EXPECT_THROW(ReadToothLength(dir.file("v_tl.txt")), UserError);
+}
+
+}  // namespace
+}  // namespace orv::test
