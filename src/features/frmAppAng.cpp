@@ -5,9 +5,16 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "features/approach.h"
 #include "features/crests.h"
+#include "features/featuresteps.h"
+#include "planes/planefit.h"
+#include "platform/core/busy.h"
+#include "platform/core/msgbox.h"
+#include "shared/files.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
+#include "surfer/digitise.h"
 
 namespace orv {
 
@@ -60,6 +67,10 @@ frmAppAng::frmAppAng(QWidget* parent) : QWidget(parent) {
     picker->OpenOn(QDir::currentPath());
 
     OnListClick(Combo1, this, "Crest name", [this] { Combo1_Click(); });
+    OnEvent(cmdOccVect, &QPushButton::clicked, this, "Find occlusal vector",
+            [this] { cmdOccVect_Click(); });
+    OnEvent(cmdDigCrestLength, &QPushButton::clicked, this, "Digitise crest and translate",
+            [this] { cmdDigCrestLength_Click(); });
     OnEvent(cmdNextCrest, &QPushButton::clicked, this, "Next crest",
             [this] { cmdNextCrest_Click(); });
     OnEvent(cmdNextGrid, &QPushButton::clicked, this, "Next grid", [this] { cmdNextGrid_Click(); });
@@ -70,6 +81,69 @@ void frmAppAng::Combo1_Click() {
     TakeChosenCode(CodeList::Crests, Combo1, CrestCode, Label4);
 }
 
+void frmAppAng::cmdOccVect_Click() {
+    BusyCursor busy;
+    AppSurfer = AttachSurfer();
+    const FeatureGrid g =
+        TakeFeatureGrid(Str(Label3->text()), Str(Text2->text()), "Choose grid filename", "Filename");
+    if (Combo1->currentText().isEmpty() || CrestCode.empty())
+        throw UserError("Choose crest name", "Crest name");
+    GridDir = g.dir;
+    GridName = g.name;
+    GridBase = g.base;
+    GridPath = g.path;
+
+    OccVectorOptions opt;
+    opt.carnassial = optCarnass->isChecked();
+    opt.instruction = opt.carnassial ? "Use 'Digitise' to define cusp tips."
+                                     : "Use 'Digitise' to define occlusal vector.";
+    opt.folder = GridDir;
+    opt.gridPath = GridPath;
+    opt.base = GridBase;
+    opt.stem = GridDir + GridBase + CrestCode;
+    opt.tag = opt.carnassial ? "_ctp" : "_ovp";
+    opt.v8Positional = true;
+    const auto v = FindOccVector(AppSurfer, opt);
+    if (!v) return;
+    OccVector = UnitVector(*v, "occlusal vector");
+}
+
+void frmAppAng::cmdDigCrestLength_Click() {
+    BusyCursor busy;
+    const std::string step = "Find occlusal vector";
+    if (!OccVector || !AppSurfer)
+        throw UserError(RunFirstMessage(step, "the crest is measured in the frame of the "
+                                              "occlusal vector."));
+    // A grid picked since the vector was found has no vector of its own yet.
+    const std::string shown = Str(Text2->text());
+    if (!shown.empty() && shown != "*.grd" && shown != GridName)
+        throw UserError("The occlusal vector was found on " + GridName + ", not on " + shown +
+                        ". " + RunFirstMessage(step, "for " + shown + "."));
+
+    const std::string stem = GridDir + GridBase + CrestCode;
+    const std::string copy = stem + "_crp.dat";
+    if (!DigitisePromptAndCopy("Use 'Digitise' to define crest.", DigitFileName("1"), GridDir,
+                               copy, GridPath))
+        return;
+    const std::string slicePath = stem + "_crsl.dat";
+    const auto slice = SliceAlongCrest(AppSurfer, GridPath, copy, stem + "_crp.bln", slicePath);
+    if (slice.empty())
+        throw UserError("The slice " + slicePath + " holds no row: the crest does not cross the "
+                        "grid. Digitise the crest on the grid.");
+    const ApproachAngles a = ComputeApproachAngles(slice, *OccVector);
+    if (a.blankRows == static_cast<int>(slice.size()))
+        throw UserError("No point of the crest in " + copy + " lies on the grid " + GridPath +
+                        ": every row of the slice is blank. Digitise the crest on the grid.");
+    WriteWholeFile(ApproachTableName(slicePath), ApproachTableText(a), "approach angle table");
+    if (!a.warnings.empty()) {
+        busy.Restore();
+        std::string text;
+        for (const auto& w : a.warnings)
+            text += (text.empty() ? "" : "\n") + w;
+        MsgBox(text, MsgButtons::OK, "Approach angle");
+    }
+}
+
 void frmAppAng::cmdNextCrest_Click() {
     CrestCode.clear();
     Label4->clear();
@@ -77,6 +151,8 @@ void frmAppAng::cmdNextCrest_Click() {
 
 void frmAppAng::cmdNextGrid_Click() {
     Text2->setText("*.grd");
+    // The vector belongs to the grid just measured; the next grid needs its own.
+    OccVector.reset();
     CrestCode.clear();
     Label4->clear();
 }

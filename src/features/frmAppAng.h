@@ -2,9 +2,12 @@
 // "Approach angle of crest": the occlusal vector of a tooth, then the slope angles
 // along a digitised crest in the frame of that vector.
 #include <QWidget>
+#include <optional>
 #include <string>
 
 #include "platform/filelists.h"
+#include "surfer/connection.h"
+#include "surfer/frame.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -23,6 +26,12 @@ class frmAppAng : public QWidget {
     explicit frmAppAng(QWidget* parent = nullptr);
 
     void Combo1_Click();
+    // "Find occlusal vector": two digitised points (or two cusp tips and the grid's facet
+    // plane) give the unit occlusal vector.
+    void cmdOccVect_Click();
+    // "Digitise crest and translate": the crest's profile in the frame of the vector and
+    // the approach angle table.
+    void cmdDigCrestLength_Click();
     void cmdNextCrest_Click();
     void cmdNextGrid_Click();
     void cmdExit_Click();
@@ -52,6 +61,11 @@ class frmAppAng : public QWidget {
 
     // Window state.
     std::string CrestCode;
+    std::string GridDir, GridName, GridBase, GridPath;
+    // The unit occlusal vector of the grid GridPath; empty until "Find occlusal vector"
+    // completes, and again after "Next grid".
+    std::optional<Vec3> OccVector;
+    SurferRef AppSurfer;
 };
 
 }  // namespace orv

@@ -5,9 +5,17 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "features/capture.h"
 #include "features/crests.h"
+#include "features/featuresteps.h"
+#include "planes/planefit.h"
+#include "platform/core/busy.h"
+#include "platform/core/msgbox.h"
+#include "shared/files.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
+#include "surfer/digitise.h"
+#include "surfer/planes.h"
 
 namespace orv {
 
@@ -68,6 +76,12 @@ frmCapture::frmCapture(QWidget* parent) : QWidget(parent) {
     picker->OpenOn(QDir::currentPath());
 
     OnListClick(Combo1, this, "Crest name", [this] { Combo1_Click(); });
+    OnEvent(cmdOccVect, &QPushButton::clicked, this, "Find occlusal vector",
+            [this] { cmdOccVect_Click(); });
+    OnEvent(cmdDigCBound, &QPushButton::clicked, this, "Delimit top of capture area",
+            [this] { cmdDigCBound_Click(); });
+    OnEvent(cmdDigCrestLength, &QPushButton::clicked, this, "Digitise crest",
+            [this] { cmdDigCrestLength_Click(); });
     OnEvent(cmdNextCrest, &QPushButton::clicked, this, "Next crest",
             [this] { cmdNextCrest_Click(); });
     OnEvent(cmdNextGrid, &QPushButton::clicked, this, "Next grid", [this] { cmdNextGrid_Click(); });
@@ -78,6 +92,120 @@ void frmCapture::Combo1_Click() {
     TakeChosenCode(CodeList::Crests, Combo1, CrestCode, Label4);
 }
 
+void frmCapture::cmdOccVect_Click() {
+    Kept.reset();
+    BusyCursor busy;
+    CapSurfer = AttachSurfer();
+    const FeatureGrid g = TakeFeatureGrid(Str(Label3->text()), Str(Text2->text()),
+                                          "Choose grid filename", "Grid filename");
+    if (Combo1->currentText().isEmpty() || CrestCode.empty())
+        throw UserError("Choose cusp name", "Cusp name");
+    GridDir = g.dir;
+    GridName = g.name;
+    GridBase = g.base;
+    GridPath = g.path;
+
+    OccVectorOptions opt;
+    opt.carnassial = optCarnass->isChecked();
+    opt.instruction = opt.carnassial ? "Use 'Digitise' to define cusp tips."
+                                     : "Use 'Digitise' to define occlusal vector.";
+    opt.folder = GridDir;
+    opt.gridPath = GridPath;
+    opt.base = GridBase;
+    opt.stem = GridDir + GridBase + CrestCode;
+    opt.tag = opt.carnassial ? "_ctp" : "_ovp";
+    OccVectorPoints points;
+    const auto v = FindOccVector(CapSurfer, opt, &points);
+    if (!v) return;
+    const Vec3 unit = UnitVector(*v, "occlusal vector");
+    Kept = KeptPoints{points.p1, points.p2, points.n, opt.carnassial};
+    OccVector = unit;
+}
+
+void frmCapture::cmdDigCBound_Click() {
+    Capture.reset();
+    if (Combo1->currentText().isEmpty() || CrestCode.empty())
+        throw UserError("Choose cusp name", "Cusp name");
+    const bool carnassial = optCarnass->isChecked();
+    const std::string step = "Find occlusal vector";
+    if (!Kept || !CapSurfer)
+        throw UserError(RunFirstMessage(step, "it sets the grid whose capture area is delimited."));
+    if (carnassial && !Kept->carnassial)
+        throw UserError(RunFirstMessage(
+            step + "\" with \"Carnassial",
+            "the capture points of a carnassial tooth are its two cusp tips and the facet "
+            "plane's normal."));
+    CapturePoints c;
+    c.grid = GridPath;
+    c.crest = CrestCode;
+    if (carnassial) {
+        const KeptPoints& k = *Kept;
+        c.pts = {k.P1, k.P2, Vec3{k.P1.x + k.n.x, k.P1.y + k.n.y, k.P1.z + k.n.z}};
+        Capture = c;
+        return;
+    }
+    const std::string stem = GridDir + GridBase + CrestCode;
+    const std::string copy = stem + "_CPlp.dat";
+    if (!DigitisePromptAndCopy(
+            "Use 'Digitise' to define anterior and posterior of cusp area, and cusp tip.",
+            DigitFileName("1"), GridDir, copy, GridPath))
+        return;
+    const auto h = FindGridHeights(CapSurfer, GridPath, copy, 3, stem + "_CPlp0.dat",
+                                   stem + "_CPlpz.dat");
+    for (int j = 0; j < 3; ++j)
+        c.pts[j] = {h[j].x, h[j].y, h[j].z};
+    Capture = c;
+}
+
+void frmCapture::cmdDigCrestLength_Click() {
+    BusyCursor busy;
+    if (Combo1->currentText().isEmpty() || CrestCode.empty())
+        throw UserError("Choose crest name", "Crest name");
+    if (!OccVector || !CapSurfer)
+        throw UserError(RunFirstMessage("Find occlusal vector",
+                                        "the crest is measured in the frame of the occlusal "
+                                        "vector."));
+    if (!Capture || Capture->grid != GridPath || Capture->crest != CrestCode)
+        throw UserError(RunFirstMessage("Delimit top of capture area",
+                                        "the capture area of this crest is capped by its own "
+                                        "three points."));
+
+    const std::string stem = GridDir + GridBase + CrestCode;
+    const std::string copy = stem + "_crp.dat";
+    if (!DigitisePromptAndCopy("Use 'Digitise' to define crest.", DigitFileName("2"), GridDir,
+                               copy, GridPath))
+        return;
+    const std::string slicePath = stem + "_crsl.dat";
+    const auto slice = SliceAlongCrest(CapSurfer, GridPath, copy, stem + "_crp.bln", slicePath);
+    const CrestInFrame crest = CrestPointsInFrame(slice, *OccVector);
+    if (crest.pts.empty())
+        throw UserError("No point of the crest in " + copy + " lies on the grid " + GridPath +
+                        ": every row of the slice " + slicePath +
+                        " is blank. Digitise the crest on the grid.");
+    WriteWholeFile(stem + "_crsltrz.dat", CommaPointLines(crest.pts), "crest point file");
+
+    const CaptureBounds b = CapturePlaneBounds(crest.pts);
+    const auto cp = CapturePlanePoints(Capture->pts, *OccVector);
+    const std::string capPoints = stem + "_CPlpt.dat";
+    const std::string capGrid = stem + "_CPlpt.grd";
+    WriteWholeFile(capPoints, CommaPointLines({cp.begin(), cp.end()}), "capture point file");
+    FitCapturePlane(CapSurfer, capPoints, b, capGrid);
+    WritePlaneFormulaFile(stem + "planeform.txt",
+                          CapturePlaneFormula(CapSurfer, stem + "_report.txt"));
+
+    const auto q = ProjectOntoPlaneGrid(CapSurfer, capGrid, crest.pts, stem + "_crsltrpp0.dat",
+                                        stem + "_crsltrppZ.dat");
+    WriteWholeFile(stem + "_capresults.csv", CaptureTableText(ComputeCaptureAreas(crest.pts, q)),
+                   "capture area table");
+    if (crest.blankRows > 0) {
+        busy.Restore();
+        MsgBox(std::to_string(crest.blankRows) + " of the " + std::to_string(slice.size()) +
+                   " slice rows lie off the grid or on a blanked part of it. They are left out: "
+                   "the strip runs from each crest point with a height to the next.",
+               MsgButtons::OK, "Capture area");
+    }
+}
+
 void frmCapture::cmdNextCrest_Click() {
     CrestCode.clear();
     Label4->clear();
@@ -85,6 +213,10 @@ void frmCapture::cmdNextCrest_Click() {
 
 void frmCapture::cmdNextGrid_Click() {
     Text2->setText("*.grd");
+    // The vector and the points belong to the grid just measured.
+    OccVector.reset();
+    Kept.reset();
+    Capture.reset();
     CrestCode.clear();
     Label4->clear();
 }

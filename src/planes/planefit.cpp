@@ -121,7 +121,8 @@ Vec3 CarnassialVector(const Vec3& d, double a, double b) {
     return v;
 }
 
-std::optional<Vec3> FindOccVector(const SurferRef& app, const OccVectorOptions& opt) {
+std::optional<Vec3> FindOccVector(const SurferRef& app, const OccVectorOptions& opt,
+                                  OccVectorPoints* kept) {
     std::optional<PlaneCoefs> facet;
     const std::string planeFile = opt.folder + opt.base + "planeform.txt";
     if (opt.carnassial) facet = ReadPlaneSlopesFile(planeFile);
@@ -130,18 +131,23 @@ std::optional<Vec3> FindOccVector(const SurferRef& app, const OccVectorOptions& 
     if (!DigitisePromptAndCopy(opt.instruction, DigitFileName(), opt.folder, copy, opt.gridPath))
         return std::nullopt;
     const auto p = FindGridHeights(app, opt.gridPath, copy, 2, opt.stem + opt.tag + "0.dat",
-                                   opt.stem + opt.tag + "z.dat");
+                                   opt.stem + opt.tag + "z.dat", opt.v8Positional);
     const Vec3 d{p[0].x - p[1].x, p[0].y - p[1].y, p[0].z - p[1].z};
     if (Length(d) == 0)
         throw UserError("The two digitised points of " + copy +
                         " coincide, so they give no direction. Digitise two distinct points.");
-    if (!facet) return d;
+    if (!facet) {
+        if (kept) *kept = {{p[0].x, p[0].y, p[0].z}, {p[1].x, p[1].y, p[1].z}, {}};
+        return d;
+    }
     const Vec3 v = CarnassialVector(d, facet->a, facet->b);
     if (!(Length(v) > 1e-12 * Length(d)))
         throw UserError("The line between the two cusp tips of " + copy +
                         " runs along the normal of the facet plane in " + planeFile +
                         ", so the occlusal vector has no direction. Digitise the cusp tips "
                         "again.");
+    if (kept)
+        *kept = {{p[0].x, p[0].y, p[0].z}, {p[1].x, p[1].y, p[1].z}, {-facet->a, -facet->b, 1.0}};
     return v;
 }
 

@@ -41,6 +41,14 @@ struct OccVectorOptions {
     std::string stem;  // folder, base name and any code: the step's files begin with it
     std::string tag;   // "_ovp" or "_ctp"
     bool carnassial = false;  // the facet-plane step
+    bool v8Positional = false;  // version 8: the residuals' grid and points by position
+};
+
+// What the vector was made from, for windows that keep it: the two digitised points
+// with their grid heights and the facet plane's upward normal (-a, -b, 1) (all 0
+// without the facet step).
+struct OccVectorPoints {
+    Vec3 p1, p2, n;
 };
 
 // Prompts for two points (digit.dat), copies them to stem & tag & ".dat", takes the
@@ -50,7 +58,9 @@ struct OccVectorOptions {
 // prompt, so a missing one is reported before the user digitises. Cancel: nullopt,
 // nothing written. A zero vector (coinciding points, or points in line with the facet
 // normal) is refused with a message: it has no direction.
-std::optional<Vec3> FindOccVector(const SurferRef& app, const OccVectorOptions& opt);
+// `kept`, when given, receives the points and the normal of a vector that was found.
+std::optional<Vec3> FindOccVector(const SurferRef& app, const OccVectorOptions& opt,
+                                  OccVectorPoints* kept = nullptr);
 
 // The three points spanning the plane through the origin perpendicular to V: the origin,
 // the facet normal n and q = V x n. A V without upward part (|Vz| negligible against |V|)

@@ -1,0 +1,233 @@
+#include "features/capture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "engine/automation/application.h"
+#include "features/featuresteps.h"
+#include "platform/core/errors.h"
+#include "shared/files.h"
+#include "shared/linereader.h"
+#include "shared/numberline.h"
+#include "shared/numtext.h"
+#include "shared/textio.h"
+#include "surfer/planes.h"
+
+namespace orv {
+
+CrestInFrame CrestPointsInFrame(const std::vector<SliceRow>& slice, const Vec3& occ) {
+    CrestInFrame c;
+    for (const SliceRow& r : slice) {
+        if (IsBlankSliceRow(r)) {
+            ++c.blankRows;
+            continue;
+        }
+        c.pts.push_back(AlignToVector({r.x, r.y, r.z}, occ));
+    }
+    return c;
+}
+
+CaptureBounds CapturePlaneBounds(const std::vector<Vec3>& pts) {
+    CaptureBounds b{pts.at(0).x, pts.at(0).x, pts.at(0).y, pts.at(0).y};
+    for (const Vec3& p : pts) {
+        b.uMin = std::min(b.uMin, p.x);
+        b.uMax = std::max(b.uMax, p.x);
+        b.vMin = std::min(b.vMin, p.y);
+        b.vMax = std::max(b.vMax, p.y);
+    }
+    const double margin = b.uMax > 200 ? 200 : 10;
+    b.uMin -= margin;
+    b.vMin -= margin;
+    b.uMax += margin;
+    b.vMax += margin;
+    return b;
+}
+
+std::array<Vec3, 3> CapturePlanePoints(const std::array<Vec3, 3>& capture, const Vec3& occ) {
+    std::array<Vec3, 3> c;
+    for (int j = 0; j < 3; ++j)
+        c[j] = AlignToVector(capture[j], occ);
+    c[2].z += 0.0001;
+    return c;
+}
+
+namespace {
+double CrossLength(const Vec3& p, const Vec3& q) {
+    const double x = p.y * q.z - p.z * q.y;
+    const double y = p.z * q.x - p.x * q.z;
+    const double z = p.x * q.y - p.y * q.x;
+    return std::sqrt(x * x + y * y + z * z);
+}
+Vec3 Minus(const Vec3& a, const Vec3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+}  // namespace
+
+CaptureAreas ComputeCaptureAreas(const std::vector<Vec3>& S, const std::vector<Vec3>& Q) {
+    CaptureAreas a;
+    const std::size_t n = std::min(S.size(), Q.size());
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        const Vec3 e1 = Minus(S[k], Q[k]);
+        const Vec3 e2 = Minus(S[k + 1], Q[k]);
+        const Vec3 e3 = Minus(Q[k + 1], Q[k]);
+        const double a1 = CrossLength(e1, e2) / 2;
+        const double a2 = CrossLength(e2, e3) / 2;
+        a.segments.push_back({a1, a2});
+        a.total += a1;
+        a.total += a2;
+    }
+    return a;
+}
+
+std::string CaptureTableText(const CaptureAreas& a) {
+    std::ostringstream s;
+    WriteForm w(s);
+    for (const auto& seg : a.segments)
+        w.Num(seg[0]).Num(seg[1]).EndLine();
+    w.Num(a.total).EndLine();
+    return s.str();
+}
+
+std::string CommaPointLines(const std::vector<Vec3>& pts) {
+    std::ostringstream s;
+    WriteForm w(s);
+    for (const Vec3& p : pts)
+        w.Num(p.x).Num(p.y).Num(p.z).EndLine();
+    return s.str();
+}
+
+void FitCapturePlane(const SurferRef& app, const std::string& pointsFile, const CaptureBounds& b,
+                     const std::string& outGrid) {
+    if (!app) throw UserError("No grid engine is attached to fit the capture plane.");
+    if (SurferIsV6()) {
+        std::vector<engine::Variant> args = {
+            pointsFile, 0, 1, 2, b.uMin, b.uMax, b.vMin, b.vMax, engine::Missing,
+            engine::Missing, 10, 10, 3, outGrid, 1};
+        args.resize(50);  // positions 16 to 50 omitted
+        for (int i = 0; i < 4; ++i)
+            args.emplace_back(1);
+        app->v6("GridData", args);
+    } else {
+        app->v8("GridData", {{"DataFile", pointsFile},
+                             {"NumCols", 10},
+                             {"NumRows", 10},
+                             {"XMin", b.uMin},
+                             {"XMax", b.uMax},
+                             {"YMin", b.vMin},
+                             {"YMax", b.vMax},
+                             {"Algorithm", 7},
+                             {"ShowReport", true},
+                             {"OutGrid", outGrid},
+                             {"RegrMaxXOrder", 1},
+                             {"RegrMaxYOrder", 1},
+                             {"RegrMaxTotalOrder", 1}});
+    }
+}
+
+namespace {
+// The number a report cell begins with; none when it does not begin with one (an empty
+// cell, a label): a report without the fit's coefficients.
+std::optional<double> CellNumber(const std::string& text) {
+    double v = 0;
+    if (LeadingNumbers(text, &v, 1) != 1) return std::nullopt;
+    return v;
+}
+}  // namespace
+
+std::string CapturePlaneFormula(const SurferRef& app, const std::string& reportCopy) {
+    if (SurferIsV6()) {
+        const auto* cb = QGuiApplication::clipboard();
+        const std::string text = cb ? cb->text().toStdString() : std::string();
+        try {
+            ReadPlaneFormula(text);
+        } catch (const PlaneFormulaError&) {
+            throw UserError(
+                "The clipboard does not hold the capture plane's formula after the fit (it "
+                "holds \"" +
+                text.substr(0, 60) + "\"). Repeat the step.");
+        }
+        return text;
+    }
+    if (!app) throw UserError("No grid engine is attached to read the capture plane's report.");
+    const auto report = app->ActiveDocumentOrNull();
+    if (!report || report->Kind() != engine::DocKind::Report)
+        throw UserError("The capture plane's fit left no report to read its formula from. "
+                        "Repeat the step.");
+    std::error_code ec;
+    std::filesystem::remove(reportCopy, ec);  // an old copy must not pass for this fit's
+    try {
+        report->SaveAs(reportCopy);
+    } catch (const std::exception& e) {
+        throw UserError("The capture plane's report could not be saved as " + reportCopy + " (" +
+                        e.what() + "). Check that the folder is writable and repeat the step.");
+    }
+    report->Close();
+    if (!IsPlainFile(reportCopy))
+        throw UserError("The capture plane's report was not saved as " + reportCopy +
+                        ". Repeat the step.");
+    const auto ws = app->DocumentsOpen(reportCopy);
+    const auto c = CellNumber(ws->Cells("B170"));
+    const auto b = CellNumber(ws->Cells("B171"));
+    const auto a = CellNumber(ws->Cells("B172"));
+    app->ActiveDocument()->Close();
+    if (!a || !b || !c)
+        throw UserError("The capture plane's report " + reportCopy +
+                        " holds no fitted coefficients in cells B170 to B172. Repeat the step.");
+    return PlaneFormulaLine(*a, *b, *c);
+}
+
+std::vector<Vec3> ProjectOntoPlaneGrid(const SurferRef& app, const std::string& planeGrid,
+                                       const std::vector<Vec3>& pts, const std::string& probeFile,
+                                       const std::string& heightFile) {
+    {
+        std::ostringstream s;
+        WriteForm w(s);
+        for (const Vec3& p : pts)
+            w.Num(p.x).Num(p.y).Num(0).EndLine();
+        WriteWholeFile(probeFile, s.str(), "probe file");
+    }
+    if (SurferIsV6()) {
+        app->v6("GridResiduals", {planeGrid, probeFile, 0, 1, 2, 3});
+        app->v6("FileSaveAs", {probeFile});
+        app->v6("FileClose", {});
+    } else {
+        app->v8("GridResiduals", {{"InGrid", planeGrid}, {"DataFile", probeFile}});
+        app->ActiveDocument()->Save();
+        app->ActiveDocument()->Close();
+    }
+
+    std::vector<Vec3> q;
+    std::vector<double> f;
+    try {
+        LineReader in(probeFile, "probe file");
+        for (std::string_view line; in.Next(line);) {
+            if (!ParseNumberLine(line, f)) continue;  // no record (a header line)
+            if (f.size() < 4)
+                throw UserError("Line " + std::to_string(in.LineNumber()) + " of the probe file " +
+                                probeFile + " has no residual; repeat the step.");
+            if (std::abs(f[3]) >= 1e37)
+                throw UserError("The crest point (" + FormatGeneral(f[0]) + ", " +
+                                FormatGeneral(f[1]) + ") lies outside the capture plane's grid " +
+                                planeGrid + "; repeat the step.");
+            q.push_back({f[0], f[1], -f[3]});
+        }
+    } catch (const TextFileError& e) {
+        throw UserError(std::string(e.what()) + ". Repeat the step.");
+    }
+    if (q.size() != pts.size())
+        throw UserError("The probe file " + probeFile + " holds " + std::to_string(q.size()) +
+                        " points after the residuals were added, not " +
+                        std::to_string(pts.size()) + "; repeat the step.");
+    std::ostringstream s;
+    PrintForm p(s);
+    for (const Vec3& v : q)
+        p.Num(v.x).Zone().Num(v.y).Zone().Num(v.z).EndLine();
+    WriteWholeFile(heightFile, s.str(), "height file");
+    return q;
+}
+
+}  // namespace orv

@@ -1,0 +1,53 @@
+#include "features/featuresteps.h"
+
+#include "engine/automation/application.h"
+#include "platform/core/errors.h"
+#include "shared/files.h"
+#include "surfer/digitise.h"
+
+namespace orv {
+
+void RequireNameText(const std::string& text, const std::string& what) {
+    for (const char* bad : {"\\", "/", ":", ".."})
+        if (text.find(bad) != std::string::npos)
+            throw UserError("\"" + text + "\" cannot be part of a file name: " + what +
+                                " may not hold \"\\\", \"/\", \":\" or \"..\", so that every "
+                                "file stays beside the grid. Type a plain name.",
+                            what);
+}
+
+FeatureGrid TakeFeatureGrid(const std::string& label, const std::string& name,
+                            const std::string& message, const std::string& title) {
+    if (name == "*.grd" || name.empty()) throw UserError(message, title);
+    RequireNameText(name, "The grid file name");
+    FeatureGrid g;
+    g.dir = DirWithSep(label);
+    g.name = name;
+    g.base = BaseLessExt4(name);
+    g.path = g.dir + name;
+    return g;
+}
+
+std::vector<SliceRow> SliceAlongCrest(const SurferRef& app, const std::string& gridPath,
+                                      const std::string& crestCopy, const std::string& blnPath,
+                                      const std::string& slicePath) {
+    const auto pts = ReadDigitPoints(crestCopy);
+    if (pts.size() < 2)
+        throw UserError("The crest in " + crestCopy + " has " + std::to_string(pts.size()) +
+                        " point" + (pts.size() == 1 ? "" : "s") +
+                        "; a crest needs two or more. Digitise the crest again.");
+    WriteBlankingLine(blnPath, pts, 0, /*closed=*/false, BlnForm::Print);
+    if (!app) throw UserError("No grid engine is attached to slice " + gridPath + ".");
+    if (SurferIsV6())
+        app->v6("GridSlice", {gridPath, blnPath, engine::Missing, slicePath});
+    else
+        app->v8("GridSlice",
+                {{"InGrid", gridPath}, {"BlankFile", blnPath}, {"OutDataFile", slicePath}});
+    return ReadSliceFile(slicePath);
+}
+
+std::string RunFirstMessage(const std::string& step, const std::string& why) {
+    return "Run \"" + step + "\" first: " + why;
+}
+
+}  // namespace orv

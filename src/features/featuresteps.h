@@ -1,0 +1,49 @@
+#pragma once
+// Pieces the tooth-feature windows share: the check of a typed text that enters file
+// names, the grid a step works on, and the slice of the grid along a digitised crest.
+#include <string>
+#include <vector>
+
+#include "planes/outline.h"
+#include "surfer/connection.h"
+
+namespace orv {
+
+// A typed text that becomes part of a file name must keep the file in the grid's
+// folder: "\", "/", ":" and ".." are refused with a UserError naming `what` (the box's
+// caption) and the text.
+void RequireNameText(const std::string& text, const std::string& what);
+
+// The grid a feature window works on, from its path label and file-name box.
+struct FeatureGrid {
+    std::string dir;   // the label's folder with its separator
+    std::string name;  // the file name as typed or clicked
+    std::string base;  // the name less its last four characters
+    std::string path;  // dir & name
+};
+// "*.grd" or an empty name is refused with `message` under `title` (the window's own
+// texts); a name holding a folder part is refused as RequireNameText does.
+FeatureGrid TakeFeatureGrid(const std::string& label, const std::string& name,
+                            const std::string& message, const std::string& title);
+
+// The crest as an open line to slice along, and the grid's profile along it:
+//  1. the points of `crestCopy` (the user's digitised crest) written to `blnPath` as one
+//     open line (the count and flag 0, then x and y, in print zones);
+//  2. the engine slices `gridPath` along it into `slicePath` (version 6 GridSlice with
+//     the output blanking file omitted, version 8 InGrid, BlankFile, OutDataFile);
+//  3. the slice rows, in file order.
+// A crest of fewer than two points is refused with a UserError naming the file.
+std::vector<SliceRow> SliceAlongCrest(const SurferRef& app, const std::string& gridPath,
+                                      const std::string& crestCopy, const std::string& blnPath,
+                                      const std::string& slicePath);
+
+// True for a slice row on a blanked part of the grid (or off it).
+inline bool IsBlankSliceRow(const SliceRow& r) {
+    return r.z > kSliceBlank;
+}
+
+// "Run "<step>" first." and what it is needed for, as the message of a step taken
+// before the one it builds on.
+std::string RunFirstMessage(const std::string& step, const std::string& why);
+
+}  // namespace orv
