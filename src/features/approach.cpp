@@ -55,8 +55,7 @@ void BlockMeans(std::vector<ApproachRow>& rows, int first, int last,
         std::vector<double> shifted;
         for (int i = start; i < start + 5; ++i)
             if (rows[i].*angR) shifted.push_back(*(rows[i].*angR) + kApproachShift);
-        if (auto d = MeanDirection(shifted))
-            rows[start + 2].*mean = *d * 180 / kApproachPi - 90;
+        if (auto d = MeanDirection(shifted)) rows[start + 2].*mean = *d * 180 / kApproachPi - 90;
     }
 }
 
@@ -158,9 +157,9 @@ std::string ApproachTableText(const ApproachAngles& a) {
     };
     for (std::size_t i = 0; i < a.rows.size(); ++i) {
         const ApproachRow& r = a.rows[i];
-        for (const auto* v : {&r.XTrans, &r.YTrans, &r.ZTrans, &r.deltaXY, &r.cumXY, &r.ZM5,
-                              &r.ZM5AngR, &r.ZM5AngD, &r.ZM5MeanAngD, &r.ZM9, &r.ZM9AngR,
-                              &r.ZM9AngD, &r.ZM9MeanAngD})
+        for (const auto* v :
+             {&r.XTrans, &r.YTrans, &r.ZTrans, &r.deltaXY, &r.cumXY, &r.ZM5, &r.ZM5AngR, &r.ZM5AngD,
+              &r.ZM5MeanAngD, &r.ZM9, &r.ZM9AngR, &r.ZM9AngD, &r.ZM9MeanAngD})
             put(*v);
         if (i == 0) {
             put(a.GrandMeanZ5);

@@ -105,7 +105,7 @@ void FitCapturePlane(const SurferRef& app, const std::string& pointsFile, const 
     if (!app) throw UserError("No grid engine is attached to fit the capture plane.");
     if (SurferIsV6()) {
         std::vector<engine::Variant> args = {
-            pointsFile, 0, 1, 2, b.uMin, b.uMax, b.vMin, b.vMax, engine::Missing,
+            pointsFile,      0,  1,  2, b.uMin,  b.uMax, b.vMin, b.vMax, engine::Missing,
             engine::Missing, 10, 10, 3, outGrid, 1};
         args.resize(50);  // positions 16 to 50 omitted
         for (int i = 0; i < 4; ++i)
@@ -155,8 +155,9 @@ std::string CapturePlaneFormula(const SurferRef& app, const std::string& reportC
     if (!app) throw UserError("No grid engine is attached to read the capture plane's report.");
     const auto report = app->ActiveDocumentOrNull();
     if (!report || report->Kind() != engine::DocKind::Report)
-        throw UserError("The capture plane's fit left no report to read its formula from. "
-                        "Repeat the step.");
+        throw UserError(
+            "The capture plane's fit left no report to read its formula from. "
+            "Repeat the step.");
     std::error_code ec;
     std::filesystem::remove(reportCopy, ec);  // an old copy must not pass for this fit's
     try {

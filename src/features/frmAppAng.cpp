@@ -84,8 +84,8 @@ void frmAppAng::Combo1_Click() {
 void frmAppAng::cmdOccVect_Click() {
     BusyCursor busy;
     AppSurfer = AttachSurfer();
-    const FeatureGrid g =
-        TakeFeatureGrid(Str(Label3->text()), Str(Text2->text()), "Choose grid filename", "Filename");
+    const FeatureGrid g = TakeFeatureGrid(Str(Label3->text()), Str(Text2->text()),
+                                          "Choose grid filename", "Filename");
     if (Combo1->currentText().isEmpty() || CrestCode.empty())
         throw UserError("Choose crest name", "Crest name");
     GridDir = g.dir;
@@ -112,8 +112,9 @@ void frmAppAng::cmdDigCrestLength_Click() {
     BusyCursor busy;
     const std::string step = "Find occlusal vector";
     if (!OccVector || !AppSurfer)
-        throw UserError(RunFirstMessage(step, "the crest is measured in the frame of the "
-                                              "occlusal vector."));
+        throw UserError(RunFirstMessage(step,
+                                        "the crest is measured in the frame of the "
+                                        "occlusal vector."));
     // A grid picked since the vector was found has no vector of its own yet.
     const std::string shown = Str(Text2->text());
     if (!shown.empty() && shown != "*.grd" && shown != GridName)
@@ -122,13 +123,14 @@ void frmAppAng::cmdDigCrestLength_Click() {
 
     const std::string stem = GridDir + GridBase + CrestCode;
     const std::string copy = stem + "_crp.dat";
-    if (!DigitisePromptAndCopy("Use 'Digitise' to define crest.", DigitFileName("1"), GridDir,
-                               copy, GridPath))
+    if (!DigitisePromptAndCopy("Use 'Digitise' to define crest.", DigitFileName("1"), GridDir, copy,
+                               GridPath))
         return;
     const std::string slicePath = stem + "_crsl.dat";
     const auto slice = SliceAlongCrest(AppSurfer, GridPath, copy, stem + "_crp.bln", slicePath);
     if (slice.empty())
-        throw UserError("The slice " + slicePath + " holds no row: the crest does not cross the "
+        throw UserError("The slice " + slicePath +
+                        " holds no row: the crest does not cross the "
                         "grid. Digitise the crest on the grid.");
     const ApproachAngles a = ComputeApproachAngles(slice, *OccVector);
     if (a.blankRows == static_cast<int>(slice.size()))

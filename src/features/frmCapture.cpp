@@ -150,8 +150,8 @@ void frmCapture::cmdDigCBound_Click() {
             "Use 'Digitise' to define anterior and posterior of cusp area, and cusp tip.",
             DigitFileName("1"), GridDir, copy, GridPath))
         return;
-    const auto h = FindGridHeights(CapSurfer, GridPath, copy, 3, stem + "_CPlp0.dat",
-                                   stem + "_CPlpz.dat");
+    const auto h =
+        FindGridHeights(CapSurfer, GridPath, copy, 3, stem + "_CPlp0.dat", stem + "_CPlpz.dat");
     for (int j = 0; j < 3; ++j)
         c.pts[j] = {h[j].x, h[j].y, h[j].z};
     Capture = c;
@@ -172,8 +172,8 @@ void frmCapture::cmdDigCrestLength_Click() {
 
     const std::string stem = GridDir + GridBase + CrestCode;
     const std::string copy = stem + "_crp.dat";
-    if (!DigitisePromptAndCopy("Use 'Digitise' to define crest.", DigitFileName("2"), GridDir,
-                               copy, GridPath))
+    if (!DigitisePromptAndCopy("Use 'Digitise' to define crest.", DigitFileName("2"), GridDir, copy,
+                               GridPath))
         return;
     const std::string slicePath = stem + "_crsl.dat";
     const auto slice = SliceAlongCrest(CapSurfer, GridPath, copy, stem + "_crp.bln", slicePath);

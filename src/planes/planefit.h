@@ -40,7 +40,7 @@ struct OccVectorOptions {
     std::string base;  // the grid's base name (the facet plane's formula file is named by it)
     std::string stem;  // folder, base name and any code: the step's files begin with it
     std::string tag;   // "_ovp" or "_ctp"
-    bool carnassial = false;  // the facet-plane step
+    bool carnassial = false;    // the facet-plane step
     bool v8Positional = false;  // version 8: the residuals' grid and points by position
 };
 

@@ -52,7 +52,7 @@ TEST(ApproachAngle, RowsThatReceiveEachValue) {
     };
     const Case cases[] = {
         {20, {5, 10, 15}, {7, 12}},
-        {24, {5, 10, 15}, {7, 12, 17}},  // ZM5 rows 18..21 too few for a fourth block
+        {24, {5, 10, 15}, {7, 12, 17}},      // ZM5 rows 18..21 too few for a fourth block
         {28, {5, 10, 15, 20}, {7, 12, 17}},  // ZM9 rows 20..23 form no block
         {10, {5}, {}},
     };
@@ -107,8 +107,8 @@ TEST(ApproachAngle, EqualAnglesGiveTheirOwnBlockAndGrandMeans) {
 
 TEST(ApproachAngle, FlatCrestGivesGrandMeansOfZeroNotADivisionByZero) {
     // All angles 0: C / R is exactly 1 in the grand means.
-    const ApproachAngles a = ComputeApproachAngles(ProfileAlongX(std::vector<double>(14, 2.5)),
-                                                   kAlongY);
+    const ApproachAngles a =
+        ComputeApproachAngles(ProfileAlongX(std::vector<double>(14, 2.5)), kAlongY);
     ASSERT_TRUE(a.GrandMeanZ5 && a.GrandMeanZ9);
     EXPECT_EQ(*a.GrandMeanZ5, 0);
     EXPECT_EQ(*a.GrandMeanZ9, 0);
@@ -153,8 +153,7 @@ TEST(ApproachAngle, ShortSlicesLeaveTheGrandMeansEmptyWithAWarning) {
 TEST(ApproachAngle, RowWithoutHorizontalStepHasNoAngleAndStaysOutOfTheMeans) {
     // Row 8 repeats row 7: deltaXY 0, so row 8 has neither ZM5 nor ZM9 angle; it lies in
     // the second ZM5 block (rows 8..12) and the first ZM9 block (rows 5..9).
-    std::vector<SliceRow> slice =
-        ProfileAlongX({0, 1, 2, 3, 4, 5, 6, 7, 7, 9, 10, 11, 12, 13, 14});
+    std::vector<SliceRow> slice = ProfileAlongX({0, 1, 2, 3, 4, 5, 6, 7, 7, 9, 10, 11, 12, 13, 14});
     slice[8].x = slice[7].x;
     slice[8].y = slice[7].y;
     const ApproachAngles a = ComputeApproachAngles(slice, kAlongY);
@@ -192,7 +191,8 @@ TEST(CaptureArea, StripOfAConstantHeightGivesLengthTimesHeightAndTheWorkedTable)
 }
 
 TEST(CaptureArea, BlankRowsAreLeftOutOfTheCrestPoints) {
-    std::vector<SliceRow> slice{{1, 2, kBlank}, {1, 3, 5}, {2, 3, kBlank}, {3, 3, 6}, {4, 3, kBlank}};
+    std::vector<SliceRow> slice{
+        {1, 2, kBlank}, {1, 3, 5}, {2, 3, kBlank}, {3, 3, 6}, {4, 3, kBlank}};
     const CrestInFrame c = CrestPointsInFrame(slice, {0, 0, 1});
     EXPECT_EQ(c.blankRows, 3);
     ASSERT_EQ(c.pts.size(), 2u);
