@@ -5,8 +5,20 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "engine/automation/application.h"
+#include "features/relief.h"
+#include "platform/core/busy.h"
+#include "platform/core/errors.h"
+#include "shared/files.h"
+#include "shared/numtext.h"
+#include "shared/textio.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
+#include "surfer/digitise.h"
 
 namespace orv {
 
@@ -54,8 +66,75 @@ frmCuspOR::frmCuspOR(QWidget* parent) : QWidget(parent) {
 
     picker->OpenOn(QDir::currentPath());
 
+    OnEvent(cmdDigProf, &QPushButton::clicked, this, "Digitise groove profile",
+            [this] { cmdDigProf_Click(); });
+    OnEvent(cmdDigOccVect, &QPushButton::clicked, this, "Digitise occlusal vector",
+            [this] { cmdDigOccVect_Click(); });
     OnEvent(cmdNextGrid, &QPushButton::clicked, this, "Next grid", [this] { cmdNextGrid_Click(); });
     OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
+}
+
+void frmCuspOR::cmdDigProf_Click() {
+    BusyCursor busy;
+    ReliefSurfer = AttachSurfer();
+    const std::string name = Str(Text2->text());
+    if (name == "*.grd" || name.empty()) throw UserError("Choose grid filename", "Filename");
+    // A new profile replaces the last one, also when this step ends early.
+    ProfileRows.clear();
+    HaveProfile = false;
+    const std::string dir = DirWithSep(Str(Label3->text()));
+    const std::string base = BaseLessExt4(name);
+    const std::string grid = dir + name;
+    const std::string stem = dir + base;
+    const auto pts = GetDigitisedPoints("Use 'Digitise' to define profile of groove.",
+                                        DigitFileName(), dir, stem + "_Profp.dat", 2, grid);
+    if (!pts) return;
+    ReliefDir = dir;
+    ReliefBase = base;
+    ReliefGrid = grid;
+    // The open line along the groove: "2" and "0" in two print zones, then the points.
+    std::ostringstream bln;
+    PrintForm(bln).Text("2").Zone().Text("0").EndLine();
+    for (int k = 0; k < 2; ++k)
+        PrintForm(bln).Num((*pts)[k].x).Zone().Num((*pts)[k].y).EndLine();
+    WriteWholeFile(stem + "_Profp.bln", bln.str(), "groove line file");
+    const std::string slice = stem + "_Prof.dat";
+    if (SurferIsV6())
+        ReliefSurfer->v6("GridSlice", {grid, stem + "_Profp.bln", engine::Missing, slice});
+    else
+        ReliefSurfer->v8("GridSlice", {{"InGrid", grid},
+                                       {"BlankFile", stem + "_Profp.bln"},
+                                       {"OutDataFile", slice}});
+    std::error_code ec;
+    std::filesystem::remove(stem + "_Profp.dat", ec);
+    ProfileRows = ReliefProfile(ReadSliceFile(slice));
+    HaveProfile = true;
+}
+
+void frmCuspOR::cmdDigOccVect_Click() {
+    BusyCursor busy;
+    if (!HaveProfile)
+        throw UserError("Run \"Digitise groove profile\" first: the relief is measured along "
+                        "the groove profile.");
+    const double step = Val(Str(Text1->text()));
+    if (!(step > 0) || !std::isfinite(step))
+        throw UserError("The tolerance interval \"" + Str(Text1->text()) +
+                        "\" is no step to widen the search by. Type a number above 0, such as 1.");
+    const std::string stem = ReliefDir + ReliefBase;
+    const auto pts =
+        GetDigitisedPoints("Use 'Digitise' to define two points along occlusal vector.",
+                           DigitFileName("1"), ReliefDir, stem + "_ovp.dat", 2, ReliefGrid);
+    if (!pts) return;
+    const auto m = MatchReliefPoints(ProfileRows, (*pts)[0], (*pts)[1], step);
+    if (!m)
+        throw UserError(
+            "Error - Occlusal vector points must be closer to profile.\n\rRedo occlusal vector "
+            "or increase tolerance.",
+            "Error");
+    Label9->setText(QStr(FormatGeneral(m->t)));
+    const ReliefResult r = OcclusionRelief(ProfileRows, m->i, m->j);
+    WriteWholeFile(stem + "_corresults.csv", ReliefTableText(ProfileRows, *m, r),
+                   "occlusion relief table");
 }
 
 void frmCuspOR::cmdNextGrid_Click() {

@@ -2,8 +2,12 @@
 // "Calculate average cusp occlusion relief": the depth of a groove profile below the
 // line through two points along the occlusal vector.
 #include <QWidget>
+#include <string>
+#include <vector>
 
+#include "planes/outline.h"
 #include "platform/filelists.h"
+#include "surfer/connection.h"
 
 class QLabel;
 class QLineEdit;
@@ -18,6 +22,8 @@ class frmCuspOR : public QWidget {
   public:
     explicit frmCuspOR(QWidget* parent = nullptr);
 
+    void cmdDigProf_Click();
+    void cmdDigOccVect_Click();
     void cmdNextGrid_Click();
     void cmdExit_Click();
 
@@ -40,6 +46,14 @@ class frmCuspOR : public QWidget {
     QLabel* Label9;
     QPushButton* cmdNextGrid;
     QPushButton* cmdExit;
+
+    // Window state: the grid of the last groove profile and its rows.
+    SurferRef ReliefSurfer;
+    std::string ReliefDir;
+    std::string ReliefBase;
+    std::string ReliefGrid;
+    std::vector<SliceRow> ProfileRows;
+    bool HaveProfile = false;
 };
 
 }  // namespace orv

@@ -1,0 +1,103 @@
+#include "features/relief.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "platform/core/errors.h"
+#include "shared/geometry.h"
+#include "shared/numtext.h"
+#include "shared/textio.h"
+
+namespace orv {
+
+std::vector<SliceRow> ReliefProfile(const std::vector<SliceRow>& slice) {
+    for (size_t k = 0; k < slice.size(); ++k)
+        if (slice[k].z > kSliceBlank)
+            throw UserError("Row " + std::to_string(k + 1) +
+                            " of the groove profile lies on a blank part of the grid, so the "
+                            "groove has no depth there. Digitise the groove over the surface.");
+    return slice;
+}
+
+namespace {
+
+// The smallest d with |x - px| < t and |y - py| < t for t > d: the larger offset of the
+// nearest row (in that measure).
+double Reach(const SliceRow& r, const XYPoint& p) {
+    return std::max(std::fabs(r.x - p.x), std::fabs(r.y - p.y));
+}
+
+}  // namespace
+
+std::optional<ReliefMatch> MatchReliefPoints(const std::vector<SliceRow>& rows, const XYPoint& p1,
+                                             const XYPoint& p2, double step) {
+    if (!(step > 0) || !std::isfinite(step))
+        throw UserError("The tolerance interval must be a number above 0, such as 1.");
+    if (rows.empty()) return std::nullopt;
+    double need = 0;  // both points are matched once the tolerance passes this
+    for (const XYPoint& p : {p1, p2}) {
+        double d = Reach(rows[0], p);
+        for (const SliceRow& r : rows)
+            d = std::min(d, Reach(r, p));
+        need = std::max(need, d);
+    }
+    // The first tolerance m * step above `need`, without stepping through every m.
+    double m = std::max(1.0, std::floor(need / step));
+    while (!(m * step > need))
+        m += 1;
+    const double t = m * step;
+    if (t > 1000) return std::nullopt;
+    auto first = [&](const XYPoint& p) {
+        for (size_t k = 0; k < rows.size(); ++k)
+            if (Reach(rows[k], p) < t) return static_cast<int>(k);
+        return -1;  // not reached: `need` is below t
+    };
+    return ReliefMatch{first(p1), first(p2), t};
+}
+
+ReliefResult OcclusionRelief(const std::vector<SliceRow>& rows, int i, int j) {
+    const double dd = rows[j].dist - rows[i].dist, dz = rows[j].z - rows[i].z;
+    const double L = std::sqrt(dd * dd + dz * dz);
+    if (!(L > 0))
+        throw UserError("Both occlusal vector points were matched to rows at one place of the "
+                        "profile (row " +
+                        std::to_string(i + 1) + " and row " + std::to_string(j + 1) +
+                        "), so they give no line. Digitise the two points further apart.");
+    const double theta = ArcCos(dd / L);
+    ReliefResult r;
+    // The unsigned angle: published reliefs were measured with it.
+    r.angle = -theta * 180 / 3.14159;
+    const double phi = -theta;
+    const size_t n = rows.size();
+    r.rd.resize(n);
+    r.rz.resize(n);
+    r.depth.resize(n);
+    size_t top = 0;
+    for (size_t k = 0; k < n; ++k) {
+        r.rd[k] = rows[k].dist * std::cos(phi) + rows[k].z * std::sin(phi);
+        r.rz[k] = -rows[k].dist * std::sin(phi) + rows[k].z * std::cos(phi);
+        if (r.rz[k] > r.rz[top]) top = k;
+    }
+    for (size_t k = 0; k < n; ++k)
+        r.depth[k] = r.rz[top] - r.rz[k];
+    for (size_t k = top; k < n; ++k)
+        r.S += r.depth[k];
+    r.R = -r.S / static_cast<double>(n - top);
+    return r;
+}
+
+std::string ReliefTableText(const std::vector<SliceRow>& rows, const ReliefMatch& m,
+                            const ReliefResult& r) {
+    std::ostringstream s;
+    WriteForm w(s);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        w.Num(rows[k].x).Num(rows[k].y).Num(rows[k].z).Num(rows[k].dist);
+        w.Num(r.rd[k]).Num(r.rz[k]).Num(r.depth[k]);
+        if (k == 0) w.Num(m.i + 1).Num(m.j + 1).Num(r.angle).Num(r.S).Num(r.R);
+        w.EndLine();
+    }
+    return s.str();
+}
+
+}  // namespace orv

@@ -1,0 +1,43 @@
+#pragma once
+// The occlusion relief of a groove: the profile rows nearest to two points along the
+// occlusal vector, the profile turned so that the line through them becomes its
+// reference, and the depth of every row below the highest turned row.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "planes/outline.h"
+#include "surfer/digitise.h"
+
+namespace orv {
+
+// The profile rows of a groove slice. A row on a blank part of the grid has no height
+// to measure: refused, naming the row.
+std::vector<SliceRow> ReliefProfile(const std::vector<SliceRow>& slice);
+
+// The rows matched to the two points, 0-based, and the tolerance that matched them.
+struct ReliefMatch {
+    int i = 0, j = 0;
+    double t = 0;
+};
+// Tolerances step, 2 step, ... up to 1000: the first at which each point lies strictly
+// within it of some row in x and in y; each point takes the lowest such row. nullopt
+// when no tolerance up to 1000 reaches both. A step that is not above 0 is refused.
+std::optional<ReliefMatch> MatchReliefPoints(const std::vector<SliceRow>& rows, const XYPoint& p1,
+                                             const XYPoint& p2, double step);
+
+struct ReliefResult {
+    std::vector<double> rd, rz, depth;
+    double angle = 0;  // degrees: minus the unsigned angle of the matched line
+    double S = 0, R = 0;
+};
+// The profile turned by minus the unsigned angle of the line through rows i and j in the
+// (distance, height) plane. Matched rows at one place give no line: refused.
+ReliefResult OcclusionRelief(const std::vector<SliceRow>& rows, int i, int j);
+
+// The table: no header; the first line x, y, z, dist, rd, rz, depth, i, j (1-based),
+// angle, S, R; the other lines the first seven fields.
+std::string ReliefTableText(const std::vector<SliceRow>& rows, const ReliefMatch& m,
+                            const ReliefResult& r);
+
+}  // namespace orv

@@ -1,0 +1,94 @@
+// The occlusion relief's own computations against values worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "features/relief.h"
+#include "platform/core/errors.h"
+
+namespace orv::test {
+namespace {
+
+std::vector<SliceRow> Rows(const std::vector<std::pair<double, double>>& distZ) {
+    std::vector<SliceRow> rows;
+    for (const auto& [d, z] : distZ)
+        rows.push_back({10 + d, 5, z, d, 1});
+    return rows;
+}
+
+// Rows (dist, z) (0, 2), (1, 0), (2, -3), (3, -2), the points matched to rows 2 and 4: the
+// line between them falls at 45 degrees (written with the constant 3.14159 as pi), the
+// turn levels it, the first row stays highest.
+TEST(OcclusionRelief, TableMatchesTheHandWorkedProfile) {
+    const auto rows = Rows({{0, 2}, {1, 0}, {2, -3}, {3, -2}});
+    const auto m = MatchReliefPoints(rows, {11.2, 5.3}, {13, 4.6}, 1);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->i, 1);
+    EXPECT_EQ(m->j, 3);
+    const ReliefResult r = OcclusionRelief(rows, m->i, m->j);
+    // (Worked with the program's arc cosine, atan(-c / sqrt(1 - c^2)) + pi / 2.)
+    EXPECT_EQ(ReliefTableText(rows, *m, r),
+              "10,5,2,0,-1.41421356237309,1.4142135623731,0,2,4,-45.000038009906,"
+              "3.53553390593274,-.883883476483185\r\n"
+              "11,5,0,1,.707106781186548,.707106781186547,.707106781186548\r\n"
+              "12,5,-3,2,3.53553390593274,-.707106781186548,2.12132034355964\r\n"
+              "13,5,-2,3,3.53553390593274,.707106781186547,.707106781186548\r\n");
+}
+
+TEST(OcclusionRelief, AngleIsUnsignedAndTheFirstHighestRowCounts) {
+    // A rising line: the turn by minus its angle leaves it at twice the angle (kept as
+    // published reliefs were measured); the depths still run from the highest row.
+    const auto rows = Rows({{0, 0}, {1, 1}, {2, 0}, {3, 1}});
+    const ReliefResult up = OcclusionRelief(rows, 0, 1);
+    EXPECT_NEAR(up.angle, -45 * 3.14159265358979 / 3.14159, 1e-12);
+    // Level line: rows 2 and 4 are equally high; the first of them starts the sum.
+    const ReliefResult level = OcclusionRelief(rows, 0, 2);
+    EXPECT_DOUBLE_EQ(level.angle, 0);
+    EXPECT_DOUBLE_EQ(level.S, 0 + 1 + 0);
+    EXPECT_DOUBLE_EQ(level.R, -1.0 / 3);
+    EXPECT_THROW(OcclusionRelief(rows, 2, 2), UserError);
+}
+
+TEST(OcclusionRelief, ToleranceGrowsByItsStepAndComparesStrictly) {
+    const auto rows = Rows({{0, 0}, {1, 0}, {2, 0}, {3, 0}});  // x 10..13, y 5
+    struct Case {
+        const char* what;
+        XYPoint p1, p2;
+        double step;
+        int i, j;
+        double t;
+    };
+    const Case cases[] = {
+        {"half a unit off: tolerance 1", {10.5, 5.5}, {13, 5}, 1, 0, 3, 1},
+        {"exactly 1 off: not at 1, at 2", {10, 6}, {13, 5}, 1, 0, 2, 2},
+        {"several rows within: the lowest", {11.5, 5}, {11.5, 5}, 2, 0, 0, 2},
+        {"step 0.25", {12, 5.6}, {13, 5}, 0.25, 2, 3, 0.75},
+        {"far point", {12, 5}, {13, 905}, 1, 0, 0, 901},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto m = MatchReliefPoints(rows, c.p1, c.p2, c.step);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->i, c.i);
+        EXPECT_EQ(m->j, c.j);
+        EXPECT_DOUBLE_EQ(m->t, c.t);
+    }
+    EXPECT_FALSE(MatchReliefPoints(rows, {10, 5}, {13, 1005}, 1));
+    EXPECT_FALSE(MatchReliefPoints({}, {10, 5}, {13, 5}, 1));
+    for (double step : {0.0, -1.0, std::nan("")})
+        EXPECT_THROW(MatchReliefPoints(rows, {10, 5}, {13, 5}, step), UserError) << step;
+    // A tiny step ends at once rather than stepping a billion times.
+    const auto tiny = MatchReliefPoints(rows, {10, 5}, {13, 5.5}, 1e-9);
+    ASSERT_TRUE(tiny);
+    EXPECT_NEAR(tiny->t, 0.5, 1e-8);
+}
+
+TEST(OcclusionRelief, BlankProfileRowsAreRefused) {
+    auto rows = Rows({{0, 1}, {1, 2}});
+    EXPECT_NO_THROW(ReliefProfile(rows));
+    rows[1].z = 1.70141e38;
+    EXPECT_THROW(ReliefProfile(rows), UserError);
+}
+
+}  // namespace
+}  // namespace orv::test
