@@ -97,34 +97,98 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
     t1->addLayout(picker3->MakeLayout(), 1);
     t1->addLayout(opts1, 1);
 
-    // Tabs 2 and 3.
+    // Tab 2 "2a. Slice curvature".
     Combo1 = MakeCombo(tabSlice, "Combo1");
     FillCrestCombo(Combo1);
     Label14 = MakeLabel(tabSlice, "Label14");
     lblCurrentGridS = MakeLabel(tabSlice, "lblCurrentGridS");
-    Command1 = MakeButton(tabSlice, "Command1", "Next crest");
+    chkCID = MakeCheck(tabSlice, "chkCID", "Use CrestID", false);
+    txtCrestLength = MakeText(tabSlice, "txtCrestLength", "1.0");
+    chkAltValuesS = MakeCheck(tabSlice, "chkAltValuesS", "Alternate between two values:", true);
+    txtAltS1 = MakeText(tabSlice, "txtAltS1", "0.5");
+    txtAltS2 = MakeText(tabSlice, "txtAltS2", "1.0");
+    Label6 = MakeLabel(tabSlice, "Label6");
+    Label8 = MakeLabel(tabSlice, "Label8");
+    Label9 = MakeLabel(tabSlice, "Label9");
+    Text8 = MakeText(tabSlice, "Text8");
+    Text6 = MakeText(tabSlice, "Text6", "0.05");
+    Text10 = MakeText(tabSlice, "Text10", "10");
     Command5 = MakeButton(tabSlice, "Command5", "Slice and analyse grids");
+    chkCalcSliceAuto = MakeCheck(tabSlice, "chkCalcSliceAuto", "Calculate auto.", true);
+    Command11 = MakeButton(tabSlice, "Command11", "Calculate");
+    Command1 = MakeButton(tabSlice, "Command1", "Next crest");
     Command9 = MakeButton(tabSlice, "Command9", "Exit");
     auto* t2 = new QGridLayout(tabSlice);
-    t2->addWidget(lblCurrentGridS, 0, 0, 1, 2);
-    t2->addWidget(new QLabel("Crest name"), 1, 0);
-    t2->addWidget(Combo1, 1, 1);
-    t2->addWidget(Label14, 1, 2);
-    t2->addWidget(Command5, 2, 0, 1, 2);
-    t2->addWidget(Command1, 3, 0);
-    t2->addWidget(Command9, 3, 1);
-    t2->setRowStretch(4, 1);
+    r = 0;
+    t2->addWidget(lblCurrentGridS, r++, 0, 1, 3);
+    t2->addWidget(new QLabel("Crest name"), r, 0);
+    t2->addWidget(Combo1, r, 1);
+    t2->addWidget(Label14, r++, 2);
+    t2->addWidget(chkCID, r++, 0, 1, 3);
+    t2->addWidget(new QLabel("Approximate crest length"), r, 0);
+    t2->addWidget(txtCrestLength, r++, 1);
+    t2->addWidget(chkAltValuesS, r, 0);
+    t2->addWidget(txtAltS1, r, 1);
+    t2->addWidget(txtAltS2, r++, 2);
+    t2->addWidget(new QLabel("Min"), r, 1);
+    t2->addWidget(new QLabel("Max"), r++, 2);
+    t2->addWidget(new QLabel("From file"), r, 0);
+    t2->addWidget(Label6, r, 1);
+    t2->addWidget(Label8, r++, 2);
+    t2->addWidget(new QLabel("Range to use"), r, 0);
+    t2->addWidget(Label9, r, 1);
+    t2->addWidget(Text8, r++, 2);
+    t2->addWidget(new QLabel("Interval size"), r, 0);
+    t2->addWidget(Text6, r++, 1);
+    t2->addWidget(new QLabel("No. of intervals"), r, 0);
+    t2->addWidget(Text10, r++, 1);
+    t2->addWidget(Command5, r, 0, 1, 2);
+    t2->addWidget(chkCalcSliceAuto, r++, 2);
+    t2->addWidget(Command11, r, 0);
+    t2->addWidget(Command1, r, 1);
+    t2->addWidget(Command9, r++, 2);
+    t2->setRowStretch(r, 1);
 
+    // Tab 3 "2b. Area curvature".
     lblCurrentGridA = MakeLabel(tabArea, "lblCurrentGridA");
+    optAreaSquare = MakeOption(tabArea, "optAreaSquare", "Curvature of square area", true);
+    optAreaIrreg = MakeOption(tabArea, "optAreaIrreg", "Curvature of irregular area", false);
+    MakeOptionGroup(this, {optAreaSquare, optAreaIrreg});
+    Text5 = MakeText(tabArea, "Text5", "20");
+    Label25 = MakeLabel(tabArea, "Label25", "400");
+    chkUsePrevDig = MakeCheck(tabArea, "chkUsePrevDig", "Use previously digitised point", true);
+    Text4 = MakeText(tabArea, "Text4");
+    auto* fraUnits = MakeFrame(tabArea, "fraUnits", "Units of grid");
+    optUnitsMM = MakeOption(fraUnits, "optUnitsMM", "mm", true);
+    optUnitsUM = MakeOption(fraUnits, "optUnitsUM", QString::fromUtf8("\u00b5m"), false);
+    MakeOptionGroup(this, {optUnitsMM, optUnitsUM});
+    auto* u = new QHBoxLayout(fraUnits);
+    u->addWidget(optUnitsMM);
+    u->addWidget(optUnitsUM);
+    chkAltValues = MakeCheck(tabArea, "chkAltValues", "Alternate between two values:", true);
+    txtAlt1 = MakeText(tabArea, "txtAlt1", "50");
+    txtAlt2 = MakeText(tabArea, "txtAlt2", "100");
     Command13 = MakeButton(tabArea, "Command13", "Digitise area");
-    Command11 = MakeButton(tabArea, "Command11", "Calculate");
     Command14 = MakeButton(tabArea, "Command14", "Exit");
     auto* t3 = new QGridLayout(tabArea);
-    t3->addWidget(lblCurrentGridA, 0, 0, 1, 2);
-    t3->addWidget(Command13, 1, 0);
-    t3->addWidget(Command11, 1, 1);
-    t3->addWidget(Command14, 2, 1);
-    t3->setRowStretch(3, 1);
+    r = 0;
+    t3->addWidget(lblCurrentGridA, r++, 0, 1, 3);
+    t3->addWidget(optAreaSquare, r++, 0, 1, 3);
+    t3->addWidget(new QLabel(QString::fromUtf8("Length of square (\u00b5m)")), r, 0);
+    t3->addWidget(Text5, r++, 1);
+    t3->addWidget(new QLabel(QString::fromUtf8("Area of cusp (\u00b5m\u00b2)")), r, 0);
+    t3->addWidget(Label25, r++, 1);
+    t3->addWidget(chkUsePrevDig, r++, 0, 1, 3);
+    t3->addWidget(chkAltValues, r, 0);
+    t3->addWidget(txtAlt1, r, 1);
+    t3->addWidget(txtAlt2, r++, 2);
+    t3->addWidget(optAreaIrreg, r++, 0, 1, 3);
+    t3->addWidget(new QLabel("Number or text to distinguish area"), r, 0);
+    t3->addWidget(Text4, r++, 1);
+    t3->addWidget(fraUnits, r++, 0, 1, 3);
+    t3->addWidget(Command13, r, 0);
+    t3->addWidget(Command14, r++, 2);
+    t3->setRowStretch(r, 1);
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(SSTab2);
@@ -134,6 +198,27 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
             [this] { chkInputCurvGrid_Click(); });
     for (QPushButton* b : {Command7, Command8, Command9, Command14})
         OnEvent(b, &QPushButton::clicked, this, "Exit", [this] { Cmd_Exit(); });
+    OnEvent(Command2, &QPushButton::clicked, this, "Smoothing", [this] { Smooth(); });
+    OnEvent(Command4, &QPushButton::clicked, this, "Curvature", [this] { Curve(); });
+    OnEvent(Command15, &QPushButton::clicked, this, "Curvature", [this] { CurveOVAngle(); });
+    OnEvent(Command3, &QPushButton::clicked, this, "Input smoothed topo grid",
+            [this] { Input_Top(); });
+    OnEvent(File3, &FileListBox::DblClick, this, "Input smoothed topo grid", [this] {
+        picker3->File_Click();
+        Input_Top();
+    });
+    OnEvent(Command6, &QPushButton::clicked, this, "Input curvature grid and plot",
+            [this] { Input_Curv(); });
+    OnEvent(Command1, &QPushButton::clicked, this, "Next crest", [this] { Next_Crest(); });
+    OnEvent(Command5, &QPushButton::clicked, this, "Slice and analyse grids",
+            [this] { Slice_Grids(); });
+    OnEvent(Command11, &QPushButton::clicked, this, "Calculate", [this] { Calculate(); });
+    OnEvent(Command13, &QPushButton::clicked, this, "Digitise area", [this] { Digitise_Area(); });
+    OnEvent(Text5, &QLineEdit::textChanged, this, "Length of square", [this] { Text5_Change(); });
+    OnEvent(Text6, &QLineEdit::textChanged, this, "Interval size", [this] { Text6_Change(); });
+    OnEvent(Text8, &QLineEdit::textChanged, this, "Range to use", [this] { Text8_Change(); });
+    OnEvent(Text10, &QLineEdit::textChanged, this, "No. of intervals",
+            [this] { Text10_Change(); });
 }
 
 void frmCurvature::Form_Load() {

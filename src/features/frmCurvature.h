@@ -3,8 +3,11 @@
 // and area curvature statistics (stage 2).
 #include <QWidget>
 #include <string>
+#include <vector>
 
+#include "features/curvature.h"
 #include "platform/filelists.h"
+#include "surfer/connection.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -29,6 +32,22 @@ class frmCurvature : public QWidget {
     void Combo1_Click();
     void chkInputCurvGrid_Click();
     void Cmd_Exit();
+
+    // Stage 1: the smoothed topography grid and the curvature grid.
+    void Smooth();
+    void Curve();
+    void CurveOVAngle();
+    void Input_Top();
+    void Input_Curv();
+    // Stage 2: crest and area statistics.
+    void Slice_Grids();
+    void Calculate();
+    void Digitise_Area();
+    void Next_Crest();
+    void Text5_Change();
+    void Text6_Change();
+    void Text8_Change();
+    void Text10_Change();
 
     QTabWidget* SSTab2;
     QWidget* tabSmooth;
@@ -76,20 +95,59 @@ class frmCurvature : public QWidget {
     QCheckBox* Check1;
     QPushButton* Command7;
 
-    // Tab 2 "2a. Slice curvature" and tab 3 "2b. Area curvature".
+    // Tab 2 "2a. Slice curvature".
     QComboBox* Combo1;
     QLabel* Label14;
     QLabel* lblCurrentGridS;
-    QPushButton* Command1;
+    QCheckBox* chkCID;
+    QLineEdit* txtCrestLength;
+    QCheckBox* chkAltValuesS;
+    QLineEdit* txtAltS1;
+    QLineEdit* txtAltS2;
+    QLabel* Label6;  // CurvMin
+    QLabel* Label8;  // CurvMax
+    QLabel* Label9;  // the lowest threshold shown
+    QLineEdit* Text8;
+    QLineEdit* Text6;
+    QLineEdit* Text10;
     QPushButton* Command5;
-    QPushButton* Command9;
-    QLabel* lblCurrentGridA;
-    QPushButton* Command13;
+    QCheckBox* chkCalcSliceAuto;
     QPushButton* Command11;
+    QPushButton* Command1;
+    QPushButton* Command9;
+
+    // Tab 3 "2b. Area curvature".
+    QLabel* lblCurrentGridA;
+    QRadioButton* optAreaSquare;
+    QRadioButton* optAreaIrreg;
+    QLineEdit* Text5;
+    QLabel* Label25;
+    QCheckBox* chkUsePrevDig;
+    QLineEdit* Text4;
+    QRadioButton* optUnitsMM;
+    QRadioButton* optUnitsUM;
+    QCheckBox* chkAltValues;
+    QLineEdit* txtAlt1;
+    QLineEdit* txtAlt2;
+    QPushButton* Command13;
     QPushButton* Command14;
 
-    // Window state.
+    // Window state (empty until a step sets it).
+    SurferRef SurferApp;
+    std::string GridStem, GridBase, SourceGrid, TopoGrid, CurvGrid, SmoothTag;
+    std::vector<double> KernelMatrix;  // n x n, row after row
     std::string CrestCode;
+    std::vector<CrestRow> CrestRows;
+    double CurvMin = 0, CurvMax = 0;
+
+  private:
+    void AttachIfNeeded();
+    void NeedGrids(const char* step, bool curvature) const;
+    void PlotContour(const std::string& grid, bool newDocument, bool scaleBarAndLabel);
+    void UpdateLowest(bool needTop, bool needStep, bool needCount);
+    void SliceOnce();
+    void AreaOnce();
+    std::string CrestTag() const;
 };
 
 }  // namespace orv

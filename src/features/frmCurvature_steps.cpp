@@ -1,0 +1,499 @@
+// The curvature window's steps: smoothing, the curvature grids, the input of grids made
+// earlier, and the crest and area statistics. Names and tables come from curvature.h;
+// this file asks the engine and the user.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "engine/automation/application.h"
+#include "engine/automation/plotobjects.h"
+#include "engine/automation/variant.h"
+#include "features/frmCurvature.h"
+#include "gridfns/gridops.h"
+#include "gridfns/scratch.h"
+#include "planes/outline.h"
+#include "platform/core/busy.h"
+#include "platform/core/errors.h"
+#include "shared/files.h"
+#include "shared/numtext.h"
+#include "shared/textio.h"
+#include "shell/controls.h"
+#include "surfer/digitise.h"
+
+namespace orv {
+
+using engine::Missing;
+using engine::Variant;
+
+namespace {
+
+// An engine failure stops the step with one message naming the grid and the call.
+template <class F>
+Variant Named(const std::string& grid, const std::string& member, F&& call) {
+    try {
+        return call();
+    } catch (const engine::EngineError& e) {
+        throw UserError(member + " failed for " + grid + ": " + e.what());
+    }
+}
+Variant V6(engine::Application& app, const std::string& grid, const std::string& member,
+           const std::vector<Variant>& args) {
+    return Named(grid, member, [&] { return app.v6(member, args); });
+}
+Variant V8(engine::Application& app, const std::string& grid, const std::string& member,
+           const std::vector<engine::NamedArg>& named) {
+    return Named(grid, member, [&] { return app.v8(member, named); });
+}
+
+const char* kStage1 =
+    "\"Smoothing\" (tab \"1a. Smooth and curvature\") or \"Input smoothed topo grid\" (tab "
+    "\"1b. Input grids\")";
+
+}  // namespace
+
+void frmCurvature::AttachIfNeeded() {
+    if (!SurferApp || !SurferApp->Running()) SurferApp = AttachSurfer(false);
+}
+
+void frmCurvature::NeedGrids(const char* step, bool curvature) const {
+    if (TopoGrid.empty())
+        throw UserError(RunFirst(kStage1, std::string(step) +
+                                              " needs the smoothed topography grid they set"));
+    if (curvature && CurvGrid.empty())
+        throw UserError(RunFirst("Curvature\" (tab \"1a. Smooth and curvature\") or \"Input "
+                                 "smoothed topo grid\" with \"Input curvature grid automat.",
+                                 std::string(step) + " needs the curvature grid they set"));
+}
+
+// A contour map of the grid: version 6 MapContour; version 8 into a new plot document,
+// or into the active one with a scale bar and the grid's name under the map.
+void frmCurvature::PlotContour(const std::string& grid, bool newDocument, bool scaleBarAndLabel) {
+    engine::Application& app = *SurferApp;
+    if (SurferIsV6()) {
+        V6(app, grid, "MapContour", {grid, 1});
+        return;
+    }
+    const auto active = app.ActiveDocumentOrNull();
+    if (newDocument || !active || !std::dynamic_pointer_cast<engine::PlotDocument>(active))
+        V8(app, grid, "Documents.Add", {{"DocType", 1}});
+    const Variant doc = app.v8("Documents.Item", {{"Index", app.v8("ActiveDocument.Name", {})}});
+    const Variant map =
+        Named(grid, "AddContourMap",
+              [&] { return engine::V8Get(doc, "Shapes.AddContourMap", {{"GridFileName", grid}}); });
+    if (!scaleBarAndLabel) return;
+    const double length = Val(Str(txtScaleBar->text()));
+    const Variant bar = engine::V8Get(map, "ScaleBars.Add");
+    engine::V8Set(bar, "CycleSpacing", length);
+    engine::V8Set(bar, "LabelIncrement", length);
+    engine::V8Set(bar, "NumCycles", 8);
+    engine::V8Set(doc, "DefaultFont.HAlign", 1);
+    engine::V8Set(doc, "DefaultFont.VAlign", 4);
+    const double xLength = engine::V8Get(map, "XLength").ToNumber("XLength");
+    const double yLength = engine::V8Get(map, "YLength").ToNumber("YLength");
+    engine::V8Get(doc, "Shapes.AddText",
+                  {{"X", 10.44 - xLength / 2},
+                   {"Y", 13.5 - yLength / 2},
+                   {"Text", GridBase + SmoothTag + "_curv" + FormatGeneral(Val(Str(Text3->text()))) +
+                                ".grd"}});
+}
+
+// ---- stage 1
+
+void frmCurvature::Smooth() {
+    BusyCursor busy;
+    SurferApp = AttachSurfer(false);
+    const std::string name = Str(Text1->text());
+    if (name == "*.grd" || name.empty()) throw UserError("Choose grid filename", "Filename");
+    const std::string dir = DirWithSep(Str(Label1->text()));
+    GridBase = BaseLessExt4(name);
+    GridStem = dir + GridBase;
+    SourceGrid = dir + name;
+    const std::string passesText = Str(txtNoSmooth->text());
+    const std::optional<double> passes = ParseWholeNumber(passesText);
+    if (!passes || *passes < 0 || *passes != Int(*passes) || *passes > 1000)
+        throw UserError("No. of times to smooth must be a whole number from 0 to 1000.");
+    const int p = static_cast<int>(*passes);
+    CheckNameText(passesText, "No. of times to smooth");
+    if (p == 0) {
+        SmoothTag = "sm0";
+        TopoGrid = GridStem + "sm0.grd";
+        CopyReplacing(SourceGrid, TopoGrid);
+        return;
+    }
+    const std::string nText = Str(txtNoRow->text());
+    const std::string wText = Str(txtWeight->text());
+    const double n = Val(nText);
+    const double w = Val(wText);
+    if (!FilterSizeOdd(n) || n > 1001) throw UserError("No. row/col must be odd number.");
+    CheckNameText(nText, "No. row/col");
+    CheckNameText(wText, "Weight");
+    SmoothTag = CurvSmoothTag(optSmGauss->isChecked(), nText, wText, passesText);
+    TopoGrid = GridStem + SmoothTag + ".grd";
+    engine::Application& app = *SurferApp;
+    if (SurferIsV6()) {
+        // The passes' grids in a folder of this step's own: beside the grid, "t1sm0.grd"
+        // could be a researcher's unsmoothed copy.
+        PrivateTempFolder scratch;
+        auto pass = [&](int i) { return scratch.File("sm" + std::to_string(i) + ".grd"); };
+        CopyReplacing(SourceGrid, pass(0));
+        const double h = (n - 1) / 2;
+        for (int i = 1; i <= p; ++i)
+            V6(app, SourceGrid, "GridMatrixSmooth", {pass(i - 1), 0, w, Missing, h, h, pass(i)});
+        CopyReplacing(pass(p), TopoGrid);
+        return;
+    }
+    const int k = static_cast<int>(n);
+    if (optSmGauss->isChecked()) {
+        V8(app, SourceGrid, "GridFilter",
+           {{"InGrid", SourceGrid},
+            {"Filter", 4},
+            {"NumPasses", static_cast<double>(p)},
+            {"NumRow", n},
+            {"NumCol", n},
+            {"Param1", w},
+            {"OutGrid", TopoGrid}});
+        return;
+    }
+    KernelMatrix.assign(static_cast<std::size_t>(k) * k, 1.0);
+    KernelMatrix[static_cast<std::size_t>(k / 2) * k + k / 2] = w;
+    auto kernel = engine::DoubleArray::Matrix(k, k);
+    kernel->values = KernelMatrix;
+    V8(app, SourceGrid, "GridFilter",
+       {{"InGrid", SourceGrid},
+        {"Filter", 5},
+        {"NumPasses", static_cast<double>(p)},
+        {"NumRow", n},
+        {"NumCol", n},
+        {"UserFilter", kernel},
+        {"OutGrid", TopoGrid}});
+}
+
+// The largest directional curvature over the directions 0, d, ..., K d. The directional
+// grids and running maxima live in a folder of this step's own, removed afterwards
+// whatever happens: named after the grid's stem beside it, "t1" & 0 & ".grd" would be
+// another specimen's t10.grd.
+void frmCurvature::Curve() {
+    BusyCursor busy;
+    NeedGrids("\"Curvature\"", false);
+    const AngleSteps steps = CurvatureDirections(Str(Text3->text()));
+    AttachIfNeeded();
+    engine::Application& app = *SurferApp;
+    PrivateTempFolder scratch;
+    auto direction = [&](int a) { return scratch.File(std::to_string(a) + ".grd"); };
+    auto maximum = [&](int c) { return scratch.File("m" + std::to_string(c) + ".grd"); };
+    for (int a = 0; a <= steps.K; ++a) {
+        const double angle = a * steps.d;
+        if (SurferIsV6())
+            V6(app, TopoGrid, "GridCalculus",
+               {TopoGrid, 0, 2, angle, Missing, Missing, Missing, Missing, direction(a)});
+        else
+            V8(app, TopoGrid, "GridCalculus",
+               {{"InGrid", TopoGrid}, {"Operation", 3}, {"Param1", angle}, {"OutGrid", direction(a)}});
+    }
+    auto max = [&](const std::string& a, const std::string& b, const std::string& c) {
+        if (SurferIsV6())
+            V6(app, TopoGrid, "GridMath", {a, b, c, Missing, "C=max(A,B)"});
+        else
+            V8(app, TopoGrid, "GridMath",
+               {{"Function", "C=max(A,B)"}, {"InGridA", a}, {"InGridB", b}, {"OutGridC", c}});
+    };
+    max(direction(0), direction(1), maximum(0));
+    for (int c = 1; c <= steps.K - 1; ++c)
+        max(direction(c + 1), maximum(c - 1), maximum(c));
+    const std::string result =
+        GridStem + SmoothTag + "_curv" + FormatGeneral(steps.d) + ".grd";
+    CopyReplacing(maximum(steps.K - 1), result);
+    CurvGrid = result;
+    PlotContour(CurvGrid, false, true);
+}
+
+void frmCurvature::CurveOVAngle() {
+    BusyCursor busy;
+    NeedGrids("\"Curvature\" (Occlusal angle)", false);
+    const auto pts = GetDigitisedPoints("Use 'Digitise' to define occlusal vector with two points.",
+                                        "digit.dat", Str(Label1->text()), GridStem + "OV.dat", 2,
+                                        TopoGrid);
+    if (!pts) return;
+    const OccAngle a = OcclusalAngle((*pts)[0].x, (*pts)[0].y, (*pts)[1].x, (*pts)[1].y);
+    AttachIfNeeded();
+    engine::Application& app = *SurferApp;
+    const std::string out = GridStem + "curvOV" + a.text + ".grd";
+    if (SurferIsV6())
+        V6(app, TopoGrid, "GridCalculus",
+           {TopoGrid, 0, 2, a.theta, Missing, Missing, Missing, Missing, out});
+    else
+        V8(app, TopoGrid, "GridCalculus",
+           {{"InGrid", TopoGrid}, {"Operation", 3}, {"Param1", a.theta}, {"OutGrid", out}});
+    CurvGrid = out;
+    PlotContour(CurvGrid, true, false);
+    Label12->setText(QStr(a.text) + QString::fromUtf8("\u00b0"));
+}
+
+void frmCurvature::Input_Top() {
+    BusyCursor busy;
+    Label1->setText(Label3->text());
+    const std::string name = Str(Text7->text());
+    if (name == "*.grd" || name.empty()) throw UserError("Please choose grid filename");
+    const std::string dir = DirWithSep(Str(Label3->text()));
+    GridBase = BaseLessExt4(name);
+    GridStem = dir + GridBase;
+    TopoGrid = dir + name;
+    // The chosen grid's name carries its smoothing already; a tag left from smoothing
+    // another grid must not enter the names of this one's curvature grids.
+    SmoothTag.clear();
+    if (!chkInputCurvGrid->isChecked()) return;
+    const std::string tag = Str(txtInputCurvText->text());
+    CheckNameText(tag, "Input curvature grid automat.");
+    SurferApp = AttachSurfer(false);
+    CurvGrid = GridStem + tag + ".grd";
+    if (Check1->isChecked()) PlotContour(CurvGrid, true, false);
+    SSTab2->setCurrentIndex(2);
+    lblCurrentGridS->setText(QStr(GridBase));
+    lblCurrentGridA->setText(QStr(GridBase));
+    if (chkAltValuesS->isChecked()) txtCrestLength->setText(txtAltS1->text());
+    if (chkAltValues->isChecked()) Text5->setText(txtAlt1->text());
+}
+
+void frmCurvature::Input_Curv() {
+    BusyCursor busy;
+    const std::string name = Str(Text7->text());
+    if (name == "*.grd" || name.empty()) throw UserError("Please choose grid filename");
+    SurferApp = AttachSurfer(false);
+    CurvGrid = DirWithSep(Str(Label3->text())) + name;
+    if (Check1->isChecked()) PlotContour(CurvGrid, true, false);
+}
+
+// ---- stage 2: crest
+
+std::string frmCurvature::CrestTag() const {
+    const std::string length = Str(txtCrestLength->text());
+    CheckNameText(length, "Approximate crest length");
+    return GridStem + (chkCID->isChecked() ? CrestCode : std::string()) + length;
+}
+
+void frmCurvature::Slice_Grids() {
+    BusyCursor busy;
+    SliceOnce();
+    Command5->setFocus();
+}
+
+void frmCurvature::SliceOnce() {
+    if (chkCID->isChecked() && (CrestCode.empty() || Combo1->currentText().isEmpty()))
+        throw UserError("Choose crest name", "Crest name");
+    NeedGrids("\"Slice and analyse grids\"", true);
+    const std::string tag = CrestTag();
+    const auto pts = GetDigitisedPoints("Use 'Digitise' to define slice profile.", "digit.dat",
+                                        Str(Label1->text()), tag + ".dat", 2, TopoGrid);
+    if (!pts) return;
+    AttachIfNeeded();
+    engine::Application& app = *SurferApp;
+    WriteBlankingLine(tag + ".bln", *pts, 0, false, BlnForm::Print);
+    auto slice = [&](const std::string& grid, const std::string& out) {
+        if (SurferIsV6())
+            V6(app, grid, "GridSlice", {grid, tag + ".bln", Missing, out});
+        else
+            V8(app, grid, "GridSlice",
+               {{"InGrid", grid}, {"BlankFile", tag + ".bln"}, {"OutDataFile", out}});
+        return ReadSliceFile(out);
+    };
+    const std::vector<SliceRow> ts = slice(TopoGrid, tag + "ts.dat");
+    const std::vector<SliceRow> cs = slice(CurvGrid, tag + "cs.dat");
+    if (ts.size() != cs.size())
+        throw UserError("The slices of " + TopoGrid + " (" + std::to_string(ts.size()) +
+                        " rows) and " + CurvGrid + " (" + std::to_string(cs.size()) +
+                        " rows) do not match: the two grids must have the same nodes.");
+    std::vector<CrestRow> rows(ts.size());
+    for (std::size_t r = 0; r < ts.size(); ++r)
+        rows[r] = {ts[r].x, ts[r].y, ts[r].z, ts[r].dist, cs[r].z,
+                   ts[r].z > kCrestBlank || cs[r].z > kCrestBlank};
+    const auto extent = CrestCurvExtent(rows);
+    if (!extent)
+        throw UserError("The crest digitised on " + TopoGrid +
+                        " lies on blank nodes only: it has no curvature.");
+    CrestRows = std::move(rows);
+    CurvMin = extent->min;
+    CurvMax = extent->max;
+    Label6->setText(QStr(FormatGeneral(CurvMin)));
+    Label8->setText(QStr(FormatGeneral(CurvMax)));
+
+    const std::optional<double> step = ParseWholeNumber(Str(Text6->text()));
+    if (!step || !(*step > 0)) throw UserError("Error - Enter all values", "Values");
+    const ThresholdRange t = CurvThresholds(CurvMin, CurvMax, *step);
+    Text10->setText(QString::number(t.N));
+    Text8->setText(QStr(FormatGeneral(t.maxR)));
+    Label9->setText(QStr(FormatGeneral(t.lowest)));
+
+    if (chkCalcSliceAuto->isChecked()) Calculate();
+
+    if (chkAltValuesS->isChecked()) {
+        const Alternation a =
+            Alternate(Str(txtCrestLength->text()), Str(txtAltS1->text()), Str(txtAltS2->text()));
+        txtCrestLength->setText(QStr(a.text));
+        if (a.again) SliceOnce();
+    }
+}
+
+void frmCurvature::Calculate() {
+    BusyCursor busy;
+    const auto top = ParseWholeNumber(Str(Text8->text()));
+    const auto count = ParseWholeNumber(Str(Text10->text()));
+    const auto step = ParseWholeNumber(Str(Text6->text()));
+    if (!top || !count || !step || *top == 0 || *count == 0 || *step == 0)
+        throw UserError("Error - Enter all values", "Values");
+    if (CrestRows.empty())
+        throw UserError(RunFirst("Slice and analyse grids",
+                                 "\"Calculate\" works on the rows of the last slice"));
+    const std::int64_t N = CLngHalfEven(*count);
+    if (N < 1 || N > 100000)
+        throw UserError("No. of intervals must be a whole number from 1 to 100000.", "Values");
+    const std::string tag = CrestTag();
+    WriteWholeFile(tag + "_curvslresults.csv",
+                   CrestCurvatureTable(CrestRows, CurvMin, CurvMax, *top, static_cast<int>(N),
+                                       *step),
+                   "crest curvature table");
+}
+
+void frmCurvature::Next_Crest() {
+    Label6->clear();
+    Label8->clear();
+    Label9->clear();
+    Text8->clear();
+    Label14->clear();
+    CrestCode.clear();
+}
+
+// ---- change handlers
+
+void frmCurvature::UpdateLowest(bool needTop, bool needStep, bool needCount) {
+    const std::string t8 = Str(Text8->text()), t6 = Str(Text6->text()), t10 = Str(Text10->text());
+    if ((needTop && t8.empty()) || (needStep && t6.empty()) || (needCount && t10.empty())) return;
+    const auto top = ParseWholeNumber(t8), step = ParseWholeNumber(t6),
+               count = ParseWholeNumber(t10);
+    // While a number is being typed ("-", "0."), nothing is shown for it.
+    if (!top || !step || !count) return;
+    Label9->setText(QStr(FormatGeneral(*top - *step * (*count - 1))));
+}
+
+void frmCurvature::Text10_Change() {
+    UpdateLowest(true, false, true);
+}
+
+void frmCurvature::Text6_Change() {
+    const auto top = ParseWholeNumber(Str(Text8->text()));
+    const auto step = ParseWholeNumber(Str(Text6->text()));
+    if ((top && *top == 0) || (step && *step == 0)) return;
+    UpdateLowest(true, true, false);
+}
+
+void frmCurvature::Text8_Change() {
+    const auto top = ParseWholeNumber(Str(Text8->text()));
+    if (top && *top == 0) return;
+    UpdateLowest(true, false, false);
+}
+
+void frmCurvature::Text5_Change() {
+    const std::string t = Str(Text5->text());
+    if (t.empty()) return;
+    const double L = Val(t);
+    Label25->setText(QStr(StrForm(L * L)));
+}
+
+// ---- stage 2: area
+
+void frmCurvature::Digitise_Area() {
+    BusyCursor busy;
+    AreaOnce();
+}
+
+void frmCurvature::AreaOnce() {
+    NeedGrids("\"Digitise area\"", true);
+    const std::string folder = Str(Label1->text());
+    std::string tag, table;
+    MeanSD stats;
+    double side = 0, planar = 0, surface = 0;
+    const bool square = optAreaSquare->isChecked();
+    if (square) {
+        const std::string sideText = Str(Text5->text());
+        CheckNameText(sideText, "Length of square");
+        const double f = optUnitsUM->isChecked() ? 1 : 0.001;
+        side = Val(sideText);
+        Label25->setText(QStr(StrForm(side * side)));
+        if (!(side > 0)) throw UserError("The length of the square must be above 0.");
+        tag = GridStem + "_cac" + sideText;
+        if (!chkUsePrevDig->isChecked()) {
+            if (!GetDigitisedPoints("Use 'Digitise' to define bottom left corner of cusp area.",
+                                    "digit.dat", folder, tag + ".dat", 1, CurvGrid))
+                return;
+        } else if (!IsPlainFile(tag + ".dat")) {
+            throw UserError(RunFirst("Digitise area",
+                                     "with \"Use previously digitised point\" not ticked; no "
+                                     "corner was digitised for the square of " +
+                                         sideText + " (" + tag + ".dat)"));
+        }
+        const std::vector<XYPoint> corner = ReadDigitPoints(tag + ".dat");
+        if (corner.empty()) throw UserError("The corner file " + tag + ".dat holds no point.");
+        WriteWholeFile(tag + ".bln", SquareBlanking(corner[0].x, corner[0].y, f * side),
+                       "blanking file");
+    } else {
+        const std::string text = Str(Text4->text());
+        CheckNameText(text, "Number or text to distinguish area");
+        tag = GridStem + "_ciac-" + text;
+        if (!DigitisePromptAndCopy("Use 'Digitise' to define irregular area.", "digit.dat", folder,
+                                   tag + ".dat", CurvGrid))
+            return;
+        WriteClosedBln(DirWithSep(folder) + "digit.dat", tag + ".dat", tag + ".bln", "0");
+    }
+    AttachIfNeeded();
+    engine::Application& app = *SurferApp;
+    const std::string bln = tag + ".bln";
+    if (SurferIsV6())
+        V6(app, CurvGrid, "GridBlank", {CurvGrid, bln, tag + "out.dat", 3});
+    else
+        V8(app, CurvGrid, "GridBlank",
+           {{"InGrid", CurvGrid}, {"BlankFile", bln}, {"OutGrid", tag + "out.dat"}, {"OutFmt", 4}});
+
+    if (!square) {
+        const std::string blanked = GridStem + "_tiac-" + Str(Text4->text()) + "out.grd";
+        if (SurferIsV6())
+            V6(app, TopoGrid, "GridBlank", {TopoGrid, bln, blanked});
+        else
+            V8(app, TopoGrid, "GridBlank",
+               {{"InGrid", TopoGrid}, {"BlankFile", bln}, {"OutGrid", blanked}});
+        if (SurferIsV6()) {
+            const std::string report = DirWithSep(folder) + "volume.dat";
+            V6(app, blanked, "GridVolume", {blanked, Missing, Missing, 0});
+            V6(app, blanked, "FileSaveAs", {report});
+            V6(app, blanked, "FileClose", {});
+            const Variant ws = V6(app, report, "FileOpen", {report, 1});
+            planar = Val(V6(app, report, "GetWksCell", {ws, 27, 3}).ToText("GetWksCell"));
+            surface = Val(V6(app, report, "GetWksCell", {ws, 34, 3}).ToText("GetWksCell"));
+            V6(app, report, "FileClose", {});
+        } else {
+            auto results = engine::DoubleArray::List(11);
+            V8(app, blanked, "GridVolume",
+               {{"Upper", blanked}, {"Lower", 0}, {"pResults", results}, {"ShowReport", false}});
+            planar = (*results)(5);
+            surface = (*results)(7);
+        }
+    }
+
+    const NumberList xyz = ReadNumberListFile(tag + "out.dat");
+    if (!xyz.ok) throw UserError("The blanked curvature nodes " + tag + "out.dat cannot be read.");
+    const KeptNodes kept = KeepUnblanked(xyz.values);
+    WriteWholeFile(tag + "outstr.dat", kept.text, "curvature nodes");
+    stats = MeanAndSD(kept.z);
+    table = square ? SquareAreaTable(stats, side) : IrregularAreaTable(stats, planar, surface);
+    WriteWholeFile(tag + "_curvaresults.csv", table, "area curvature table");
+
+    if (chkAltValues->isChecked()) {
+        const Alternation a =
+            Alternate(Str(Text5->text()), Str(txtAlt1->text()), Str(txtAlt2->text()));
+        Text5->setText(QStr(a.text));
+        if (a.again) AreaOnce();
+    }
+}
+
+}  // namespace orv
