@@ -8,8 +8,8 @@
 
 #include "engine/automation/application.h"
 #include "gridfns/frmSurfFns.h"
+#include "gridfns/surffns_link.h"
 #include "planes/planefit.h"
-#include "planes/surffns_link.h"
 #include "platform/core/busy.h"
 #include "shared/files.h"
 #include "shared/textio.h"

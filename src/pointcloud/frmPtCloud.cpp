@@ -10,7 +10,7 @@
 #include "engine/automation/application.h"
 #include "engine/automation/plotobjects.h"
 #include "gridfns/frmSurfFns.h"
-#include "planes/surffns_link.h"
+#include "gridfns/surffns_link.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"

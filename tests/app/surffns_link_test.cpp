@@ -5,7 +5,7 @@
 #include "app/app_fixture.h"
 #include "app/frmStartup.h"
 #include "gridfns/frmSurfFns.h"
-#include "planes/surffns_link.h"
+#include "gridfns/surffns_link.h"
 
 namespace orv::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/grid/gridfile.h"
 #include "engine/ui/mapview.h"
 #include "gridfns/frmSurfFns.h"
-#include "planes/surffns_link.h"
+#include "gridfns/surffns_link.h"
 #include "pointcloud/frmPtCloud.h"
 #include "support/scripted_msgbox.h"
 #include "surfer/surfer_fixture.h"

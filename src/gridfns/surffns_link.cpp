@@ -1,4 +1,4 @@
-#include "planes/surffns_link.h"
+#include "gridfns/surffns_link.h"
 
 #include "gridfns/frmSurfFns.h"
 

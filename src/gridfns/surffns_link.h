@@ -1,0 +1,16 @@
+#pragma once
+// Lets another window reach this Surfer functions window (its PlotSurfer and the options
+// of its "Plot output" frame) without knowing the program's window registry. The registry
+// installs a loader that loads the window without showing it; where none is installed (a
+// window made on its own), the caller keeps a hidden one of its own.
+#include <functional>
+
+namespace orv {
+
+class frmSurfFns;
+
+void SetSurfFnsLoader(std::function<frmSurfFns&()> loader);
+// The window through the installed loader; nullptr when none is installed.
+frmSurfFns* LoadSurfFnsWindow();
+
+}  // namespace orv
