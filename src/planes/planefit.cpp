@@ -37,28 +37,15 @@ int PlanePointCount(int choice, int available, const std::string& otherText) {
 void FitPlaneGrid(const SurferRef& app, const std::string& gridPath, const std::string& folder,
                   const std::string& dataFile, const std::string& outGrid) {
     (void)folder;  // the version-6 report goes to the grid's own folder
-    int cols = 0;
-    long rows = 0;
-    double xInt = 0, yInt = 0, xMin = 0, yMin = 0;
-    if (SurferIsV6()) {
-        const GridStats s = ReadGridStatsV6(
-            app, gridPath, kV6NumCols | kV6NumRows | kV6XInt | kV6YInt | kV6XMin | kV6YMin,
-            /*fileNewFirst=*/true, /*closeTwice=*/false);
-        cols = s.GridNumCols;
-        rows = s.GridNumRows;
-        xInt = s.GridXInt;
-        yInt = s.GridYInt;
-        xMin = s.GridXMin;
-        yMin = s.GridYMin;
-    } else {
-        const GridStats s = ReadGridStats(gridPath);
-        cols = s.GridNumCols;
-        rows = s.GridNumRows;
-        xInt = s.GridXInt;
-        yInt = s.GridYInt;
-        xMin = s.GridXMin;
-        yMin = s.GridYMin;
-    }
+    const GridStats s =
+        SurferIsV6()
+            ? ReadGridStatsV6(app, gridPath,
+                              kV6NumCols | kV6NumRows | kV6XInt | kV6YInt | kV6XMin | kV6YMin,
+                              /*fileNewFirst=*/true, /*closeTwice=*/false)
+            : ReadGridStats(gridPath);
+    const int cols = s.GridNumCols;
+    const long rows = s.GridNumRows;
+    const double xInt = s.GridXInt, yInt = s.GridYInt, xMin = s.GridXMin, yMin = s.GridYMin;
     // The plane grid has the topography's nodes; its maxima follow from the counts.
     const double xMax = (cols - 1) * xInt + xMin;
     const double yMax = (rows - 1) * yInt + yMin;
