@@ -6,18 +6,15 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
+#include "bench_support.h"
 #include "engine/grid/gridfile.h"
 #include "engine/ops/filter.h"
 #include "engine/ops/smooth.h"
 #include "engine/ops/volume.h"
 
 using namespace orv::engine;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -26,23 +23,17 @@ constexpr int kN = 2001;
 // One grid, float32 binary (the layout GMT reads as "=sf"), spacing 1 so that GMT's
 // filter width of 9 in x-y units is 9 nodes.
 struct Files {
-    fs::path dir;
+    orv::bench::ScratchFolder dir{"filtvol"};
     std::string grid;
     Files() {
-        dir = fs::temp_directory_path() / ("orv-bench-filtvol-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         Grid g(kN, kN, 0, kN - 1, 0, kN - 1, 0.0);
         for (int r = 0; r < kN; ++r)
             for (int c = 0; c < kN; ++c)
                 g.at(c, r) = std::sin(c * 0.01) * std::cos(r * 0.013) * 3;
-        grid = (dir / "in6.grd").string();
+        grid = dir.File("in6.grd");
         WriteGridFile(grid, g, GridFormat::DSBB);
     }
-    ~Files() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string out(const char* name) const { return (dir / name).string(); }
+    std::string out(const char* name) const { return dir.File(name); }
 };
 
 const Files& TheFiles() {
@@ -52,20 +43,11 @@ const Files& TheFiles() {
 
 // orv-member sits beside this program.
 std::string Member() {
-    return (fs::read_symlink("/proc/self/exe").parent_path() / "orv-member").string();
+    return orv::bench::BesideThisProgram("orv-member");
 }
 
 void RunCommand(benchmark::State& state, const std::string& probe, const std::string& cmd) {
-    if (std::system((probe + " >/dev/null 2>&1").c_str()) != 0) {  // not there: skipped
-        state.SkipWithError((probe + " failed: not installed?").c_str());
-        for (auto _ : state) {
-        }
-        return;
-    }
-    for (auto _ : state)
-        if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0)
-            state.SkipWithError(("failed: " + cmd).c_str());
-    state.SetItemsProcessed(state.iterations() * kN * kN);
+    orv::bench::RunCommand(state, probe, cmd, std::int64_t{kN} * kN);
 }
 
 void BM_Volume(benchmark::State& state) {

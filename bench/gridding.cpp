@@ -16,19 +16,16 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "bench_support.h"
 #include "engine/data/datafile.h"
 #include "engine/grid/gridfile.h"
 #include "engine/gridding/griddata.h"
 #include "engine/gridding/gridding_detail.h"
 
 using namespace orv::engine;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -136,24 +133,18 @@ std::vector<XYZ> MakeCloud(Spread s) {
 }
 
 struct Data {
-    fs::path dir;
+    orv::bench::ScratchFolder dir{"gridding"};
     std::vector<XYZ> tri, krig;
     std::string triTxt, krigTxt;
 
     Data() {
-        dir = fs::temp_directory_path() / ("orv-bench-gridding-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         tri = MakePoints(kTriPoints, 1);
         krig = MakePoints(kKrigPoints, 2);
         triTxt = Write("tri.txt", tri, ' ', "");
         krigTxt = Write("krig.txt", krig, '\t', "x\ty\tz");
     }
-    ~Data() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     std::string Write(const char* name, const std::vector<XYZ>& pts, char sep, const char* header) {
-        const std::string path = (dir / name).string();
+        const std::string path = dir.File(name);
         std::string text;
         if (*header) text.append(header).push_back('\n');
         for (const auto& p : pts) {
@@ -168,7 +159,7 @@ struct Data {
             .write(text.data(), static_cast<std::streamsize>(text.size()));
         return path;
     }
-    std::string Out(const char* name) const { return (dir / name).string(); }
+    std::string Out(const char* name) const { return dir.File(name); }
 };
 
 const Data& TheData() {

@@ -5,28 +5,23 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
+#include "bench_support.h"
 #include "engine/data/datafile.h"
 #include "engine/grid/gridfile.h"
 #include "engine/ops/convert.h"
 
 using namespace orv::engine;
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kN = 2001;
 
 struct Files {
-    fs::path dir;
+    orv::bench::ScratchFolder dir{"gridio"};
     std::string dsrb, dsbb;
     Files() {
-        dir = fs::temp_directory_path() / ("orv-bench-gridio-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         Grid g(kN, kN, 0, 20, 0, 20, 0.0);
         for (int r = 0; r < kN; ++r)
             for (int c = 0; c < kN; ++c)
@@ -34,16 +29,12 @@ struct Files {
         for (int r = 900; r < 1100; ++r)
             for (int c = 0; c < 300; ++c)
                 g.at(c, r) = kBlank;
-        dsrb = (dir / "in7.grd").string();
-        dsbb = (dir / "in6.grd").string();
+        dsrb = dir.File("in7.grd");
+        dsbb = dir.File("in6.grd");
         WriteGridFile(dsrb, g, GridFormat::DSRB);
         WriteGridFile(dsbb, g, GridFormat::DSBB);
     }
-    ~Files() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string out(const char* name) const { return (dir / name).string(); }
+    std::string out(const char* name) const { return dir.File(name); }
 };
 
 const Files& TheFiles() {

@@ -11,17 +11,14 @@
 #include <QPainter>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
+#include "bench_support.h"
 #include "engine/grid/gridfile.h"
 #include "engine/plot/render.h"
 
 using namespace orv::engine;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -40,19 +37,13 @@ Grid Rolling(int n) {
 
 // The surface as a float32 binary grid file, which GDAL reads as well.
 struct Files {
-    fs::path dir;
+    orv::bench::ScratchFolder dir{"plot"};
     std::string grid;
     Files() {
-        dir = fs::temp_directory_path() / ("orv-bench-plot-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        grid = (dir / "in.grd").string();
+        grid = dir.File("in.grd");
         WriteGridFile(grid, Rolling(kN), GridFormat::DSBB);
     }
-    ~Files() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string out(const char* name) const { return (dir / name).string(); }
+    std::string out(const char* name) const { return dir.File(name); }
 };
 
 const Files& TheFiles() {
@@ -61,20 +52,11 @@ const Files& TheFiles() {
 }
 
 std::string PlotCommand() {
-    return (fs::read_symlink("/proc/self/exe").parent_path() / "orv-plot").string();
+    return orv::bench::BesideThisProgram("orv-plot");
 }
 
 void RunCommand(benchmark::State& state, const std::string& probe, const std::string& cmd) {
-    if (std::system((probe + " >/dev/null 2>&1").c_str()) != 0) {
-        state.SkipWithError((probe + " failed: not installed?").c_str());
-        for (auto _ : state) {
-        }
-        return;
-    }
-    for (auto _ : state)
-        if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0)
-            state.SkipWithError(("failed: " + cmd).c_str());
-    state.SetItemsProcessed(state.iterations() * kN * kN);
+    orv::bench::RunCommand(state, probe, cmd, std::int64_t{kN} * kN);
 }
 
 std::shared_ptr<plot::Map> MakeMap(plot::MapType type, std::shared_ptr<const Grid> g) {
