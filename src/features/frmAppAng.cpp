@@ -88,6 +88,9 @@ void frmAppAng::cmdOccVect_Click() {
                                           "Choose grid filename", "Filename");
     if (Combo1->currentText().isEmpty() || CrestCode.empty())
         throw UserError("Choose crest name", "Crest name");
+    // A vector found on another grid does not hold for this one, even when this run
+    // ends early (Cancel at the prompt).
+    if (g.path != GridPath) OccVector.reset();
     GridDir = g.dir;
     GridName = g.name;
     GridBase = g.base;

@@ -100,6 +100,9 @@ void frmCapture::cmdOccVect_Click() {
                                           "Choose grid filename", "Grid filename");
     if (Combo1->currentText().isEmpty() || CrestCode.empty())
         throw UserError("Choose cusp name", "Cusp name");
+    // A vector found on another grid does not hold for this one, even when this run
+    // ends early (Cancel at the prompt).
+    if (g.path != GridPath) OccVector.reset();
     GridDir = g.dir;
     GridName = g.name;
     GridBase = g.base;

@@ -2,7 +2,9 @@
 // engine in process, in both dialects: the scripted prompt saves the digit files, the
 // buttons are clicked, the tables they write are read back and checked against answers
 // that follow by hand from the geometry of the synthetic tooth grids.
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,8 +15,10 @@
 #include <functional>
 #include <sstream>
 
+#include "features/capture.h"
 #include "features/frmAppAng.h"
 #include "features/frmCapture.h"
+#include "platform/core/errors.h"
 #include "shared/numberline.h"
 #include "shell/filepicker.h"
 #include "support/scripted_msgbox.h"
@@ -214,6 +218,18 @@ TEST_F(FeatureWindows, ApproachVectorBelongsToItsGrid) {
     EXPECT_FALSE(w.OccVector);
     box.Expect("Run \"Find occlusal vector\" first");
     w.cmdDigCrestLength->click();
+    // So does a run on another grid that ends at its prompt.
+    w.Text2->setText("m1.grd");
+    emit w.Combo1->activated(w.Combo1->currentIndex());  // the crest chosen again
+    Digitise(box, "Use 'Digitise' to define occlusal vector.", "digit.dat", "6,4\r\n2,4\r\n");
+    w.cmdOccVect->click();
+    ASSERT_TRUE(w.OccVector);
+    w.Text2->setText("m2.grd");
+    box.Expect("Save as digit.dat", MsgResult::Cancel, "Digitise map");
+    w.cmdOccVect->click();
+    EXPECT_FALSE(w.OccVector);
+    box.Expect("Run \"Find occlusal vector\" first");
+    w.cmdDigCrestLength->click();
     EXPECT_EQ(box.Pending(), 0u);
     EXPECT_FALSE(Exists("m1pacd_crp.dat"));
     EXPECT_FALSE(Exists("m2_crp.dat"));
@@ -359,6 +375,25 @@ TEST_F(FeatureWindows, CaptureAreaDetectsAReportThatCouldNotBeSaved) {
     EXPECT_EQ(box.Pending(), 0u);
     EXPECT_FALSE(Exists("t1prcdplaneform.txt"));
     EXPECT_FALSE(Exists("t1prcd_capresults.csv"));
+}
+
+TEST_F(FeatureWindows, CapturePlaneFormulaIsNeverReadFromAMissingReport) {
+    // Version 8: no report open (the fit did not run or did not report).
+    const SurferRef app = AttachSurfer();
+    try {
+        CapturePlaneFormula(app, dir.file("t1_report.txt"));
+        ADD_FAILURE() << "no report, yet a formula";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("left no report"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(Exists("t1_report.txt"));
+    // Version 6: the clipboard holds no formula line.
+    UseVersion(6);
+    QGuiApplication::clipboard()->setText("Report1");
+    EXPECT_THROW(CapturePlaneFormula(AttachSurfer(), dir.file("t1_report.txt")), UserError);
+    QGuiApplication::clipboard()->setText("z(x,y) = 7 + .5y + -.25x");
+    EXPECT_EQ(CapturePlaneFormula(AttachSurfer(), dir.file("t1_report.txt")),
+              "z(x,y) = 7 + .5y + -.25x");
 }
 
 TEST_F(FeatureWindows, CaptureStepsOutOfOrderAndTheCarnassialCap) {
