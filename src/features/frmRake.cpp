@@ -233,9 +233,8 @@ void frmRake::cmdDigCuspArea_Click() {
         sx = Val(Str(Text3->text()));
         sy = Val(Str(Text4->text()));
         if (!(sx > 0) || !(sy > 0) || !std::isfinite(sx) || !std::isfinite(sy))
-            throw UserError(
-                "Type the x and y spacing of the translated grid as numbers above 0, "
-                "or tick \"Use default\".");
+            throw UserError("Type the x and y spacing of the translated grid as numbers above 0, "
+                            "or tick \"Use default\".");
     }
     const std::string stem = RakeDir + RakeBase;
     if (!DigitisePromptAndCopy("Use 'Digitise' to define cusp area.", DigitFileName("1"), RakeDir,
@@ -280,8 +279,7 @@ void frmRake::cmdDigCuspArea_Click() {
 void frmRake::cmdInputTransGrid_Click() {
     const std::string name = Str(Text2->text());
     const std::string tail = "_cabtrs.grd";
-    if (name.size() < tail.size() ||
-        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+    if (name.size() < tail.size() || name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
         throw UserError("Selected file is not a translated grid. File should end with _cabtrs.grd",
                         "Invalid file");
     RakeDir = DirWithSep(Str(Label3->text()));
@@ -344,8 +342,7 @@ void frmRake::cmdSlice_Click() {
                            {{"InGrid", TransGrid}, {"BlankFile", line}, {"OutDataFile", slice}});
         const RakeProfile profile = RakeProfileOf(ReadSliceFile(slice));
         if (profile.firstBlankRow > 0)
-            warnings += "The slice " + slice +
-                        " reaches a blank part of the translated grid at row " +
+            warnings += "The slice " + slice + " reaches a blank part of the translated grid at row " +
                         std::to_string(profile.firstBlankRow) +
                         "; the rake angles were measured on the rows before it.\n";
         WriteWholeFile(stem + "_rksl" + tail + "_rakeresults.csv",

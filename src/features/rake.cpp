@@ -148,10 +148,9 @@ RakeProfile RakeProfileOf(const std::vector<SliceRow>& rows) {
             "The slice holds no row: the slice line misses the translated grid. Digitise the "
             "points on the translated grid.");
     if (rows.size() > static_cast<size_t>(kRakeMaxRows))
-        throw UserError(
-            "The slice holds " + std::to_string(rows.size()) + " rows, more than the " +
-            std::to_string(kRakeMaxRows) +
-            " the measurement takes. Use a shorter reach or a coarser translated grid.");
+        throw UserError("The slice holds " + std::to_string(rows.size()) +
+                        " rows, more than the " + std::to_string(kRakeMaxRows) +
+                        " the measurement takes. Use a shorter reach or a coarser translated grid.");
     RakeProfile p;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].z > kBlank) {
@@ -174,8 +173,8 @@ std::vector<RakeRow> RakeFits(const RakeProfile& p, const RakePass& pass) {
     for (size_t i = 1; i < M; ++i)
         c[i] = c[i - 1] + std::sqrt((p.z[i] - p.z[i - 1]) * (p.z[i] - p.z[i - 1]) +
                                     (p.h[i] - p.h[i - 1]) * (p.h[i] - p.h[i - 1]));
-    const double K =
-        c[M - 1] < pass.L ? Int(c[M - 1] / pass.s) : static_cast<double>(CLngHalfEven(pass.N));
+    const double K = c[M - 1] < pass.L ? Int(c[M - 1] / pass.s)
+                                       : static_cast<double>(CLngHalfEven(pass.N));
     if (K > kRakeMaxRows)
         throw UserError("The reach holds " + FormatGeneral(K) + " steps, more than the " +
                         std::to_string(kRakeMaxRows) +
