@@ -1,21 +1,87 @@
 #include "convert/frmConversion.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <atomic>
+#include <filesystem>
 
+#include "convert/gridexport.h"
+#include "convert/nametext.h"
+#include "engine/automation/application.h"
+#include "platform/core/busy.h"
+#include "platform/core/msgbox.h"
+#include "platform/progressbar.h"
+#include "shared/files.h"
+#include "shared/linereader.h"
+#include "shared/numberline.h"
 #include "shared/numtext.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
+#include "surfer/connection.h"
 
 namespace orv {
 
 namespace {
 QString Plain(double v) {
     return QString::fromStdString(FormatGeneral(v));
+}
+
+std::string S(const QString& q) {
+    return q.toStdString();
+}
+
+const char* const kGrd = "Surfer grid file (*.grd)";
+const char* const kWrlElevation = "VRML file ElevationGrid (*.wrl)";
+const char* const kWrlPolygons = "VRML file Polygons (*.wrl)";
+const char* const kWrlSurface = "VRML file Polygons - surface (*.wrl)";
+
+// An intermediate file of this run in the system's temporary folder, removed on every
+// way out: a user's file beside the input never shares its name.
+class PrivateTemp {
+  public:
+    explicit PrivateTemp(const std::string& ext) {
+        static std::atomic<int> counter{0};
+        path = (std::filesystem::temp_directory_path() /
+                ("orvelin-convert-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
+                 std::to_string(++counter) + ext))
+                   .string();
+    }
+    ~PrivateTemp() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    PrivateTemp(const PrivateTemp&) = delete;
+    PrivateTemp& operator=(const PrivateTemp&) = delete;
+    std::string path;
+};
+
+engine::Application& App() {
+    if (!Surfer().app) throw UserError("The grid engine is not attached. Repeat the step.");
+    return *Surfer().app;
+}
+
+// The engine's x, y, z text of a grid (GridConvert).
+void ExportNodes(const std::string& grid, const std::string& out) {
+    if (SurferIsV6())
+        App().v6("GridConvert", {grid, out, 3});
+    else
+        App().v8pos("GridConvert", {grid, out, 4});
+}
+
+// The engine's x, y, z text of the grid mirrored (GridTransform).
+void ExportMirroredNodes(const std::string& grid, const std::string& out) {
+    using engine::Missing;
+    if (SurferIsV6())
+        App().v6("GridTransform",
+                 {grid, 4, Missing, Missing, Missing, Missing, Missing, out, 3});
+    else
+        App().v8("GridTransform",
+                 {{"InGrid", grid}, {"Operation", 5}, {"OutGrid", out}, {"OutFmt", 4}});
 }
 
 // Adds label/value rows to a grid.
@@ -332,6 +398,19 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     OnEvent(chkEqualXY, &QCheckBox::toggled, this, "Equal X,Y int", [this] { chkEqualXY_Click(); });
     OnEvent(cmdRefreshDir, &QPushButton::clicked, this, "Ref", [this] { cmdRefreshDir_Click(); });
     OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
+    OnEvent(cmbFromFileType, &QComboBox::currentIndexChanged, this, "From file type",
+            [this] { cmbFromFileType_Click(); });
+    OnEvent(cmdAddFilename, &QPushButton::clicked, this, "Add filename",
+            [this] { cmdAddFilename_Click(); });
+    OnEvent(File1, &FileListBox::DblClick, this, "Add filename",
+            [this] { cmdAddFilename_Click(); });
+    OnEvent(cmdAddAllFilenames, &QPushButton::clicked, this, "Add all filenames",
+            [this] { cmdAddAllFilenames_Click(); });
+    OnEvent(cmdClearFilenames, &QPushButton::clicked, this, "Clear filenames",
+            [this] { cmdClearFilenames_Click(); });
+    OnEvent(cmdExamineFile, &QPushButton::clicked, this, "Examine",
+            [this] { cmdExamineFile_Click(); });
+    OnEvent(cmdConvert, &QPushButton::clicked, this, "Convert", [this] { cmdConvert_Click(); });
 }
 
 void frmConversion::Form_Load() {
@@ -390,6 +469,282 @@ void frmConversion::cmdRefreshDir_Click() {
 
 void frmConversion::cmdExit_Click() {
     UnloadThisWindow(this);
+}
+
+}  // namespace orv
+
+namespace orv {
+
+// ---- types and the conversion list
+
+void frmConversion::cmbFromFileType_Click() {
+    struct Row {
+        const char* from;
+        const char* pattern;
+        std::vector<const char*> to;
+        bool gridPresets;
+    };
+    static const Row rows[] = {
+        {"Tiff text file (*.txt)", "*.txt", {kGrd, "VRML file (*.wrl)"}, false},
+        {"Text file (irregular, e.g. Hawk) (*.txt)", "*.txt", {kGrd}, false},
+        {"Text file (in grid) (*.txt)", "*.txt", {kGrd}, true},
+        {"Alicona text file (in grid) (*.txt)", "*.txt", {kGrd}, true},
+        {"CSV file (*.csv,*.dat)", "*.csv;*.dat", {"VRML file (*.wrl)", "Tiff DEM file (*.tif)"},
+         false},
+        {"Avizo surf file (*.surf)", "*.surf", {kGrd}, false},
+        {kGrd,
+         "*.grd",
+         {"Picza file (*.pix)", kWrlElevation, kWrlPolygons, kWrlSurface, "DAT text file (*.dat)",
+          "XYZ text file (*.xyz)", "AutoCAD DXF file (*.dxf)"},
+         false},
+        {"STL surface file (*.stl)", "*.stl", {kGrd}, false},
+        {"Picza file (*.pix)", "*.pix", {kGrd, "CSV file (*.csv,*.dat)"}, false},
+        {"VRML file (*.wrl)", "*.wrl", {}, false},
+        {"Show all files (*.*)", "*.*", {}, false},
+    };
+    const std::string from = S(cmbFromFileType->currentText());
+    for (const Row& row : rows) {
+        if (from != row.from) continue;
+        File1->SetPattern(row.pattern);
+        const QSignalBlocker block(cmbToFileType);
+        cmbToFileType->clear();
+        for (const char* to : row.to)
+            cmbToFileType->addItem(to);
+        cmbToFileType->setCurrentIndex(-1);
+        if (row.gridPresets) {
+            optAutoInt->setChecked(true);
+            optNearNeigh->setChecked(true);
+            chkRemoveUndercuts->setChecked(false);
+            chkBlankOutline->setChecked(false);
+        }
+        return;
+    }
+}
+
+void frmConversion::cmdAddFilename_Click() {
+    BusyCursor busy;
+    const std::string name = S(Text1->text());
+    // Patterns and names without an extension name no file the outputs can be named after.
+    if (name.empty() || name.find_first_of("*?") != std::string::npos ||
+        name.find('.') == std::string::npos || name.find('.') == 0) {
+        busy.Restore();
+        MsgBox("Choose filename", MsgButtons::OK, "Filename");
+        return;
+    }
+    // The output suffix is checked before anything is listed.
+    const std::string suffix = chkAddOutText->isChecked() ? S(txtAddOutText->text()) : "";
+    RequireSafeNameText(suffix, "Add to output filename");
+    const std::string dir = DirWithSep(S(File1->Path()));
+    const std::string full = dir + name;
+    for (const auto& f : Files)
+        if (f.InPath == full) {
+            busy.Restore();
+            MsgBox("Filename already added", MsgButtons::OK, "Filename");
+            return;
+        }
+    ListedFile f;
+    f.DirPath = dir;
+    f.BaseName = name.substr(0, name.rfind('.'));
+    f.BasePath = dir + f.BaseName;
+    f.InPath = full;
+    Files.push_back(f);
+    FileCount = static_cast<int>(Files.size());
+    OutSuffix = suffix;
+    txtNoFiles->setText(QString::number(FileCount));
+}
+
+void frmConversion::cmdAddAllFilenames_Click() {
+    const int shown = File1->ListCount();
+    if (shown == 0) return;
+    for (int k = 0; k < shown; ++k) {
+        File1->SetListIndex(k);
+        Text1->setText(File1->List(k));
+        cmdAddFilename_Click();
+    }
+    File1->SetListIndex(0);
+    Text1->setText(File1->List(0));
+}
+
+void frmConversion::cmdClearFilenames_Click() {
+    BusyCursor busy;
+    Files.clear();
+    FileCount = 0;
+    txtNoFiles->setText("0");
+}
+
+void frmConversion::HandOver(int i) {
+    ListedFile& f = File(i);
+    const std::string name = f.OutPath.substr(f.OutPath.find_last_of("\\/") + 1);
+    f.BaseName = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+    f.BasePath = f.DirPath + f.BaseName;
+    f.InPath = f.BasePath + f.OutPath.substr(f.OutPath.size() - std::min<std::size_t>(4, f.OutPath.size()));
+}
+
+// ---- examine
+
+void frmConversion::cmdExamineFile_Click() {
+    BusyCursor busy;
+    std::string source;
+    if (FileCount == 0) {
+        const std::string name = S(Text1->text());
+        if (name.empty() || name == "*.txt") {
+            busy.Restore();
+            MsgBox("Choose text filename", MsgButtons::OK, "Filename");
+            return;
+        }
+        source = DirWithSep(S(File1->Path())) + name;
+    } else {
+        source = File(1).InPath;
+    }
+    double xmin = 100000, ymin = 100000, xmax = -100000, ymax = -100000;
+    long long n = 0;
+    // Records of three numbers, wherever the line ends fall.
+    std::vector<double> pending;
+    LineReader in(source, "point file");
+    for (std::string_view line; in.Next(line);) {
+        const auto scan = AppendNumberLine(line, pending);
+        if (scan.status == NumberLineScan::NotANumber || scan.status == NumberLineScan::EmptyField)
+            throw UserError("The point file \"" + source + "\" holds text that is no number (line " +
+                            std::to_string(in.LineNumber()) + ").");
+        std::size_t k = 0;
+        for (; k + 3 <= pending.size(); k += 3) {
+            const double x = pending[k], y = pending[k + 1];
+            ++n;
+            if (x < xmin) xmin = x;
+            if (y < ymin) ymin = y;
+            if (x > xmax) xmax = x;
+            if (y > ymax) ymax = y;
+        }
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    PtXMin = xmin;
+    PtXMax = xmax;
+    PtYMin = ymin;
+    PtYMax = ymax;
+    txtNoPts->setText(QString::number(n));
+    txtRXMin->setText(Plain(xmin));
+    txtRXMax->setText(Plain(xmax));
+    txtRYMin->setText(Plain(ymin));
+    txtRYMax->setText(Plain(ymax));
+    const double xi = Val(S(txtXInt->text())), yi = Val(S(txtYInt->text()));
+    if (xi > 0 && yi > 0) {
+        XInt = xi;
+        YInt = yi;
+        txtNoOutputPts->setText(Plain(RoundHalfEven(((ymax - ymin) / YInt) * ((xmax - xmin) / XInt))));
+    }
+}
+
+// ---- the dispatcher
+
+void frmConversion::PrepareSurfer() {
+    Surfer().app = AttachSurfer(chkStartSurfer->isChecked());
+}
+
+void frmConversion::cmdConvert_Click() {
+    const std::string from = S(cmbFromFileType->currentText());
+    const std::string to = S(cmbToFileType->currentText());
+    if (from.empty() || to.empty()) {
+        MsgBox("Choose From and To file types", MsgButtons::OK, "File type");
+        return;
+    }
+    struct Clear {
+        frmConversion* w;
+        ~Clear() { w->cmdClearFilenames_Click(); }
+    } clearAfterwards{this};  // the list is emptied whatever the outcome
+    if (from == kGrd) {
+        if (to == kWrlElevation || to == kWrlPolygons || to == kWrlSurface) ConvertGRD_WRL();
+        if (to == "DAT text file (*.dat)") ConvertGRD_DAT();
+        if (to == "XYZ text file (*.xyz)") ConvertGRD_XYZ();
+        if (to == "AutoCAD DXF file (*.dxf)") ConvertGRD_DXF();
+    }
+}
+
+int frmConversion::StartList() {
+    FileCount = static_cast<int>(Files.size());
+    if (FileCount == 0) cmdAddFilename_Click();
+    return FileCount;
+}
+
+void frmConversion::ForEachListed(const std::function<void(ListedFile&)>& work) {
+    BusyCursor busy;
+    PrepareSurfer();
+    const int count = StartList();
+    ProgressBarFeedback progress(nullptr);
+    for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
+        progress.Step(FileIndex - 1, count);
+        work(File(FileIndex));
+    }
+}
+
+// ---- grids to VRML, DAT, XYZ, DXF
+
+void frmConversion::ConvertGRD_WRL() {
+    VrmlOptions o;
+    const std::string to = S(cmbToFileType->currentText());
+    std::string suffix = ".wrl";
+    if (to == kWrlPolygons) {
+        o.geometry = VrmlGeometry::Polygons;
+        suffix = "P.wrl";
+    } else if (to == kWrlSurface) {
+        o.geometry = VrmlGeometry::PolygonsSurface;
+        suffix = "PS.wrl";
+    }
+    o.units = optOutum->isChecked()   ? VrmlUnits::Micrometres
+              : optOutmm->isChecked() ? VrmlUnits::Millimetres
+                                      : VrmlUnits::Auto;
+    o.tessaview = chkTessaviewWRL->isChecked();
+    ForEachListed([&](ListedFile& f) {
+        f.OutPath = f.BasePath + suffix;
+        PrivateTemp mirrored(".dat");
+        ExportMirroredNodes(f.InPath, mirrored.path);
+        o.gridPath = f.InPath;
+        WriteWholeFile(f.OutPath, VrmlDocument(ReadNodeMatrix(mirrored.path), o), "VRML file");
+    });
+}
+
+void frmConversion::ConvertGRD_DAT() {
+    const bool rename = chkRenameExt->isChecked();
+    const std::string ext = rename ? S(txtRenameExt->text()) : ".dat";
+    if (rename) RequireSafeNameText(ext, "Rename as");
+    const bool removeBlanks = chkRemoveBPts->isChecked();
+    ForEachListed([&](ListedFile& f) {
+        f.OutPath = f.BasePath + ext;
+        if (f.OutPath == f.InPath)
+            throw UserError("The DAT file would replace the grid \"" + f.InPath +
+                                "\" itself. Choose another extension under \"Rename as\".",
+                            "Filename");
+        PrivateTemp exported(".dat");
+        ExportNodes(f.InPath, exported.path);
+        if (removeBlanks) {
+            WriteWholeFile(f.OutPath, DatWithoutBlanks(ReadNodeLines(exported.path)), "DAT file");
+        } else {
+            std::error_code ec;
+            std::filesystem::copy_file(exported.path, f.OutPath,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+            if (ec)
+                throw UserError("The DAT file " + f.OutPath +
+                                " cannot be written. Check that the folder exists and is "
+                                "writable.");
+        }
+    });
+}
+
+void frmConversion::ConvertGRD_XYZ() {
+    ForEachListed([&](ListedFile& f) {
+        f.OutPath = f.BasePath + ".xyz";
+        PrivateTemp exported(".dat");
+        ExportNodes(f.InPath, exported.path);
+        WriteWholeFile(f.OutPath, ShiftedXYZ(ReadNodeLines(exported.path)), "XYZ file");
+    });
+}
+
+void frmConversion::ConvertGRD_DXF() {
+    ForEachListed([&](ListedFile& f) {
+        f.OutPath = f.BasePath + ".dxf";
+        const std::string exported = f.BasePath + ".dat";  // kept beside the DXF
+        ExportNodes(f.InPath, exported);
+        WriteWholeFile(f.OutPath, DxfDocument(ReadNodeMatrix(exported), f.BaseName), "DXF file");
+    });
 }
 
 }  // namespace orv

@@ -2,6 +2,9 @@
 // "File Format Conversion": scanner and text formats to grids, grids to VRML, DXF,
 // XYZ, DAT and Picza files, in batches or one file at a time.
 #include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/filelists.h"
 
@@ -33,6 +36,21 @@ class frmConversion : public QWidget {
     void chkEqualXY_Click();
     void cmdRefreshDir_Click();
     void cmdExit_Click();
+    void cmbFromFileType_Click();
+    void cmdAddFilename_Click();
+    void cmdAddAllFilenames_Click();
+    void cmdClearFilenames_Click();
+    void cmdExamineFile_Click();
+    // The dispatcher: runs the converter the From and To types name.
+    void cmdConvert_Click();
+    // Attaches to (or, with "Start new Surfer (v8)", starts) the grid engine.
+    void PrepareSurfer();
+
+    // Converters (inputs from the window state and controls).
+    void ConvertGRD_WRL();
+    void ConvertGRD_DAT();
+    void ConvertGRD_XYZ();
+    void ConvertGRD_DXF();
 
     // Top.
     QLabel* lblBanner;
@@ -165,10 +183,34 @@ class frmConversion : public QWidget {
     QLabel* txtProgress;
     QLabel* txtCurrentFilename;
 
-    // Window state.
+    // Window state. The conversion list: entry i (from 1) of each list is File(i).
+    struct ListedFile {
+        std::string InPath;    // the file the next stage reads
+        std::string OutPath;   // the file the last stage wrote
+        std::string DirPath;   // folder of the listed file, with a separator
+        std::string BaseName;  // name without extension; grows by stage suffixes
+        std::string BasePath;  // DirPath followed by BaseName
+        std::string BlnPath;
+        std::string RejPath;
+    };
+    std::vector<ListedFile> Files;
+    ListedFile& File(int i) { return Files.at(static_cast<std::size_t>(i - 1)); }
     int FileCount = 0;
+    int FileIndex = 0;
+    std::string OutSuffix;
+    std::string InputKind;
     double XInt = 0;
     double YInt = 0;
+    double PtXMin = 0, PtXMax = 0, PtYMin = 0, PtYMax = 0;
+
+  private:
+    // The stage hand-over: the file the stage left in OutPath(i) becomes what the next
+    // stage reads, and its name the base of the next outputs.
+    void HandOver(int i);
+    // FileCount from the list; an empty list takes the file named in the name box.
+    int StartList();
+    // Runs `work` on every listed file with progress (Esc stops between files).
+    void ForEachListed(const std::function<void(ListedFile&)>& work);
 };
 
 }  // namespace orv
