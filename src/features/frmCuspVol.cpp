@@ -5,8 +5,23 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <QTemporaryDir>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/automation/application.h"
+#include "engine/automation/variant.h"
 #include "features/crests.h"
+#include "features/cuspvol.h"
+#include "features/featuresteps.h"
+#include "platform/core/busy.h"
+#include "platform/core/errors.h"
+#include "shared/files.h"
 #include "shared/numtext.h"
+#include "surfer/digitise.h"
+#include "surfer/gridstats.h"
+#include "surfer/planes.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 
@@ -113,12 +128,202 @@ frmCuspVol::frmCuspVol(QWidget* parent) : QWidget(parent) {
             [this] { chkReadPlane_Click(); });
     OnEvent(Text5, &QLineEdit::textChanged, this, "Interval size", [this] { Text5_Change(); });
     OnEvent(Text10, &QLineEdit::textChanged, this, "No. of intervals", [this] { Text5_Change(); });
+    OnEvent(Command3, &QPushButton::clicked, this, "Input topo grid", [this] { Input_Top(); });
+    OnEvent(Command6, &QPushButton::clicked, this, "Input plane grid", [this] { Input_Plane(); });
+    OnEvent(Command5, &QPushButton::clicked, this, "Blank and analyse grids",
+            [this] { Blank_Grid(); });
+    OnEvent(Command11, &QPushButton::clicked, this, "Calculate", [this] { Calculate(); });
     OnEvent(Command1, &QPushButton::clicked, this, "Next cusp", [this] { Next_Cusp(); });
     OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
 }
 
 void frmCuspVol::Form_Load() {
     picker->MoveTo(QCoreApplication::applicationDirPath());
+}
+
+namespace {
+
+// The first value of a text file as text: up to the first blank, comma or line end.
+std::string FirstValueText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string word;
+    char c;
+    while (in.get(c)) {
+        if (c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n') {
+            if (!word.empty()) break;
+            continue;
+        }
+        word += c;
+    }
+    return word;
+}
+
+}  // namespace
+
+void frmCuspVol::Input_Top() {
+    BusyCursor busy;
+    const std::string name = Str(Text7->text());
+    if (name == "*.grd" || name.empty()) throw UserError("Please choose grid filename");
+    RequireNameText(name, "The grid file name");
+    CuspDir = DirWithSep(Str(Label1->text()));
+    CuspStem = CuspDir + BaseLessExt4(name);
+    CuspTopoGrid = CuspDir + name;
+    if (chkInputTLFile->isChecked()) {
+        const std::string tl = CuspStem + "_tl.txt";
+        if (!IsPlainFile(tl))
+            throw UserError("The tooth length file " + tl +
+                            " is missing. Write it with the landmark window (\"Generate Tooth "
+                            "Length file\") or untick \"Read TL file\".");
+        const std::string divisorText = Str(Text1->text());
+        const double divisor = BoxNumber(divisorText, "Divide TL by");
+        if (divisor == 0)
+            throw UserError("\"Divide TL by\" must not be 0: the interval size is the tooth "
+                            "length divided by it.");
+        ToothLengthText = FirstValueText(tl);
+        ToothLength = Val(ToothLengthText);
+        Label7->setText(QStr(ToothLengthText));
+        Text5->setText(QStr(FormatGeneral(RoundHalfEven(ToothLength / divisor, 3))));
+    }
+    if (chkReadPlane->isChecked()) {
+        CuspSurfer = AttachSurfer();
+        std::string opt;
+        if (chkPlaneOpt->isChecked()) {
+            opt = Str(txtPlaneOpt->text());
+            RequireNameText(opt, "The optional text for the plane file");
+        }
+        const std::string formula = CuspStem + opt + "planeform.txt";
+        const PlaneSlopeTexts t = CutPlaneSlopes(ReadPlaneFormulaFileLine(formula), formula);
+        BasalPlaneGrid = CuspStem + opt + "plane.grd";
+        PlaneSlopeA = t.a;
+        PlaneSlopeB = t.b;
+        Label3->setText(QStr(PlaneSlopeA));
+        Label5->setText(QStr(PlaneSlopeB));
+    }
+}
+
+void frmCuspVol::Input_Plane() {
+    BusyCursor busy;
+    CuspSurfer = AttachSurfer();
+    const std::string name = Str(Text7->text());
+    const std::string tail = "plane.grd";
+    if (name.size() < tail.size() || name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        throw UserError("\"" + name +
+                        "\" is no plane grid: its name should end with plane.grd, with its "
+                        "formula file (ending planeform.txt) in the same folder.");
+    const std::string dir = DirWithSep(Str(Label1->text()));
+    const std::string formula = dir + name.substr(0, name.size() - tail.size()) + "planeform.txt";
+    const PlaneSlopeTexts t = CutPlaneSlopes(ReadPlaneFormulaFileLine(formula), formula);
+    BasalPlaneGrid = dir + name;
+    PlaneSlopeA = t.a;
+    PlaneSlopeB = t.b;
+    Label3->setText(QStr(PlaneSlopeA));
+    Label5->setText(QStr(PlaneSlopeB));
+}
+
+void frmCuspVol::Blank_Grid() {
+    BusyCursor busy;
+    if (Combo1->currentText().isEmpty() || CuspCode.empty())
+        throw UserError("Choose cusp name", "Cusp name");
+    if (CuspTopoGrid.empty())
+        throw UserError(RunFirstMessage("Input topo grid", "the cusp is outlined on that grid."));
+    if (BasalPlaneGrid.empty() || !CuspSurfer)
+        throw UserError(RunFirstMessage(
+            "Input topo grid",
+            "with \"Read plane file automat.\" ticked, or \"Input plane grid\", so that the "
+            "cusp's heights are measured above the basal plane."));
+    const std::string points = CuspStem + CuspCode + "points.dat";
+    if (!DigitisePromptAndCopy("Use 'Digitise' to outline cusp.", DigitFileName(), CuspDir, points,
+                               CuspTopoGrid))
+        return;
+    const std::string bln = CuspStem + CuspCode + "points.bln";
+    WriteClosedBln(CuspDir + DigitFileName(), points, bln, "0");
+    BlankedGrid = CuspStem + CuspCode + "b.grd";
+    HeightGrid = CuspStem + CuspCode + "btmp.grd";
+    if (SurferIsV6()) {
+        CuspSurfer->v6("GridBlank", {CuspTopoGrid, bln, BlankedGrid, 1});
+        CuspSurfer->v6("GridMath", {BlankedGrid, BasalPlaneGrid, HeightGrid, 1, "C=A-B"});
+    } else {
+        CuspSurfer->v8pos("GridBlank", {CuspTopoGrid, bln, BlankedGrid});
+        CuspSurfer->v8("GridMath", {{"Function", "C=A-B"},
+                                    {"InGridA", BlankedGrid},
+                                    {"InGridB", BasalPlaneGrid},
+                                    {"OutGridC", HeightGrid}});
+    }
+    const GridStats st = SurferIsV6()
+                             ? ReadGridStatsV6(CuspSurfer, HeightGrid, kV6ZMin | kV6ZMax, true, true)
+                             : ReadGridStats(HeightGrid);
+    Label6->setText(QStr(FormatGeneral(st.GridZMin)));
+    Label8->setText(QStr(FormatGeneral(st.GridZMax)));
+    Text8->setText(QStr(FormatGeneral(st.GridZMax)));
+    Label12->setText("Done");
+    if (chkAutoCalc->isChecked()) {
+        Calculate();
+        Command11->setFocus();
+    }
+}
+
+void frmCuspVol::Calculate() {
+    BusyCursor busy;
+    if (BlankedGrid.empty() || !CuspSurfer)
+        throw UserError(RunFirstMessage("Blank and analyse grids",
+                                        "the volumes are measured on the blanked cusp."));
+    const std::string tipText = Str(Text8->text());
+    const double tip = BoxNumber(tipText, "Max to use");
+    const double N = BoxNumber(Str(Text10->text()), "No. of intervals");
+    const double interval = BoxNumber(Str(Text5->text()), "Interval size");
+    if (N < 0 || N > 10000)
+        throw UserError("\"No. of intervals\" must lie between 0 and 10000; it is " +
+                        FormatGeneral(N) + ".");
+    const double a = BoxNumber(PlaneSlopeA, "PlaneX (the plane formula's x slope)");
+    const double b = BoxNumber(PlaneSlopeB, "PlaneY (the plane formula's y slope)");
+    const int planes = static_cast<int>(CLngHalfEven(N + 1));
+    VerticalStep = CuspVerticalStep(a, b, interval);
+    Label7->setText(QStr(FormatGeneral(VerticalStep)));
+
+    // Planes the user does not keep are private: nothing of another run or specimen
+    // can be overwritten or left behind.
+    const bool keep = !Check1->isChecked();
+    QTemporaryDir work;
+    if (!keep && !work.isValid())
+        throw UserError("No temporary folder could be made for the plane grids.");
+    const std::string planeDir = keep ? CuspDir : DirWithSep(Str(work.path()));
+    std::vector<std::string> grids;
+    for (int i = 1; i <= planes; ++i) {
+        const std::string grid = planeDir + "Plane" + std::to_string(i) + ".grd";
+        const std::string fn = PlaneLevelFunction(tip - VerticalStep * (i - 1));
+        if (SurferIsV6())
+            CuspSurfer->v6("GridMath", {BasalPlaneGrid, engine::Missing, grid, 1, fn});
+        else
+            CuspSurfer->v8("GridMath",
+                           {{"Function", fn}, {"InGridA", BasalPlaneGrid}, {"OutGridC", grid}});
+        grids.push_back(grid);
+    }
+    std::string table = CuspVolTableHeader();
+    const std::string report = CuspDir + "volume.dat";
+    for (int i = 1; i <= planes; ++i) {
+        const std::string& grid = grids[static_cast<size_t>(i - 1)];
+        double volume = 0, area = 0;
+        if (SurferIsV6()) {
+            CuspSurfer->v6("GridVolume", {BlankedGrid, engine::Missing, grid});
+            CuspSurfer->v6("FileSaveAs", {report});
+            CuspSurfer->v6("FileClose", {});
+            const engine::Variant ws = CuspSurfer->v6("FileOpen", {report, 1});
+            volume = Val(CuspSurfer->v6("GetWksCell", {ws, 27, 3}).ToText("GetWksCell"));
+            area = Val(CuspSurfer->v6("GetWksCell", {ws, 40, 3}).ToText("GetWksCell"));
+            CuspSurfer->v6("FileClose", {});
+        } else {
+            auto results = engine::DoubleArray::List(11);
+            CuspSurfer->v8("GridVolume", {{"Upper", BlankedGrid},
+                                          {"Lower", grid},
+                                          {"pResults", results}});
+            volume = results->values[2];
+            area = results->values[6];
+        }
+        table += CuspVolTableRow(i, tip - VerticalStep * (i - 1), tipText, Str(Text1->text()),
+                                 VerticalStep, interval, volume, area);
+    }
+    WriteWholeFile(CuspVolTableName(CuspStem, CuspCode, ToothLength), table, "cusp volume table");
+    Label13->setText("Done");
 }
 
 void frmCuspVol::Combo1_Click() {

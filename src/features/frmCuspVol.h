@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/filelists.h"
+#include "surfer/connection.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +24,10 @@ class frmCuspVol : public QWidget {
     explicit frmCuspVol(QWidget* parent = nullptr);
 
     void Form_Load();
+    void Input_Top();
+    void Input_Plane();
+    void Blank_Grid();
+    void Calculate();
     void Combo1_Click();
     void chkReadPlane_Click();
     void Text5_Change();  // also Text10
@@ -69,8 +74,18 @@ class frmCuspVol : public QWidget {
     QPushButton* Command1;
     QPushButton* cmdExit;
 
-    // Window state.
+    // Window state, kept until the window is unloaded.
+    SurferRef CuspSurfer;
+    std::string CuspDir;  // the picker's folder with its separator
+    std::string CuspStem;
+    std::string CuspTopoGrid;
+    std::string BasalPlaneGrid;
+    std::string PlaneSlopeA, PlaneSlopeB;  // as cut from the formula line
+    double ToothLength = 0;
+    std::string ToothLengthText;
     std::string CuspCode;
+    std::string BlankedGrid, HeightGrid;
+    double VerticalStep = 0;
 };
 
 }  // namespace orv

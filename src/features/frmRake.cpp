@@ -11,6 +11,7 @@
 
 #include "engine/automation/application.h"
 #include "features/crests.h"
+#include "features/featuresteps.h"
 #include "features/rake.h"
 #include "gridfns/frmSurfFns.h"
 #include "gridfns/surffns_link.h"
@@ -155,18 +156,6 @@ frmRake::~frmRake() = default;
 
 namespace {
 
-// A typed text that enters file names must keep the files in the grid's folder.
-void RequireNamePart(const std::string& text, const std::string& what) {
-    if (text.find_first_of("\\/:") != std::string::npos || text.find("..") != std::string::npos)
-        throw UserError("The " + what + " \"" + text +
-                        "\" enters the names of the files beside the grid, so it may not hold "
-                        "\"\\\", \"/\", \":\" or \"..\". Type it without them.");
-}
-
-std::string RunFirst(const std::string& step, const std::string& why) {
-    return "Run \"" + step + "\" first: " + why;
-}
-
 // The rake slice line file: "2, 0", then the crest point and the far end in print zones.
 void WriteRakeLine(const std::string& path, const XYPoint& p1, const XYPoint& e) {
     std::ostringstream s;
@@ -194,7 +183,7 @@ frmSurfFns& frmRake::SurfFns() {
 void frmRake::FillToothLength() {
     if (!chkInputLengthFile->isChecked()) return;
     const std::string suffix = Str(txtInputLengthFile->text());
-    RequireNamePart(suffix, "length file suffix");
+    RequireNameText(suffix, "The length file suffix");
     const double length = ReadToothLength(RakeDir + RakeBase + suffix + ".txt");
     txtRakeLengthF->setText(QStr(FormatGeneral(length)));
 }
@@ -225,7 +214,7 @@ void frmRake::cmdOccVect_Click() {
 void frmRake::cmdDigCuspArea_Click() {
     BusyCursor busy;
     if (!RakeSurfer || !OccVector)
-        throw UserError(RunFirst("Find occlusal vector",
+        throw UserError(RunFirstMessage("Find occlusal vector",
                                  "the cusp area is turned into the frame of the occlusal vector."));
     // Typed spacings are checked before the user digitises.
     double sx = 0, sy = 0;
@@ -293,13 +282,13 @@ void frmRake::cmdSlice_Click() {
     RakeSurfer = AttachSurfer();
     if (Combo1->currentText().isEmpty()) throw UserError("Choose crest name", "Crest name");
     if (TransGrid.empty())
-        throw UserError(RunFirst("Digitise cusp area and trans",
+        throw UserError(RunFirstMessage("Digitise cusp area and trans",
                                  "the rake angle is measured on the translated grid (or choose "
                                  "one made before with \"Input trans grid\")."));
     std::string info;
     if (optCrestInfo1->isChecked()) {
         info = Str(txtCrestInfo->text());
-        RequireNamePart(info, "crest info");
+        RequireNameText(info, "The crest info");
         info = "_" + info;
     } else if (optCrestInfo2->isChecked()) {
         info = "_" + Str(cmbCrestInfo->currentText());
@@ -307,11 +296,11 @@ void frmRake::cmdSlice_Click() {
     // The settings are checked before the user digitises.
     std::vector<RakePass> passes;
     if (!optLengthM->isChecked()) {
-        RequireNamePart(Str(txtRakeLengthF->text()), "tooth length");
+        RequireNameText(Str(txtRakeLengthF->text()), "The tooth length");
         passes.push_back(FractionPass(Str(txtRakeLengthF->text()), Str(txtRakeIntF->text())));
     }
     if (!optLengthF->isChecked()) {
-        RequireNamePart(Str(txtRakeLengthM->text()), "step length");
+        RequireNameText(Str(txtRakeLengthM->text()), "The step length");
         passes.push_back(MultiplePass(Str(txtRakeLengthM->text()), Str(txtRakeIntM->text())));
     }
 

@@ -253,7 +253,7 @@ TEST_F(RakeWindow, StepsOutOfOrderAndUnsafeTextsGiveMessages) {
              w.Text2->setText("t1_cabtrs.grd");
              w.txtInputLengthFile->setText("..\\_tl");
          },
-         &frmRake::cmdInputTransGrid, "length file suffix", nullptr},
+         &frmRake::cmdInputTransGrid, "The length file suffix", nullptr},
         {"crest info with a separator",
          [&](frmRake& w) {
              crest(w);
@@ -261,14 +261,14 @@ TEST_F(RakeWindow, StepsOutOfOrderAndUnsafeTextsGiveMessages) {
              w.optCrestInfo1->setChecked(true);
              w.txtCrestInfo->setText("a/b");
          },
-         &frmRake::cmdSlice, "crest info \"a/b\"", nullptr},
+         &frmRake::cmdSlice, "\"a/b\" cannot be part of a file name: The crest info", nullptr},
         {"step length with a drive",
          [&](frmRake& w) {
              crest(w);
              w.TransGrid = "x_cabtrs.grd";
              w.txtRakeLengthM->setText("c:0.25");
          },
-         &frmRake::cmdSlice, "step length", nullptr},
+         &frmRake::cmdSlice, "The step length", nullptr},
         {"fraction of 0",
          [&](frmRake& w) {
              crest(w);

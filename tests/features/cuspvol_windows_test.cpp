@@ -1,0 +1,220 @@
+// The cusp volume window run as the user runs it, in both dialects, with the scripted
+// prompt saving the cusp outline.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "features/frmCuspVol.h"
+#include "shell/filepicker.h"
+#include "support/scripted_msgbox.h"
+#include "surfer/planes.h"
+#include "surfer/surfer_fixture.h"
+
+namespace orv::test {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        out.push_back(l);
+    }
+    return out;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> v;
+    std::istringstream in(line);
+    for (std::string f; std::getline(in, f, ',');)
+        v.push_back(f);
+    return v;
+}
+
+class CuspVolWindow : public SurferTest {
+  protected:
+    // A cone of radius 4 and height 4 standing on z = 0 at (5, 5), over [0, 10]^2 at
+    // spacing 0.1, with its basal plane grid and formula file and a tooth length of 50.
+    void SetUp() override {
+        SurferTest::SetUp();
+        auto grid = [&](const std::string& name, bool cone) {
+            std::ofstream f(dir.file(name), std::ios::binary);
+            f.precision(17);
+            f << "DSAA\r\n101 101\r\n0 10\r\n0 10\r\n0 " << (cone ? 4 : 0) << "\r\n";
+            for (int r = 0; r <= 100; ++r) {
+                for (int c = 0; c <= 100; ++c) {
+                    const double d = std::hypot(c * 0.1 - 5, r * 0.1 - 5);
+                    f << (cone ? std::max(0.0, 4 - d) : 0.0) << " ";
+                }
+                f << "\r\n";
+            }
+        };
+        grid("c1.grd", true);
+        grid("c1ovplane.grd", false);
+        WritePlaneFormulaFile(dir.file("c1ovplaneform.txt"), PlaneFormulaLine(0, 0, 0));
+        dir.write("c1_tl.txt", "50\r\n");
+    }
+    void Open(frmCuspVol& w) {
+        w.picker->MoveTo(QString::fromStdString(dir.str()));
+        w.Text7->setText("c1.grd");
+    }
+    // The outline: an octagon around the cone's foot.
+    void Outline(ScriptedMsgBox& box) {
+        std::ostringstream s;
+        for (int k = 0; k < 8; ++k)
+            s << 5 + 4.8 * std::cos(k * M_PI / 4) << "," << 5 + 4.8 * std::sin(k * M_PI / 4)
+              << "\r\n";
+        const std::string text = s.str();
+        box.Expect("Use 'Digitise' to outline cusp.", MsgResult::OK, "Digitise map",
+                   [this, text] { dir.write("digit.dat", text); });
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(dir.file(name)); }
+};
+
+TEST_F(CuspVolWindow, ConeVolumeAboveItsBasePlane) {
+    for (int version : {6, 8}) {
+        SCOPED_TRACE(version);
+        UseVersion(version);
+        frmCuspVol w;
+        Open(w);
+        w.Command3->click();
+        EXPECT_EQ(w.Label7->text(), "50");
+        EXPECT_EQ(w.Text5->text(), "1");  // 50 / 50
+        EXPECT_EQ(w.Label3->text(), "0");
+        EXPECT_EQ(w.BasalPlaneGrid, dir.file("c1ovplane.grd"));
+        w.Combo1->setCurrentText("Paracone");
+        EXPECT_EQ(w.Label14->text(), "pa");
+        w.Text10->setText("4");
+        ScriptedMsgBox box;
+        Outline(box);
+        w.Command5->click();  // blanks and, as "Automatically calculate" is ticked, calculates
+        EXPECT_EQ(box.Pending(), 0u);
+        EXPECT_EQ(w.Label12->text(), "Done");
+        EXPECT_EQ(w.Label13->text(), "Done");
+        EXPECT_EQ(w.Label6->text(), "0");
+        EXPECT_EQ(w.Label8->text(), "4");
+        EXPECT_EQ(w.Text8->text(), "4");
+        EXPECT_TRUE(Exists("c1pab.grd"));
+        EXPECT_TRUE(Exists("c1pabtmp.grd"));
+        EXPECT_TRUE(Exists("c1papoints.bln"));
+        // The level grids were private and are gone.
+        EXPECT_FALSE(Exists("Plane1.grd"));
+
+        const auto t = Lines(dir.read("c1pa-50_cuspvolresults.csv"));
+        ASSERT_EQ(t.size(), 6u);
+        EXPECT_EQ(t[0],
+                  "\"IntZMin\",\"IntZMax\",\"Fract_IL\",\"Vert_dist_from_tip\","
+                  "\"Dist_from_tip\",\"Volume\",\"Pos_Surf_Area\"");
+        const auto first = Fields(t[1]);
+        ASSERT_EQ(first.size(), 8u);
+        EXPECT_EQ(first[0], "\"4\"");
+        EXPECT_EQ(first[1], "\"4\"");
+        EXPECT_EQ(first[2], "\"0/50il\"");
+        EXPECT_EQ(first[3], "0");
+        EXPECT_EQ(first[4], "0");
+        EXPECT_EQ(first[7], "\"\"");
+        const auto last = Fields(t[5]);
+        EXPECT_EQ(last[2], "\"4/50il\"");
+        EXPECT_NEAR(std::stod(last[3]), 4, 1e-9);
+        EXPECT_EQ(last[4], "4");
+        // The plane at the cone's foot: the cone's volume, pi r^2 h / 3.
+        const double cone = M_PI * 16 * 4 / 3;
+        EXPECT_NEAR(std::stod(last[5]), cone, 0.01 * cone);
+        // Its lateral surface: pi r sqrt(r^2 + h^2), within the grid's error.
+        const double side = M_PI * 4 * std::sqrt(32.0);
+        EXPECT_NEAR(std::stod(last[6]), side, 0.02 * side);
+
+        // Kept planes stay in the folder.
+        w.Check1->setChecked(false);
+        w.Command11->click();
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_TRUE(Exists("Plane" + std::to_string(i) + ".grd")) << i;
+        for (int i = 1; i <= 5; ++i)
+            std::filesystem::remove(dir.file("Plane" + std::to_string(i) + ".grd"));
+        engine::QuitAllInstances();
+    }
+}
+
+TEST_F(CuspVolWindow, RefusalsNameTheirCause) {
+    struct Case {
+        const char* what;
+        std::function<void(frmCuspVol&)> set;
+        QPushButton* frmCuspVol::*button;
+        const char* message;
+    };
+    auto topo = [this](frmCuspVol& w) {
+        Open(w);
+        w.Command3->click();
+    };
+    const Case cases[] = {
+        {"no grid", [](frmCuspVol& w) { w.Text7->setText("*.grd"); }, &frmCuspVol::Command3,
+         "Please choose grid filename"},
+        {"missing tooth length file",
+         [this](frmCuspVol& w) {
+             Open(w);
+             w.Text7->setText("c2.grd");
+         },
+         &frmCuspVol::Command3, "c2_tl.txt"},
+        {"divisor 0",
+         [this](frmCuspVol& w) {
+             Open(w);
+             w.Text1->setText("0");
+         },
+         &frmCuspVol::Command3, "must not be 0"},
+        {"divisor not a number",
+         [this](frmCuspVol& w) {
+             Open(w);
+             w.Text1->setText("fifty");
+         },
+         &frmCuspVol::Command3, "\"Divide TL by\" must be a number"},
+        {"plane text with a folder",
+         [this](frmCuspVol& w) {
+             Open(w);
+             w.txtPlaneOpt->setText("../ov");
+         },
+         &frmCuspVol::Command3, "cannot be part of a file name"},
+        {"no cusp", topo, &frmCuspVol::Command5, "Choose cusp name"},
+        {"blank before the topography",
+         [](frmCuspVol& w) { w.Combo1->setCurrentText("Metacone"); }, &frmCuspVol::Command5,
+         "Run \"Input topo grid\" first"},
+        {"calculate before blanking", topo, &frmCuspVol::Command11,
+         "Run \"Blank and analyse grids\" first"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmCuspVol w;
+        c.set(w);
+        ScriptedMsgBox box;
+        box.Expect(c.message);
+        (w.*c.button)->click();
+        EXPECT_EQ(box.Pending(), 0u);
+    }
+    // Boxes that are no numbers stop the calculation before any plane is made.
+    frmCuspVol w;
+    topo(w);
+    w.Combo1->setCurrentText("Metacone");
+    w.chkAutoCalc->setChecked(false);
+    ScriptedMsgBox box;
+    Outline(box);
+    w.Command5->click();
+    for (auto [box_, text, caption] :
+         {std::tuple{w.Text10, "4x", "No. of intervals"}, std::tuple{w.Text5, "", "Interval size"},
+          std::tuple{w.Text8, "tip", "Max to use"}}) {
+        SCOPED_TRACE(caption);
+        const QString old = box_->text();
+        box_->setText(text);
+        box.Expect(std::string("\"") + caption + "\" must be a number");
+        w.Command11->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        box_->setText(old);
+    }
+    EXPECT_FALSE(Exists("c1me-50_cuspvolresults.csv"));
+}
+
+}  // namespace
+}  // namespace orv::test
