@@ -19,27 +19,30 @@ using orv::AspectSlopeMode;
 constexpr int kSize = 1000;
 constexpr double kSpacing = 0.01;
 
-// A tooth-like surface: four cusps on a tilted crown, with an empty ring around it.
+// A tooth-like surface of n x n cells: four cusps on a tilted crown, with an empty ring
+// around it when `emptyRing`.
+orv::XYZMatrix ToothSurface(int n, double spacing, bool emptyRing) {
+    orv::XYZMatrix w(n, n);
+    struct Cusp {
+        double x, y, h, s;
+    };
+    const Cusp cusps[] = {
+        {2.7, 2.4, 1.2, 1.1}, {7.1, 2.6, 1.0, 1.2}, {2.9, 7.3, 0.9, 1.0}, {6.8, 7.0, 1.1, 1.1}};
+    for (int j = 1; j <= n; ++j)
+        for (int i = 1; i <= n; ++i) {
+            const double x = spacing * (i - 1), y = spacing * (j - 1);
+            double z = 0.2 + 0.05 * x;
+            for (const Cusp& c : cusps)
+                z += c.h * std::exp(-((x - c.x) * (x - c.x) + (y - c.y) * (y - c.y)) /
+                                    (2 * c.s * c.s));
+            const bool edge = i == 1 || j == 1 || i == n || j == n;
+            w(i, j) = orv::XYZPoint{x, y, emptyRing && edge ? orv::kEmptyZ : z};
+        }
+    return w;
+}
+
 const orv::XYZMatrix& Work() {
-    static const orv::XYZMatrix m = [] {
-        orv::XYZMatrix w(kSize, kSize);
-        struct Cusp {
-            double x, y, h, s;
-        };
-        const Cusp cusps[] = {
-            {2.7, 2.4, 1.2, 1.1}, {7.1, 2.6, 1.0, 1.2}, {2.9, 7.3, 0.9, 1.0}, {6.8, 7.0, 1.1, 1.1}};
-        for (int j = 1; j <= kSize; ++j)
-            for (int i = 1; i <= kSize; ++i) {
-                const double x = kSpacing * (i - 1), y = kSpacing * (j - 1);
-                double z = 0.2 + 0.05 * x;
-                for (const Cusp& c : cusps)
-                    z += c.h * std::exp(-((x - c.x) * (x - c.x) + (y - c.y) * (y - c.y)) /
-                                        (2 * c.s * c.s));
-                const bool edge = i == 1 || j == 1 || i == kSize || j == kSize;
-                w(i, j) = orv::XYZPoint{x, y, edge ? orv::kEmptyZ : z};
-            }
-        return w;
-    }();
+    static const orv::XYZMatrix m = ToothSurface(kSize, kSpacing, true);
     return m;
 }
 
@@ -145,26 +148,7 @@ BENCHMARK(BM_PartDescribeSlopes)->Unit(benchmark::kMillisecond);
 // GDAL's own in-memory computation on the same surface (bench/texture_vs_gdal.py). Wall
 // time and the CPU time of all threads.
 const orv::XYZMatrix& Work2001() {
-    static const orv::XYZMatrix m = [] {
-        constexpr int n = 2001;
-        constexpr double spacing = 10.0 / (n - 1);
-        orv::XYZMatrix w(n, n);
-        struct Cusp {
-            double x, y, h, s;
-        };
-        const Cusp cusps[] = {
-            {2.7, 2.4, 1.2, 1.1}, {7.1, 2.6, 1.0, 1.2}, {2.9, 7.3, 0.9, 1.0}, {6.8, 7.0, 1.1, 1.1}};
-        for (int j = 1; j <= n; ++j)
-            for (int i = 1; i <= n; ++i) {
-                const double x = spacing * (i - 1), y = spacing * (j - 1);
-                double z = 0.2 + 0.05 * x;
-                for (const Cusp& c : cusps)
-                    z += c.h * std::exp(-((x - c.x) * (x - c.x) + (y - c.y) * (y - c.y)) /
-                                        (2 * c.s * c.s));
-                w(i, j) = orv::XYZPoint{x, y, z};
-            }
-        return w;
-    }();
+    static const orv::XYZMatrix m = ToothSurface(2001, 10.0 / 2000, false);
     return m;
 }
 void InMemory(benchmark::State& state, bool slope) {
