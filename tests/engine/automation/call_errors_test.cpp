@@ -14,17 +14,6 @@ using engine::AutomationError;
 using engine::Missing;
 using engine::Variant;
 
-void ExpectError(const std::function<void()>& call, const std::vector<std::string>& mentions) {
-    try {
-        call();
-        ADD_FAILURE() << "no AutomationError";
-    } catch (const AutomationError& e) {
-        const std::string msg = e.what();
-        for (const auto& m : mentions)
-            EXPECT_NE(msg.find(m), std::string::npos) << msg;
-    }
-}
-
 TEST_F(EngineTest, WrongCallsNameTheMemberOrArgument) {
     const std::string data = WritePlaneData("pts.dat");
     const std::string out = dir.file("o.grd");
@@ -122,7 +111,7 @@ TEST_F(EngineTest, WrongCallsNameTheMemberOrArgument) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ExpectError(c.call, c.mentions);
+        ExpectAutomationError(c.call, c.mentions);
     }
 }
 
@@ -136,9 +125,9 @@ TEST_F(EngineTest, PlotMembersCalledWronglyAreAutomationErrors) {
                           "Select", "TransformSel", "Deselect", "Shapes.AddReliefMap",
                           "Shapes.AddContourMap", "Shapes.AddText", "DefaultFont"}) {
         SCOPED_TRACE(m);
-        ExpectError([&] { v6->v6(m, {"in.grd", Missing, Missing, 0}); }, {m});
-        ExpectError([&] { v8->v8(m, {{"InGrid", "in.grd"}, {"OutGrid", "out.grd"}}); }, {m});
-        ExpectError([&] { v8->v8pos(m, {"in.grd", 4}); }, {m});
+        ExpectAutomationError([&] { v6->v6(m, {"in.grd", Missing, Missing, 0}); }, {m});
+        ExpectAutomationError([&] { v8->v8(m, {{"InGrid", "in.grd"}, {"OutGrid", "out.grd"}}); }, {m});
+        ExpectAutomationError([&] { v8->v8pos(m, {"in.grd", 4}); }, {m});
     }
     EXPECT_EQ(v6->DocumentsCount(), 0);
     EXPECT_EQ(v8->DocumentsCount(), 0);
@@ -262,7 +251,7 @@ TEST_F(EngineTest, BadInputFilesNameTheFileAndLeaveNoOutput) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string out = dir.file("out" + std::to_string(++n) + ".dat");
-        ExpectError([&] { c.call(out); }, {c.names});
+        ExpectAutomationError([&] { c.call(out); }, {c.names});
         EXPECT_FALSE(std::filesystem::exists(out)) << "no output under its final name";
     }
     EXPECT_EQ(app->DocumentsCount(), 0) << "a failed call opens no document";
@@ -273,7 +262,7 @@ TEST_F(EngineTest, TooFewPointsIsAnErrorNotACrash) {
     auto app = V6();
     for (int code : {3, 6}) {  // regression and triangulation need three points
         SCOPED_TRACE(code);
-        ExpectError(
+        ExpectAutomationError(
             [&] {
                 app->v6("GridData", {dir.file("two.dat"), 0, 1, 2, 0.0, 1.0, 0.0, 1.0, Missing,
                                      Missing, 3, 3, code, dir.file("o.grd")});

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/automation/application.h"
 #include "engine/automation/registry.h"
@@ -20,6 +22,19 @@ struct Plane {
     double a = 0.5, b = -0.25, c = 3.0;
     double operator()(double x, double y) const { return a * x + b * y + c; }
 };
+
+// The call fails with an AutomationError whose message names each of `mentions`.
+inline void ExpectAutomationError(const std::function<void()>& call,
+                                  const std::vector<std::string>& mentions) {
+    try {
+        call();
+        ADD_FAILURE() << "no AutomationError";
+    } catch (const engine::AutomationError& e) {
+        const std::string msg = e.what();
+        for (const auto& m : mentions)
+            EXPECT_NE(msg.find(m), std::string::npos) << msg;
+    }
+}
 
 class EngineTest : public ::testing::Test {
   protected:

@@ -18,7 +18,6 @@ namespace {
 
 using engine::Application;
 using engine::ArrayRef;
-using engine::AutomationError;
 using engine::DoubleArray;
 using engine::Grid;
 using engine::kBlank;
@@ -345,14 +344,7 @@ TEST_F(FilterVolumeTest, WrongCallsLeaveNoOutput) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            c.call();
-            ADD_FAILURE() << "no AutomationError";
-        } catch (const AutomationError& e) {
-            const std::string msg = e.what();
-            for (const auto& m : c.mentions)
-                EXPECT_NE(msg.find(m), std::string::npos) << msg;
-        }
+        ExpectAutomationError(c.call, c.mentions);
         EXPECT_FALSE(std::filesystem::exists(out));
     }
     int files = 0;

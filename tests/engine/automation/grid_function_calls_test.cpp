@@ -20,7 +20,6 @@ namespace orv::test {
 namespace {
 
 using engine::Application;
-using engine::AutomationError;
 using engine::Grid;
 using engine::GridFormat;
 using engine::kBlank;
@@ -434,13 +433,7 @@ TEST_F(EngineTest, BadTransformFormulaCalculusAndExtractCallsLeaveNoOutput) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            c.call();
-            ADD_FAILURE() << "no AutomationError";
-        } catch (const AutomationError& e) {
-            for (const auto& m : c.mentions)
-                EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << e.what();
-        }
+        ExpectAutomationError(c.call, c.mentions);
         EXPECT_FALSE(std::filesystem::exists(out));
     }
 }

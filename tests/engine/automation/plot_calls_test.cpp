@@ -10,23 +10,11 @@
 namespace orv::test {
 namespace {
 
-using engine::AutomationError;
 using engine::Missing;
 using engine::V8Get;
 using engine::V8Set;
 using engine::Variant;
 namespace plot = engine::plot;
-
-void ExpectError(const std::function<void()>& call, const std::vector<std::string>& mentions) {
-    try {
-        call();
-        ADD_FAILURE() << "no AutomationError";
-    } catch (const AutomationError& e) {
-        const std::string msg = e.what();
-        for (const auto& m : mentions)
-            EXPECT_NE(msg.find(m), std::string::npos) << msg;
-    }
-}
 
 double Num(const Variant& v) {
     return v.ToNumber("test");
@@ -336,7 +324,7 @@ TEST_F(PlotCalls, RefusalsNameWhatIsWrong) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ExpectError(c.call, c.mentions);
+        ExpectAutomationError(c.call, c.mentions);
     }
 }
 
