@@ -9,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "csvview/views.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "shared/linereader.h"
@@ -641,48 +642,24 @@ std::vector<std::uint8_t> ToothGreyLevels(const Tooth& t) {
 
 std::string ToothVrmlText(const Tooth& t, const std::string& path) {
     auto pos = [](double v) { return StrForm(RoundHalfEven(v, 3)); };
-    const std::string q = "\"";
-    const char* nl = "\r\n";
     std::ostringstream o;
-    o << "#VRML V2.0 utf8" << nl;
-    o << "# VRML of " << path << nl << nl;
-    o << "NavigationInfo {" << nl;
-    o << "  type [    " << q << "EXAMINE" << q << "," << q << "ANY" << q << " ] }" << nl << nl;
-    o << "Background { skyColor [ 1 1 1, 1 1 1, 1 1 1 ]" << nl;
-    o << "  skyAngle [ 1.309, 1.571 ]" << nl;
-    o << "  groundColor [ 1 1 1, 1 1 1 ]" << nl;
-    o << "  groundAngle 1.57 }" << nl << nl;
-    o << "DirectionalLight {" << nl;
-    o << "  direction -1 -1 -1" << nl;
-    o << "  intensity 0.25 }" << nl << nl;
-    o << "Viewpoint {" << nl;
-    o << "  description " << q << "Start" << q << nl;
-    o << "  position " << pos((t.XLines() - 1) / 2.0) << " " << pos(2.5 * t.zMax) << " "
-      << pos((t.YLines() - 1) / 2.0) << nl;
-    o << "  orientation 0 0.707 0.707 3.141 }" << nl << nl;
-    o << "Transform {" << nl;
-    o << "   scale 1 1 1" << nl;
-    o << "   children [" << nl;
-    o << "      Shape {" << nl;
-    o << "         appearance Appearance {" << nl;
-    o << "            material Material {" << nl;
-    o << "               diffuseColor 0 0.25 1.0" << nl;
-    o << "               shininess 0.2 } }" << nl;
-    o << "         geometry ElevationGrid {" << nl;
-    o << "            xDimension " << PrintedForm(t.XLines()) << nl;
-    o << "            zDimension " << PrintedForm(t.YLines()) << nl;
-    o << "            xSpacing 1" << nl;
-    o << "            zSpacing 1" << nl;
-    o << "            creaseAngle 30" << nl;
-    o << "            height [" << nl;
+    o << VrmlSceneHead({.comment = "# VRML of " + path,
+                        .position = pos((t.XLines() - 1) / 2.0) + " " + pos(2.5 * t.zMax) + " " +
+                                    pos((t.YLines() - 1) / 2.0),
+                        .orientation = "0 0.707 0.707 3.141",
+                        .scale = "1",
+                        .xDimension = t.XLines(),
+                        .zDimension = t.YLines(),
+                        .xSpacing = "1",
+                        .zSpacing = "1"});
     for (int j = 1; j <= t.YLines(); ++j) {
         for (int k = 1; k <= t.XLines(); ++k) {
             const double z = t.grid(t.XLines() - k + 1, j).z;
             o << PrintedForm(z == kEmptyZ ? t.zMin : z);
         }
-        o << nl;
+        o << "\r\n";
     }
-    o << "] } } ] }" << nl;
+    o << "] } } ] }\r\n";
     return o.str();
 }
 

@@ -89,36 +89,13 @@ Readout ReadoutFor(const XYZMatrix& m, const CellUnderMouse& cell,
     return r;
 }
 
-namespace {
-// A number as the print-style writer puts it in a run: a blank in front when not
-// negative, one blank after.
-std::string Printed(double v) {
-    return StrForm(v) + " ";
-}
-}  // namespace
-
-std::string VrmlPreviewText(const VrmlPreviewInput& in) {
-    Progress quiet;
-    return VrmlPreviewText(in, quiet);
-}
-
-std::string VrmlPreviewText(const VrmlPreviewInput& in, Progress& progress) {
-    double xInt = in.xInt, yInt = in.yInt;
-    if (xInt == 0 && yInt == 0) xInt = yInt = 1;
-    const bool fine = xInt <= 1;
-    const double scale = fine ? 10 : 0.01;
-    const std::string s = fine ? "10" : "0.01";
-    const double sx = (in.readXLines - 1) * xInt * scale;
-    const double sy = (in.readYLines - 1) * yInt * scale;
-    const double px = 8 * scale + sx / 2;
-    const double ph = scale * (in.zMax + 8);
-    const double pz = 8 * scale + sy / 2;
-    auto pos = [](double v) { return StrForm(RoundHalfEven(v, 3)); };
+std::string VrmlSceneHead(const VrmlScene& scene) {
     const std::string q = "\"";
     const char* nl = "\r\n";
-
     std::ostringstream o;
-    o << "#VRML V2.0 utf8" << nl << nl;
+    o << "#VRML V2.0 utf8" << nl;
+    if (!scene.comment.empty()) o << scene.comment << nl;
+    o << nl;
     o << "NavigationInfo {" << nl;
     o << "  type [    " << q << "EXAMINE" << q << "," << q << "ANY" << q << " ] }" << nl << nl;
     o << "Background { skyColor [ 1 1 1, 1 1 1, 1 1 1 ]" << nl;
@@ -130,10 +107,10 @@ std::string VrmlPreviewText(const VrmlPreviewInput& in, Progress& progress) {
     o << "  intensity 0.25 }" << nl << nl;
     o << "Viewpoint {" << nl;
     o << "  description " << q << "Start" << q << nl;
-    o << "  position " << pos(px) << " " << pos(ph) << " " << pos(pz) << nl;
-    o << "  orientation -0.3 0.60 0.3 1.080 }" << nl << nl;
+    o << "  position " << scene.position << nl;
+    o << "  orientation " << scene.orientation << " }" << nl << nl;
     o << "Transform {" << nl;
-    o << "   scale " << s << " " << s << " " << s << nl;
+    o << "   scale " << scene.scale << " " << scene.scale << " " << scene.scale << nl;
     o << "   children [" << nl;
     o << "      Shape {" << nl;
     o << "         appearance Appearance {" << nl;
@@ -141,24 +118,53 @@ std::string VrmlPreviewText(const VrmlPreviewInput& in, Progress& progress) {
     o << "               diffuseColor 0 0.25 1.0" << nl;
     o << "               shininess 0.2 } }" << nl;
     o << "         geometry ElevationGrid {" << nl;
-    const int nx = in.grid ? in.grid->nx : 0;
-    const int ny = in.grid ? in.grid->ny : 0;
-    o << "            xDimension " << Printed(nx) << nl;
-    o << "            zDimension " << Printed(ny) << nl;
-    o << "            xSpacing " << FormatGeneral(RoundHalfEven(xInt, 4)) << nl;
-    o << "            zSpacing " << FormatGeneral(RoundHalfEven(yInt, 4)) << nl;
+    o << "            xDimension " << PrintedForm(scene.xDimension) << nl;
+    o << "            zDimension " << PrintedForm(scene.zDimension) << nl;
+    o << "            xSpacing " << scene.xSpacing << nl;
+    o << "            zSpacing " << scene.zSpacing << nl;
     o << "            creaseAngle 30" << nl;
     o << "            height [" << nl;
+    return o.str();
+}
+
+std::string VrmlPreviewText(const VrmlPreviewInput& in) {
+    Progress quiet;
+    return VrmlPreviewText(in, quiet);
+}
+
+std::string VrmlPreviewText(const VrmlPreviewInput& in, Progress& progress) {
+    double xInt = in.xInt, yInt = in.yInt;
+    if (xInt == 0 && yInt == 0) xInt = yInt = 1;
+    const bool fine = xInt <= 1;
+    const double scale = fine ? 10 : 0.01;
+    const double sx = (in.readXLines - 1) * xInt * scale;
+    const double sy = (in.readYLines - 1) * yInt * scale;
+    const double px = 8 * scale + sx / 2;
+    const double ph = scale * (in.zMax + 8);
+    const double pz = 8 * scale + sy / 2;
+    auto pos = [](double v) { return StrForm(RoundHalfEven(v, 3)); };
+    const int nx = in.grid ? in.grid->nx : 0;
+    const int ny = in.grid ? in.grid->ny : 0;
+
+    std::ostringstream o;
+    o << VrmlSceneHead({.comment = "",
+                        .position = pos(px) + " " + pos(ph) + " " + pos(pz),
+                        .orientation = "-0.3 0.60 0.3 1.080",
+                        .scale = fine ? "10" : "0.01",
+                        .xDimension = nx,
+                        .zDimension = ny,
+                        .xSpacing = FormatGeneral(RoundHalfEven(xInt, 4)),
+                        .zSpacing = FormatGeneral(RoundHalfEven(yInt, 4))});
     for (int j = 1; j <= ny; ++j) {
         progress.Step(j - 1, ny);
         std::string line;
         for (int k = 1; k <= nx; ++k) {
             const double z = (*in.grid)(nx - k + 1, j).z;
-            line += Printed(z == kEmptyZ ? in.zMin : z);
+            line += PrintedForm(z == kEmptyZ ? in.zMin : z);
         }
-        o << line << nl;
+        o << line << "\r\n";
     }
-    o << "] } } ] }" << nl;
+    o << "] } } ] }\r\n";
     return o.str();
 }
 

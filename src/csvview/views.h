@@ -60,6 +60,20 @@ Readout ReadoutFor(const XYZMatrix& m, const CellUnderMouse& cell, std::optional
 
 // ---- VRML preview ----
 
+// The VRML 2.0 scene the preview and a multi-tooth file's teeth are written as: a white
+// background, one light, a "Start" viewpoint and a blue elevation grid.
+struct VrmlScene {
+    std::string comment;                // a line under the header ("# ..."); empty: none
+    std::string position, orientation;  // of the viewpoint
+    std::string scale;                  // the grid's, the same on the three axes
+    int xDimension = 0, zDimension = 0;
+    std::string xSpacing, zSpacing;
+};
+// The scene's text up to the opening of the heights ("height ["), lines ending CR LF. The
+// caller writes one line of heights a grid row and closes with "] } } ] }".
+std::string VrmlSceneHead(const VrmlScene& scene);
+
+
 struct VrmlPreviewInput {
     const XYZMatrix* grid = nullptr;  // the loaded grid
     double xInt = 0, yInt = 0;        // spacings (both 0 before any read: taken as 1)
