@@ -10,13 +10,6 @@
 
 namespace orv {
 
-void CheckNameText(const std::string& text, const std::string& what) {
-    for (const char* bad : {"\\", "/", ":", ".."})
-        if (text.find(bad) != std::string::npos)
-            throw UserError("\"" + text + "\" in \"" + what + "\" may not hold \"\\\", \"/\", " +
-                            "\":\" or \"..\": it becomes part of a file name beside the grid.");
-}
-
 std::string CurvSmoothTag(bool gaussian, const std::string& nText, const std::string& wText,
                           const std::string& passesText) {
     return std::string(gaussian ? "_glp" : "_fwa") + nText + "," + wText + "x" + passesText;
@@ -35,9 +28,10 @@ OccAngle OcclusalAngle(double x1, double y1, double x2, double y2) {
     const double dx = x1 - x2, dy = y1 - y2;
     const double len = std::sqrt(dx * dx + dy * dy);
     if (!(len > 0))
-        throw UserError("The two digitised points coincide, so they give no direction. "
-                        "Digitise two different points along the occlusal vector.",
-                        "Occlusal vector");
+        throw UserError(
+            "The two digitised points coincide, so they give no direction. "
+            "Digitise two different points along the occlusal vector.",
+            "Occlusal vector");
     double theta = ArcCos(dx / len) * 180 / 3.14159;
     if (dy < 0 && dx != 0) theta = 360 - theta;
     return {theta, FormatPattern(theta, "##0.00")};
@@ -55,8 +49,7 @@ std::optional<CurvExtent> CrestCurvExtent(const std::vector<CrestRow>& rows) {
 }
 
 ThresholdRange CurvThresholds(double curvMin, double curvMax, double step) {
-    if (!(step > 0))
-        throw UserError("The interval size must be a number above 0.", "Values");
+    if (!(step > 0)) throw UserError("The interval size must be a number above 0.", "Values");
     ThresholdRange t;
     t.minR = Int(1000 * curvMin) / 1000;
     t.maxR = (Int(1000 * curvMax) + 1) / 1000;
@@ -191,10 +184,6 @@ Alternation Alternate(const std::string& current, const std::string& a1, const s
         a.text = a1;
     a.again = a.text == a2 && a1 != a2;
     return a;
-}
-
-std::string RunFirst(const std::string& step, const std::string& why) {
-    return "Run \"" + step + "\" first: " + why + ".";
 }
 
 }  // namespace orv

@@ -8,11 +8,6 @@
 
 namespace orv {
 
-// A typed text that becomes part of a file name must keep the file in the grid's
-// folder: "\", "/", ":" and ".." are refused with a UserError naming `what` (the box's
-// caption) and the text.
-void CheckNameText(const std::string& text, const std::string& what);
-
 // The smoothing tag: "_fwa" (average) or "_glp" (Gaussian), the row/column count, ",",
 // the weight, "x" and the passes, each as typed ("_fwa9,4x3").
 std::string CurvSmoothTag(bool gaussian, const std::string& nText, const std::string& wText,
@@ -103,8 +98,5 @@ struct Alternation {
     bool again = false;
 };
 Alternation Alternate(const std::string& current, const std::string& a1, const std::string& a2);
-
-// "Run "<step>" first." with what needs it.
-std::string RunFirst(const std::string& step, const std::string& why);
 
 }  // namespace orv

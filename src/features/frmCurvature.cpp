@@ -217,8 +217,7 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
     OnEvent(Text5, &QLineEdit::textChanged, this, "Length of square", [this] { Text5_Change(); });
     OnEvent(Text6, &QLineEdit::textChanged, this, "Interval size", [this] { Text6_Change(); });
     OnEvent(Text8, &QLineEdit::textChanged, this, "Range to use", [this] { Text8_Change(); });
-    OnEvent(Text10, &QLineEdit::textChanged, this, "No. of intervals",
-            [this] { Text10_Change(); });
+    OnEvent(Text10, &QLineEdit::textChanged, this, "No. of intervals", [this] { Text10_Change(); });
 }
 
 void frmCurvature::Form_Load() {

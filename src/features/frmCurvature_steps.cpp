@@ -11,6 +11,7 @@
 #include "engine/automation/application.h"
 #include "engine/automation/plotobjects.h"
 #include "engine/automation/variant.h"
+#include "features/featuresteps.h"
 #include "features/frmCurvature.h"
 #include "gridfns/gridops.h"
 #include "gridfns/scratch.h"
@@ -49,8 +50,7 @@ Variant V8(engine::Application& app, const std::string& grid, const std::string&
 }
 
 const char* kStage1 =
-    "\"Smoothing\" (tab \"1a. Smooth and curvature\") or \"Input smoothed topo grid\" (tab "
-    "\"1b. Input grids\")";
+    "Smoothing\" (tab \"1a. Smooth and curvature\") or \"Input smoothed topo grid";
 
 }  // namespace
 
@@ -60,12 +60,13 @@ void frmCurvature::AttachIfNeeded() {
 
 void frmCurvature::NeedGrids(const char* step, bool curvature) const {
     if (TopoGrid.empty())
-        throw UserError(RunFirst(kStage1, std::string(step) +
-                                              " needs the smoothed topography grid they set"));
+        throw UserError(RunFirstMessage(
+            kStage1, std::string(step) + " needs the smoothed topography grid they set."));
     if (curvature && CurvGrid.empty())
-        throw UserError(RunFirst("Curvature\" (tab \"1a. Smooth and curvature\") or \"Input "
-                                 "smoothed topo grid\" with \"Input curvature grid automat.",
-                                 std::string(step) + " needs the curvature grid they set"));
+        throw UserError(
+            RunFirstMessage("Curvature\" (tab \"1a. Smooth and curvature\") or \"Input "
+                            "smoothed topo grid\" with \"Input curvature grid automat.",
+                            std::string(step) + " needs the curvature grid they set."));
 }
 
 // A contour map of the grid: version 6 MapContour; version 8 into a new plot document,
@@ -80,9 +81,9 @@ void frmCurvature::PlotContour(const std::string& grid, bool newDocument, bool s
     if (newDocument || !active || !std::dynamic_pointer_cast<engine::PlotDocument>(active))
         V8(app, grid, "Documents.Add", {{"DocType", 1}});
     const Variant doc = app.v8("Documents.Item", {{"Index", app.v8("ActiveDocument.Name", {})}});
-    const Variant map =
-        Named(grid, "AddContourMap",
-              [&] { return engine::V8Get(doc, "Shapes.AddContourMap", {{"GridFileName", grid}}); });
+    const Variant map = Named(grid, "AddContourMap", [&] {
+        return engine::V8Get(doc, "Shapes.AddContourMap", {{"GridFileName", grid}});
+    });
     if (!scaleBarAndLabel) return;
     const double length = Val(Str(txtScaleBar->text()));
     const Variant bar = engine::V8Get(map, "ScaleBars.Add");
@@ -96,8 +97,8 @@ void frmCurvature::PlotContour(const std::string& grid, bool newDocument, bool s
     engine::V8Get(doc, "Shapes.AddText",
                   {{"X", 10.44 - xLength / 2},
                    {"Y", 13.5 - yLength / 2},
-                   {"Text", GridBase + SmoothTag + "_curv" + FormatGeneral(Val(Str(Text3->text()))) +
-                                ".grd"}});
+                   {"Text", GridBase + SmoothTag + "_curv" +
+                                FormatGeneral(Val(Str(Text3->text()))) + ".grd"}});
 }
 
 // ---- stage 1
@@ -116,7 +117,7 @@ void frmCurvature::Smooth() {
     if (!passes || *passes < 0 || *passes != Int(*passes) || *passes > 1000)
         throw UserError("No. of times to smooth must be a whole number from 0 to 1000.");
     const int p = static_cast<int>(*passes);
-    CheckNameText(passesText, "No. of times to smooth");
+    RequireNameText(passesText, "No. of times to smooth");
     if (p == 0) {
         SmoothTag = "sm0";
         TopoGrid = GridStem + "sm0.grd";
@@ -128,8 +129,8 @@ void frmCurvature::Smooth() {
     const double n = Val(nText);
     const double w = Val(wText);
     if (!FilterSizeOdd(n) || n > 1001) throw UserError("No. row/col must be odd number.");
-    CheckNameText(nText, "No. row/col");
-    CheckNameText(wText, "Weight");
+    RequireNameText(nText, "No. row/col");
+    RequireNameText(wText, "Weight");
     SmoothTag = CurvSmoothTag(optSmGauss->isChecked(), nText, wText, passesText);
     TopoGrid = GridStem + SmoothTag + ".grd";
     engine::Application& app = *SurferApp;
@@ -191,7 +192,10 @@ void frmCurvature::Curve() {
                {TopoGrid, 0, 2, angle, Missing, Missing, Missing, Missing, direction(a)});
         else
             V8(app, TopoGrid, "GridCalculus",
-               {{"InGrid", TopoGrid}, {"Operation", 3}, {"Param1", angle}, {"OutGrid", direction(a)}});
+               {{"InGrid", TopoGrid},
+                {"Operation", 3},
+                {"Param1", angle},
+                {"OutGrid", direction(a)}});
     }
     auto max = [&](const std::string& a, const std::string& b, const std::string& c) {
         if (SurferIsV6())
@@ -203,8 +207,7 @@ void frmCurvature::Curve() {
     max(direction(0), direction(1), maximum(0));
     for (int c = 1; c <= steps.K - 1; ++c)
         max(direction(c + 1), maximum(c - 1), maximum(c));
-    const std::string result =
-        GridStem + SmoothTag + "_curv" + FormatGeneral(steps.d) + ".grd";
+    const std::string result = GridStem + SmoothTag + "_curv" + FormatGeneral(steps.d) + ".grd";
     CopyReplacing(maximum(steps.K - 1), result);
     CurvGrid = result;
     PlotContour(CurvGrid, false, true);
@@ -213,9 +216,9 @@ void frmCurvature::Curve() {
 void frmCurvature::CurveOVAngle() {
     BusyCursor busy;
     NeedGrids("\"Curvature\" (Occlusal angle)", false);
-    const auto pts = GetDigitisedPoints("Use 'Digitise' to define occlusal vector with two points.",
-                                        "digit.dat", Str(Label1->text()), GridStem + "OV.dat", 2,
-                                        TopoGrid);
+    const auto pts =
+        GetDigitisedPoints("Use 'Digitise' to define occlusal vector with two points.", "digit.dat",
+                           Str(Label1->text()), GridStem + "OV.dat", 2, TopoGrid);
     if (!pts) return;
     const OccAngle a = OcclusalAngle((*pts)[0].x, (*pts)[0].y, (*pts)[1].x, (*pts)[1].y);
     AttachIfNeeded();
@@ -246,7 +249,7 @@ void frmCurvature::Input_Top() {
     SmoothTag.clear();
     if (!chkInputCurvGrid->isChecked()) return;
     const std::string tag = Str(txtInputCurvText->text());
-    CheckNameText(tag, "Input curvature grid automat.");
+    RequireNameText(tag, "Input curvature grid automat.");
     SurferApp = AttachSurfer(false);
     CurvGrid = GridStem + tag + ".grd";
     if (Check1->isChecked()) PlotContour(CurvGrid, true, false);
@@ -270,7 +273,7 @@ void frmCurvature::Input_Curv() {
 
 std::string frmCurvature::CrestTag() const {
     const std::string length = Str(txtCrestLength->text());
-    CheckNameText(length, "Approximate crest length");
+    RequireNameText(length, "Approximate crest length");
     return GridStem + (chkCID->isChecked() ? CrestCode : std::string()) + length;
 }
 
@@ -307,8 +310,8 @@ void frmCurvature::SliceOnce() {
                         " rows) do not match: the two grids must have the same nodes.");
     std::vector<CrestRow> rows(ts.size());
     for (std::size_t r = 0; r < ts.size(); ++r)
-        rows[r] = {ts[r].x, ts[r].y, ts[r].z, ts[r].dist, cs[r].z,
-                   ts[r].z > kCrestBlank || cs[r].z > kCrestBlank};
+        rows[r] = {ts[r].x,    ts[r].y, ts[r].z,
+                   ts[r].dist, cs[r].z, ts[r].z > kCrestBlank || cs[r].z > kCrestBlank};
     const auto extent = CrestCurvExtent(rows);
     if (!extent)
         throw UserError("The crest digitised on " + TopoGrid +
@@ -343,17 +346,17 @@ void frmCurvature::Calculate() {
     const auto step = ParseWholeNumber(Str(Text6->text()));
     if (!top || !count || !step || *top == 0 || *count == 0 || *step == 0)
         throw UserError("Error - Enter all values", "Values");
+    const std::string tag = CrestTag();
     if (CrestRows.empty())
-        throw UserError(RunFirst("Slice and analyse grids",
-                                 "\"Calculate\" works on the rows of the last slice"));
+        throw UserError(RunFirstMessage("Slice and analyse grids",
+                                        "\"Calculate\" works on the rows of the last slice."));
     const std::int64_t N = CLngHalfEven(*count);
     if (N < 1 || N > 100000)
         throw UserError("No. of intervals must be a whole number from 1 to 100000.", "Values");
-    const std::string tag = CrestTag();
-    WriteWholeFile(tag + "_curvslresults.csv",
-                   CrestCurvatureTable(CrestRows, CurvMin, CurvMax, *top, static_cast<int>(N),
-                                       *step),
-                   "crest curvature table");
+    WriteWholeFile(
+        tag + "_curvslresults.csv",
+        CrestCurvatureTable(CrestRows, CurvMin, CurvMax, *top, static_cast<int>(N), *step),
+        "crest curvature table");
 }
 
 void frmCurvature::Next_Crest() {
@@ -417,7 +420,7 @@ void frmCurvature::AreaOnce() {
     const bool square = optAreaSquare->isChecked();
     if (square) {
         const std::string sideText = Str(Text5->text());
-        CheckNameText(sideText, "Length of square");
+        RequireNameText(sideText, "Length of square");
         const double f = optUnitsUM->isChecked() ? 1 : 0.001;
         side = Val(sideText);
         Label25->setText(QStr(StrForm(side * side)));
@@ -428,10 +431,11 @@ void frmCurvature::AreaOnce() {
                                     "digit.dat", folder, tag + ".dat", 1, CurvGrid))
                 return;
         } else if (!IsPlainFile(tag + ".dat")) {
-            throw UserError(RunFirst("Digitise area",
-                                     "with \"Use previously digitised point\" not ticked; no "
-                                     "corner was digitised for the square of " +
-                                         sideText + " (" + tag + ".dat)"));
+            throw UserError(
+                RunFirstMessage("Digitise area",
+                                "with \"Use previously digitised point\" not ticked; no "
+                                "corner was digitised for the square of " +
+                                    sideText + " (" + tag + ".dat)."));
         }
         const std::vector<XYPoint> corner = ReadDigitPoints(tag + ".dat");
         if (corner.empty()) throw UserError("The corner file " + tag + ".dat holds no point.");
@@ -439,7 +443,7 @@ void frmCurvature::AreaOnce() {
                        "blanking file");
     } else {
         const std::string text = Str(Text4->text());
-        CheckNameText(text, "Number or text to distinguish area");
+        RequireNameText(text, "Number or text to distinguish area");
         tag = GridStem + "_ciac-" + text;
         if (!DigitisePromptAndCopy("Use 'Digitise' to define irregular area.", "digit.dat", folder,
                                    tag + ".dat", CurvGrid))

@@ -1,0 +1,473 @@
+// The curvature window as the user runs it, with the built-in engine in process, in
+// both dialects: the scripted prompt saves digit.dat, the buttons are clicked, and the
+// grids and tables written are checked against figures worked out by hand from
+// synthetic grids (a flat topography and a curvature rising along x).
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "engine/automation/application.h"
+#include "engine/automation/documents.h"
+#include "engine/grid/gridfile.h"
+#include "features/frmCurvature.h"
+#include "platform/core/busy.h"
+#include "shell/filepicker.h"
+#include "support/scripted_msgbox.h"
+#include "surfer/surfer_fixture.h"
+
+namespace orv::test {
+namespace {
+
+constexpr double kBlankZ = 1.70141e38;
+
+class CurvatureWindow : public SurferTest, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        SurferTest::SetUp();
+        UseVersion(GetParam());
+        w = std::make_unique<frmCurvature>();
+        w->Form_Load();
+        w->picker1->MoveTo(QString::fromStdString(dir.str()));
+    }
+    void TearDown() override {
+        w.reset();
+        EXPECT_EQ(BusyCursorDepth(), 0);
+        SurferTest::TearDown();
+    }
+    bool V6() const { return GetParam() == 6; }
+
+    // An 11 x 9 text grid of z = f(x, y) over [0, 10] x [0, 8], nodes one unit apart.
+    void WriteGrid(const std::string& name, const std::function<double(double, double)>& f) {
+        std::ofstream o(dir.file(name), std::ios::binary);
+        o.precision(17);
+        double lo = 1e300, hi = -1e300;
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 11; ++c)
+                if (f(c, r) < 1e37) {
+                    lo = std::min(lo, f(c, r));
+                    hi = std::max(hi, f(c, r));
+                }
+        o << "DSAA\r\n11 9\r\n0 10\r\n0 8\r\n" << lo << " " << hi << "\r\n";
+        for (int r = 0; r < 9; ++r) {
+            for (int c = 0; c < 11; ++c)
+                o << f(c, r) << " ";
+            o << "\r\n";
+        }
+    }
+    // The flat topography t1.grd (z = 1) and its curvature grid under the default tag,
+    // curvature x / 100.
+    void WriteTooth(const std::function<double(double, double)>& curv = [](double x, double) {
+        return x / 100;
+    }) {
+        WriteGrid("t1.grd", [](double, double) { return 1.0; });
+        WriteGrid("t1_fwa9,4x3_curv10.grd", curv);
+    }
+    // "Input smoothed topo grid" on t1.grd with the automatic curvature grid.
+    void InputTooth() {
+        w->Text7->setText("t1.grd");
+        w->Command3->click();
+    }
+    void Digitise(ScriptedMsgBox& box, const std::string& instruction, const std::string& points) {
+        box.Expect(instruction + "\n\rSave as digit.dat in same directory as grid then press 'OK'.",
+                   MsgResult::OK, "Digitise map",
+                   [this, points] { dir.write("digit.dat", points); });
+    }
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            names.insert(e.path().filename().string());
+        return names;
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(dir.file(name)); }
+
+    std::unique_ptr<frmCurvature> w;
+};
+
+// Thresholds 0.101 - 0.05 k; a crest along y = 4 from x = 0 to 10 over the flat tooth:
+// rows at x = 0 .. 10 with curvature x / 100; SD sqrt(110 / 10) / 100.
+const char* kCrestTable =
+    "\"Interval\",\"Curvature\",\"Length of surface with curvature above threshold\"\r\n"
+    "\"1\",.051,4\r\n"
+    "\"2\",.001,9\r\n"
+    "\"3\",-.049,10\r\n"
+    "\"4\",-.099,10\r\n"
+    "\r\n"
+    "\"MinCurv\",\"MaxCurv\",\"MeanCurv\",\"SDCurv\",\"3DCrestLength\",\"2DCrestLength\"\r\n"
+    "0,.1,.05,.033166247903554,10,10\r\n";
+
+TEST_P(CurvatureWindow, CrestStatisticsForBothPresetLengths) {
+    WriteTooth();
+    InputTooth();
+    EXPECT_EQ(w->SSTab2->currentIndex(), 2);
+    EXPECT_EQ(w->lblCurrentGridS->text(), "t1");
+    EXPECT_EQ(w->lblCurrentGridA->text(), "t1");
+    EXPECT_EQ(w->txtCrestLength->text(), "0.5");
+    EXPECT_EQ(w->Text5->text(), "50");
+
+    ScriptedMsgBox box;
+    const std::string crest = "0,4\r\n10,4\r\n";
+    Digitise(box, "Use 'Digitise' to define slice profile.", crest);
+    Digitise(box, "Use 'Digitise' to define slice profile.", crest);
+    w->Command5->click();
+    EXPECT_EQ(box.Pending(), 0u);
+
+    for (const std::string tag : {"t10.5", "t11.0"}) {
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(dir.read(tag + "_curvslresults.csv"), kCrestTable);
+        EXPECT_EQ(dir.read(tag + ".dat"), crest);
+        // The open line to slice along, in print zones.
+        EXPECT_EQ(dir.read(tag + ".bln").substr(0, 17), std::string(" 2            0\r\n"));
+        EXPECT_TRUE(Exists(tag + "ts.dat"));
+        EXPECT_TRUE(Exists(tag + "cs.dat"));
+    }
+    EXPECT_EQ(w->txtCrestLength->text(), "0.5");
+    EXPECT_EQ(w->Label6->text(), "0");
+    EXPECT_EQ(w->Label8->text(), "0.1");
+    EXPECT_EQ(w->Text8->text(), "0.101");
+    EXPECT_EQ(w->Text10->text(), "4");
+    EXPECT_EQ(w->Label9->text(), "-0.049");
+
+    // "Next crest" clears the range; Calculate then asks for all values.
+    w->Command1->click();
+    EXPECT_EQ(w->Text8->text(), "");
+    EXPECT_EQ(w->Label9->text(), "");
+    box.Expect("Error - Enter all values", MsgResult::OK, "Values");
+    w->Command11->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    // A range typed by hand: Calculate names the table after the length now in the box.
+    w->Text8->setText("0.1");
+    EXPECT_EQ(w->Label9->text(), "-0.05");  // 0.1 - 0.05 * 3
+    w->txtCrestLength->setText("2");
+    w->Command11->click();
+    EXPECT_EQ(
+        dir.read("t12_curvslresults.csv").substr(0, 75),
+        "\"Interval\",\"Curvature\",\"Length of surface with curvature above threshold\"\r\n");
+    EXPECT_NE(dir.read("t12_curvslresults.csv").find("\"1\",.05,5\r\n"), std::string::npos);
+}
+
+TEST_P(CurvatureWindow, BlankCurvatureNodesAreLeftOutOfTheCrestStatistics) {
+    // The curvature grid blank at the node (5, 4) on the crest: the row there is blank,
+    // the rows on the nodes beside it are not.
+    WriteTooth([](double x, double y) { return x == 5 && y == 4 ? kBlankZ : x / 100; });
+    InputTooth();
+    w->chkAltValuesS->setChecked(false);
+    ScriptedMsgBox box;
+    Digitise(box, "Use 'Digitise' to define slice profile.", "0,4\r\n10,4\r\n");
+    w->Command5->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    const std::string t = dir.read("t10.5_curvslresults.csv");
+    // Above -0.099 (the last threshold): the segments 0-4 and 6-10 only, 8 in all (the
+    // two beside the blank row are no crest); the mean of the ten rows left is 0.05.
+    EXPECT_NE(t.find("\r\n0,.1,.05,"), std::string::npos) << t;
+    EXPECT_NE(t.find(",8,10\r\n"), std::string::npos) << t;
+}
+
+TEST_P(CurvatureWindow, SquareAreaInMicrometresAndMillimetres) {
+    WriteTooth();
+    InputTooth();
+    w->chkAltValues->setChecked(false);
+    w->chkUsePrevDig->setChecked(false);
+    w->optUnitsUM->setChecked(true);
+    w->Text5->setText("4");
+    EXPECT_EQ(w->Label25->text(), " 16");
+    ScriptedMsgBox box;
+    Digitise(box, "Use 'Digitise' to define bottom left corner of cusp area.", "2,2\r\n");
+    w->Command13->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(dir.read("t1_cac4.bln"), "5,0\r\n2,2\r\n2,6\r\n6,6\r\n6,2\r\n2,2\r\n");
+    // The 25 nodes x, y = 2 .. 6 (the outline's own nodes inside): mean 0.04, SD
+    // sqrt(5 * 0.001 / 24).
+    EXPECT_EQ(dir.read("t1_cac4_curvaresults.csv"),
+              "\"Ave Curvature\",\"SD Curvature\",\"Length of square\",\"Area\"\r\n"
+              ".04,.0144337567297406,4,16\r\n");
+    const std::string kept = dir.read("t1_cac4outstr.dat");
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 25);
+
+    // Millimetres: the side of 20 µm is 0.02 grid units, so only the corner node is
+    // inside; the table keeps the side as typed.
+    w->optUnitsMM->setChecked(true);
+    w->Text5->setText("20");
+    // Reusing a corner that was never digitised for this side names the step to run.
+    w->chkUsePrevDig->setChecked(true);
+    box.Expect("Run \"Digitise area\" first");
+    w->Command13->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    w->chkUsePrevDig->setChecked(false);
+    Digitise(box, "Use 'Digitise' to define bottom left corner of cusp area.", "2,2\r\n");
+    w->Command13->click();
+    EXPECT_EQ(dir.read("t1_cac20_curvaresults.csv"),
+              "\"Ave Curvature\",\"SD Curvature\",\"Length of square\",\"Area\"\r\n"
+              ".02,,20,400\r\n");
+    // Now the corner is there: ticked, no prompt.
+    w->chkUsePrevDig->setChecked(true);
+    std::filesystem::remove(dir.file("t1_cac20_curvaresults.csv"));
+    w->Command13->click();
+    EXPECT_TRUE(Exists("t1_cac20_curvaresults.csv"));
+}
+
+TEST_P(CurvatureWindow, SquareSidesAlternateOnce) {
+    WriteTooth();
+    InputTooth();  // "50" in the box
+    w->optUnitsUM->setChecked(false);
+    w->chkUsePrevDig->setChecked(false);
+    ScriptedMsgBox box;
+    Digitise(box, "Use 'Digitise' to define bottom left corner of cusp area.", "1,1\r\n");
+    Digitise(box, "Use 'Digitise' to define bottom left corner of cusp area.", "1,1\r\n");
+    w->Command13->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_TRUE(Exists("t1_cac50_curvaresults.csv"));
+    EXPECT_TRUE(Exists("t1_cac100_curvaresults.csv"));
+    EXPECT_EQ(w->Text5->text(), "50");
+    // Equal presets: one run, not one after another for ever.
+    w->txtAlt1->setText("7");
+    w->txtAlt2->setText("7");
+    w->Text5->setText("7");
+    Digitise(box, "Use 'Digitise' to define bottom left corner of cusp area.", "1,1\r\n");
+    w->Command13->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_TRUE(Exists("t1_cac7_curvaresults.csv"));
+}
+
+TEST_P(CurvatureWindow, IrregularAreaWithItsPlanarAndSurfaceArea) {
+    WriteTooth();
+    InputTooth();
+    w->chkAltValues->setChecked(false);
+    w->optAreaIrreg->setChecked(true);
+    w->Text4->setText("A");
+    ScriptedMsgBox box;
+    Digitise(box, "Use 'Digitise' to define irregular area.", "1,1\r\n5,1\r\n5,5\r\n1,5\r\n");
+    w->Command13->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(dir.read("t1_ciac-A.dat"), "1,1\r\n5,1\r\n5,5\r\n1,5\r\n");
+    EXPECT_TRUE(Exists("t1_tiac-Aout.grd"));
+    // Nodes x, y = 1 .. 5: mean 0.03, SD as the square's; the flat tooth at height 1 over
+    // the 4 x 4 square: planar and surface area 16.
+    EXPECT_EQ(dir.read("t1_ciac-A_curvaresults.csv"),
+              "\"Ave Curvature\",\"SD Curvature\",\"Planar irreg area\",\"3D irreg area\"\r\n"
+              ".03,.0144337567297406,16,16\r\n");
+}
+
+TEST_P(CurvatureWindow, StepsOutOfOrderNameTheStepToRunFirst) {
+    WriteTooth();
+    ScriptedMsgBox box;
+    struct Case {
+        QPushButton* button;
+        std::string message;
+    };
+    w->Text8->setText("0.1");
+    const Case cases[] = {
+        {w->Command4,
+         "Run \"Smoothing\" (tab \"1a. Smooth and curvature\") or \"Input smoothed topo grid\" "
+         "first"},
+        {w->Command15,
+         "Run \"Smoothing\" (tab \"1a. Smooth and curvature\") or \"Input smoothed topo grid\" "
+         "first"},
+        {w->Command5,
+         "Run \"Smoothing\" (tab \"1a. Smooth and curvature\") or \"Input smoothed topo grid\" "
+         "first"},
+        {w->Command13,
+         "Run \"Smoothing\" (tab \"1a. Smooth and curvature\") or \"Input smoothed topo grid\" "
+         "first"},
+        {w->Command11, "Run \"Slice and analyse grids\" first"},
+    };
+    for (const Case& c : cases) {
+        box.Expect(c.message);
+        c.button->click();
+        EXPECT_EQ(box.Pending(), 0u) << c.message;
+    }
+    // The topography grid alone (no automatic curvature grid): the crest needs the
+    // curvature grid.
+    w->chkInputCurvGrid->setChecked(false);
+    InputTooth();
+    box.Expect("needs the curvature grid");
+    w->Command5->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    // "Use CrestID" without a crest.
+    w->chkCID->setChecked(true);
+    box.Expect("Choose crest name", MsgResult::OK, "Crest name");
+    w->Command5->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(Files(), (std::set<std::string>{"t1.grd", "t1_fwa9,4x3_curv10.grd"}));
+}
+
+TEST_P(CurvatureWindow, TypedTextsEnteringFileNamesAreRefused) {
+    WriteTooth();
+    ScriptedMsgBox box;
+    w->txtInputCurvText->setText("_curv/../x");
+    box.Expect("may not hold");
+    InputTooth();
+    EXPECT_EQ(box.Pending(), 0u);
+    w->txtInputCurvText->setText("_fwa9,4x3_curv10");
+    InputTooth();
+    struct Case {
+        std::function<void()> set;
+        QPushButton* button;
+    };
+    const Case cases[] = {
+        {[&] { w->txtCrestLength->setText("..\\1"); }, w->Command5},
+        {[&] { w->txtCrestLength->setText("c:1"); }, w->Command11},
+        {[&] { w->Text5->setText("20/"); }, w->Command13},
+        {[&] {
+             w->Text5->setText("20");
+             w->optAreaIrreg->setChecked(true);
+             w->Text4->setText("..");
+         },
+         w->Command13},
+    };
+    w->Text8->setText("0.1");
+    for (const Case& c : cases) {
+        c.set();
+        box.Expect("may not hold");
+        c.button->click();
+        EXPECT_EQ(box.Pending(), 0u);
+    }
+    w->txtNoRow->setText("9/");
+    w->Text1->setText("t1.grd");
+    box.Expect("may not hold");
+    w->Command2->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(Files(), (std::set<std::string>{"t1.grd", "t1_fwa9,4x3_curv10.grd"}));
+}
+
+TEST_P(CurvatureWindow, SmoothingNamesAndRefusals) {
+    WriteGrid("t1.grd", [](double x, double y) { return 0.1 * x * x + 0.05 * y * y; });
+    ScriptedMsgBox box;
+    box.Expect("Choose grid filename", MsgResult::OK, "Filename");
+    w->Command2->click();
+    w->Text1->setText("t1.grd");
+    for (const char* n : {"4", "10", "-1"}) {
+        w->txtNoRow->setText(n);
+        box.Expect("No. row/col must be odd number.");
+        w->Command2->click();
+        EXPECT_EQ(box.Pending(), 0u) << n;
+    }
+    w->txtNoRow->setText("3");
+    w->txtNoSmooth->setText("-1");
+    box.Expect("No. of times to smooth");
+    w->Command2->click();
+    EXPECT_EQ(box.Pending(), 0u);
+
+    // No pass: a copy named "sm0", whose curvature grid follows that name.
+    w->txtNoSmooth->setText("0");
+    w->Command2->click();
+    EXPECT_EQ(w->TopoGrid, dir.file("t1sm0.grd"));
+    EXPECT_EQ(dir.read("t1sm0.grd"), dir.read("t1.grd"));
+    w->Text3->setText("90");
+    w->Command4->click();
+    EXPECT_EQ(w->CurvGrid, dir.file("t1sm0_curv90.grd"));
+    EXPECT_TRUE(Exists("t1sm0_curv90.grd"));
+
+    w->txtNoSmooth->setText("2");
+    w->optSmGauss->setChecked(true);
+    w->Command2->click();
+    EXPECT_EQ(w->SmoothTag, "_glp3,4x2");
+    EXPECT_TRUE(Exists("t1_glp3,4x2.grd"));
+    EXPECT_EQ(box.Pending(), 0u);
+}
+
+TEST_P(CurvatureWindow, CurvatureIsTheLargestOverTheDirectionsAndTouchesNoOtherSpecimen) {
+    WriteGrid("t1.grd", [](double x, double y) {
+        return 0.1 * (x - 5) * (x - 5) - 0.05 * (y - 4) * (y - 4) + 0.02 * x * y;
+    });
+    // Other specimens' grids under the names the directional grids, running maxima and
+    // smoothing passes would take beside t1.grd.
+    const std::vector<std::string> others = {"t10.grd",  "t11.grd",   "t12.grd",   "t1m0.grd",
+                                             "t1m1.grd", "t1sm0.grd", "t1sm1.grd", "t118.grd"};
+    for (const std::string& n : others)
+        dir.write(n, "another specimen");
+    w->Text1->setText("t1.grd");
+    w->txtNoRow->setText("3");
+    w->txtNoSmooth->setText("1");
+    w->Command2->click();
+    const std::string smoothed = "t1_fwa3,4x1.grd";
+    ASSERT_TRUE(Exists(smoothed));
+    w->Text3->setText("90");  // directions 0, 90 and 180
+    ScriptedMsgBox box;
+    w->Command4->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    const engine::Grid curv = engine::ReadGridFile(dir.file("t1_fwa3,4x1_curv90.grd"));
+
+    TempDir mine;
+    std::vector<double> want(curv.z.size(), -1e300);
+    for (int a : {0, 90, 180}) {
+        const std::string out = mine.file(std::to_string(a) + ".grd");
+        w->SurferApp->v8(
+            "GridCalculus",
+            {{"InGrid", dir.file(smoothed)}, {"Operation", 3}, {"Param1", a}, {"OutGrid", out}});
+        const engine::Grid d = engine::ReadGridFile(out);
+        for (std::size_t k = 0; k < want.size(); ++k)
+            want[k] = d.z[k] >= 1e37 || want[k] >= 1e37 ? kBlankZ : std::max(want[k], d.z[k]);
+    }
+    int compared = 0;
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        EXPECT_EQ(curv.z[k] >= 1e37, want[k] >= 1e37) << k;
+        if (curv.z[k] < 1e37 && want[k] < 1e37) {
+            EXPECT_NEAR(curv.z[k], want[k], 1e-6) << k;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 20);
+    for (const std::string& n : others)
+        EXPECT_EQ(dir.read(n), "another specimen") << n;
+    std::set<std::string> expected(others.begin(), others.end());
+    expected.insert({"t1.grd", smoothed, "t1_fwa3,4x1_curv90.grd"});
+    EXPECT_EQ(Files(), expected);
+
+    if (!V6()) {
+        // The map with its label under it in the active plot document.
+        auto doc =
+            std::dynamic_pointer_cast<engine::PlotDocument>(w->SurferApp->ActiveDocumentOrNull());
+        ASSERT_TRUE(doc);
+        EXPECT_GE(doc->Page().Shapes().size(), 2u);
+    }
+
+    // Angle intervals outside (0, 180] are refused before any engine call.
+    for (const char* bad : {"0", "-10", "200", ""}) {
+        w->Text3->setText(bad);
+        box.Expect("angle interval");
+        w->Command4->click();
+        EXPECT_EQ(box.Pending(), 0u) << bad;
+    }
+}
+
+TEST_P(CurvatureWindow, OcclusalAngleCurvature) {
+    WriteGrid("t1.grd", [](double x, double y) {
+        return 0.1 * (x - 5) * (x - 5) + 0.05 * (y - 4) * (y - 4);
+    });
+    w->Text1->setText("t1.grd");
+    w->txtNoSmooth->setText("0");
+    w->Command2->click();
+    ScriptedMsgBox box;
+    Digitise(box, "Use 'Digitise' to define occlusal vector with two points.", "1,1\r\n0,0\r\n");
+    w->Command15->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(w->Label12->text(), QString::fromUtf8("45.00\u00b0"));
+    // Named after the grid's stem without the smoothing tag.
+    EXPECT_EQ(w->CurvGrid, dir.file("t1curvOV45.00.grd"));
+    EXPECT_EQ(dir.read("t1OV.dat"), "1,1\r\n0,0\r\n");
+    // The bowl's bottom at (5, 4), level there: along 45 degrees the profile's second
+    // derivative is (0.2 + 0.1) / 2, a concave profile.
+    const engine::Grid g = engine::ReadGridFile(w->CurvGrid);
+    EXPECT_NEAR(g.at(5, 4), -0.15, 1e-6);
+
+    Digitise(box, "Use 'Digitise' to define occlusal vector with two points.", "2,3\r\n2,3\r\n");
+    box.Expect("coincide");
+    w->Command15->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(w->Label12->text(), QString::fromUtf8("45.00\u00b0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, CurvatureWindow, ::testing::Values(6, 8),
+                         [](const auto& info) { return "V" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace orv::test
