@@ -193,6 +193,8 @@ void frmRake::cmdOccVect_Click() {
     RakeSurfer = AttachSurfer();
     const std::string name = Str(Text2->text());
     if (name == "*.grd" || name.empty()) throw UserError("Choose grid filename", "Filename");
+    // The last grid's vector must not survive a Cancel on this one.
+    OccVector.reset();
     RakeDir = DirWithSep(Str(Label3->text()));
     RakeBase = BaseLessExt4(name);
     RakeGridPath = RakeDir + name;

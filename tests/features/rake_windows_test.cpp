@@ -224,6 +224,22 @@ TEST_F(RakeWindow, TypedSpacingsAreHonouredAndTranslatedGridsCanBeInput) {
     EXPECT_EQ(again.txtRakeLengthF->text(), "3");
 }
 
+TEST_F(RakeWindow, CancelOnANewGridDropsTheLastGridsVector) {
+    frmRake w;
+    ScriptedMsgBox box;
+    Prepare(w, box);
+    ASSERT_TRUE(w.OccVector);
+    WritePlaneGrid("t2.grd");
+    w.Text2->setText("t2.grd");
+    box.Expect("Use 'Digitise' to define occlusal vector.", MsgResult::Cancel, "Digitise map");
+    w.cmdOccVect->click();
+    EXPECT_FALSE(w.OccVector);
+    box.Expect("Run \"Find occlusal vector\" first");
+    w.cmdDigCuspArea->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_FALSE(Exists("t2_cap.dat"));
+}
+
 TEST_F(RakeWindow, StepsOutOfOrderAndUnsafeTextsGiveMessages) {
     struct Case {
         const char* what;
