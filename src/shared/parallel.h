@@ -4,8 +4,12 @@
 // The items 0..n-1 are cut into one contiguous chunk per thread (thread t takes the t-th
 // chunk), so for a given thread count the split is always the same; work that combines
 // per-thread results in thread order therefore gives the same result on every run.
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+
+#include "platform/core/progress.h"
 
 namespace orv {
 
@@ -59,6 +63,36 @@ void parallel_for(std::size_t n, const Prepare& prepare, const Func& func, const
     }
     for (unsigned t = 0; t < threads; ++t)
         combine(t);
+}
+
+// The first form with progress and stop, for long loops: `progress` (null: none) hears
+// Report(items finished, n) from the calling thread as items finish, 0 first and n last,
+// and when it asks to stop no further item starts and OperationCancelled is thrown. Call
+// it from the thread that owns `progress` (a window's progress pumps its events).
+template <typename Func>
+void parallel_for(Progress* progress, std::size_t n, const Func& func,
+                  std::size_t min_parallel = 1) {
+    if (!progress) return parallel_for(n, func, min_parallel);
+    const auto total = static_cast<std::int64_t>(n);
+    progress->Step(0, total);
+    std::atomic<std::size_t> finished{0};
+    std::atomic<bool> stop{false};
+    parallel_for(
+        n, [](unsigned) {},
+        [&](std::size_t i, unsigned thread) {
+            if (stop.load(std::memory_order_relaxed)) return;
+            func(i);
+            const std::size_t done = finished.fetch_add(1, std::memory_order_relaxed) + 1;
+            if (thread != 0) return;  // thread 0 is the calling one
+            try {
+                progress->Step(static_cast<std::int64_t>(done), total);
+            } catch (...) {
+                stop.store(true, std::memory_order_relaxed);
+                throw;
+            }
+        },
+        [](unsigned) {}, min_parallel);
+    progress->Step(total, total);
 }
 
 }  // namespace orv

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <numeric>
 #include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "support/recording_progress.h"
 
 namespace orv {
 namespace {
@@ -121,6 +124,42 @@ TEST(ParallelFor, PerThreadAccumulatorsCombineToTheSerialResult) {
         ids.insert(id);
     }
     EXPECT_EQ(indices.size(), ids.size());
+}
+
+// With progress: every item runs once, and the calling thread alone reports the items
+// finished from 0 to n in order, for loops run over threads and serially.
+TEST(ParallelForProgress, ReportsEveryItemInOrderFromTheCallingThread) {
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{100003}}) {
+        for (std::size_t min_parallel : {std::size_t{1}, std::size_t{1000000}}) {
+            test::RecordingProgress progress;
+            std::vector<std::atomic<int>> runs(n);
+            parallel_for(&progress, n, [&](std::size_t i) { runs[i].fetch_add(1); }, min_parallel);
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(runs[i].load(), 1) << "n " << n << ", index " << i;
+            EXPECT_TRUE(progress.InOrder()) << "n " << n << ", min_parallel " << min_parallel;
+            EXPECT_EQ(progress.reports.front().second, static_cast<std::int64_t>(n));
+        }
+    }
+    // No progress: the plain loop.
+    std::atomic<int> runs{0};
+    parallel_for(static_cast<Progress*>(nullptr), 1000, [&](std::size_t) { runs.fetch_add(1); });
+    EXPECT_EQ(runs.load(), 1000);
+}
+
+// A stop asked for ends the loop soon, on every thread: no further item starts anywhere,
+// and OperationCancelled reaches the caller.
+TEST(ParallelForProgress, AStopEndsTheLoopOnEveryThread) {
+    const std::size_t n = 2000 * parallel_threads();
+    test::RecordingProgress progress(3);
+    std::atomic<std::size_t> ran{0};
+    EXPECT_THROW(parallel_for(&progress, n,
+                              [&](std::size_t) {
+                                  std::this_thread::sleep_for(std::chrono::microseconds(200));
+                                  ran.fetch_add(1);
+                              }),
+                 OperationCancelled);
+    EXPECT_LT(ran.load(), n / 4);
+    EXPECT_EQ(progress.reports.size(), 3u);
 }
 
 }  // namespace

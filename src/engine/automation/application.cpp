@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QProgressBar>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "engine/ops/smooth.h"
 #include "engine/ops/transform.h"
 #include "engine/ops/volume.h"
+#include "platform/progressbar.h"
 #include "shared/numtext.h"
 #include "shared/textcase.h"
 
@@ -33,12 +35,15 @@ std::string FileNameOf(const std::string& path) {
 }
 
 // Runs a member's body; any engine failure becomes an AutomationError that starts
-// with the member's name (the core's message already names the file).
+// with the member's name (the core's message already names the file). A stop the user
+// asked for stays OperationCancelled.
 template <class F>
 void AsMember(const std::string& member, F&& body) {
     try {
         body();
     } catch (const AutomationError&) {
+        throw;
+    } catch (const OperationCancelled&) {
         throw;
     } catch (const std::exception& e) {
         throw AutomationError(member + ": " + e.what());
@@ -314,6 +319,28 @@ void Application::NoteReportSaved(const std::string& path) {
     lastReportSave_ = path;
 }
 
+// ---------------------------------------------------------------- progress
+
+Application::ProgressScope::ProgressScope(Application& app, Progress* progress)
+    : app_(app), previous_(app.clientProgress_) {
+    app.clientProgress_ = progress;
+}
+
+Application::ProgressScope::~ProgressScope() {
+    app_.clientProgress_ = previous_;
+}
+
+void Application::SetStatusProgressBar(QProgressBar* bar) {
+    statusProgress_ = bar;
+}
+
+template <class Body>
+void Application::WithProgress(Body&& body) {
+    if (clientProgress_ || !statusProgress_) return body(clientProgress_);
+    ProgressBarFeedback feedback(statusProgress_);
+    body(&feedback);
+}
+
 // ---------------------------------------------------------------- grid members
 
 GridOutput Application::OutputFor(const std::optional<int>& outFmt,
@@ -383,10 +410,14 @@ bool Application::GridData(const GridDataArgs& a) {
     RegressionResult fit;
     PreparedPoints prepared;
     Grid g;
-    AsMember(m, [&] {
-        prepared = PreparePoints(ReadXYZColumns(a.DataFile, xc, yc, zc), opt);
-        g = GridPrepared(prepared, opt, regression ? &fit : nullptr);
-        WriteGridOutput(a.OutGrid, g, out);
+    WithProgress([&](Progress* progress) {
+        ProgressPart reading(progress, 0.0, 0.1), gridding(progress, 0.1, 0.9),
+            writing(progress, 0.9, 1.0);
+        AsMember(m, [&] {
+            prepared = PreparePoints(ReadXYZColumns(a.DataFile, xc, yc, zc, &reading), opt);
+            g = GridPrepared(prepared, opt, regression ? &fit : nullptr, &gridding);
+            WriteGridOutput(a.OutGrid, g, out, &writing);
+        });
     });
     if (!regression) return true;
 
@@ -470,7 +501,9 @@ bool Application::GridConvert(const GridConvertArgs& a) {
     RequirePath(m, "InGrid", a.InGrid);
     RequirePath(m, "OutGrid", a.OutGrid);
     ConvertArgs c{a.InGrid, a.OutGrid, OutputFor(a.OutFmt, m)};
-    AsMember(m, [&] { ::orv::engine::GridConvert(c); });
+    WithProgress([&](Progress* progress) {
+        AsMember(m, [&] { ::orv::engine::GridConvert(c, progress); });
+    });
     return true;
 }
 
@@ -495,7 +528,9 @@ bool Application::GridFilter(const GridFilterArgs& a) {
         f.spec.userRows = a.UserFilter->rows;
         f.spec.userCols = a.UserFilter->cols;
     }
-    AsMember(m, [&] { ::orv::engine::GridFilter(f); });
+    WithProgress([&](Progress* progress) {
+        AsMember(m, [&] { ::orv::engine::GridFilter(f, progress); });
+    });
     return true;
 }
 
@@ -508,7 +543,9 @@ bool Application::GridMatrixSmooth(const GridMatrixSmoothArgs& a) {
                               " is not known (0, the weighted moving average)");
     MatrixSmoothArgs s{a.InGrid, a.RowHalf, a.ColHalf,
                        a.Weight, a.OutGrid, OutputFor(std::nullopt, m)};
-    AsMember(m, [&] { ::orv::engine::GridMatrixSmooth(s); });
+    WithProgress([&](Progress* progress) {
+        AsMember(m, [&] { ::orv::engine::GridMatrixSmooth(s, progress); });
+    });
     return true;
 }
 
@@ -530,7 +567,11 @@ bool Application::GridVolume(const GridVolumeArgs& a) {
                               " elements; the results need 11");
     Report rep;
     VolumeResult r;
-    AsMember(m, [&] { r = ::orv::engine::GridVolume(v, a.ShowReport ? &rep : nullptr); });
+    WithProgress([&](Progress* progress) {
+        AsMember(m, [&] {
+            r = ::orv::engine::GridVolume(v, a.ShowReport ? &rep : nullptr, progress);
+        });
+    });
     if (a.pResults) {
         if (a.pResults->Size() == 0) *a.pResults = *DoubleArray::List(11);
         const auto values = VolumeResultsArray(r);
@@ -587,7 +628,9 @@ bool Application::GridCalculus(const GridCalculusArgs& a) {
     c.Param1 = a.Param1.value_or(0.0);
     c.OutGrid = a.OutGrid;
     c.out = OutputFor(a.OutFmt, m);
-    AsMember(m, [&] { ::orv::engine::GridCalculus(c); });
+    WithProgress([&](Progress* progress) {
+        AsMember(m, [&] { ::orv::engine::GridCalculus(c, progress); });
+    });
     return true;
 }
 

@@ -18,6 +18,7 @@
 // file, too few points) throws AutomationError whose message names the member and the
 // file or argument.
 #include <QObject>
+#include <QPointer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@
 #include "engine/automation/variant.h"
 #include "engine/grid/gridfile.h"
 #include "engine/ops/blank.h"
+#include "platform/core/progress.h"
+
+class QProgressBar;
 
 namespace orv::engine {
 
@@ -68,6 +72,28 @@ class Application : public QObject {
     bool GridMath(const GridMathArgs& a);
     bool GridCalculus(const GridCalculusArgs& a);
     bool GridExtract(const GridExtractArgs& a);
+
+    // ---- progress of the long members (GridData, GridFilter, GridMatrixSmooth,
+    // GridCalculus, GridVolume, GridConvert, in either dialect)
+    // They report to the progress of the call in flight and stop when it asks to: the
+    // client's own while a ProgressScope it opened lives; otherwise, when the instance
+    // has a window, the window's status bar shows it and Esc in any window of the program
+    // stops it (ProgressBarFeedback, platform/progressbar.h); otherwise none. A stopped
+    // member throws OperationCancelled (never AutomationError), which the handler that
+    // called it ends quietly, and leaves nothing under its output's name.
+    class ProgressScope {
+      public:
+        ProgressScope(Application& app, Progress* progress);
+        ~ProgressScope();
+        ProgressScope(const ProgressScope&) = delete;
+        ProgressScope& operator=(const ProgressScope&) = delete;
+
+      private:
+        Application& app_;
+        Progress* previous_;
+    };
+    // The progress bar of the instance's window (null: none); set by the window.
+    void SetStatusProgressBar(QProgressBar* bar);
 
     // ---- maps, texts and the selection (version 6), on the active plot document;
     // with no document open a new plot document is made first. Throws
@@ -144,6 +170,9 @@ class Application : public QObject {
     void CloseDocument(Document* doc);
     // Output of a grid member from its OutFmt (version-8 code; absent: native grid).
     GridOutput OutputFor(const std::optional<int>& outFmt, const std::string& member) const;
+    // Runs body(progress) with the progress of the call in flight (see ProgressScope).
+    template <class Body>
+    void WithProgress(Body&& body);
 
     int version_;
     bool visible_ = false;
@@ -153,6 +182,8 @@ class Application : public QObject {
     std::vector<std::pair<std::string, int>> nameCounters_;
     int reportSaves_ = 0;
     std::string lastReportSave_;
+    Progress* clientProgress_ = nullptr;
+    QPointer<QProgressBar> statusProgress_;
 };
 
 }  // namespace orv::engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 
 #include "engine/grid/fileio.h"
 #include "engine/grid/grid.h"
@@ -23,14 +24,26 @@ DataTable ReadDataFile(const std::string& path) {
 }
 
 std::vector<std::array<double, 3>> ReadXYZColumns(const std::string& path, int xCol, int yCol,
-                                                  int zCol) {
+                                                  int zCol, Progress* progress) {
     if (xCol < 0 || yCol < 0 || zCol < 0)
         throw EngineError(FileMessage("data file", path, "column numbers must not be negative"));
     int need = std::max(xCol, std::max(yCol, zCol)) + 1;
     std::vector<std::array<double, 3>> out;
     std::vector<double> fields;
     bool anyNumbers = false;
+    // Bytes done counts each line with one end-of-line byte: near enough for a bar.
+    std::int64_t size = 0, done = 0, lines = 0;
+    if (progress) {
+        std::error_code ec;
+        size = static_cast<std::int64_t>(std::filesystem::file_size(path, ec));
+        if (ec) size = 0;
+        progress->Step(0, size);
+    }
     ForEachLineOfFile(path, "data file", [&](std::string_view line) {
+        if (progress) {
+            done += static_cast<std::int64_t>(line.size()) + 1;
+            if (++lines % 16384 == 0) progress->Step(std::min(done, size), size);
+        }
         if (!ParseDataLine(line, fields)) return;
         anyNumbers = true;
         if (static_cast<int>(fields.size()) < need) return;
@@ -44,6 +57,7 @@ std::vector<std::array<double, 3>> ReadXYZColumns(const std::string& path, int x
                             std::to_string(xCol + 1) + ", " + std::to_string(yCol + 1) + ", " +
                             std::to_string(zCol + 1) + ")"));
     }
+    if (progress) progress->Step(size, size);
     return out;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/progress.h"
+
 namespace orv::engine {
 
 // All records of a data file, each with its own number of fields.
@@ -26,8 +28,10 @@ DataTable ReadDataFile(const std::string& path);
 // x, y, z of each record that has the three (0-based) columns; records too short for
 // them are skipped like non-number lines. Throws EngineError naming the file when it
 // cannot be read, when a column number is negative, or when no record has them.
+// `progress` (null: none) hears the bytes read of the file's size, every few thousand
+// lines; when it asks to stop, the read ends with OperationCancelled.
 std::vector<std::array<double, 3>> ReadXYZColumns(const std::string& path, int xCol, int yCol,
-                                                  int zCol);
+                                                  int zCol, Progress* progress = nullptr);
 
 // Shortest text that reads back (std::from_chars / strtod) to exactly `v`: "0.5",
 // "1.70141e+38", "-3", "1e-07".

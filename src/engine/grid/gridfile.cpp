@@ -31,6 +31,12 @@ constexpr std::size_t kChunk = 1 << 15;
 
 const std::string kKind = "grid file";
 
+// Reports `done` of `total` nodes, once per chunk or row of them (nothing without progress).
+void NodesDone(Progress* progress, std::uint64_t done, std::uint64_t total) {
+    if (progress)
+        progress->Step(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
+}
+
 [[noreturn]] void Fail(const std::string& path, const std::string& what) {
     throw EngineError(FileMessage(kKind, path, what));
 }
@@ -168,7 +174,7 @@ bool ParseDouble(std::string_view t, double& v) {
     return r.ec == std::errc() && r.ptr == e;
 }
 
-Grid ReadDSAA(const std::string& path) {
+Grid ReadDSAA(const std::string& path, Progress* progress) {
     std::string text = ReadFileBytes(path, kKind);
     TextCursor c{text.data(), text.data() + text.size()};
     std::string_view tag = c.Token();
@@ -207,6 +213,7 @@ Grid ReadDSAA(const std::string& path) {
                        std::to_string(ny) + " nodes but the file is far too short for them");
     Grid g(nx, ny, h[0], h[1], h[2], h[3], kBlank);
     for (std::uint64_t k = 0; k < nodes; ++k) {
+        if (k % kChunk == 0) NodesDone(progress, k, nodes);
         std::string_view t = c.Token();
         if (t.empty())
             Fail(path, "truncated: " + std::to_string(k) + " of " + std::to_string(nodes) +
@@ -217,12 +224,13 @@ Grid ReadDSAA(const std::string& path) {
                            "\" is not a number");
         g.z[k] = BlankOr(v);
     }
+    NodesDone(progress, nodes, nodes);
     return g;
 }
 
 // ---- DSBB -------------------------------------------------------------------------
 
-Grid ReadDSBB(const std::string& path) {
+Grid ReadDSBB(const std::string& path, Progress* progress) {
     InFile f(path);
     unsigned char h[56];
     f.Read(h, 56, "the header");
@@ -244,6 +252,7 @@ Grid ReadDSBB(const std::string& path) {
     // read touches.
     std::vector<float> buf(std::min<std::uint64_t>(kChunk, nodes));
     for (std::uint64_t k = 0; k < nodes; k += kChunk) {
+        NodesDone(progress, k, nodes);
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, nodes - k));
         f.Read(buf.data(), n * 4, "the node values");
         for (std::size_t i = 0; i < n; ++i) {
@@ -253,12 +262,13 @@ Grid ReadDSBB(const std::string& path) {
             g.z[k + i] = (v >= 1.7014e38f || !std::isfinite(v)) ? kBlank : static_cast<double>(v);
         }
     }
+    NodesDone(progress, nodes, nodes);
     return g;
 }
 
 // ---- DSRB -------------------------------------------------------------------------
 
-Grid ReadDSRB(const std::string& path) {
+Grid ReadDSRB(const std::string& path, Progress* progress) {
     InFile f(path);
     unsigned char tag[8];
     f.Read(tag, 8, "the header tag");
@@ -322,16 +332,22 @@ Grid ReadDSRB(const std::string& path) {
             Grid g(nCol, nRow, xLL, xhi, yLL, yhi, kBlank);
             g.xStep = xSize;
             g.yStep = ySize;
-            f.Read(g.z.data(), nodes * 8, "the node values");
             bool geRule = version < 2;
-            for (auto& v : g.z) {
-                if constexpr (std::endian::native == std::endian::big)
-                    v = Load<double>(reinterpret_cast<const unsigned char*>(&v));
-                if (!std::isfinite(v) || (geRule ? v >= blankValue : v == blankValue))
-                    v = kBlank;
-                else if (IsBlank(v))
-                    v = kBlank;
+            for (std::uint64_t k = 0; k < nodes; k += kChunk) {
+                NodesDone(progress, k, nodes);
+                const std::uint64_t n = std::min<std::uint64_t>(kChunk, nodes - k);
+                f.Read(g.z.data() + k, n * 8, "the node values");
+                for (std::uint64_t i = k; i < k + n; ++i) {
+                    double& v = g.z[i];
+                    if constexpr (std::endian::native == std::endian::big)
+                        v = Load<double>(reinterpret_cast<const unsigned char*>(&v));
+                    if (!std::isfinite(v) || (geRule ? v >= blankValue : v == blankValue))
+                        v = kBlank;
+                    else if (IsBlank(v))
+                        v = kBlank;
+                }
             }
+            NodesDone(progress, nodes, nodes);
             return g;
         } else {
             f.Skip(usize, "an unknown section");
@@ -350,7 +366,7 @@ void CheckWritable(const std::string& path, const Grid& g) {
     CheckExtent(path, g.nCols, g.nRows, g.xMin, g.xMax, g.yMin, g.yMax);
 }
 
-void WriteDSAA(const std::string& path, const Grid& g) {
+void WriteDSAA(const std::string& path, const Grid& g, Progress* progress) {
     ZRange zr = GridZRange(g);
     std::string s;
     s.reserve(static_cast<std::size_t>(g.nCols) * g.nRows * 12 + 256);
@@ -364,7 +380,9 @@ void WriteDSAA(const std::string& path, const Grid& g) {
     num(g.xMin), s += ' ', num(g.xMax), s += "\r\n";
     num(g.yMin), s += ' ', num(g.yMax), s += "\r\n";
     num(zr.zMin), s += ' ', num(zr.zMax), s += "\r\n";
+    const std::uint64_t nodes = g.z.size();
     for (int r = 0; r < g.nRows; ++r) {
+        NodesDone(progress, static_cast<std::uint64_t>(r) * g.nCols, nodes);
         for (int c = 0; c < g.nCols; ++c) {
             double v = g.at(c, r);
             num((IsBlank(v) || std::isnan(v)) ? kBlank : v);
@@ -372,6 +390,9 @@ void WriteDSAA(const std::string& path, const Grid& g) {
         }
         s += "\r\n";
     }
+    // The last report comes before the file is in place: a stop asked for then still
+    // leaves nothing behind.
+    NodesDone(progress, nodes, nodes);
     WriteFileAtomic(path, s);
 }
 
@@ -382,7 +403,7 @@ float StoredFloat(double v) {
     return static_cast<float>(v < -fmax ? -fmax : v);
 }
 
-void WriteDSBB(const std::string& path, const Grid& g) {
+void WriteDSBB(const std::string& path, const Grid& g, Progress* progress) {
     if (g.nCols > 32767 || g.nRows > 32767)
         Fail(path, "a binary grid holds at most 32767 columns and rows, this one has " +
                        std::to_string(g.nCols) + " x " + std::to_string(g.nRows));
@@ -413,15 +434,17 @@ void WriteDSBB(const std::string& path, const Grid& g) {
     const std::size_t nodes = g.z.size();
     std::vector<float> buf(std::min(kChunk, nodes));
     for (std::size_t k = 0; k < nodes; k += kChunk) {
+        NodesDone(progress, k, nodes);
         const std::size_t n = std::min(kChunk, nodes - k);
         for (std::size_t i = 0; i < n; ++i)
             buf[i] = StoredFloat(g.z[k + i]);
         WriteLittleEndian(w, buf.data(), n);
     }
+    NodesDone(progress, nodes, nodes);
     w.Commit();
 }
 
-void WriteDSRB(const std::string& path, const Grid& g) {
+void WriteDSRB(const std::string& path, const Grid& g, Progress* progress) {
     ZRange zr = GridZRange(g);
     std::uint64_t nodes = g.z.size();
     if (nodes * 8 > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
@@ -450,6 +473,7 @@ void WriteDSRB(const std::string& path, const Grid& g) {
     // Values in chunks, blanks normalised to the blank value.
     std::vector<double> buf(std::min<std::size_t>(kChunk, nodes));
     for (std::size_t k = 0; k < nodes; k += kChunk) {
+        NodesDone(progress, k, nodes);
         std::size_t n = std::min<std::size_t>(kChunk, nodes - k);
         for (std::size_t i = 0; i < n; ++i) {
             double v = g.z[k + i];
@@ -457,6 +481,7 @@ void WriteDSRB(const std::string& path, const Grid& g) {
         }
         WriteLittleEndian(w, buf.data(), n);
     }
+    NodesDone(progress, nodes, nodes);
     w.Commit();
 }
 
@@ -491,27 +516,27 @@ GridFormat DetectGridFormat(const std::string& path) {
     Fail(path, "not a grid file (unknown tag)");
 }
 
-Grid ReadGridFile(const std::string& path) {
+Grid ReadGridFile(const std::string& path, Progress* progress) {
     switch (DetectGridFormat(path)) {
         case GridFormat::DSAA:
-            return ReadDSAA(path);
+            return ReadDSAA(path, progress);
         case GridFormat::DSBB:
-            return ReadDSBB(path);
+            return ReadDSBB(path, progress);
         case GridFormat::DSRB:
-            return ReadDSRB(path);
+            return ReadDSRB(path, progress);
     }
     Fail(path, "not a grid file");
 }
 
-void WriteGridFile(const std::string& path, const Grid& g, GridFormat f) {
+void WriteGridFile(const std::string& path, const Grid& g, GridFormat f, Progress* progress) {
     CheckWritable(path, g);
     switch (f) {
         case GridFormat::DSAA:
-            return WriteDSAA(path, g);
+            return WriteDSAA(path, g, progress);
         case GridFormat::DSBB:
-            return WriteDSBB(path, g);
+            return WriteDSBB(path, g, progress);
         case GridFormat::DSRB:
-            return WriteDSRB(path, g);
+            return WriteDSRB(path, g, progress);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/grid/grid.h"
+#include "platform/core/progress.h"
 
 namespace orv::engine {
 
@@ -14,7 +15,9 @@ enum class GridFormat { DSAA, DSBB, DSRB };
 // Reads a grid file of any of the three formats. Throws EngineError naming the file and
 // what is wrong: unreadable, unknown tag, truncated, impossible counts or extents.
 // Blank nodes come back as kBlank exactly.
-Grid ReadGridFile(const std::string& path);
+// `progress` (null: none) hears the nodes read, from 0 to their count; when it asks to
+// stop, the read ends with OperationCancelled.
+Grid ReadGridFile(const std::string& path, Progress* progress = nullptr);
 
 // The format of a grid file from its first bytes; throws EngineError when it is none.
 GridFormat DetectGridFormat(const std::string& path);
@@ -23,7 +26,10 @@ GridFormat DetectGridFormat(const std::string& path);
 // zlo/zhi are taken over the non-blank nodes (both the blank value when all are blank).
 // Throws EngineError naming the file when the grid cannot be written (bad geometry,
 // more than 32767 columns or rows for DSBB, folder missing, disk full).
-void WriteGridFile(const std::string& path, const Grid& g, GridFormat f);
+// `progress` (null: none) hears the nodes written, from 0 to their count; when it asks
+// to stop, the write ends with OperationCancelled and leaves the file as it was.
+void WriteGridFile(const std::string& path, const Grid& g, GridFormat f,
+                   Progress* progress = nullptr);
 
 // zlo/zhi over the non-blank nodes; {kBlank, kBlank} when every node is blank.
 struct ZRange {

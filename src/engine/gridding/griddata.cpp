@@ -226,14 +226,14 @@ PreparedPoints PreparePoints(const std::vector<XYZ>& xyz, const GridDataOptions&
 }
 
 Grid GridPoints(const std::vector<XYZ>& xyz, const GridDataOptions& opt,
-                RegressionResult* regressionOut) {
+                RegressionResult* regressionOut, Progress* progress) {
     // The algorithm is refused before the filter is read.
     CheckAlgorithm(opt.Algorithm);
-    return GridPrepared(PreparePoints(xyz, opt), opt, regressionOut);
+    return GridPrepared(PreparePoints(xyz, opt), opt, regressionOut, progress);
 }
 
 Grid GridPrepared(const PreparedPoints& prepared, const GridDataOptions& opt,
-                  RegressionResult* regressionOut) {
+                  RegressionResult* regressionOut, Progress* progress) {
     CheckAlgorithm(opt.Algorithm);
     const std::vector<XYZ>& pts = prepared.points;
     if (pts.empty())
@@ -247,19 +247,20 @@ Grid GridPrepared(const PreparedPoints& prepared, const GridDataOptions& opt,
 
     switch (opt.Algorithm) {
         case kAlgTriangulation:
-            detail::GridTriangulation(pts, g, opt.Threads);
+            detail::GridTriangulation(pts, g, opt.Threads, detail::kTriangulationTilePoints,
+                                      detail::TileChoice::WhereTheyPay, progress);
             break;
         case kAlgNearestNeighbor:
-            detail::GridNearest(pts, opt, g);
+            detail::GridNearest(pts, opt, g, progress);
             break;
         case kAlgInverseDistance:
-            detail::GridInverseDistance(pts, opt, g);
+            detail::GridInverseDistance(pts, opt, g, progress);
             break;
         case kAlgKriging:
-            detail::GridKriging(pts, opt, g);
+            detail::GridKriging(pts, opt, g, progress);
             break;
         case kAlgPolyRegression: {
-            RegressionResult r = detail::FitRegression(pts, opt, g);
+            RegressionResult r = detail::FitRegression(pts, opt, g, progress);
             r.numDuplicatesMerged = prepared.duplicatesMerged;
             if (regressionOut) *regressionOut = std::move(r);
             break;
@@ -274,22 +275,33 @@ int WorkerCount(int requested) {
     return requested > 0 ? requested : static_cast<int>(parallel_threads());
 }
 
-void ParallelRows(int nRows, int threads, const std::function<void(int, int)>& fn) {
+void ParallelRows(int nRows, int threads, const std::function<void(int, int)>& fn,
+                  Progress* progress) {
+    if (progress) progress->Step(0, nRows);
     if (nRows <= 0) return;
     const int workers = std::min(WorkerCount(threads), nRows);
     // Blocks of a few rows, each taken by the next thread to get free, keep threads busy
     // when some rows cost more than others (rows outside the data, dense clusters).
     const int block = std::max(1, nRows / (workers * 8));
-    std::atomic<int> next{0};
-    parallel_for(static_cast<std::size_t>(workers), [&](std::size_t) {
-        try {
-            for (int r0 = next.fetch_add(block); r0 < nRows; r0 = next.fetch_add(block))
-                fn(r0, std::min(nRows, r0 + block));
-        } catch (...) {
-            next.store(nRows);  // the other threads take no more blocks
-            throw;
-        }
-    });
+    std::atomic<int> next{0}, finished{0};
+    parallel_for(
+        static_cast<std::size_t>(workers), [](unsigned) {},
+        [&](std::size_t, unsigned thread) {
+            try {
+                for (int r0 = next.fetch_add(block); r0 < nRows; r0 = next.fetch_add(block)) {
+                    const int r1 = std::min(nRows, r0 + block);
+                    fn(r0, r1);
+                    const int done = finished.fetch_add(r1 - r0) + (r1 - r0);
+                    // Thread 0 is the calling one, the only one that may report.
+                    if (progress && thread == 0) progress->Step(done, nRows);
+                }
+            } catch (...) {
+                next.store(nRows);  // the other threads take no more blocks
+                throw;
+            }
+        },
+        [](unsigned) {});
+    if (progress) progress->Step(nRows, nRows);
 }
 
 }  // namespace detail

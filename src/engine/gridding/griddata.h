@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/grid/grid.h"
+#include "platform/core/progress.h"
 #include "shared/numtext.h"
 
 namespace orv::engine {
@@ -142,11 +143,14 @@ PreparedPoints PreparePoints(const std::vector<XYZ>& xyz, const GridDataOptions&
 // Throws EngineError when there are no points, too few for the method
 // (triangulation: 3 not on one line; regression: at least as many distinct
 // points as terms), or an unknown algorithm.
+// `progress` (null: none) hears the node rows interpolated, from 0 to the row count
+// (triangulation of many points: its tiles), from the calling thread; when it asks
+// to stop, the step ends with OperationCancelled. It does not change the result.
 Grid GridPoints(const std::vector<XYZ>& xyz, const GridDataOptions& opt,
-                RegressionResult* regressionOut = nullptr);
+                RegressionResult* regressionOut = nullptr, Progress* progress = nullptr);
 // The same step on points PreparePoints has already made, for callers that also
 // describe those points (the regression report).
 Grid GridPrepared(const PreparedPoints& prepared, const GridDataOptions& opt,
-                  RegressionResult* regressionOut = nullptr);
+                  RegressionResult* regressionOut = nullptr, Progress* progress = nullptr);
 
 }  // namespace orv::engine

@@ -12,7 +12,11 @@ namespace orv::engine::detail {
 // Runs fn(rowBegin, rowEnd) over [0, nRows) on up to `threads` workers
 // (0 = hardware concurrency), handing out small blocks of rows so uneven work
 // balances. Exceptions from a worker are rethrown on the calling thread.
-void ParallelRows(int nRows, int threads, const std::function<void(int, int)>& fn);
+// `progress` (null: none) hears the rows finished, block by block, from the calling
+// thread, 0 first and nRows last; when it asks to stop no further block starts and
+// OperationCancelled is thrown.
+void ParallelRows(int nRows, int threads, const std::function<void(int, int)>& fn,
+                  Progress* progress = nullptr);
 
 int WorkerCount(int requested);
 
@@ -39,9 +43,11 @@ class PointIndex2D {
 // (TileChoice::Always: wherever the size allows). Both ways give the same nodes.
 inline constexpr std::size_t kTriangulationTilePoints = 65536;
 enum class TileChoice { WhereTheyPay, Always };
+// `progress` hears the bands of rows or the tiles rasterised (see ParallelRows); nodes
+// the tiles leave to one triangulation of all points are then heard from 0 again.
 void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
                        std::size_t tilePoints = kTriangulationTilePoints,
-                       TileChoice choice = TileChoice::WhereTheyPay);
+                       TileChoice choice = TileChoice::WhereTheyPay, Progress* progress = nullptr);
 
 // Tiles pay on points spread evenly over their convex hull. On points crowded
 // into clusters, or leaving parts of their hull empty, tiles need wide margins,
@@ -60,9 +66,14 @@ struct TileAssessment {
 };
 TileAssessment AssessTiles(const std::vector<XYZ>& pts);
 
-void GridNearest(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
-void GridInverseDistance(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
-void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
-RegressionResult FitRegression(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g);
+// `progress` (null: none) hears the node rows finished (see ParallelRows).
+void GridNearest(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g,
+                 Progress* progress = nullptr);
+void GridInverseDistance(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g,
+                         Progress* progress = nullptr);
+void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g,
+                 Progress* progress = nullptr);
+RegressionResult FitRegression(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g,
+                               Progress* progress = nullptr);
 
 }  // namespace orv::engine::detail

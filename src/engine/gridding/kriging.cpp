@@ -104,7 +104,8 @@ double NearestZ(const std::vector<XYZ>& pts, const PointIndex2D& index, double x
 
 }  // namespace
 
-void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g) {
+void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g,
+                 Progress* progress) {
     if (opt.KrigNeighbors < 1)
         throw EngineError("The kriging neighbourhood must hold at least 1 point");
     if (!std::isfinite(opt.KrigNugget) || opt.KrigNugget < 0)
@@ -138,7 +139,7 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
                     const double z = Estimate(pts, all.data(), n, lu, gamma, x, y, rhs);
                     g.at(c, r) = std::isfinite(z) ? z : NearestZ(pts, index, x, y);
                 }
-        });
+        }, progress);
         return;
     }
 
@@ -186,7 +187,7 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
                 g.at(c, r) = std::isfinite(z) ? z : pts[cand[0]][2];
             }
         }
-    });
+    }, progress);
 }
 
 }  // namespace orv::engine::detail

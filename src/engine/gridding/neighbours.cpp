@@ -39,7 +39,8 @@ std::size_t PointIndex2D::Nearest(double x, double y, std::size_t k, std::uint32
     return impl_->tree.knnSearch(q, k, idx, dist2);
 }
 
-void GridNearest(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g) {
+void GridNearest(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g,
+                 Progress* progress) {
     const PointIndex2D index(pts);
     const double r2 = opt.SearchRadius ? *opt.SearchRadius * *opt.SearchRadius
                                        : std::numeric_limits<double>::infinity();
@@ -53,10 +54,11 @@ void GridNearest(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
                 g.at(c, r) = found ? pts[i][2] : kBlank;
             }
         }
-    });
+    }, progress);
 }
 
-void GridInverseDistance(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g) {
+void GridInverseDistance(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g,
+                         Progress* progress) {
     if (!std::isfinite(opt.Power) || opt.Power <= 0)
         throw EngineError("The inverse-distance power must be a positive number");
     const std::size_t k =
@@ -95,7 +97,7 @@ void GridInverseDistance(const std::vector<XYZ>& pts, const GridDataOptions& opt
                 out = swz / sw;
             }
         }
-    });
+    }, progress);
 }
 
 }  // namespace orv::engine::detail

@@ -27,7 +27,8 @@ double Binomial(int n, int k) {
 
 }  // namespace
 
-RegressionResult FitRegression(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g) {
+RegressionResult FitRegression(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g,
+                               Progress* progress) {
     const int mx = opt.RegrMaxXOrder, my = opt.RegrMaxYOrder, mt = opt.RegrMaxTotalOrder;
     auto checkOrder = [](int v, const char* name) {
         if (v < 0 || v > kMaxOrder)
@@ -140,7 +141,7 @@ RegressionResult FitRegression(const std::vector<XYZ>& pts, const GridDataOption
                 g.at(c, r) = v;
             }
         }
-    });
+    }, progress);
     return res;
 }
 

@@ -118,7 +118,7 @@ void RasteriseTriangle(const std::vector<XYZ>& pts, const Tri& t, Grid& g, const
 // One triangulation of all points, rasterised in bands of rows. With `covered`,
 // only the nodes not yet covered are written and the rest of the grid is kept.
 void GlobalTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
-                         std::vector<char>* covered = nullptr) {
+                         std::vector<char>* covered = nullptr, Progress* progress = nullptr) {
     std::vector<std::pair<Point, std::uint32_t>> input;
     input.reserve(pts.size());
     for (std::size_t i = 0; i < pts.size(); ++i)
@@ -172,7 +172,7 @@ void GlobalTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
             for (std::size_t k = bandStart[b]; k < bandStart[b + 1]; ++k)
                 RasteriseTriangle(pts, tris[bandTris[k]], g, band, covered);
         }
-    });
+    }, progress);
 }
 
 // For each row, the x interval [lo, hi] of the convex hull at the row's y
@@ -444,7 +444,7 @@ TileAssessment Assess(const Layout& layout, const std::vector<XYZ>& pts) {
 }
 
 void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::size_t tilePoints,
-                        const Layout& layout) {
+                        const Layout& layout, Progress* progress) {
     const std::size_t n = pts.size();
     // The convex hull decides which uncovered nodes need a wider margin.
     const auto& hull = layout.hull;
@@ -567,26 +567,27 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                 }
             }
         }
-    });
+    }, progress);
     // Nodes under triangles wider than the widest margin (a gap in the data):
     // from one triangulation of all points, rather than tiles grown ever wider
     // that each triangulate most of the points again.
-    if (leftovers) GlobalTriangulation(pts, g, threads, &covered);
+    if (leftovers) GlobalTriangulation(pts, g, threads, &covered, progress);
 }
 
 }  // namespace
 
 void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::size_t tilePoints,
-                       TileChoice choice) {
+                       TileChoice choice, Progress* progress) {
     if (pts.size() < 3)
         throw EngineError("Triangulation needs at least 3 data points not on one line; there " +
                           std::string(pts.size() == 1 ? "is " : "are ") +
                           std::to_string(pts.size()));
-    if (tilePoints == 0 || pts.size() <= tilePoints) return GlobalTriangulation(pts, g, threads);
+    if (tilePoints == 0 || pts.size() <= tilePoints)
+        return GlobalTriangulation(pts, g, threads, nullptr, progress);
     const Layout layout = LayOut(pts);
     if (choice == TileChoice::WhereTheyPay && !Assess(layout, pts).TilesPay())
-        return GlobalTriangulation(pts, g, threads);
-    TiledTriangulation(pts, g, threads, tilePoints, layout);
+        return GlobalTriangulation(pts, g, threads, nullptr, progress);
+    TiledTriangulation(pts, g, threads, tilePoints, layout, progress);
 }
 
 TileAssessment AssessTiles(const std::vector<XYZ>& pts) {

@@ -30,10 +30,10 @@ Rows RowsAround(const Grid& g, int r) {
 // Runs fn(r) for every interior row, rows shared among threads on large grids; edge
 // rows stay blank. Each row writes only its own output row.
 template <class Fn>
-void ForInteriorRows(const Grid& g, Fn fn) {
+void ForInteriorRows(const Grid& g, Progress* progress, Fn fn) {
     orv::parallel_for(
-        static_cast<std::size_t>(g.nRows - 2), [&](std::size_t i) { fn(static_cast<int>(i) + 1); },
-        64);
+        progress, static_cast<std::size_t>(g.nRows - 2),
+        [&](std::size_t i) { fn(static_cast<int>(i) + 1); }, 64);
 }
 
 // The output: same geometry, every node blank until computed.
@@ -43,11 +43,11 @@ Grid BlankLike(const Grid& g) {
 
 }  // namespace
 
-Grid TerrainSlope(const Grid& g) {
+Grid TerrainSlope(const Grid& g, Progress* progress) {
     Grid out = BlankLike(g);
     if (g.nCols < 3 || g.nRows < 3) return out;
     const double ix = 1.0 / (2.0 * g.dx()), iy = 1.0 / (2.0 * g.dy());
-    ForInteriorRows(g, [&](int r) {
+    ForInteriorRows(g, progress, [&](int r) {
         const Rows z = RowsAround(g, r);
         double* o = &out.at(0, r);
         for (int c = 1; c + 1 < g.nCols; ++c) {
@@ -61,7 +61,7 @@ Grid TerrainSlope(const Grid& g) {
     return out;
 }
 
-Grid TerrainAspect(const Grid& g, double minSlopeRadians) {
+Grid TerrainAspect(const Grid& g, double minSlopeRadians, Progress* progress) {
     Grid out = BlankLike(g);
     if (g.nCols < 3 || g.nRows < 3) return out;
     const double ix = 1.0 / (2.0 * g.dx()), iy = 1.0 / (2.0 * g.dy());
@@ -70,7 +70,7 @@ Grid TerrainAspect(const Grid& g, double minSlopeRadians) {
     if (minSlopeRadians >= std::numbers::pi / 2) return out;
     const double t = minSlopeRadians > 0 ? std::tan(minSlopeRadians) : 0.0;
     const double minG2 = t * t;
-    ForInteriorRows(g, [&](int r) {
+    ForInteriorRows(g, progress, [&](int r) {
         const Rows z = RowsAround(g, r);
         double* o = &out.at(0, r);
         for (int c = 1; c + 1 < g.nCols; ++c) {
@@ -90,7 +90,7 @@ Grid TerrainAspect(const Grid& g, double minSlopeRadians) {
     return out;
 }
 
-Grid DirectionalCurvature(const Grid& g, double angleDegrees) {
+Grid DirectionalCurvature(const Grid& g, double angleDegrees, Progress* progress) {
     Grid out = BlankLike(g);
     if (g.nCols < 3 || g.nRows < 3) return out;
     const double hx = g.dx(), hy = g.dy();
@@ -100,7 +100,7 @@ Grid DirectionalCurvature(const Grid& g, double angleDegrees) {
     const double ix = u / (2.0 * hx), iy = v / (2.0 * hy);
     const double wxx = u * u / (hx * hx), wyy = v * v / (hy * hy);
     const double wxy = 2.0 * u * v / (4.0 * hx * hy);
-    ForInteriorRows(g, [&](int r) {
+    ForInteriorRows(g, progress, [&](int r) {
         const Rows z = RowsAround(g, r);
         double* o = &out.at(0, r);
         for (int c = 1; c + 1 < g.nCols; ++c) {
@@ -121,7 +121,7 @@ Grid DirectionalCurvature(const Grid& g, double angleDegrees) {
     return out;
 }
 
-void GridCalculus(const CalculusArgs& a) {
+void GridCalculus(const CalculusArgs& a, Progress* progress) {
     switch (a.Operation) {
         case kCalcDirectionalCurvature:
         case kCalcTerrainSlope:
@@ -134,20 +134,22 @@ void GridCalculus(const CalculusArgs& a) {
     }
     if (!std::isfinite(a.Param1))
         throw EngineError("Param1 must be a finite number, not " + FormatGeneral(a.Param1));
-    const Grid g = ReadGridFile(a.InGrid);
+    ProgressPart reading(progress, 0.0, 0.3), computing(progress, 0.3, 0.7),
+        writing(progress, 0.7, 1.0);
+    const Grid g = ReadGridFile(a.InGrid, &reading);
     Grid out;
     switch (a.Operation) {
         case kCalcDirectionalCurvature:
-            out = DirectionalCurvature(g, a.Param1);
+            out = DirectionalCurvature(g, a.Param1, &computing);
             break;
         case kCalcTerrainSlope:
-            out = TerrainSlope(g);
+            out = TerrainSlope(g, &computing);
             break;
         default:
-            out = TerrainAspect(g, a.Param1);
+            out = TerrainAspect(g, a.Param1, &computing);
             break;
     }
-    WriteGridOutput(a.OutGrid, out, a.out);
+    WriteGridOutput(a.OutGrid, out, a.out, &writing);
 }
 
 }  // namespace orv::engine

@@ -36,12 +36,15 @@
 
 #include "engine/grid/grid.h"
 #include "engine/ops/blank.h"
+#include "platform/core/progress.h"
 
 namespace orv::engine {
 
-Grid TerrainSlope(const Grid& g);
-Grid TerrainAspect(const Grid& g, double minSlopeRadians = 0.0);
-Grid DirectionalCurvature(const Grid& g, double angleDegrees);
+// `progress` (null: none) hears the rows computed, from the calling thread; when it asks
+// to stop, the computation ends with OperationCancelled. It does not change the result.
+Grid TerrainSlope(const Grid& g, Progress* progress = nullptr);
+Grid TerrainAspect(const Grid& g, double minSlopeRadians = 0.0, Progress* progress = nullptr);
+Grid DirectionalCurvature(const Grid& g, double angleDegrees, Progress* progress = nullptr);
 
 // Operation codes (the version-8 numbers).
 inline constexpr int kCalcDirectionalCurvature = 3;
@@ -59,6 +62,8 @@ struct CalculusArgs {
 
 // Checks the operation, reads InGrid, computes, writes OutGrid through a temporary file
 // renamed into place. Throws EngineError naming what is wrong.
-void GridCalculus(const CalculusArgs& a);
+// `progress` (null: none) hears the read, the rows and the write in turn; a stop asked
+// for ends the member with OperationCancelled and nothing written under OutGrid.
+void GridCalculus(const CalculusArgs& a, Progress* progress = nullptr);
 
 }  // namespace orv::engine

@@ -4,6 +4,7 @@
 
 #include "engine/grid/grid.h"
 #include "engine/ops/blank.h"
+#include "platform/core/progress.h"
 
 namespace orv::engine {
 
@@ -12,9 +13,12 @@ namespace orv::engine {
 // reads back to the same double.
 std::string GridToXYZText(const Grid& g);
 // Writes it atomically; throws EngineError naming the file.
-void WriteXYZFile(const std::string& path, const Grid& g);
+// `progress` (null: none) hears the nodes written, as in WriteGridFile (gridfile.h): a
+// stop asked for ends the write with OperationCancelled and leaves the file as it was.
+void WriteXYZFile(const std::string& path, const Grid& g, Progress* progress = nullptr);
 // Writes `g` as `out` says (grid file or XYZ text).
-void WriteGridOutput(const std::string& path, const Grid& g, const GridOutput& out);
+void WriteGridOutput(const std::string& path, const Grid& g, const GridOutput& out,
+                     Progress* progress = nullptr);
 
 struct ConvertArgs {
     std::string InGrid{};
@@ -22,6 +26,7 @@ struct ConvertArgs {
     GridOutput out{};
 };
 
-void GridConvert(const ConvertArgs& a);
+// `progress` (null: none) hears the read and then the write, and may stop either.
+void GridConvert(const ConvertArgs& a, Progress* progress = nullptr);
 
 }  // namespace orv::engine

@@ -113,7 +113,7 @@ namespace {
 // One pass. The grid is copied into a frame padded by the window's half sizes, with a
 // second frame that is 1 on nodes that exist and 0 on blanks and padding; every output
 // row is then a sum of shifted rows of both frames, a plain loop over the row.
-Grid OnePass(const Grid& g, const FilterKernel& k) {
+Grid OnePass(const Grid& g, const FilterKernel& k, Progress* progress) {
     const int nc = g.nCols, nr = g.nRows;
     const int hr = k.rows / 2, hc = k.cols / 2;
     const std::size_t pw = static_cast<std::size_t>(nc) + 2 * hc;
@@ -148,7 +148,7 @@ Grid OnePass(const Grid& g, const FilterKernel& k) {
 
     Grid out = g;
     parallel_for(
-        static_cast<std::size_t>(nr),
+        progress, static_cast<std::size_t>(nr),
         [&](std::size_t r) {
             std::vector<double> num(nc, 0.0), den(nc, 0.0);
             for (int i = 0; i < k.rows; ++i) {
@@ -187,22 +187,27 @@ Grid OnePass(const Grid& g, const FilterKernel& k) {
 
 }  // namespace
 
-Grid ApplyKernel(const Grid& g, const FilterKernel& k, int passes) {
+Grid ApplyKernel(const Grid& g, const FilterKernel& k, int passes, Progress* progress) {
     if (k.rows < 1 || k.cols < 1 || k.rows % 2 == 0 || k.cols % 2 == 0 ||
         k.w.size() != static_cast<std::size_t>(k.rows) * k.cols)
         throw EngineError("a filter kernel must have an odd number of rows and columns");
     Grid cur = g;
-    for (int p = 0; p < passes; ++p)
-        cur = OnePass(cur, k);
+    for (int p = 0; p < passes; ++p) {
+        ProgressPart pass(progress, static_cast<double>(p) / passes,
+                          static_cast<double>(p + 1) / passes);
+        cur = OnePass(cur, k, progress ? &pass : nullptr);
+    }
     return cur;
 }
 
-void GridFilter(const FilterArgs& a) {
+void GridFilter(const FilterArgs& a, Progress* progress) {
     if (a.NumPasses < 1)
         throw EngineError("NumPasses " + std::to_string(a.NumPasses) + ": at least 1 pass");
     const FilterKernel k = MakeFilterKernel(a.spec);
-    const Grid g = ReadGridFile(a.InGrid);
-    WriteGridOutput(a.OutGrid, ApplyKernel(g, k, a.NumPasses), a.out);
+    ProgressPart reading(progress, 0.0, 0.15), filtering(progress, 0.15, 0.85),
+        writing(progress, 0.85, 1.0);
+    const Grid g = ReadGridFile(a.InGrid, &reading);
+    WriteGridOutput(a.OutGrid, ApplyKernel(g, k, a.NumPasses, &filtering), a.out, &writing);
 }
 
 }  // namespace orv::engine

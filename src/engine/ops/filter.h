@@ -25,6 +25,7 @@
 
 #include "engine/grid/grid.h"
 #include "engine/ops/blank.h"
+#include "platform/core/progress.h"
 
 namespace orv::engine {
 
@@ -68,7 +69,11 @@ inline constexpr int kMaxFilterSize = 1001;
 FilterKernel MakeFilterKernel(const FilterSpec& s);
 
 // Applies `k` to `g` `passes` times (each pass on the previous one's result).
-Grid ApplyKernel(const Grid& g, const FilterKernel& k, int passes = 1);
+// `progress` (null: none) hears the rows filtered over all passes (in kScale units of
+// ProgressPart), from the calling thread; when it asks to stop, the filter ends with
+// OperationCancelled. It does not change the result.
+Grid ApplyKernel(const Grid& g, const FilterKernel& k, int passes = 1,
+                 Progress* progress = nullptr);
 
 struct FilterArgs {
     std::string InGrid{};
@@ -79,6 +84,8 @@ struct FilterArgs {
 };
 
 // Checks the filter, reads, filters, writes OutGrid atomically. Throws EngineError.
-void GridFilter(const FilterArgs& a);
+// `progress` (null: none) hears the read, the passes and the write in turn; a stop asked
+// for ends the member with OperationCancelled and nothing written under OutGrid.
+void GridFilter(const FilterArgs& a, Progress* progress = nullptr);
 
 }  // namespace orv::engine

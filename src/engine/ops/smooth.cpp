@@ -18,10 +18,12 @@ FilterKernel MatrixSmoothKernel(int rowHalf, int colHalf, double centreWeight) {
     return k;
 }
 
-void GridMatrixSmooth(const MatrixSmoothArgs& a) {
+void GridMatrixSmooth(const MatrixSmoothArgs& a, Progress* progress) {
     const FilterKernel k = MatrixSmoothKernel(a.RowHalf, a.ColHalf, a.CentreWeight);
-    const Grid g = ReadGridFile(a.InGrid);
-    WriteGridOutput(a.OutGrid, ApplyKernel(g, k, 1), a.out);
+    ProgressPart reading(progress, 0.0, 0.15), smoothing(progress, 0.15, 0.85),
+        writing(progress, 0.85, 1.0);
+    const Grid g = ReadGridFile(a.InGrid, &reading);
+    WriteGridOutput(a.OutGrid, ApplyKernel(g, k, 1, &smoothing), a.out, &writing);
 }
 
 }  // namespace orv::engine

@@ -25,6 +25,8 @@ struct MatrixSmoothArgs {
 };
 
 // Checks the window, reads, smooths once, writes OutGrid atomically. Throws EngineError.
-void GridMatrixSmooth(const MatrixSmoothArgs& a);
+// `progress` (null: none) hears the read, the rows smoothed and the write in turn; a stop
+// asked for ends the member with OperationCancelled and nothing written under OutGrid.
+void GridMatrixSmooth(const MatrixSmoothArgs& a, Progress* progress = nullptr);
 
 }  // namespace orv::engine

@@ -95,7 +95,8 @@ std::string GeometryText(const Grid& g) {
 
 }  // namespace
 
-VolumeResult ComputeVolume(const Grid& upper, const Grid* lower, double lowerLevel) {
+VolumeResult ComputeVolume(const Grid& upper, const Grid* lower, double lowerLevel,
+                           Progress* progress) {
     if (lower && !SameGeometry(upper, *lower))
         throw EngineError("the lower grid (" + GeometryText(*lower) +
                           ") does not have the upper grid's geometry (" + GeometryText(upper) +
@@ -110,7 +111,7 @@ VolumeResult ComputeVolume(const Grid& upper, const Grid* lower, double lowerLev
     // Per row of cells, then added in row order: the same figures on any thread count.
     std::vector<Sums> rows(static_cast<std::size_t>(nr) - 1);
     parallel_for(
-        rows.size(),
+        progress, rows.size(),
         [&](std::size_t row) {
             Sums s;
             const double* u0 = &upper.z[row * nc];
@@ -259,14 +260,16 @@ Report MakeVolumeReport(const VolumeReportInput& in, const VolumeResult& r) {
     return rep;
 }
 
-VolumeResult GridVolume(const VolumeArgs& a, Report* report) {
-    const Grid upper = ReadGridFile(a.Upper);
-    Grid lower;
+VolumeResult GridVolume(const VolumeArgs& a, Report* report, Progress* progress) {
     const bool lowerGrid = !a.LowerGrid.empty();
-    if (lowerGrid) lower = ReadGridFile(a.LowerGrid);
+    ProgressPart readingUpper(progress, 0.0, lowerGrid ? 0.3 : 0.5),
+        readingLower(progress, 0.3, 0.6), measuring(progress, lowerGrid ? 0.6 : 0.5, 1.0);
+    const Grid upper = ReadGridFile(a.Upper, &readingUpper);
+    Grid lower;
+    if (lowerGrid) lower = ReadGridFile(a.LowerGrid, &readingLower);
     VolumeResult r;
     try {
-        r = ComputeVolume(upper, lowerGrid ? &lower : nullptr, a.LowerLevel);
+        r = ComputeVolume(upper, lowerGrid ? &lower : nullptr, a.LowerLevel, &measuring);
     } catch (const EngineError& e) {
         throw EngineError(FileMessage("grid", a.LowerGrid, e.what()));
     }

@@ -21,6 +21,7 @@
 
 #include "engine/data/report.h"
 #include "engine/grid/grid.h"
+#include "platform/core/progress.h"
 
 namespace orv::engine {
 
@@ -43,8 +44,11 @@ struct VolumeResult {
 };
 
 // `lower` null: the level `lowerLevel`. Throws EngineError when the lower grid's
-// geometry differs from the upper one's.
-VolumeResult ComputeVolume(const Grid& upper, const Grid* lower, double lowerLevel);
+// geometry differs from the upper one's. `progress` (null: none) hears the rows of cells
+// measured, from the calling thread; when it asks to stop, the measuring ends with
+// OperationCancelled. It does not change the figures.
+VolumeResult ComputeVolume(const Grid& upper, const Grid* lower, double lowerLevel,
+                           Progress* progress = nullptr);
 
 // The eleven results a caller's array receives, element 1 first:
 //  1 positive volume, 2 negative volume, 3 net volume (trapezoidal), 4 cut minus fill
@@ -82,7 +86,10 @@ struct VolumeArgs {
 
 // Reads the grids and measures; with `report`, also writes the report into it. Throws
 // EngineError naming the file that cannot be read or whose geometry differs.
-VolumeResult GridVolume(const VolumeArgs& a, Report* report = nullptr);
+// `progress` (null: none) hears the reads and the measuring in turn; a stop asked for
+// ends the member with OperationCancelled.
+VolumeResult GridVolume(const VolumeArgs& a, Report* report = nullptr,
+                        Progress* progress = nullptr);
 
 // Report rows (1-based) of the figures above.
 inline constexpr int kVolumeReportLevelPlanarRow = 27;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -102,6 +103,15 @@ EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(pare
     promptStatus_ = new QLabel(this);
     promptStatus_->setObjectName("promptStatus");
     statusBar()->addPermanentWidget(promptStatus_, 1);
+    // The long members show their progress here when their caller shows none; hidden
+    // in between.
+    auto* progress = new QProgressBar(this);
+    progress->setObjectName("memberProgress");
+    progress->setMaximumWidth(160);
+    progress->setTextVisible(false);
+    progress->hide();
+    statusBar()->addPermanentWidget(progress);
+    app.SetStatusProgressBar(progress);
     connect(&DigitisePromptBoard::Instance(), &DigitisePromptBoard::Changed, this,
             [this] { OnDigitisePromptChanged(); });
     // The toolkit's prompts wait on their own tool window, never on this one.

@@ -12,6 +12,7 @@
 //
 // Report and Cancelled are called on the thread that runs the operation; Cancel may be
 // called from any thread.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <stdexcept>
@@ -54,6 +55,36 @@ class Progress {
 
   private:
     std::atomic<bool> cancelled_{false};
+};
+
+// One part of a longer operation, for a step that reports on its own scale (a read, a
+// pass of a filter, a write): its reports move `whole` through [from, to] (fractions of
+// the whole operation, reported as kScale units), and it is cancelled when `whole` is.
+// With `whole` null it shows nothing and is cancelled only through Cancel().
+//   ProgressPart read(progress, 0.0, 0.2);
+//   const Grid g = ReadGridFile(path, &read);
+class ProgressPart : public Progress {
+  public:
+    static constexpr std::int64_t kScale = 1000000;
+
+    ProgressPart(Progress* whole, double from, double to) : whole_(whole), from_(from), to_(to) {}
+
+    void Report(std::int64_t done, std::int64_t total) override {
+        if (!whole_) return;
+        // An empty step is finished as soon as it starts.
+        const double part =
+            total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0)
+                      : 1.0;
+        whole_->Report(static_cast<std::int64_t>((from_ + (to_ - from_) * part) * kScale + 0.5),
+                       kScale);
+    }
+    bool Cancelled() const override {
+        return Progress::Cancelled() || (whole_ && whole_->Cancelled());
+    }
+
+  private:
+    Progress* whole_;
+    double from_, to_;
 };
 
 }  // namespace orv
