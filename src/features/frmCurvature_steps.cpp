@@ -18,6 +18,7 @@
 #include "planes/outline.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
+#include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
@@ -141,8 +142,12 @@ void frmCurvature::Smooth() {
         auto pass = [&](int i) { return scratch.File("sm" + std::to_string(i) + ".grd"); };
         CopyReplacing(SourceGrid, pass(0));
         const double h = (n - 1) / 2;
-        for (int i = 1; i <= p; ++i)
+        ProgressBarFeedback progress(nullptr);
+        for (int i = 1; i <= p; ++i) {
             V6(app, SourceGrid, "GridMatrixSmooth", {pass(i - 1), 0, w, Missing, h, h, pass(i)});
+            progress.Report(i, p);
+            progress.ThrowIfCancelled();
+        }
         CopyReplacing(pass(p), TopoGrid);
         return;
     }
@@ -183,6 +188,15 @@ void frmCurvature::Curve() {
     AttachIfNeeded();
     engine::Application& app = *SurferApp;
     PrivateTempFolder scratch;
+    // Two engine calls a direction: on a large grid this takes a while, so the windows
+    // keep repainting and Esc stops it (the scratch folder goes with it).
+    ProgressBarFeedback progress(nullptr);
+    const int calls = 2 * steps.K + 1;
+    int done = 0;
+    auto next = [&] {
+        progress.Report(++done, calls);
+        progress.ThrowIfCancelled();
+    };
     auto direction = [&](int a) { return scratch.File(std::to_string(a) + ".grd"); };
     auto maximum = [&](int c) { return scratch.File("m" + std::to_string(c) + ".grd"); };
     for (int a = 0; a <= steps.K; ++a) {
@@ -196,6 +210,7 @@ void frmCurvature::Curve() {
                 {"Operation", 3},
                 {"Param1", angle},
                 {"OutGrid", direction(a)}});
+        next();
     }
     auto max = [&](const std::string& a, const std::string& b, const std::string& c) {
         if (SurferIsV6())
@@ -205,8 +220,11 @@ void frmCurvature::Curve() {
                {{"Function", "C=max(A,B)"}, {"InGridA", a}, {"InGridB", b}, {"OutGridC", c}});
     };
     max(direction(0), direction(1), maximum(0));
-    for (int c = 1; c <= steps.K - 1; ++c)
+    next();
+    for (int c = 1; c <= steps.K - 1; ++c) {
         max(direction(c + 1), maximum(c - 1), maximum(c));
+        next();
+    }
     const std::string result = GridStem + SmoothTag + "_curv" + FormatGeneral(steps.d) + ".grd";
     CopyReplacing(maximum(steps.K - 1), result);
     CurvGrid = result;

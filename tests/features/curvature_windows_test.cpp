@@ -264,19 +264,14 @@ TEST_P(CurvatureWindow, StepsOutOfOrderNameTheStepToRunFirst) {
         std::string message;
     };
     w->Text8->setText("0.1");
+    const std::string first =
+        "Run \"Smoothing\" (tab \"1a. Smooth and curvature\") or \"Input smoothed topo grid\" "
+        "first: ";
     const Case cases[] = {
-        {w->Command4,
-         "Run \"Smoothing\" (tab \"1a. Smooth and curvature\") or \"Input smoothed topo grid\" "
-         "first"},
-        {w->Command15,
-         "Run \"Smoothing\" (tab \"1a. Smooth and curvature\") or \"Input smoothed topo grid\" "
-         "first"},
-        {w->Command5,
-         "Run \"Smoothing\" (tab \"1a. Smooth and curvature\") or \"Input smoothed topo grid\" "
-         "first"},
-        {w->Command13,
-         "Run \"Smoothing\" (tab \"1a. Smooth and curvature\") or \"Input smoothed topo grid\" "
-         "first"},
+        {w->Command4, first + "\"Curvature\" needs"},
+        {w->Command15, first + "\"Curvature\" (Occlusal angle) needs"},
+        {w->Command5, first + "\"Slice and analyse grids\" needs"},
+        {w->Command13, first + "\"Digitise area\" needs"},
         {w->Command11, "Run \"Slice and analyse grids\" first"},
     };
     for (const Case& c : cases) {
