@@ -67,26 +67,18 @@ std::vector<CallCase> Cases() {
             return EvaluateGridFormula(f, a, withB ? &b : nullptr);
         };
     };
+    // Rezero: the version-8 form under either keyword.
+    auto rezero = [](Application& app, const Files& f) {
+        app.v8("GridTransform", {{"InGrid", f.a},
+                                 {"Operation", 1},
+                                 {"XOffset", -2.0},
+                                 {"YOffset", 1.0},
+                                 {"OutGrid", f.out}});
+    };
+    auto rezeroed = [](const Grid& a, const Grid&) { return OffsetGrid(a, -2, 1); };
     return {
-        // Rezero: the version-8 form under either keyword.
-        {"rezero offset, version-8 form on a version-6 instance", 6,
-         [](Application& app, const Files& f) {
-             app.v8("GridTransform", {{"InGrid", f.a},
-                                      {"Operation", 1},
-                                      {"XOffset", -2.0},
-                                      {"YOffset", 1.0},
-                                      {"OutGrid", f.out}});
-         },
-         [](const Grid& a, const Grid&) { return OffsetGrid(a, -2, 1); }},
-        {"rezero offset", 8,
-         [](Application& app, const Files& f) {
-             app.v8("GridTransform", {{"InGrid", f.a},
-                                      {"Operation", 1},
-                                      {"XOffset", -2.0},
-                                      {"YOffset", 1.0},
-                                      {"OutGrid", f.out}});
-         },
-         [](const Grid& a, const Grid&) { return OffsetGrid(a, -2, 1); }},
+        {"rezero offset, version-8 form on a version-6 instance", 6, rezero, rezeroed},
+        {"rezero offset", 8, rezero, rezeroed},
         {"rezero formula with a negative minimum", 6,
          [](Application& app, const Files& f) {
              app.v8("GridMath",
