@@ -35,6 +35,16 @@ bool IsWhite(QRgb c) {
     return qRed(c) > 250 && qGreen(c) > 250 && qBlue(c) > 250;
 }
 
+// One map drawn alone on a white image.
+QImage MapImage(const plot::Map& m, const plot::PageView& view, QSize size) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    plot::RenderMap(p, m, view, size);
+    p.end();
+    return img;
+}
+
 // Pixels that are not white inside the page box `b` (shrunk by `inset` page units).
 int Ink(const QImage& img, const plot::PageView& v, const plot::Box& b, double inset = 0.05) {
     const QPointF a = v.ToPixel(b.left + inset, b.top - inset);
@@ -92,11 +102,7 @@ TEST(PlotRender, ReliefShadingFollowsTheLight) {
         SCOPED_TRACE(c.azimuth);
         m->Overlays(1).SetHLightAngle(c.azimuth);
         m->Overlays(1).SetVLightAngle(30);
-        QImage img(size, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        plot::RenderMap(p, *m, view, size);
-        p.end();
+        const QImage img = MapImage(*m, view, size);
         // x = 15 faces east (z falls eastwards), x = 5 faces west.
         EXPECT_EQ(grey(img, 15) > grey(img, 5) + 40, c.eastBrighter)
             << grey(img, 15) << " " << grey(img, 5);
@@ -114,11 +120,7 @@ TEST(PlotRender, ContourLinesStandAtTheirLevels) {
     EXPECT_EQ(o.LevelMin(), 0.0);
     const QSize size(800, 400);
     const auto view = plot::PageView::Fit(m->GetBox(), size, 0);
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    plot::RenderMap(p, *m, view, size);
-    p.end();
+    const QImage img = MapImage(*m, view, size);
     auto inkOnColumn = [&](double x) {
         const auto top = m->MapToPage(x, 9.0), bottom = m->MapToPage(x, 1.0);
         const int col = static_cast<int>(view.ToPixel((*top)[0], 0).x());
@@ -147,11 +149,7 @@ TEST(PlotRender, FineGridContoursKeepLevelsAndBlanks) {
     auto m = page.AddMap(plot::MapType::Contour, g, "fine.grd");
     const QSize size(800, 400);  // half a pixel a cell
     const auto view = plot::PageView::Fit(m->GetBox(), size, 0);
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    plot::RenderMap(p, *m, view, size);
-    p.end();
+    const QImage img = MapImage(*m, view, size);
     auto pixelOf = [&](double x, double y) {
         const auto pg = m->MapToPage(x, y);
         return view.ToPixel((*pg)[0], (*pg)[1]).toPoint();
