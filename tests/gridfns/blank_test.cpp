@@ -10,6 +10,7 @@
 #include "engine/ops/blankfile.h"
 #include "gridfns_fixture.h"
 #include "shared/numtext.h"
+#include "support/blank_pattern.h"
 #include "support/scripted_msgbox.h"
 
 namespace orv::test {
@@ -32,18 +33,8 @@ class SurfFnsBlank : public SurfFnsTest, public ::testing::WithParamInterface<in
     engine::Grid Read(const std::string& name) const {
         return engine::ReadGridFile(dir.file(name));
     }
-    // Blank nodes of the grid, as the rows of the 11 x 9 test grid from the top:
-    // "." a value, "#" blank.
-    std::string Pattern(const std::string& name) const {
-        const engine::Grid g = Read(name);
-        std::string s;
-        for (int r = g.nRows - 1; r >= 0; --r) {
-            for (int c = 0; c < g.nCols; ++c)
-                s += g.at(c, r) >= 1e37 ? '#' : '.';
-            s += '\n';
-        }
-        return s;
-    }
+    // Blank nodes of the grid (an 11 x 9 one in these tests).
+    std::string Pattern(const std::string& name) const { return BlankPattern(Read(name)); }
     // The blocks of a blanking file, "flag:x,y x,y ..." a line.
     std::string Blocks(const std::string& name) const {
         std::string s;

@@ -19,6 +19,7 @@
 #include "gridfns/frmSurfFns.h"
 #include "gridfns/surffns_link.h"
 #include "pointcloud/frmPtCloud.h"
+#include "support/blank_pattern.h"
 #include "support/scripted_msgbox.h"
 #include "surfer/surfer_fixture.h"
 
@@ -67,17 +68,8 @@ class PtCloudGrids : public SurferTest, public ::testing::WithParamInterface<int
         return engine::ReadGridFile(dir.file(name));
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(dir.file(name)); }
-    // Blank nodes of an 11 x 9 grid, rows from the top: "." a value, "#" blank.
-    std::string Pattern(const std::string& name) const {
-        const engine::Grid g = Read(name);
-        std::string s;
-        for (int r = g.nRows - 1; r >= 0; --r) {
-            for (int c = 0; c < g.nCols; ++c)
-                s += g.at(c, r) >= 1e37 ? '#' : '.';
-            s += '\n';
-        }
-        return s;
-    }
+    // Blank nodes of the grid (an 11 x 9 one in these tests).
+    std::string Pattern(const std::string& name) const { return BlankPattern(Read(name)); }
     std::shared_ptr<engine::PlotDocument> Plot() const {
         return engine::AsPlot(w->SurferApp->ActiveDocument(), "test");
     }
