@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <QTemporaryDir>
 #include <filesystem>
 #include <sstream>
 
@@ -86,8 +87,12 @@ void frmCuspOR::cmdDigProf_Click() {
     const std::string base = BaseLessExt4(name);
     const std::string grid = dir + name;
     const std::string stem = dir + base;
+    // The copy of the groove line is only read here: a private file.
+    QTemporaryDir work;
+    if (!work.isValid()) throw UserError("No temporary folder could be made for the groove line.");
     const auto pts = GetDigitisedPoints("Use 'Digitise' to define profile of groove.",
-                                        DigitFileName(), dir, stem + "_Profp.dat", 2, grid);
+                                        DigitFileName(), dir, DirWithSep(Str(work.path())) + "Profp.dat",
+                                        2, grid);
     if (!pts) return;
     ReliefDir = dir;
     ReliefBase = base;
@@ -105,8 +110,6 @@ void frmCuspOR::cmdDigProf_Click() {
         ReliefSurfer->v8("GridSlice", {{"InGrid", grid},
                                        {"BlankFile", stem + "_Profp.bln"},
                                        {"OutDataFile", slice}});
-    std::error_code ec;
-    std::filesystem::remove(stem + "_Profp.dat", ec);
     ProfileRows = ReliefProfile(ReadSliceFile(slice));
     HaveProfile = true;
 }

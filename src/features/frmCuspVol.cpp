@@ -166,6 +166,9 @@ void frmCuspVol::Input_Top() {
     if (name == "*.grd" || name.empty()) throw UserError("Please choose grid filename");
     RequireNameText(name, "The grid file name");
     CuspDir = DirWithSep(Str(Label1->text()));
+    // A cusp blanked on the last grid is not one of this grid.
+    BlankedGrid.clear();
+    HeightGrid.clear();
     CuspStem = CuspDir + BaseLessExt4(name);
     CuspTopoGrid = CuspDir + name;
     if (chkInputTLFile->isChecked()) {
@@ -237,21 +240,24 @@ void frmCuspVol::Blank_Grid() {
         return;
     const std::string bln = CuspStem + CuspCode + "points.bln";
     WriteClosedBln(CuspDir + DigitFileName(), points, bln, "0");
-    BlankedGrid = CuspStem + CuspCode + "b.grd";
+    BlankedGrid.clear();
+    BlankedCode = CuspCode;
+    const std::string blanked = CuspStem + CuspCode + "b.grd";
     HeightGrid = CuspStem + CuspCode + "btmp.grd";
     if (SurferIsV6()) {
-        CuspSurfer->v6("GridBlank", {CuspTopoGrid, bln, BlankedGrid, 1});
-        CuspSurfer->v6("GridMath", {BlankedGrid, BasalPlaneGrid, HeightGrid, 1, "C=A-B"});
+        CuspSurfer->v6("GridBlank", {CuspTopoGrid, bln, blanked, 1});
+        CuspSurfer->v6("GridMath", {blanked, BasalPlaneGrid, HeightGrid, 1, "C=A-B"});
     } else {
-        CuspSurfer->v8pos("GridBlank", {CuspTopoGrid, bln, BlankedGrid});
+        CuspSurfer->v8pos("GridBlank", {CuspTopoGrid, bln, blanked});
         CuspSurfer->v8("GridMath", {{"Function", "C=A-B"},
-                                    {"InGridA", BlankedGrid},
+                                    {"InGridA", blanked},
                                     {"InGridB", BasalPlaneGrid},
                                     {"OutGridC", HeightGrid}});
     }
     const GridStats st = SurferIsV6()
                              ? ReadGridStatsV6(CuspSurfer, HeightGrid, kV6ZMin | kV6ZMax, true, true)
                              : ReadGridStats(HeightGrid);
+    BlankedGrid = blanked;
     Label6->setText(QStr(FormatGeneral(st.GridZMin)));
     Label8->setText(QStr(FormatGeneral(st.GridZMax)));
     Text8->setText(QStr(FormatGeneral(st.GridZMax)));
@@ -284,7 +290,7 @@ void frmCuspVol::Calculate() {
     // can be overwritten or left behind.
     const bool keep = !Check1->isChecked();
     QTemporaryDir work;
-    if (!keep && !work.isValid())
+    if (!work.isValid())
         throw UserError("No temporary folder could be made for the plane grids.");
     const std::string planeDir = keep ? CuspDir : DirWithSep(Str(work.path()));
     std::vector<std::string> grids;
@@ -299,7 +305,7 @@ void frmCuspVol::Calculate() {
         grids.push_back(grid);
     }
     std::string table = CuspVolTableHeader();
-    const std::string report = CuspDir + "volume.dat";
+    const std::string report = DirWithSep(Str(work.path())) + "volume.dat";
     for (int i = 1; i <= planes; ++i) {
         const std::string& grid = grids[static_cast<size_t>(i - 1)];
         double volume = 0, area = 0;
@@ -322,7 +328,7 @@ void frmCuspVol::Calculate() {
         table += CuspVolTableRow(i, tip - VerticalStep * (i - 1), tipText, Str(Text1->text()),
                                  VerticalStep, interval, volume, area);
     }
-    WriteWholeFile(CuspVolTableName(CuspStem, CuspCode, ToothLength), table, "cusp volume table");
+    WriteWholeFile(CuspVolTableName(CuspStem, BlankedCode, ToothLength), table, "cusp volume table");
     Label13->setText("Done");
 }
 

@@ -85,6 +85,7 @@ class frmCuspVol : public QWidget {
     std::string ToothLengthText;
     std::string CuspCode;
     std::string BlankedGrid, HeightGrid;
+    std::string BlankedCode;  // the cusp the blanked grid was outlined for
     double VerticalStep = 0;
 };
 

@@ -214,6 +214,22 @@ TEST_F(CuspVolWindow, RefusalsNameTheirCause) {
         box_->setText(old);
     }
     EXPECT_FALSE(Exists("c1me-50_cuspvolresults.csv"));
+
+    // After "Next cusp" the blanked cusp keeps its own name.
+    w.Command1->click();
+    EXPECT_EQ(w.CuspCode, "");
+    w.Text8->setText("4");
+    w.Command11->click();
+    EXPECT_TRUE(Exists("c1me-50_cuspvolresults.csv"));
+    EXPECT_FALSE(Exists("c1-50_cuspvolresults.csv"));
+    // A grid taken in anew has no cusp blanked on it yet.
+    w.Command3->click();
+    box.Expect("Run \"Blank and analyse grids\" first");
+    w.Command11->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    // No report or plane grid is left in the folder.
+    EXPECT_FALSE(Exists("volume.dat"));
+    EXPECT_FALSE(Exists("Plane1.grd"));
 }
 
 }  // namespace

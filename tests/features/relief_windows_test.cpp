@@ -63,7 +63,7 @@ TEST_F(ReliefWindow, GrooveDepthBelowTheLineThroughTheVectorPoints) {
         Digitise(box, "Use 'Digitise' to define profile of groove.", "digit.dat",
                  "1,4\r\n9,4\r\n");
         w.cmdDigProf->click();
-        EXPECT_FALSE(Exists("g1_Profp.dat"));
+        EXPECT_FALSE(Exists("g1_Profp.dat"));  // the copy was private
         EXPECT_TRUE(Exists("g1_Profp.bln"));
         EXPECT_EQ(dir.read("g1_Profp.bln").substr(0, 16), "2             0\r");
         ASSERT_GE(w.ProfileRows.size(), 9u);
