@@ -12,7 +12,14 @@
 
 #include "convert/gridexport.h"
 #include "convert/nametext.h"
+#include "convert/pointconvert.h"
 #include "engine/automation/application.h"
+#include "engine/automation/plotobjects.h"
+#include "engine/automation/registry.h"
+#include "gridfns/plotlayout.h"
+#include "pointcloud/core/outline.h"
+#include "pointcloud/core/pointfile.h"
+#include "pointcloud/core/undercuts.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
 #include "platform/progressbar.h"
@@ -651,6 +658,17 @@ void frmConversion::cmdConvert_Click() {
         frmConversion* w;
         ~Clear() { w->cmdClearFilenames_Click(); }
     } clearAfterwards{this};  // the list is emptied whatever the outcome
+    if (to == kGrd) {
+        const char* kinds[][2] = {{"Text file (irregular, e.g. Hawk) (*.txt)", "TxtIrreg"},
+                                  {"Text file (in grid) (*.txt)", "TxtGrid"},
+                                  {"Alicona text file (in grid) (*.txt)", "Alicona"},
+                                  {"STL surface file (*.stl)", "STL"}};
+        for (const auto& k : kinds)
+            if (from == k[0]) {
+                InputKind = k[1];
+                ConvertTXT_GRD();
+            }
+    }
     if (from == kGrd) {
         if (to == kWrlElevation || to == kWrlPolygons || to == kWrlSurface) ConvertGRD_WRL();
         if (to == "DAT text file (*.dat)") ConvertGRD_DAT();
@@ -745,6 +763,314 @@ void frmConversion::ConvertGRD_DXF() {
         ExportNodes(f.InPath, exported);
         WriteWholeFile(f.OutPath, DxfDocument(ReadNodeMatrix(exported), f.BaseName), "DXF file");
     });
+}
+
+}  // namespace orv
+
+namespace orv {
+
+// ---- plotting
+
+void frmConversion::PlotSurfer(const std::string& GridFilename, int PlotType) {
+    const std::string label = PlotLabelText(GridFilename);
+    if (Surfer().version == "SurferV6") {
+        engine::Application& app = App();
+        using engine::Missing;
+        const std::string text = label + "txt";
+        app.v6("ReliefMap",
+               {GridFilename, Missing, Missing, Missing, Missing, Missing, Missing, Missing, label});
+        app.v6("DrawText", {4, 6, label, text});
+        app.v6("Select", {text});
+        app.v6("TransformSel", {4, 2.25});
+        app.v6("Select", {label, text});
+        const PageMove m = V6MapMove(FileIndex);
+        app.v6("TransformSel", {m.dx, m.dy});
+        app.v6("Deselect", {});
+        return;
+    }
+    if (Surfer().version != "SurferV8") return;
+    using engine::V8Get;
+    using engine::V8Set;
+    using engine::Variant;
+    std::string id = GetSurferProgID();
+    if (id.empty()) id = engine::kProgIdV8;
+    Surfer().app = engine::AttachInstance(id);
+    engine::Application& app = *Surfer().app;
+    const Variant doc = app.v8("Documents.Item", {{"Index", app.v8("ActiveDocument.Name", {})}});
+    static const char* const kAdd[] = {"Shapes.AddReliefMap", "Shapes.AddContourMap",
+                                       "Shapes.AddImageMap", "Shapes.AddSurface"};
+    if (PlotType < 1 || PlotType > 4)
+        throw UserError("Map type " + std::to_string(PlotType) + " is none of 1 to 4; " +
+                        GridFilename + " was not plotted.");
+    const Variant map = V8Get(doc, kAdd[PlotType - 1], {{"GridFileName", GridFilename}});
+    if (PlotType == 4) {
+        V8Set(map, "zMapPerPU", V8Get(map, "xMapPerPU"));
+        V8Set(map, "LightAzimuth", 135.0);
+        V8Set(map, "LightZenith", 45.0);
+        V8Set(map, "ViewProjection", 1);
+        V8Set(map, "ViewRotation", 45.0);
+        V8Set(map, "ViewTilt", 30.0);
+    }
+    const PlotTile tile = TileOf(FileIndex, 8);
+    const double xLength = V8Get(map, "XLength").ToNumber("XLength");
+    const double yLength = V8Get(map, "YLength").ToNumber("YLength");
+    const MapPlacement at = PlaceMap(tile, 18, 18, xLength, yLength);
+    V8Set(map, "Left", V8Get(map, "Left").ToNumber("Left") + at.dLeft);
+    V8Set(map, "Top", V8Get(map, "Top").ToNumber("Top") + at.dTop);
+    if (chkLabelSurfer->isChecked() && !label.empty()) {
+        V8Set(doc, "DefaultFont.HAlign", 1);
+        V8Set(doc, "DefaultFont.VAlign", 4);
+        V8Get(doc, "Shapes.AddText", {{"X", at.labelX}, {"Y", at.labelY}, {"Text", label}});
+    }
+}
+
+// ---- point files and STL to grid
+
+namespace {
+
+// The points of a file as the gridding stages read it: an Alicona export's own count
+// from its first line, while the file read is still the export itself.
+std::vector<XYZPoint> ReadConversionPoints(const std::string& path, bool aliconaHeader) {
+    if (!aliconaHeader) return ReadPointRecords(path);
+    long long count = 0;
+    {
+        LineReader in(path, "Alicona text file");
+        std::string_view first;
+        if (in.Next(first)) count = AliconaPointCount(first);
+    }
+    auto points = ReadPointRecords(path, true, count);
+    if (static_cast<long long>(points.size()) < count)
+        throw UserError("The Alicona text file \"" + path + "\" announces " + std::to_string(count) +
+                        " points but holds " + std::to_string(points.size()) + ".");
+    return points;
+}
+
+std::string CommaLines(const std::vector<XYZPoint>& points) {
+    std::string out;
+    for (const auto& p : points)
+        AppendPointLine(out, p, PointFileForm::Comma);
+    return out;
+}
+
+}  // namespace
+
+void frmConversion::RemoveUndercuts() {
+    ListedFile& f = File(FileIndex);
+    if (FileIndex == 1)
+        for (auto& g : Files)
+            g.RejPath.clear();
+    std::vector<XYZPoint> points = ReadPointRecords(f.InPath);
+    txtNoUCPts->setText(QString::number(points.size()));
+    UndercutSettings u;
+    const bool defaults = chkDefaultSet->isChecked();
+    u.radius = Val(S(txtSearchRadius->text()));
+    u.alwaysFindNeighbour = chkFindNeigh->isChecked();
+    if (defaults) {
+        u.binSize = u.radius;
+        txtBinSize->setText(Plain(u.binSize));
+        u.growth = 0.25;
+        u.rule = UndercutRule::Threshold;
+        u.threshold = DefaultUndercutThreshold(u.radius);
+        txtThresh->setText(QString::fromStdString(FormatPattern(u.threshold, "0.000")));
+    } else {
+        u.binSize = Val(S(txtBinSize->text()));
+        u.growth = Val(S(txtSearchRadiusInc->text()));
+        u.rule = optThresh->isChecked() ? UndercutRule::Threshold : UndercutRule::Proportion;
+        u.threshold = Val(S(txtThresh->text()));
+        u.proportion = Val(S(txtProp->text()));
+    }
+    ProgressBarFeedback progress(pbarUCPtsPrcd);
+    const UndercutResult r = RemoveUndercutPoints(points, u, progress);
+    if (defaults && r.radiusGrew) txtSearchRadiusInc->setText("0.25");
+    txtNoUCPtsPrcd->setText(QString::number(points.size()));
+    const double methodValue = u.rule == UndercutRule::Threshold ? u.threshold : u.proportion;
+    const std::string stem =
+        f.BasePath + UndercutStemFromValues(u.rule, methodValue, u.radius, chkMould->isChecked());
+    f.OutPath = stem + ".txt";
+    f.RejPath = stem + "_rej.txt";
+    WriteWholeFile(f.OutPath, CommaLines(r.kept), "kept-points file");
+    if (chkWriteRej->isChecked()) WriteWholeFile(f.RejPath, CommaLines(r.rejected), "rejected-points file");
+}
+
+bool frmConversion::CreateBlankingFile() {
+    ListedFile& f = File(FileIndex);
+    if (FileIndex == 1)
+        for (auto& g : Files)
+            g.BlnPath.clear();
+    const std::vector<XYZPoint> points = ReadPointRecords(f.InPath);
+    const double b0 = Val(S(txtBlnBinSize->text()));
+    ProgressBarFeedback progress(nullptr);
+    const OutlineResult r = TraceOutline(points, b0, ConversionOutlineRules(), progress);
+    txtNoOutlinePts->setText(QString::number(r.outline.size()));
+    if (r.status != OutlineResult::Closed) return false;
+    const double b = r.grid.binSize;
+    const auto vertices = OffsetOutline(points, r.outline, BlnOffsetFactor, b);
+    f.BlnPath = f.BasePath + "pblnpts.bln";
+    WriteWholeFile(f.BlnPath, BlankingFileText(vertices, PointFileForm::Comma), "blanking file");
+    WriteWholeFile(f.BasePath + "pblnptsinfo.txt", OutlineInfoText(b, BlnOffsetFactor),
+                   "blanking outline info file");
+    if (chkBlankedAreaPts->isChecked()) {
+        double zmin = 1000000;
+        for (const auto& p : points)
+            if (p.z < zmin) zmin = p.z;
+        std::vector<XYZPoint> all = points;
+        const auto fillers = OutlineFillers(r.grid, zmin, FillerRule::SpreadOut);
+        all.insert(all.end(), fillers.begin(), fillers.end());
+        f.OutPath = f.BasePath + "p.txt";
+        WriteWholeFile(f.OutPath, CommaLines(all), "filler point file");
+    }
+    return true;
+}
+
+void frmConversion::ConvertTXT_GRD() {
+    BusyCursor busy;
+    PrepareSurfer();
+    const int count = StartList();
+    if (optMaxNoRows->isChecked()) {
+        RequireSafeNameText(S(txtMaxNoRows->text()), "Max. no. rows/cols");
+        OutSuffix += S(txtMaxNoRows->text());
+    }
+    const bool mould = chkMould->isChecked();
+    if (mould) OutSuffix += "m";
+    if (chkRemoveUndercuts->isChecked() || chkBlankOutline->isChecked()) Frame13->setVisible(true);
+    ProgressBarFeedback progress(nullptr);
+    for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
+        progress.Step(FileIndex - 1, count);
+        ListedFile& f = File(FileIndex);
+        txtProgress->setText(QString("%1/%2").arg(FileIndex).arg(count));
+        txtCurrentFilename->setText(QString::fromStdString(f.BaseName));
+        txtNoUCPtsPrcd->clear();
+        txtNoUCPts->clear();
+        txtNoOutlinePts->clear();
+        bool aliconaHeader = InputKind == "Alicona";
+
+        if (InputKind == "STL") {
+            const auto texts = StlVertexTexts(f.InPath);
+            std::string v;
+            for (const auto& t : texts) {
+                v += t;
+                v += "\r\n";
+            }
+            WriteWholeFile(f.BasePath + "v.txt", v, "vertex file");
+            const auto vertices = ReadPointRecords(f.BasePath + "v.txt");
+            f.OutPath = f.BasePath + "vt.txt";
+            WriteWholeFile(f.OutPath, CommaLines(DistinctVertices(vertices, f.InPath)),
+                           "distinct vertex file");
+            HandOver(FileIndex);
+        }
+
+        // A mould scan is mirrored once, here, before any stage reads it: every later
+        // file, the outline and the grid share that one orientation.
+        std::unique_ptr<PrivateTemp> mirrored;
+        if (mould) {
+            auto points = ReadConversionPoints(f.InPath, aliconaHeader);
+            MirrorMould(points);
+            mirrored = std::make_unique<PrivateTemp>(".txt");
+            WriteWholeFile(mirrored->path, CommaLines(points), "mirrored point file");
+            f.InPath = mirrored->path;
+            aliconaHeader = false;
+        }
+
+        PlaneBounds firstScan;
+        if (optAutoInt->isChecked()) {
+            const auto points = ReadConversionPoints(f.InPath, aliconaHeader);
+            firstScan = PointBounds(points);
+            const Intervals d = AutoIntervals(points);
+            // Writing the X box re-derives the settings (and may copy X into the Y box),
+            // so the Y text is written from the computed value afterwards.
+            txtXInt->setText(QString::fromStdString(TrimmedForm(d.x)));
+            txtYInt->setText(QString::fromStdString(TrimmedForm(d.y)));
+            XInt = d.x;
+            YInt = d.y;
+        }
+
+        if (chkRemoveUndercuts->isChecked()) {
+            if (chkDefaultSet->isChecked()) {
+                XInt = Val(S(txtXInt->text()));
+                YInt = Val(S(txtYInt->text()));
+                txtSearchRadius->setText(
+                    Plain(XInt / 2 + RoundHalfEven(XInt / 10, XInt < 1 ? 3 : 1)));
+            }
+            RemoveUndercuts();
+            HandOver(FileIndex);
+            aliconaHeader = false;
+        }
+
+        bool blank = false;
+        if (chkBlankOutline->isChecked()) {
+            if (chkDefaultSet->isChecked()) {
+                XInt = Val(S(txtXInt->text()));
+                YInt = Val(S(txtYInt->text()));
+                txtBlnBinSize->setText(Plain(1.5 * XInt));
+            }
+            BlnOffsetFactor = Val(S(txtBlnOffset->text()));
+            const std::string before = f.OutPath;
+            blank = CreateBlankingFile();
+            if (!blank) {
+                busy.Restore();
+                MsgBox(std::string(kOutlineDeadEndsMessage) + "\r\n" + f.InPath +
+                       ": the grid is written without blanking.");
+            } else if (f.OutPath != before) {
+                HandOver(FileIndex);
+                aliconaHeader = false;
+            }
+        }
+
+        const auto points = ReadConversionPoints(f.InPath, aliconaHeader);
+        if (points.empty())
+            throw UserError("The point file \"" + f.InPath + "\" holds no point to grid.");
+        f.OutPath = f.BasePath + OutSuffix + ".grd";
+        const PlaneBounds bounds = PointBounds(points);
+        GridGeometry g;
+        if (optAutoInt->isChecked())
+            g = GeometryFromIntervals(firstScan, Val(S(txtXInt->text())), Val(S(txtYInt->text())));
+        else if (optInterval->isChecked())
+            g = GeometryFromIntervals(bounds, Val(S(txtXInt->text())), Val(S(txtYInt->text())));
+        else
+            g = GeometryFromMaxRows(bounds, Val(S(txtMaxNoRows->text())));
+        XInt = g.xInt;
+        YInt = g.yInt;
+        const int algorithm = optInvDist->isChecked() ? 1 : optKrig->isChecked() ? 2 : 6;
+        using engine::Missing;
+        if (SurferIsV6())
+            App().v6("GridData", {f.InPath, 0, 1, 2, g.xMin, g.xMax, g.yMin, g.yMax, g.xInt,
+                                  g.yInt, Missing, Missing, 1, f.OutPath});
+        else
+            App().v8("GridData", {{"DataFile", f.InPath},
+                                  {"XCol", 1},
+                                  {"yCol", 2},
+                                  {"zCol", 3},
+                                  {"NumCols", CLngHalfEven(g.numCols)},
+                                  {"NumRows", g.numRows},
+                                  {"XMin", g.xMin},
+                                  {"XMax", g.xMax},
+                                  {"YMin", g.yMin},
+                                  {"YMax", g.yMax},
+                                  {"Algorithm", algorithm},
+                                  {"ShowReport", false},
+                                  {"OutGrid", f.OutPath}});
+        mirrored.reset();
+
+        if (blank) {
+            HandOver(FileIndex);
+            f.OutPath = f.BasePath + "b.grd";
+            if (SurferIsV6())
+                App().v6("GridBlank", {f.InPath, f.BlnPath, f.OutPath, 1});
+            else
+                App().v8("GridBlank",
+                         {{"InGrid", f.InPath}, {"BlankFile", f.BlnPath}, {"OutGrid", f.OutPath}});
+        }
+    }
+    if (chkPlotSurfer->isChecked())
+        for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
+            const int type = optRelief->isChecked()     ? 1
+                             : optContour->isChecked()  ? 2
+                             : optImage->isChecked()    ? 3
+                                                        : 4;
+            PlotSurfer(File(FileIndex).OutPath, type);
+        }
+    txtProgress->clear();
+    txtCurrentFilename->clear();
 }
 
 }  // namespace orv

@@ -46,7 +46,15 @@ class frmConversion : public QWidget {
     // Attaches to (or, with "Start new Surfer (v8)", starts) the grid engine.
     void PrepareSurfer();
 
+    // Draws a converted grid into the engine's plot document, tiled by FileIndex.
+    void PlotSurfer(const std::string& GridFilename, int PlotType);
+
     // Converters (inputs from the window state and controls).
+    void ConvertTXT_GRD();
+    // The point-cloud stages of file FileIndex.
+    void RemoveUndercuts();
+    // False when the outline could not be closed (nothing written, BlnPath empty).
+    bool CreateBlankingFile();
     void ConvertGRD_WRL();
     void ConvertGRD_DAT();
     void ConvertGRD_XYZ();
@@ -202,6 +210,7 @@ class frmConversion : public QWidget {
     double XInt = 0;
     double YInt = 0;
     double PtXMin = 0, PtXMax = 0, PtYMin = 0, PtYMax = 0;
+    double BlnOffsetFactor = 0;
 
   private:
     // The stage hand-over: the file the stage left in OutPath(i) becomes what the next

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "convert/frmConversion.h"
+#include "engine/grid/gridfile.h"
 #include "platform/core/busy.h"
 #include "platform/vrmlscene.h"
 #include "shell/controls.h"
@@ -231,6 +232,179 @@ TEST_F(Conversion, DatRenameRefusesUnsafeTextAndTheGridItself) {
     w->cmdConvert_Click();
     EXPECT_EQ(LineCount(dir.file("t1txt")), 99u);
 }
+
+
+// ---- point files and STL to grid
+
+// A dome over [0, 1] x [0, 1], nodes 0.02 apart, as comma-separated lines.
+std::string Dome(double extraX = -1, double extraY = -1) {
+    std::string s;
+    char line[100];
+    for (int r = 0; r <= 50; ++r)
+        for (int c = 0; c <= 50; ++c) {
+            const double x = c * 0.02, y = r * 0.02;
+            std::snprintf(line, sizeof line, "%.2f,%.2f,%.6f\r\n", x, y,
+                          1 - (x - 0.5) * (x - 0.5) - (y - 0.5) * (y - 0.5));
+            s += line;
+        }
+    if (extraX >= -0.5) {
+        std::snprintf(line, sizeof line, "%.2f,%.2f,0.5\r\n", extraX, extraY);
+        s += line;
+    }
+    return s;
+}
+
+bool BlankNear(const engine::Grid& g, double x, double y) {
+    const int c = static_cast<int>(std::lround((x - g.xMin) / g.dx()));
+    const int r = static_cast<int>(std::lround((y - g.yMin) / g.dy()));
+    return g.at(c, r) >= 1e37;
+}
+
+class TextToGrid : public Conversion, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        Conversion::SetUp();
+        UseVersion(GetParam());
+        Types("Text file (irregular, e.g. Hawk) (*.txt)", "Surfer grid file (*.grd)");
+        w->optNearNeigh->setChecked(true);
+        w->chkPlotSurfer->setChecked(false);
+    }
+};
+
+TEST_P(TextToGrid, UndercutOutlineGriddingAndBlankingHandOverByName) {
+    dir.write("x.txt", Dome());
+    w->chkPlotSurfer->setChecked(true);
+    Choose("x.txt");
+    w->cmdConvert_Click();
+    const std::set<std::string> expected = {
+        "x.txt", "x-uct72_18.txt", "x-uct72_18_rej.txt", "x-uct72_18pblnpts.bln",
+        "x-uct72_18pblnptsinfo.txt", "x-uct72_18p.txt", "x-uct72_18p.grd", "x-uct72_18pb.grd"};
+    EXPECT_EQ(Files(), expected);
+    const engine::Grid g = engine::ReadGridFile(dir.file("x-uct72_18p.grd"));
+    EXPECT_NEAR(g.xMin, 0, 1e-9);
+    EXPECT_NEAR(g.xMax, 0.99, 1e-9);  // 1 / 0.03 = 33.3 rounds to 33
+    EXPECT_EQ(g.nCols, 34);
+    const engine::Grid b = engine::ReadGridFile(dir.file("x-uct72_18pb.grd"));
+    EXPECT_FALSE(BlankNear(b, 0.51, 0.51));
+    EXPECT_FALSE(w->Frame13->isHidden());
+    EXPECT_EQ(w->FileCount, 0);
+    EXPECT_EQ(w->txtProgress->text(), "");
+}
+
+TEST_P(TextToGrid, MouldMirrorsOnceWhateverStagesRun) {
+    dir.write("x.txt", Dome());
+    w->chkMould->setChecked(true);
+    Choose("x.txt");
+    w->cmdConvert_Click();
+    EXPECT_TRUE(Files().count("x-uct72_18mpmb.grd")) << ::testing::PrintToString(Files());
+    const engine::Grid g = engine::ReadGridFile(dir.file("x-uct72_18mpm.grd"));
+    EXPECT_NEAR(g.xMax, 0, 1e-9);
+    EXPECT_NEAR(g.xMin, -0.99, 1e-9);
+    const engine::Grid b = engine::ReadGridFile(dir.file("x-uct72_18mpmb.grd"));
+    // The outline lies over the mirrored cloud: the middle is kept, heights negated.
+    ASSERT_FALSE(BlankNear(b, -0.51, 0.51));
+    const int c = static_cast<int>(std::lround((-0.51 - b.xMin) / b.dx()));
+    const int r = static_cast<int>(std::lround((0.51 - b.yMin) / b.dy()));
+    EXPECT_NEAR(b.at(c, r), -1, 0.01);
+    // The user's names never include the private mirrored copy.
+    for (const auto& f : Files())
+        EXPECT_EQ(f.find("temp"), std::string::npos) << f;
+}
+
+TEST_P(TextToGrid, MaxRowsOutputTextAndMouldNameTheGrid) {
+    dir.write("x.txt", Dome());
+    dir.write("xtemp.txt", "a user's file");
+    w->chkRemoveUndercuts->setChecked(false);
+    w->chkBlankOutline->setChecked(false);
+    w->optMaxNoRows->setChecked(true);
+    w->chkMould->setChecked(true);
+    w->chkAddOutText->setChecked(true);
+    Choose("x.txt");
+    w->cmdAddFilename_Click();
+    w->cmdConvert_Click();
+    const std::set<std::string> expected = {"x.txt", "xtemp.txt", "x_200m.grd"};
+    EXPECT_EQ(Files(), expected);
+    EXPECT_EQ(dir.read("xtemp.txt"), "a user's file");
+    const engine::Grid g = engine::ReadGridFile(dir.file("x_200m.grd"));
+    // A square cloud: the rows take the count, interval Round(1 / 199, 3) = 0.005.
+    EXPECT_EQ(g.nRows, 200);
+    EXPECT_EQ(g.nCols, 201);
+    EXPECT_NEAR(g.xMin, -1, 1e-9);
+
+    // The rows text becomes part of the name: folder signs are refused.
+    w->txtMaxNoRows->setText("../5");
+    Choose("x.txt");
+    ScriptedMsgBox box;
+    box.Expect("may not hold", MsgResult::OK, "Filename");
+    EXPECT_FALSE(RunHandler("Convert", [&] { w->cmdConvert_Click(); }));
+}
+
+TEST_P(TextToGrid, OutlineFailureStillWritesTheGridUnblankedAndSaysSo) {
+    // A stray point far below the cloud starts every walk and has no way on.
+    dir.write("x.txt", Dome(0.5, -3));
+    w->chkRemoveUndercuts->setChecked(false);
+    Choose("x.txt");
+    ScriptedMsgBox box;
+    box.Expect("E004");
+    w->cmdConvert_Click();
+    ASSERT_FALSE(box.Shown().empty());
+    EXPECT_NE(box.Shown()[0].text.find("without blanking"), std::string::npos);
+    const std::set<std::string> expected = {"x.txt", "x.grd"};
+    EXPECT_EQ(Files(), expected);
+}
+
+TEST_P(TextToGrid, StlVerticesAreGriddedOnce) {
+    // A plane z = x + y over an 11 x 11 lattice, every inner vertex shared by six faces.
+    std::string stl = "solid p\r\n";
+    auto v = [](int c, int r) {
+        char t[80];
+        std::snprintf(t, sizeof t, "      vertex %.1f %.1f %.1f\r\n", c * 0.1, r * 0.1,
+                      c * 0.1 + r * 0.1);
+        return std::string(t);
+    };
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) {
+            stl += "  facet normal 0 0 1\r\n    outer loop\r\n" + v(c, r) + v(c + 1, r) +
+                   v(c, r + 1) + "    endloop\r\n  endfacet\r\n";
+            stl += "  facet normal 0 0 1\r\n    outer loop\r\n" + v(c + 1, r) +
+                   v(c + 1, r + 1) + v(c, r + 1) + "    endloop\r\n  endfacet\r\n";
+        }
+    stl += "endsolid p\r\n";
+    dir.write("s.stl", stl);
+    Types("STL surface file (*.stl)", "Surfer grid file (*.grd)");
+    w->chkRemoveUndercuts->setChecked(false);
+    w->chkBlankOutline->setChecked(false);
+    w->txtXInt->setText("0.1");
+    Choose("s.stl");
+    w->cmdConvert_Click();
+    const std::set<std::string> expected = {"s.stl", "sv.txt", "svt.txt", "svt.grd"};
+    EXPECT_EQ(Files(), expected);
+    EXPECT_EQ(LineCount(dir.file("sv.txt")), 600u);
+    EXPECT_EQ(LineCount(dir.file("svt.txt")), 121u);
+    const engine::Grid g = engine::ReadGridFile(dir.file("svt.grd"));
+    EXPECT_EQ(g.nCols, 11);
+    EXPECT_NEAR(g.at(10, 10), 2, 1e-6);
+}
+
+TEST_P(TextToGrid, InGridTextTakesItsOwnIntervals) {
+    std::string s;
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 30; ++c)
+            s += std::to_string(1 + c * 0.03) + " " + std::to_string(2 + r * 0.05) + " " +
+                 std::to_string(c * 0.1) + "\n";
+    dir.write("g.txt", s);
+    Types("Text file (in grid) (*.txt)", "Surfer grid file (*.grd)");
+    Choose("g.txt");
+    w->cmdConvert_Click();
+    EXPECT_EQ(w->txtXInt->text(), ".03");
+    EXPECT_EQ(w->txtYInt->text(), ".05");
+    const engine::Grid g = engine::ReadGridFile(dir.file("g.grd"));
+    EXPECT_EQ(g.nCols, 30);
+    EXPECT_EQ(g.nRows, 20);
+    EXPECT_NEAR(g.xMin, 0.99, 1e-9);  // 1 / 0.03 = 33.3 rounds to 33 intervals
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDialects, TextToGrid, ::testing::Values(6, 8));
 
 }  // namespace
 }  // namespace orv::test

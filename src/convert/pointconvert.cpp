@@ -1,0 +1,200 @@
+#include "convert/pointconvert.h"
+
+#include <cmath>
+
+#include "platform/core/errors.h"
+#include "shared/linereader.h"
+#include "shared/numberline.h"
+#include "shared/numtext.h"
+
+namespace orv {
+
+std::vector<XYZPoint> ReadPointRecords(const std::string& path, bool skipFirstLine,
+                                       long long maxRecords) {
+    std::vector<XYZPoint> points;
+    std::vector<double> pending;
+    LineReader in(path, "point file");
+    for (std::string_view line; in.Next(line);) {
+        if (skipFirstLine && in.LineNumber() == 1) continue;
+        const auto scan = AppendNumberLine(line, pending);
+        if (scan.status == NumberLineScan::NotANumber || scan.status == NumberLineScan::EmptyField)
+            throw UserError("The point file \"" + path + "\" holds text that is no number at line " +
+                            std::to_string(in.LineNumber()) + ".");
+        std::size_t k = 0;
+        for (; k + 3 <= pending.size(); k += 3) {
+            if (maxRecords >= 0 && static_cast<long long>(points.size()) >= maxRecords) return points;
+            points.push_back({pending[k], pending[k + 1], pending[k + 2]});
+        }
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    if (!pending.empty())
+        throw UserError("The point file \"" + path +
+                        "\" ends within a record: its numbers do not make whole x, y, z points.");
+    return points;
+}
+
+long long AliconaPointCount(std::string_view firstLine) {
+    const auto brace = firstLine.find('{');
+    if (brace == std::string_view::npos || brace + 2 > firstLine.size()) return 0;
+    const double v = Val(firstLine.substr(brace + 2));
+    return v > 0 && v < 9e18 ? static_cast<long long>(v) : 0;
+}
+
+std::vector<std::string> StlVertexTexts(const std::string& path) {
+    std::vector<std::string> texts;
+    LineReader in(path, "STL file");
+    for (std::string_view line; in.Next(line);) {
+        const auto a = line.find_first_not_of(" \t");
+        if (a == std::string_view::npos) continue;
+        const auto b = line.find_last_not_of(" \t");
+        const std::string_view t = line.substr(a, b - a + 1);
+        if (t.substr(0, 6) == "vertex") texts.emplace_back(t.size() > 7 ? t.substr(7) : "");
+    }
+    if (texts.empty())
+        throw UserError("The STL file \"" + path +
+                        "\" holds no vertex line; only ASCII STL files can be converted.");
+    return texts;
+}
+
+std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& v, const std::string& path) {
+    constexpr int kBins = 500;
+    if (v.empty()) throw UserError("The STL file \"" + path + "\" holds no vertex.");
+    double xmin = v[0].x, xmax = v[0].x, ymin = v[0].y, ymax = v[0].y;
+    for (const auto& p : v) {
+        xmin = std::min(xmin, p.x);
+        xmax = std::max(xmax, p.x);
+        ymin = std::min(ymin, p.y);
+        ymax = std::max(ymax, p.y);
+    }
+    const double wx = (xmax - xmin) / kBins, wy = (ymax - ymin) / kBins;
+    if (!(wx > 0) || !(wy > 0))
+        throw UserError("The surface of the STL file \"" + path +
+                        "\" has no extent in x or in y, so it cannot be gridded.");
+    auto cell = [](double d, double w) {
+        const double c = std::floor(RoundHalfEven(d, 8) / w) + 1;
+        return static_cast<int>(std::min<double>(std::max(c, 1.0), kBins));
+    };
+    // Bins counted column by column, so that the visit runs through them in order.
+    std::vector<std::vector<std::size_t>> bins(static_cast<std::size_t>(kBins) * kBins);
+    for (std::size_t k = 0; k < v.size(); ++k) {
+        const int cx = cell(v[k].x - xmin, wx), cy = cell(v[k].y - ymin, wy);
+        bins[static_cast<std::size_t>(cx - 1) * kBins + static_cast<std::size_t>(cy - 1)].push_back(k);
+    }
+    std::vector<XYZPoint> kept;
+    for (const auto& bin : bins) {
+        const std::size_t first = kept.size();
+        for (std::size_t k : bin) {
+            const XYZPoint& p = v[k];
+            bool repeat = false;
+            for (std::size_t j = first; j < kept.size() && !repeat; ++j)
+                repeat = kept[j].x == p.x && kept[j].y == p.y && kept[j].z == p.z;
+            if (!repeat) kept.push_back(p);
+        }
+    }
+    return kept;
+}
+
+void MirrorMould(std::vector<XYZPoint>& points) {
+    for (auto& p : points) {
+        p.x = -p.x;
+        if (p.z < 1e37) p.z = -p.z;
+    }
+}
+
+Intervals AutoIntervals(const std::vector<XYZPoint>& p) {
+    Intervals d;
+    const long long n = static_cast<long long>(p.size());
+    auto at = [&](long long k) -> const XYZPoint& { return p[static_cast<std::size_t>(k - 1)]; };
+    int order = 0;  // 1 rows (y constant along a row), 2 columns
+    for (long long k = 1; k <= 1000 && k + 1 <= n && order == 0; ++k) {
+        if (at(k).y == at(k + 1).y && at(k).x != at(k + 1).x) order = 1;
+        else if (at(k).x == at(k + 1).x && at(k).y != at(k + 1).y) order = 2;
+    }
+    if (order == 1) {
+        for (long long k = 1; k <= 100 && k + 1 <= n; ++k) {
+            if (at(k).y == at(k + 1).y) {
+                const double e = RoundHalfEven(std::fabs(at(k).x - at(k + 1).x), 10);
+                if (e > 0 && e < d.x) d.x = e;
+            }
+            for (long long j = 1; j <= 1000 && k + j <= n; ++j)
+                if (at(k + j).x == at(k).x) {
+                    const double e = std::fabs(at(k).y - at(k + j).y);
+                    if (e > 0 && e < d.y) d.y = e;
+                    break;
+                }
+        }
+    } else if (order == 2) {
+        for (long long k = 1; k <= 1000 && k + 1 <= n; ++k) {
+            if (at(k).x == at(k + 1).x) {
+                const double e = std::fabs(at(k).y - at(k + 1).y);
+                if (e > 0 && e < d.y) d.y = e;
+            }
+            for (long long j = 1; j <= 100 && k + j <= n; ++j)
+                if (at(k + j).y == at(k).y) {
+                    const double e = std::fabs(at(k).x - at(k + j).x);
+                    if (e > 0 && e < d.x) d.x = e;
+                    break;
+                }
+        }
+    }
+    d.x = RoundHalfEven(d.x, 8);
+    d.y = RoundHalfEven(d.y, 8);
+    return d;
+}
+
+PlaneBounds PointBounds(const std::vector<XYZPoint>& points) {
+    PlaneBounds b;
+    for (const auto& p : points) {
+        if (p.x < b.xmin) b.xmin = p.x;
+        if (p.x > b.xmax) b.xmax = p.x;
+        if (p.y < b.ymin) b.ymin = p.y;
+        if (p.y > b.ymax) b.ymax = p.y;
+    }
+    return b;
+}
+
+GridGeometry GeometryFromIntervals(const PlaneBounds& b, double xInt, double yInt) {
+    if (!(xInt > 0) || !(yInt > 0))
+        throw UserError("The grid intervals must be positive numbers.");
+    GridGeometry g;
+    g.xInt = xInt;
+    g.yInt = yInt;
+    g.xMin = xInt * RoundHalfEven(b.xmin / xInt);
+    g.xMax = xInt * RoundHalfEven(b.xmax / xInt);
+    g.yMin = yInt * RoundHalfEven(b.ymin / yInt);
+    g.yMax = yInt * RoundHalfEven(b.ymax / yInt);
+    g.numCols = std::fabs(g.xMax - g.xMin) / xInt + 1;
+    g.numRows = CLngHalfEven(std::fabs(g.yMax - g.yMin) / yInt + 1);
+    return g;
+}
+
+GridGeometry GeometryFromMaxRows(const PlaneBounds& b, double maxRows) {
+    const long long m = CLngHalfEven(maxRows);
+    if (m < 2) throw UserError("\"Max. no. rows/cols\" must be at least 2.");
+    GridGeometry g;
+    const double dx = b.xmax - b.xmin, dy = b.ymax - b.ymin;
+    if (std::fabs(dx) > std::fabs(dy)) {
+        g.numCols = static_cast<double>(m);
+        g.xInt = RoundHalfEven(dx / static_cast<double>(m - 1), 3);
+        g.xMin = b.xmin;
+        g.xMax = static_cast<double>(m - 1) * g.xInt + g.xMin;
+        g.yInt = g.xInt;
+        g.yMin = b.ymin;
+        g.numRows = CLngHalfEven(std::fabs(dy) / g.yInt) + 1;
+        g.yMax = static_cast<double>(g.numRows - 1) * g.yInt + g.yMin;
+    } else {
+        g.numRows = m;
+        g.yInt = RoundHalfEven(dy / static_cast<double>(m - 1), 3);
+        g.yMin = b.ymin;
+        g.yMax = static_cast<double>(m - 1) * g.yInt + g.yMin;
+        g.xInt = g.yInt;
+        g.xMin = b.xmin;
+        g.numCols = static_cast<double>(CLngHalfEven(std::fabs(dx) / g.xInt) + 1);
+        g.xMax = (g.numCols - 1) * g.xInt + g.xMin;
+    }
+    if (!(g.xInt > 0))
+        throw UserError("The points have no extent to grid over (the interval rounds to 0).");
+    return g;
+}
+
+}  // namespace orv

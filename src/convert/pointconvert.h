@@ -1,0 +1,66 @@
+#pragma once
+// Scanner point files and ASCII STL on their way to a grid: reading the records, the
+// distinct vertices of an STL surface, the mould mirror, automatic intervals of text on
+// a regular grid and the grid's geometry. Plain functions without Qt.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/points.h"
+
+namespace orv {
+
+// Records of three numbers x, y, z separated by commas, blanks, tabs or line ends (a
+// record may run over lines). With `skipFirstLine` the first line (a header) is passed
+// over; `maxRecords` >= 0 stops after that many. A text that is no number, or numbers
+// that do not make whole records, give a UserError naming the file and the line.
+std::vector<XYZPoint> ReadPointRecords(const std::string& path, bool skipFirstLine = false,
+                                       long long maxRecords = -1);
+
+// The point count of an Alicona export's first line: the number starting two characters
+// after the line's first "{" (leading-number rule); 0 when there is none.
+long long AliconaPointCount(std::string_view firstLine);
+
+// The coordinate texts of the vertex lines of an ASCII STL file: lines whose trimmed
+// text begins with "vertex", less their first seven characters. A file without vertex
+// lines gives a UserError naming the file.
+std::vector<std::string> StlVertexTexts(const std::string& path);
+
+// The vertices without exact repeats (x, y and z equal), in the order of a visit of
+// 500 x 500 bins over the x-y extent, column by column and within a column row by row,
+// each bin's vertices in file order. Bins hold as many vertices as arrive. A cloud
+// without extent in x or y gives a UserError naming `path`.
+std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& vertices,
+                                       const std::string& path);
+
+// Scans of a negative impression: x and z change sign, a blank height (1e37 or more)
+// keeps its value.
+void MirrorMould(std::vector<XYZPoint>& points);
+
+// Smallest x and y spacings of points listed on a regular grid, row by row or column by
+// column, found in the first thousand or so points (each rounded to 8 decimals, halves to
+// even); 1000000 where none is found.
+struct Intervals {
+    double x = 1000000, y = 1000000;
+};
+Intervals AutoIntervals(const std::vector<XYZPoint>& points);
+
+// x and y bounds with the start values 100000 / -100000.
+struct PlaneBounds {
+    double xmin = 100000, xmax = -100000, ymin = 100000, ymax = -100000;
+};
+PlaneBounds PointBounds(const std::vector<XYZPoint>& points);
+
+struct GridGeometry {
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    double numCols = 0;  // left as a real number in the interval modes
+    long long numRows = 0;
+    double xInt = 0, yInt = 0;
+};
+// "Grid intervals" and "Auto calculate intervals": the bounds snapped to the intervals.
+GridGeometry GeometryFromIntervals(const PlaneBounds& b, double xInt, double yInt);
+// "Max. no. rows/cols": `m` nodes along the longer side, the interval to 3 decimals.
+// Throws UserError for m below 2.
+GridGeometry GeometryFromMaxRows(const PlaneBounds& b, double maxRows);
+
+}  // namespace orv

@@ -1,0 +1,152 @@
+// Point files and STL on their way to a grid: records, STL vertices, automatic
+// intervals, the grid's geometry.
+#include "convert/pointconvert.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/errors.h"
+#include "support/tempdir.h"
+
+namespace orv::test {
+namespace {
+
+std::string Message(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const UserError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(PointConvert, GeometryOfTheIntervalAndMaxRowsModes) {
+    // Grid intervals 0.03 over x 0.014 .. 3.02.
+    PlaneBounds b{0.014, 3.02, 1, 2};
+    const GridGeometry g = GeometryFromIntervals(b, 0.03, 0.03);
+    EXPECT_DOUBLE_EQ(g.xMin, 0);
+    EXPECT_NEAR(g.xMax, 3.03, 1e-12);
+    EXPECT_NEAR(g.numCols, 102, 1e-9);
+    EXPECT_NEAR(g.yMin, 0.99, 1e-12);
+    EXPECT_EQ(g.numRows, 35);
+
+    // 200 along the longer x side of a 6 x 3 cloud.
+    const GridGeometry m = GeometryFromMaxRows({1, 7, 2, 5}, 200);
+    EXPECT_DOUBLE_EQ(m.numCols, 200);
+    EXPECT_DOUBLE_EQ(m.xInt, 0.03);
+    EXPECT_NEAR(m.xMax, 1 + 5.97, 1e-9);
+    EXPECT_EQ(m.numRows, 101);
+    EXPECT_NEAR(m.yMax, 5, 1e-9);
+    // Taller than wide: the rows take the count.
+    const GridGeometry t = GeometryFromMaxRows({0, 3, 0, 6}, 200);
+    EXPECT_EQ(t.numRows, 200);
+    EXPECT_DOUBLE_EQ(t.numCols, 101);
+
+    EXPECT_NE(Message([] { GeometryFromMaxRows({0, 1, 0, 1}, 1); }).find("at least 2"),
+              std::string::npos);
+    EXPECT_NE(Message([] { GeometryFromIntervals({0, 1, 0, 1}, 0, 0.1); }).find("positive"),
+              std::string::npos);
+}
+
+TEST(PointConvert, AutoIntervalsInRowAndColumnOrderAndShortFiles) {
+    std::vector<XYZPoint> rows, cols;
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 30; ++c)
+            rows.push_back({c * 0.03, r * 0.05, 1});
+    for (int c = 0; c < 30; ++c)
+        for (int r = 0; r < 40; ++r)
+            cols.push_back({c * 0.03, r * 0.05, 1});
+    for (const auto* p : {&rows, &cols}) {
+        const Intervals d = AutoIntervals(*p);
+        EXPECT_DOUBLE_EQ(d.x, 0.03);
+        EXPECT_DOUBLE_EQ(d.y, 0.05);
+    }
+    std::vector<XYZPoint> text;
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 30; ++c)
+            text.push_back({std::stod(std::to_string(1 + c * 0.03)),
+                            std::stod(std::to_string(2 + r * 0.05)), c * 0.1});
+    EXPECT_DOUBLE_EQ(AutoIntervals(text).y, 0.05);
+    // Three points: the scans stop at the end of the file.
+    const Intervals s = AutoIntervals({{0, 0, 1}, {0.5, 0, 1}, {0, 0.25, 1}});
+    EXPECT_DOUBLE_EQ(s.x, 0.5);
+    EXPECT_DOUBLE_EQ(s.y, 0.25);
+    const Intervals none = AutoIntervals({{0, 0, 1}});
+    EXPECT_DOUBLE_EQ(none.x, 1000000);
+}
+
+TEST(PointConvert, RecordsRunOverLinesAndAliconaCounts) {
+    TempDir dir;
+    dir.write("a.txt", "1,2,3\r\n4 5\r\n6\r7\t8 9\n");
+    const auto p = ReadPointRecords(dir.file("a.txt"));
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[1].z, 6);
+    EXPECT_EQ(p[2].x, 7);
+    dir.write("b.txt", "1 2 3\n4 x 6\n");
+    EXPECT_NE(Message([&] { ReadPointRecords(dir.file("b.txt")); }).find("line 2"),
+              std::string::npos);
+    dir.write("c.txt", "1 2 3\n4 5\n");
+    EXPECT_NE(Message([&] { ReadPointRecords(dir.file("c.txt")); }).find("ends within a record"),
+              std::string::npos);
+
+    dir.write("al.txt", "{ 2 }\n1 2 3\n4 5 6\n7 8 9\n");
+    EXPECT_EQ(ReadPointRecords(dir.file("al.txt"), true, 2).size(), 2u);
+    EXPECT_EQ(AliconaPointCount("{ 1234 }"), 1234);
+    EXPECT_EQ(AliconaPointCount("no brace"), 0);
+    EXPECT_EQ(AliconaPointCount("{"), 0);
+}
+
+TEST(PointConvert, StlVerticesAreDistinctByValueAndBinsHoldAnyNumber) {
+    TempDir dir;
+    dir.write("s.stl",
+              "solid s\r\n facet normal 0 0 1\r\n  outer loop\r\n"
+              "   vertex 0 0 1\r\n   vertex 1.0 0 1\r\n   vertex 0 1 1.000\r\n"
+              "  endloop\r\n endfacet\r\n facet normal 0 0 1\r\n  outer loop\r\n"
+              "   vertex 1 0 1\r\n\tvertex 1 1 1  \r\n   vertex 0 1 1\r\n  endloop\r\n endfacet\r\n"
+              " facet\r\n   vertex 1 1 2\r\n endfacet\r\nendsolid\r\n");
+    const auto texts = StlVertexTexts(dir.file("s.stl"));
+    ASSERT_EQ(texts.size(), 7u);
+    EXPECT_EQ(texts[1], "1.0 0 1");
+    EXPECT_EQ(texts[4], "1 1 1");
+    std::vector<XYZPoint> v;
+    for (const auto& t : texts) {
+        double x, y, z;
+        ASSERT_EQ(std::sscanf(t.c_str(), "%lf %lf %lf", &x, &y, &z), 3);
+        v.push_back({x, y, z});
+    }
+    const auto kept = DistinctVertices(v, "s.stl");
+    // Four corners and (1, 1) a second time at another height; visited column by column.
+    ASSERT_EQ(kept.size(), 5u);
+    EXPECT_EQ(kept[0].x, 0);
+    EXPECT_EQ(kept[0].y, 0);
+    EXPECT_EQ(kept[1].y, 1);
+    EXPECT_EQ(kept.back().z, 2);
+
+    // A thousand distinct vertices in one bin are all kept.
+    std::vector<XYZPoint> crowd = {{10, 10, 0}};
+    for (int k = 0; k < 1000; ++k)
+        crowd.push_back({0, 0, static_cast<double>(k)});
+    crowd.push_back({0, 0, 5});
+    EXPECT_EQ(DistinctVertices(crowd, "c.stl").size(), 1001u);
+
+    dir.write("n.stl", "solid n\nendsolid n\n");
+    EXPECT_NE(Message([&] { StlVertexTexts(dir.file("n.stl")); }).find("no vertex line"),
+              std::string::npos);
+    EXPECT_NE(Message([] { DistinctVertices({{0, 0, 1}, {0, 1, 2}}, "/d/flat.stl"); })
+                  .find("/d/flat.stl"),
+              std::string::npos);
+}
+
+TEST(PointConvert, MouldMirrorKeepsBlankHeights) {
+    std::vector<XYZPoint> p = {{1, 2, 3}, {-1, 2, 1.70141e38}};
+    MirrorMould(p);
+    EXPECT_EQ(p[0].x, -1);
+    EXPECT_EQ(p[0].y, 2);
+    EXPECT_EQ(p[0].z, -3);
+    EXPECT_EQ(p[1].x, 1);
+    EXPECT_EQ(p[1].z, 1.70141e38);
+}
+
+}  // namespace
+}  // namespace orv::test
