@@ -1135,7 +1135,9 @@ TEST_F(CSVViewWindow, ThresholdColoursTheLoadedGridView) {
             for (int c = 1; c <= 24; ++c) {
                 const bool green = w->CSVView.pixels[w->CSVView.At(c - 1, 24 - r)] == kGreenRgb;
                 const bool low = 10 * c + r <= 33;
-                if (w->chkThresholdB->isChecked()) EXPECT_EQ(green, low) << c << "," << r;
+                if (w->chkThresholdB->isChecked()) {
+                    EXPECT_EQ(green, low) << c << "," << r;
+                }
                 n += green;
             }
         return n;
@@ -1210,8 +1212,9 @@ TEST_F(CSVViewWindow, MinSlopeColoursAndNamesTheImages) {
     const QImage plain(QString::fromStdString(dir.file("q-asp8.bmp")));
     for (int r = 1; r <= Y; ++r)
         for (int c = 1; c <= X; ++c)
-            if (gradient(c, r).z != kEmptyZ)
+            if (gradient(c, r).z != kEmptyZ) {
                 EXPECT_EQ(plain.pixel(c - 1, Y - r), qRgb(255, 0, 0)) << c << "," << r;
+            }
 }
 
 // The four light boxes feed the shaded relief as azimuth ("Horiz"), altitude ("Vert"),

@@ -105,9 +105,10 @@ TEST_F(PlaneWindows, PlaneFitPlotsNothingWhenNoIntersectionGridIsMade) {
     EXPECT_FALSE(Exists("m1top+plane.grd"));
     // (The engine window may show the grid being digitised; nothing else is drawn.)
     for (const auto& doc : AttachSurfer()->AllDocuments())
-        if (doc->Kind() == engine::DocKind::Plot)
+        if (doc->Kind() == engine::DocKind::Plot) {
             for (const auto& map : engine::AsPlot(doc, "test")->Page().Maps())
                 EXPECT_EQ(map->GridPath(), dir.file("m1.grd"));
+        }
 }
 
 TEST_F(PlaneWindows, PlaneFitRefusesMissingGridAndPointCountsWithoutAPlane) {

@@ -211,7 +211,9 @@ TEST_F(DigitiseAgeTest, AFileOlderThanThePromptIsTakenOnlyWhenTheUserSaysSo) {
         EXPECT_EQ(box.Shown()[1].text.rfind(c.digitFile, 0), 0u) << box.Shown()[1].text;
         EXPECT_EQ(pts.has_value(), c.taken);
         EXPECT_EQ(std::filesystem::exists(dir.file("copy.dat")), c.taken);
-        if (c.taken) EXPECT_EQ(*pts, (std::vector<XYPoint>{{1, 2}, {3, 4}}));
+        if (c.taken) {
+            EXPECT_EQ(*pts, (std::vector<XYPoint>{{1, 2}, {3, 4}}));
+        }
     }
 }
 
