@@ -1,6 +1,7 @@
 // Reading a multi-tooth file of 10,000 teeth of 24 x 24 points into the tooth store
 // (count pass, then parameters, points, bounds, spacing and gridding of every tooth),
 // against one plain block read of the same bytes. The goal: within 5x of the plain read.
+// CPU times are of the whole process (every thread).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -70,7 +71,10 @@ void BM_PlainBlockRead(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
-BENCHMARK(BM_PlainBlockRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainBlockRead)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_ReadMultiToothFile(benchmark::State& state) {
     const ToothFile& f = File();
@@ -87,7 +91,10 @@ void BM_ReadMultiToothFile(benchmark::State& state) {
     state.counters["teeth"] = static_cast<double>(teeth);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
-BENCHMARK(BM_ReadMultiToothFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadMultiToothFile)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The count pass alone (one read of the file, end lines found).
 void BM_CountPassOnly(benchmark::State& state) {
@@ -97,7 +104,27 @@ void BM_CountPassOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(orv::CountToothFile(f.path, quiet).lines);
     }
 }
-BENCHMARK(BM_CountPassOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CountPassOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The read alone, from a count made once (parse, bounds, spacing and grid of every tooth).
+void BM_ReadAfterCount(benchmark::State& state) {
+    const ToothFile& f = File();
+    orv::Progress quiet;
+    const orv::ToothFileCount count = orv::CountToothFile(f.path, quiet);
+    for (auto _ : state) {
+        orv::MultiToothStore store;
+        orv::MultiToothReadReport report;
+        orv::ReadMultiToothFile(f.path, count, orv::GridSizeRule::Default24, store, report, quiet);
+        benchmark::DoNotOptimize(store.AllTeethZMax);
+    }
+}
+BENCHMARK(BM_ReadAfterCount)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -173,8 +174,8 @@ std::shared_ptr<const ToothFileText> WholeFile(const std::string& path) {
 // The lines of text[begin, end) (begin at a line start, end after a line end or at the
 // end of the text): how many, and the end lines among them with their byte ranges.
 // Line ends are counted with loops the compiler vectorises (LF, CR, and CR LF pairs
-// counted once); the rare "666" is found with a substring search, and only around a
-// hit are the line's bounds looked for.
+// counted once); the rare "666" is found the same way, and only around a hit are the
+// line's bounds looked for.
 struct PieceCount {
     std::int64_t lines = 0;
     std::vector<std::int64_t> endLine;  // line numbers within the piece, from 1
@@ -182,20 +183,48 @@ struct PieceCount {
                                                    // first byte after its line end
 };
 std::int64_t LineEndsIn(const char* p, std::size_t n, bool crBefore) {
-    // A CR LF pair is one line end: count every LF and every CR, less the pairs.
-    std::int64_t lf = 0, cr = 0, pairs = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        lf += p[i] == '\n';
-        cr += p[i] == '\r';
+    // A CR LF pair is one line end: count every CR, and every LF not right after a CR.
+    if (n == 0) return 0;
+    std::int64_t ends = (p[0] == '\r') + (p[0] == '\n' && !crBefore);
+    // Blocks of a fixed length with a byte-sized count: the form the compiler
+    // vectorises even at the optimisation level that leaves loops with a remainder
+    // scalar (the time of the whole count pass is here).
+    constexpr std::size_t kBlock = 64;
+    std::size_t i = 1;
+    for (; i + kBlock <= n; i += kBlock) {
+        const char* b = p + i;
+        unsigned char block = 0;
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            const unsigned char cr = b[j] == '\r', lf = b[j] == '\n', afterCr = b[j - 1] == '\r';
+            block += cr + (lf & !afterCr);
+        }
+        ends += block;
     }
-    if (cr > 0)
-        for (std::size_t i = 1; i < n; ++i)
-            pairs += (p[i - 1] == '\r') & (p[i] == '\n');
-    if (n > 0 && crBefore && p[0] == '\n') ++pairs;
-    return lf + cr - pairs;
+    for (; i < n; ++i)
+        ends += (p[i] == '\r') + (p[i] == '\n' && p[i - 1] != '\r');
+    return ends;
 }
 bool IsLineEnd(char c) {
     return c == '\n' || c == '\r';
+}
+// Where the first "666" at or after `from` begins, or `end`. Blocks are passed over
+// with a loop the compiler vectorises (as above); digits 6 are common in point lines,
+// so a search stopping at every 6 would take several times longer.
+std::size_t FindEndMark(const char* t, std::size_t from, std::size_t end) {
+    constexpr std::size_t kBlock = 64;
+    std::size_t i = from;
+    for (; i + kBlock + 2 <= end; i += kBlock) {
+        const char* b = t + i;
+        unsigned char any = 0;
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            const unsigned char six0 = b[j] == '6', six1 = b[j + 1] == '6', six2 = b[j + 2] == '6';
+            any |= six0 & six1 & six2;
+        }
+        if (any) break;
+    }
+    for (; i + 3 <= end; ++i)
+        if (t[i] == '6' && t[i + 1] == '6' && t[i + 2] == '6') return i;
+    return end;
 }
 PieceCount CountPiece(std::string_view text, std::size_t begin, std::size_t end) {
     PieceCount c;
@@ -203,10 +232,8 @@ PieceCount CountPiece(std::string_view text, std::size_t begin, std::size_t end)
     std::size_t at = begin;  // line ends before `at` are counted
     std::size_t search = begin;
     while (search < end) {
-        const std::string_view rest(t + search, end - search);
-        const std::size_t hit = rest.find("666");
-        if (hit == std::string_view::npos) break;
-        const std::size_t h = search + hit;
+        const std::size_t h = FindEndMark(t, search, end);
+        if (h == end) break;
         std::size_t lineBegin = h;
         while (lineBegin > begin && !IsLineEnd(t[lineBegin - 1]))
             --lineBegin;
@@ -353,42 +380,76 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
         throw UserError("The multi-tooth file " + path +
                             " changed after its teeth were counted; read it again.",
                         kMultiTitle);
-    store.teeth.reserve(static_cast<std::size_t>(noTeeth));
+    const std::size_t n = static_cast<std::size_t>(noTeeth);
 
-    // Teeth are parsed and gridded side by side, a batch at a time (between batches the
-    // progress is shown and a stop is seen); they enter the store in file order.
-    constexpr std::int64_t kBatch = 1024;
+    // Teeth are parsed and gridded side by side, each into its own place in the store.
+    // The calling thread shows the progress between its teeth and takes the stop; the
+    // other threads then pass over the teeth they have left. A faulty tooth lets the
+    // teeth after it be passed over but not those before it, so the fault reported is
+    // the first in the file, as a reading from the start would meet it.
+    store.teeth.resize(n);
+    std::vector<MultiToothReadReport> local(n);
+    std::vector<char> done(n, 0);
+    std::vector<std::exception_ptr> fault(n);
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> firstFault{n};
+    std::size_t doneByCaller = 0;
+    unsigned threads = 1;
     progress.Step(0, noTeeth);
-    for (std::int64_t from = 0; from < noTeeth; from += kBatch) {
-        const std::size_t n = static_cast<std::size_t>(std::min(kBatch, noTeeth - from));
-        std::vector<Tooth> teeth(n);
-        std::vector<MultiToothReadReport> local(n);
-        parallel_for(n, [&](std::size_t k) {
-            const std::size_t t = static_cast<std::size_t>(from) + k;
+    parallel_for(
+        n, [&](unsigned used) { threads = used; },
+        [&](std::size_t t, unsigned thread) {
+            if (stop.load(std::memory_order_relaxed) ||
+                t > firstFault.load(std::memory_order_relaxed))
+                return;
             const std::int64_t prevEnd = t == 0 ? 0 : count.endLine[t - 1];
             ToothText tt;
             tt.firstLine = prevEnd + 1;
             tt.text = text.substr(
                 static_cast<std::size_t>(count.blockBegin[t]),
                 static_cast<std::size_t>(count.blockEnd[t] - count.blockBegin[t]));
-            ParseTooth(path, tt, count.endLine[t] - prevEnd - 3, rule, teeth[k], local[k]);
-        });
-        for (std::size_t k = 0; k < n; ++k) {
-            const MultiToothReadReport& l = local[k];
-            report.noSpacing += l.noSpacing;
-            report.tooLarge += l.tooLarge;
-            report.skippedPoints += l.skippedPoints;
-            if (teeth[k].gridded) {
-                report.lastSpacing = l.lastSpacing;
-                report.lastGeometry = l.lastGeometry;
-                report.lastBounds = l.lastBounds;
-                store.AllTeethZMin = std::min(store.AllTeethZMin, teeth[k].zMin);
-                store.AllTeethZMax = std::max(store.AllTeethZMax, teeth[k].zMax);
+            try {
+                ParseTooth(path, tt, count.endLine[t] - prevEnd - 3, rule, store.teeth[t],
+                           local[t]);
+                done[t] = 1;
+            } catch (...) {
+                fault[t] = std::current_exception();
+                std::size_t first = firstFault.load();
+                while (t < first && !firstFault.compare_exchange_weak(first, t)) {
+                }
             }
-            store.teeth.push_back(std::move(teeth[k]));
-        }
-        progress.Step(store.NoTeeth(), noTeeth);
+            if (thread != 0 || ++doneByCaller % 64 != 0) return;
+            progress.Report(std::min<std::int64_t>(
+                                static_cast<std::int64_t>(doneByCaller * threads), noTeeth),
+                            noTeeth);
+            if (progress.Cancelled()) stop = true;
+        },
+        [](unsigned) {});
+
+    // The teeth read without a gap from the first; all of them unless stopped.
+    std::size_t read = 0;
+    while (read < n && done[read])
+        ++read;
+    if (read < n && fault[read]) {
+        store = MultiToothStore{};
+        std::rethrow_exception(fault[read]);
     }
+    store.teeth.resize(read);
+    for (std::size_t t = 0; t < read; ++t) {
+        const MultiToothReadReport& l = local[t];
+        report.noSpacing += l.noSpacing;
+        report.tooLarge += l.tooLarge;
+        report.skippedPoints += l.skippedPoints;
+        if (store.teeth[t].gridded) {
+            report.lastSpacing = l.lastSpacing;
+            report.lastGeometry = l.lastGeometry;
+            report.lastBounds = l.lastBounds;
+            store.AllTeethZMin = std::min(store.AllTeethZMin, store.teeth[t].zMin);
+            store.AllTeethZMax = std::max(store.AllTeethZMax, store.teeth[t].zMax);
+        }
+    }
+    if (read < n) throw OperationCancelled();
+    progress.Step(noTeeth, noTeeth);
 }
 
 int SplitToothFile(const std::string& path, const std::string& dir, const std::string& base,

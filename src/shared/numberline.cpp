@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 #include "shared/numtext.h"
@@ -18,6 +19,38 @@ inline bool IsSeparator(char c) {
     return c == ',' || IsBlank(c);
 }
 
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A short decimal at `p` ("-12.375", "24", ".5", "5."; an optional "-" first): at most
+// 15 digits and no exponent. Its digits as a whole number and the power of ten it is
+// divided by are then both exact doubles, so their quotient is the correctly rounded
+// value, the same double from_chars gives, at a fraction of the cost. Where it ends, or
+// null for anything else (left to from_chars).
+const char* ShortDecimalAt(const char* p, const char* end, double& out) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int kMaxDigits = 15;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;  // wraps harmlessly beyond kMaxDigits: refused below
+    int count = 0, decimals = 0;
+    for (; p < end && IsDigit(*p); ++p, ++count)
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (p < end && *p == '.') {
+        ++p;
+        for (; p < end && IsDigit(*p); ++p, ++count, ++decimals)
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    if (count == 0 || count > kMaxDigits) return nullptr;
+    if (p < end && (*p == 'e' || *p == 'E')) return nullptr;
+    const double whole = static_cast<double>(static_cast<std::int64_t>(digits));
+    const double v = decimals == 0 ? whole : whole / kTens[decimals];
+    out = negative ? -v : v;
+    return p;
+}
+
 // A finite number in range at `p` (an optional "+" or "-" first): where it ends, or
 // null. Magnitudes beyond the range of a double are left to ParseNumberField.
 const char* PlainNumberAt(const char* p, const char* end, double& out) {
@@ -25,6 +58,7 @@ const char* PlainNumberAt(const char* p, const char* end, double& out) {
         ++p;
         if (p < end && *p == '-') return nullptr;
     }
+    if (const char* after = ShortDecimalAt(p, end, out)) return after;
     const auto r = std::from_chars(p, end, out, std::chars_format::general);
     if (r.ec != std::errc() || !std::isfinite(out)) return nullptr;
     return r.ptr;

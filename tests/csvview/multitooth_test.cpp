@@ -240,12 +240,41 @@ TEST_F(MultiToothTest, BadLinesNameTheFileAndLine) {
     }
 }
 
+// Teeth are read side by side: of two faulty teeth far apart, the one nearer the start
+// is reported, as a read from the start meets it, however the work was shared out (with
+// four or more threads the later one is met first).
+TEST_F(MultiToothTest, TheFirstFaultyToothInTheFileIsReported) {
+    std::string text;
+    ToothSpec s;
+    s.n = 4;  // 19 lines a tooth: 2 parameter lines, 16 points, an end line
+    for (int t = 1; t <= 2000; ++t) {
+        std::string block = Block(s);
+        if (t == 240 || t == 1760) block.replace(block.find("\r\n1,3,") + 6, 0, "x");
+        text += block;
+    }
+    const std::string path = Write("m.dat", text);
+    const ToothFileCount n = CountToothFile(path, quiet);
+    for (int run = 0; run < 3; ++run) {
+        MultiToothStore store;
+        MultiToothReadReport report;
+        try {
+            ReadMultiToothFile(path, n, GridSizeRule::Default24, store, report, quiet);
+            FAIL() << "no error";
+        } catch (const UserError& e) {
+            // tooth 240 begins at line 239 * 19 + 1; its third point is 4 lines later
+            EXPECT_NE(std::string(e.what()).find("line 4546 of"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(MultiToothTest, StopKeepsTheTeethReadSoFar) {
     std::string text;
     ToothSpec s;
     s.n = 4;
-    for (int t = 0; t < 2000; ++t)
+    for (int t = 0; t < 2000; ++t) {
+        s.p[11] = t + 1;  // each tooth told by its parameter 11
         text += Block(s);
+    }
     const std::string path = Write("m.dat", text);
     const ToothFileCount n = CountToothFile(path, quiet);
     class StopAfterFirst : public Progress {
@@ -260,6 +289,13 @@ TEST_F(MultiToothTest, StopKeepsTheTeethReadSoFar) {
                  OperationCancelled);
     EXPECT_GT(store.NoTeeth(), 0);
     EXPECT_LT(store.NoTeeth(), 2000);
+    // the first teeth of the file, without a gap, each read whole
+    for (std::int64_t t = 0; t < store.NoTeeth(); ++t) {
+        const Tooth& tooth = store.teeth[static_cast<std::size_t>(t)];
+        ASSERT_EQ(tooth.params[11], static_cast<double>(t + 1));
+        ASSERT_TRUE(tooth.gridded) << t;
+        EXPECT_EQ(tooth.XLines(), 24);
+    }
 }
 
 TEST_F(MultiToothTest, SplitCutsAtTheMaximumWithoutTheEndLine) {

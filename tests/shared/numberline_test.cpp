@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -79,6 +83,41 @@ TEST(NumberLine, TheFaultyFieldIsNamed) {
     const NumberLineScan s = orv::AppendNumberLine("1.5, 2.5, 3,5;6 , 7", out);
     EXPECT_EQ(s.status, NumberLineScan::NotANumber);
     EXPECT_EQ(s.badField, "5;6");
+}
+
+// Plain decimals are read by a short path of their own; every field must still read as
+// the very double from_chars gives (bit for bit, so -0 stays -0), whatever its digits,
+// decimals and sign, and at the lengths where the short path hands over to from_chars.
+TEST(NumberLine, EveryDecimalReadsAsFromCharsReadsIt) {
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    auto check = [&](const std::string& field) {
+        const char* b = field.data();
+        const char* e = b + field.size();
+        double want = 0;
+        const auto r = std::from_chars(b, e, want);
+        ASSERT_TRUE(r.ec == std::errc() && r.ptr == e) << field;
+        V out;
+        ASSERT_TRUE(orv::ParseNumberLine("7," + field + " 8", out)) << field;
+        ASSERT_EQ(out.size(), 3u) << field;
+        EXPECT_EQ(bits(out[1]), bits(want)) << field << " read as " << out[1];
+    };
+    for (const char* f :
+         {"0", "-0", "-0.000", "0.1", "0.3", "2.675", "-12.375", ".5", "-.5", "5.", "-5.",
+          "000000000000012.5", "999999999999999", "9999999999999999", "0.000000000000001",
+          "0.0000000000000001", "123456789012345.6", "9007199254740993", "1.7976931348623157",
+          "4.9406564584124654", "1e5", "1.25E-3", "-2.5e+2", "24", "-999", "1000000"})
+        check(f);
+    std::mt19937_64 gen(42);
+    for (int k = 0; k < 20000; ++k) {
+        const int digits = 1 + static_cast<int>(gen() % 18);
+        const int decimals = static_cast<int>(gen() % (digits + 1));
+        std::string f = gen() % 2 ? "-" : "";
+        for (int d = 0; d < digits; ++d) {
+            if (d == digits - decimals) f += '.';
+            f += static_cast<char>('0' + gen() % 10);
+        }
+        check(f);
+    }
 }
 
 TEST(NumberLine, LeadingNumbersStopAtTheFirstWord) {
