@@ -17,6 +17,7 @@
 
 #include "engine/automation/application.h"
 #include "engine/automation/documents.h"
+#include "engine/automation/plotmodel.h"
 #include "engine/grid/gridfile.h"
 #include "features/frmCurvature.h"
 #include "platform/core/busy.h"
@@ -422,7 +423,23 @@ TEST_P(CurvatureWindow, CurvatureIsTheLargestOverTheDirectionsAndTouchesNoOtherS
         auto doc =
             std::dynamic_pointer_cast<engine::PlotDocument>(w->SurferApp->ActiveDocumentOrNull());
         ASSERT_TRUE(doc);
-        EXPECT_GE(doc->Page().Shapes().size(), 2u);
+        const auto& shapes = doc->Page().Shapes();
+        ASSERT_EQ(shapes.size(), 2u);
+        const auto map = std::dynamic_pointer_cast<engine::plot::Map>(shapes[0]);
+        const auto label = std::dynamic_pointer_cast<engine::plot::Text>(shapes[1]);
+        ASSERT_TRUE(map && label);
+        EXPECT_EQ(map->Type(), engine::plot::MapType::Contour);
+        EXPECT_EQ(map->GridPath(), dir.file("t1_fwa3,4x1_curv90.grd"));
+        ASSERT_EQ(map->ScaleBars().size(), 1u);
+        EXPECT_EQ(map->ScaleBars()[0]->CycleSpacing(), 0.05);
+        EXPECT_EQ(map->ScaleBars()[0]->LabelIncrement(), 0.05);
+        EXPECT_EQ(map->ScaleBars()[0]->NumCycles(), 8);
+        // One inch under the map's centre line, at its left edge.
+        EXPECT_EQ(label->Content(), "t1_fwa3,4x1_curv90.grd");
+        EXPECT_DOUBLE_EQ(label->X(), 10.44 - map->XLength() / 2);
+        EXPECT_DOUBLE_EQ(label->Y(), 13.5 - map->YLength() / 2);
+        EXPECT_EQ(label->GetFont().hAlign, 1);
+        EXPECT_EQ(label->GetFont().vAlign, 4);
     }
 
     // Angle intervals outside (0, 180] are refused before any engine call.
@@ -459,6 +476,42 @@ TEST_P(CurvatureWindow, OcclusalAngleCurvature) {
     w->Command15->click();
     EXPECT_EQ(box.Pending(), 0u);
     EXPECT_EQ(w->Label12->text(), QString::fromUtf8("45.00\u00b0"));
+}
+
+TEST_P(CurvatureWindow, CrestCodeInTheNamesAndTheRangeBoxes) {
+    WriteTooth();
+    InputTooth();
+    w->chkAltValuesS->setChecked(false);
+    w->chkCID->setChecked(true);
+    w->Combo1->setCurrentText("Paracristid");
+    EXPECT_EQ(w->Label14->text(), "pacd");
+    ScriptedMsgBox box;
+    Digitise(box, "Use 'Digitise' to define slice profile.", "0,4\r\n10,4\r\n");
+    w->Command5->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(dir.read("t1pacd0.5_curvslresults.csv"), kCrestTable);
+
+    // The lowest threshold shown follows the boxes: top - step * (count - 1).
+    struct Case {
+        QLineEdit* box;
+        const char* text;
+        const char* lowest;
+    };
+    const Case cases[] = {
+        {w->Text10, "3", "0.001"},                             // 0.101 - 0.05 * 2
+        {w->Text6, "0.02", "0.061"},                           // 0.101 - 0.02 * 2
+        {w->Text8, "0.2", "0.16"},   {w->Text8, "", "0.16"},   // emptied: unchanged
+        {w->Text8, "-", "0.16"},                               // no number yet: unchanged
+        {w->Text10, "", "0.16"},     {w->Text6, "0", "0.16"},  // a zero step: unchanged
+    };
+    for (const Case& c : cases) {
+        c.box->setText(c.text);
+        EXPECT_EQ(w->Label9->text(), c.lowest) << c.box->objectName().toStdString() << c.text;
+    }
+    w->Text5->setText("0.5");
+    EXPECT_EQ(w->Label25->text(), " .25");
+    w->Text5->setText("");
+    EXPECT_EQ(w->Label25->text(), " .25");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, CurvatureWindow, ::testing::Values(6, 8),
