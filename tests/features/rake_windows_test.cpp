@@ -224,6 +224,30 @@ TEST_F(RakeWindow, TypedSpacingsAreHonouredAndTranslatedGridsCanBeInput) {
     EXPECT_EQ(again.txtRakeLengthF->text(), "3");
 }
 
+TEST_F(RakeWindow, CarnassialVectorCarriesTheCrestCodeInItsNames) {
+    // The facet z = 0.5 x + 3 (normal (-0.5, 0, 1)) crossed with (1, 0, 87.5): (0, 44.75, 0).
+    dir.write("t1planeform.txt", "z(x,y) =  3 +  0y +  .5x\r\n");
+    for (const char* crest : {"Paracristid", ""}) {
+        SCOPED_TRACE(crest);
+        frmRake w;
+        w.picker->MoveTo(QString::fromStdString(dir.str()));
+        w.Text2->setText("t1.grd");
+        w.optCarnass->setChecked(true);
+        if (*crest) w.Combo1->setCurrentText(crest);
+        ScriptedMsgBox box;
+        Digitise(box, "Use 'Digitise' to define two cusp tips.", "digit.dat", "20,8\r\n19,8\r\n");
+        w.cmdOccVect->click();
+        ASSERT_TRUE(w.OccVector);
+        EXPECT_NEAR(w.OccVector->x, 0, 1e-12);
+        EXPECT_NEAR(w.OccVector->y, 1, 1e-12);
+        EXPECT_NEAR(w.OccVector->z, 0, 1e-12);
+        const std::string code = *crest ? "pacd" : "";
+        EXPECT_TRUE(Exists("t1" + code + "_ctp.dat"));
+        EXPECT_TRUE(Exists("t1" + code + "_ctpz.dat"));
+        EXPECT_FALSE(Exists("t1" + code + "_ctp0.dat"));
+    }
+}
+
 TEST_F(RakeWindow, CancelOnANewGridDropsTheLastGridsVector) {
     frmRake w;
     ScriptedMsgBox box;
