@@ -46,6 +46,25 @@ const orv::XYZMatrix& Work() {
     return m;
 }
 
+// The orientation of the work surface roughened by a little noise, so that it breaks
+// into many patches.
+const orv::ZField& RoughAspect() {
+    static const orv::ZField aspect = [] {
+        orv::XYZMatrix w = Work();
+        unsigned seed = 12345;
+        for (orv::XYZPoint& p : w.cells)
+            if (p.z != orv::kEmptyZ) {
+                seed = seed * 1103515245u + 12345u;
+                p.z += 0.002 * ((seed >> 16) % 1000) / 1000.0;
+            }
+        orv::AspectSlopeOptions o;
+        o.xInt = kSpacing;
+        o.withAngularity = false;
+        return orv::ComputeAspectSlopeFields(w, o).aspect;
+    }();
+    return aspect;
+}
+
 // The floor: one pass reading every cell of the matrix once.
 void BM_FloorOnePass(benchmark::State& state) {
     const orv::XYZMatrix& w = Work();
@@ -188,19 +207,7 @@ BENCHMARK(BM_SurfaceAreaVolume)->Unit(benchmark::kMillisecond);
 // Counter "flatten_share": the part of the repeats' time spent flattening (the repeats
 // run side by side, so it is a share of thread time, not of the wall time).
 void BM_OPCR8Repeats(benchmark::State& state) {
-    static const orv::ZField aspect = [] {
-        orv::XYZMatrix w = Work();
-        unsigned seed = 12345;
-        for (orv::XYZPoint& p : w.cells)
-            if (p.z != orv::kEmptyZ) {
-                seed = seed * 1103515245u + 12345u;
-                p.z += 0.002 * ((seed >> 16) % 1000) / 1000.0;
-            }
-        orv::AspectSlopeOptions o;
-        o.xInt = kSpacing;
-        o.withAngularity = false;
-        return orv::ComputeAspectSlopeFields(w, o).aspect;
-    }();
+    const orv::ZField& aspect = RoughAspect();
     double flatten = 0, total = 0, clumps = 0;
     for (auto _ : state) {
         orv::Progress progress;
@@ -220,20 +227,7 @@ BENCHMARK(BM_OPCR8Repeats)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One repeat alone on one thread, with the flattening's share of it.
 void BM_OPCROneRepeat(benchmark::State& state) {
-    orv::ZField aspect;
-    {
-        orv::XYZMatrix w = Work();
-        unsigned seed = 12345;
-        for (orv::XYZPoint& p : w.cells)
-            if (p.z != orv::kEmptyZ) {
-                seed = seed * 1103515245u + 12345u;
-                p.z += 0.002 * ((seed >> 16) % 1000) / 1000.0;
-            }
-        orv::AspectSlopeOptions o;
-        o.xInt = kSpacing;
-        o.withAngularity = false;
-        aspect = orv::ComputeAspectSlopeFields(w, o).aspect;
-    }
+    const orv::ZField& aspect = RoughAspect();
     double flatten = 0, total = 0;
     std::int64_t labels = 0;
     for (auto _ : state) {
