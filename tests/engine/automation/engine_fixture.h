@@ -47,17 +47,25 @@ class EngineTest : public ::testing::Test {
     // Scattered points of the plane over [0, 10] x [0, 8], plus the four corners, so
     // every node of a grid over that extent lies inside the data's hull.
     std::string WritePlaneData(const std::string& name, const Plane& p = {}) const {
-        std::ofstream f(dir.file(name), std::ios::binary);
-        f.precision(17);
-        auto put = [&](double x, double y) { f << x << "," << y << "," << p(x, y) << "\r\n"; };
+        return WriteScatteredData(name, p, 60);
+    }
+
+    // Points of z = f(x, y) as "x,y,z" lines: the four corners of [0, 10] x [0, 8], then
+    // (3.7 i mod 10, 2.3 i mod 8) for i from 1 to n - 1, leaving out those `keep` refuses.
+    std::string WriteScatteredData(const std::string& name,
+                                   const std::function<double(double, double)>& f, int n,
+                                   const std::function<bool(double, double)>& keep = {}) const {
+        std::ofstream out(dir.file(name), std::ios::binary);
+        out.precision(17);
+        auto put = [&](double x, double y) { out << x << "," << y << "," << f(x, y) << "\r\n"; };
         put(0, 0);
         put(10, 0);
         put(0, 8);
         put(10, 8);
-        for (int i = 1; i < 60; ++i) {
+        for (int i = 1; i < n; ++i) {
             const double x = std::fmod(i * 3.7, 10.0);
             const double y = std::fmod(i * 2.3, 8.0);
-            put(x, y);
+            if (!keep || keep(x, y)) put(x, y);
         }
         return dir.file(name);
     }

@@ -321,20 +321,9 @@ double Curved(double x, double y) {
     return 2 + 0.3 * x - 0.2 * y + 0.05 * x * x - 0.04 * x * y + 0.08 * y * y + std::sin(x);
 }
 
-std::string WriteCurvedData(const TempDir& dir) {
-    std::ofstream f(dir.file("curved.dat"), std::ios::binary);
-    f.precision(17);
-    auto put = [&](double x, double y) { f << x << "," << y << "," << Curved(x, y) << "\r\n"; };
-    put(0, 0);
-    put(10, 0);
-    put(0, 8);
-    put(10, 8);
-    for (int i = 1; i < 80; ++i) {
-        const double x = std::fmod(i * 3.7, 10.0);
-        const double y = std::fmod(i * 2.3, 8.0);
-        if (std::hypot(x - 5, y - 4) > 2.5) put(x, y);
-    }
-    return dir.file("curved.dat");
+// The gap in the middle of the curved surface's sample.
+bool OutsideTheGap(double x, double y) {
+    return std::hypot(x - 5, y - 4) > 2.5;
 }
 
 // The grid the engine itself makes from the file for these options: what every call
@@ -370,7 +359,7 @@ double LargestDifference(const engine::Grid& a, const engine::Grid& b) {
 // Each version-6 gridding code and its version-8 counterpart write the grid of the
 // method they name, on a surface where the methods differ: a swapped code table fails.
 TEST_F(EngineTest, BothDialectsGridTheCurvedSurfaceWithTheMethodTheCodeNames) {
-    const std::string data = WriteCurvedData(dir);
+    const std::string data = WriteScatteredData("curved.dat", Curved, 80, OutsideTheGap);
     engine::GridDataOptions regression;
     regression.Algorithm = engine::kAlgPolyRegression;
     regression.RegrMaxXOrder = regression.RegrMaxYOrder = regression.RegrMaxTotalOrder = 2;
@@ -427,7 +416,7 @@ TEST_F(EngineTest, BothDialectsGridTheCurvedSurfaceWithTheMethodTheCodeNames) {
 // the method uses: each gives the engine's own grid for that value, and different values
 // give different grids.
 TEST_F(EngineTest, InverseDistancePowerAndKrigingSearchRadiusReachTheMethod) {
-    const std::string data = WriteCurvedData(dir);
+    const std::string data = WriteScatteredData("curved.dat", Curved, 80, OutsideTheGap);
     auto app = V8();
     auto call = [&](const std::string& out, int algorithm, std::vector<engine::NamedArg> extra) {
         std::vector<engine::NamedArg> args = {{"DataFile", data}, {"NumCols", 11},
