@@ -669,6 +669,7 @@ void frmConversion::cmdConvert_Click() {
                 ConvertTXT_GRD();
             }
     }
+    if (from == "Avizo surf file (*.surf)" && to == kGrd) ConvertSURF_GRD();
     if (from == kGrd) {
         if (to == kWrlElevation || to == kWrlPolygons || to == kWrlSurface) ConvertGRD_WRL();
         if (to == "DAT text file (*.dat)") ConvertGRD_DAT();
@@ -922,6 +923,54 @@ bool frmConversion::CreateBlankingFile() {
     return true;
 }
 
+void frmConversion::GridAndBlank(int i, double xMin, double xMax, double yMin, double yMax,
+                                 double numCols, long long numRows, double xInt, double yInt,
+                                 bool blank) {
+    ListedFile& f = File(i);
+    using engine::Missing;
+    if (blank) {
+        HandOver(i);
+        f.OutPath = f.BasePath + "b.grd";
+        if (SurferIsV6())
+            App().v6("GridBlank", {f.InPath, f.BlnPath, f.OutPath, 1});
+        else
+            App().v8("GridBlank",
+                     {{"InGrid", f.InPath}, {"BlankFile", f.BlnPath}, {"OutGrid", f.OutPath}});
+        return;
+    }
+    const int algorithm = optInvDist->isChecked() ? 1 : optKrig->isChecked() ? 2 : 6;
+    if (SurferIsV6())
+        App().v6("GridData", {f.InPath, 0, 1, 2, xMin, xMax, yMin, yMax, xInt, yInt, Missing,
+                              Missing, 1, f.OutPath});
+    else
+        // The engine takes whole node counts; the column count of the interval modes is
+        // whole up to rounding error.
+        App().v8("GridData", {{"DataFile", f.InPath},
+                              {"XCol", 1},
+                              {"yCol", 2},
+                              {"zCol", 3},
+                              {"NumCols", CLngHalfEven(numCols)},
+                              {"NumRows", numRows},
+                              {"XMin", xMin},
+                              {"XMax", xMax},
+                              {"YMin", yMin},
+                              {"YMax", yMax},
+                              {"Algorithm", algorithm},
+                              {"ShowReport", false},
+                              {"OutGrid", f.OutPath}});
+}
+
+void frmConversion::PlotAll(int count) {
+    if (!chkPlotSurfer->isChecked()) return;
+    for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
+        const int type = optRelief->isChecked()    ? 1
+                         : optContour->isChecked() ? 2
+                         : optImage->isChecked()   ? 3
+                                                   : 4;
+        PlotSurfer(File(FileIndex).OutPath, type);
+    }
+}
+
 void frmConversion::ConvertTXT_GRD() {
     BusyCursor busy;
     PrepareSurfer();
@@ -1030,45 +1079,101 @@ void frmConversion::ConvertTXT_GRD() {
             g = GeometryFromMaxRows(bounds, Val(S(txtMaxNoRows->text())));
         XInt = g.xInt;
         YInt = g.yInt;
-        const int algorithm = optInvDist->isChecked() ? 1 : optKrig->isChecked() ? 2 : 6;
-        using engine::Missing;
-        if (SurferIsV6())
-            App().v6("GridData", {f.InPath, 0, 1, 2, g.xMin, g.xMax, g.yMin, g.yMax, g.xInt,
-                                  g.yInt, Missing, Missing, 1, f.OutPath});
-        else
-            App().v8("GridData", {{"DataFile", f.InPath},
-                                  {"XCol", 1},
-                                  {"yCol", 2},
-                                  {"zCol", 3},
-                                  {"NumCols", CLngHalfEven(g.numCols)},
-                                  {"NumRows", g.numRows},
-                                  {"XMin", g.xMin},
-                                  {"XMax", g.xMax},
-                                  {"YMin", g.yMin},
-                                  {"YMax", g.yMax},
-                                  {"Algorithm", algorithm},
-                                  {"ShowReport", false},
-                                  {"OutGrid", f.OutPath}});
+        GridAndBlank(FileIndex, g.xMin, g.xMax, g.yMin, g.yMax, g.numCols, g.numRows, g.xInt,
+                     g.yInt, false);
         mirrored.reset();
-
-        if (blank) {
-            HandOver(FileIndex);
-            f.OutPath = f.BasePath + "b.grd";
-            if (SurferIsV6())
-                App().v6("GridBlank", {f.InPath, f.BlnPath, f.OutPath, 1});
-            else
-                App().v8("GridBlank",
-                         {{"InGrid", f.InPath}, {"BlankFile", f.BlnPath}, {"OutGrid", f.OutPath}});
-        }
+        if (blank) GridAndBlank(FileIndex, 0, 0, 0, 0, 0, 0, 0, 0, true);
     }
-    if (chkPlotSurfer->isChecked())
-        for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
-            const int type = optRelief->isChecked()     ? 1
-                             : optContour->isChecked()  ? 2
-                             : optImage->isChecked()    ? 3
-                                                        : 4;
-            PlotSurfer(File(FileIndex).OutPath, type);
+    PlotAll(count);
+    txtProgress->clear();
+    txtCurrentFilename->clear();
+}
+
+}  // namespace orv
+
+namespace orv {
+
+void frmConversion::ConvertSURF_GRD() {
+    BusyCursor busy;
+    PrepareSurfer();
+    const int count = StartList();
+    if (chkRemoveUndercuts->isChecked() || chkBlankOutline->isChecked()) Frame13->setVisible(true);
+    const bool defaults = chkDefaultSet->isChecked();
+    ProgressBarFeedback progress(nullptr);
+    for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
+        progress.Step(FileIndex - 1, count);
+        ListedFile& f = File(FileIndex);
+        txtProgress->setText(QString("%1/%2").arg(FileIndex).arg(count));
+        txtCurrentFilename->setText(QString::fromStdString(f.BaseName));
+
+        f.OutPath = f.BasePath + ".txt";
+        if (!chkSurfUseTxt->isChecked()) {
+            WriteWholeFile(f.BasePath + "dos.txt", WithCrLf(f.InPath), "line-end copy");
+            const auto v =
+                ReadSurfVertices(f.InPath, chkSurfCmMm->isChecked(), chkSurfRevZ->isChecked());
+            WriteWholeFile(f.OutPath, CommaLines(v), "converted surface text");
+        } else if (!IsPlainFile(f.OutPath)) {
+            throw UserError("\"Use converted surf txt file\" is checked, but " + f.OutPath +
+                            " does not exist. Convert the surface file once without it.");
         }
+        HandOver(FileIndex);
+
+        // As for point files, a mould scan is mirrored once, before any stage reads it.
+        std::unique_ptr<PrivateTemp> mirrored;
+        if (chkMould->isChecked()) {
+            auto points = ReadPointRecords(f.InPath);
+            MirrorMould(points);
+            mirrored = std::make_unique<PrivateTemp>(".txt");
+            WriteWholeFile(mirrored->path, CommaLines(points), "mirrored point file");
+            f.InPath = mirrored->path;
+        }
+
+        if (chkRemoveUndercuts->isChecked()) {
+            if (defaults) {
+                XInt = Val(S(txtXInt->text()));
+                YInt = Val(S(txtYInt->text()));
+                txtSearchRadius->setText(
+                    Plain(RoundHalfEven(XInt / 10, XInt < 1 ? 3 : 1) + XInt / 2));
+            }
+            RemoveUndercuts();
+            HandOver(FileIndex);
+        }
+        bool blank = false;
+        if (chkBlankOutline->isChecked()) {
+            if (defaults) {
+                XInt = Val(S(txtXInt->text()));
+                YInt = Val(S(txtYInt->text()));
+                txtBlnBinSize->setText(Plain(6 * XInt));
+                BlnOffsetFactor = 0.1;
+                txtBlnOffset->setText(".1");
+            } else {
+                BlnOffsetFactor = Val(S(txtBlnOffset->text()));
+            }
+            const std::string before = f.OutPath;
+            blank = CreateBlankingFile();
+            if (!blank) {
+                busy.Restore();
+                MsgBox(std::string(kOutlineDeadEndsMessage) + "\r\n" + f.InPath +
+                       ": the grid is written without blanking.");
+            } else if (f.OutPath != before) {
+                HandOver(FileIndex);
+            }
+        }
+
+        const auto points = ReadPointRecords(f.InPath);
+        if (points.empty())
+            throw UserError("The point file \"" + f.InPath + "\" holds no point to grid.");
+        f.OutPath = f.BasePath + OutSuffix + ".grd";
+        const GridGeometry g = GeometryFromIntervals(PointBounds(points), Val(S(txtXInt->text())),
+                                                     Val(S(txtYInt->text())));
+        XInt = g.xInt;
+        YInt = g.yInt;
+        GridAndBlank(FileIndex, g.xMin, g.xMax, g.yMin, g.yMax, g.numCols, g.numRows, g.xInt,
+                     g.yInt, false);
+        mirrored.reset();
+        if (blank) GridAndBlank(FileIndex, 0, 0, 0, 0, 0, 0, 0, 0, true);
+    }
+    PlotAll(count);
     txtProgress->clear();
     txtCurrentFilename->clear();
 }

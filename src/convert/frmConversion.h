@@ -51,6 +51,7 @@ class frmConversion : public QWidget {
 
     // Converters (inputs from the window state and controls).
     void ConvertTXT_GRD();
+    void ConvertSURF_GRD();
     // The point-cloud stages of file FileIndex.
     void RemoveUndercuts();
     // False when the outline could not be closed (nothing written, BlnPath empty).
@@ -213,6 +214,11 @@ class frmConversion : public QWidget {
     double BlnOffsetFactor = 0;
 
   private:
+    // Grids file i's points at the given geometry into OutPath(i) and, with `blank`,
+    // blanks the grid outside BlnPath(i) (the hand-over names it ...b.grd).
+    void GridAndBlank(int i, double xMin, double xMax, double yMin, double yMax, double numCols,
+                      long long numRows, double xInt, double yInt, bool blank);
+    void PlotAll(int count);
     // The stage hand-over: the file the stage left in OutPath(i) becomes what the next
     // stage reads, and its name the base of the next outputs.
     void HandOver(int i);

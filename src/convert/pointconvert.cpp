@@ -198,3 +198,48 @@ GridGeometry GeometryFromMaxRows(const PlaneBounds& b, double maxRows) {
 }
 
 }  // namespace orv
+
+namespace orv {
+
+std::vector<XYZPoint> ReadSurfVertices(const std::string& path, bool cmToMm, bool reverseZ) {
+    LineReader in(path, "Avizo surface file");
+    std::string_view line;
+    long long n = -1;
+    while (in.Next(line))
+        if (line.substr(0, 8) == "Vertices") {
+            const double v = line.size() > 9 ? Val(line.substr(9)) : 0;
+            n = v > 0 && v < 1e12 ? static_cast<long long>(v) : 0;
+            break;
+        }
+    if (n < 0)
+        throw UserError("The Avizo surface file \"" + path + "\" has no \"Vertices\" line.");
+    if (n == 0)
+        throw UserError("The Avizo surface file \"" + path + "\" gives no vertex count after \"Vertices\".");
+    const double f = cmToMm ? 10 : 1;
+    const double s = reverseZ ? -1 : 1;
+    std::vector<XYZPoint> points;
+    points.reserve(static_cast<std::size_t>(std::min<long long>(n, 10000000)));
+    double v[3];
+    while (static_cast<long long>(points.size()) < n) {
+        if (!in.Next(line))
+            throw UserError("The Avizo surface file \"" + path + "\" ends after " +
+                            std::to_string(points.size()) + " of its " + std::to_string(n) +
+                            " vertices.");
+        if (LeadingNumbers(line, v, 3) != 3)
+            throw UserError("The Avizo surface file \"" + path + "\": line " +
+                            std::to_string(in.LineNumber()) + " is not a vertex of three numbers.");
+        points.push_back({s * f * v[0], f * v[1], s * f * v[2]});
+    }
+    return points;
+}
+
+std::string WithCrLf(const std::string& path) {
+    std::string out;
+    ForEachFileLine(path, "Avizo surface file", [&](std::string_view l) {
+        out += l;
+        out += "\r\n";
+    });
+    return out;
+}
+
+}  // namespace orv

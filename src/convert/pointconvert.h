@@ -64,3 +64,17 @@ GridGeometry GeometryFromIntervals(const PlaneBounds& b, double xInt, double yIn
 GridGeometry GeometryFromMaxRows(const PlaneBounds& b, double maxRows);
 
 }  // namespace orv
+
+namespace orv {
+
+// The vertex block of an Avizo surface file: the first line beginning "Vertices" gives
+// the count after its ninth character, the next lines one vertex each. Lines may end in
+// LF, CR LF or CR. `cmToMm` multiplies by 10, `reverseZ` negates x and z. A file without
+// a "Vertices" line, a count of 0 or a block shorter than its count give a UserError
+// naming the file.
+std::vector<XYZPoint> ReadSurfVertices(const std::string& path, bool cmToMm, bool reverseZ);
+
+// The text of a file with every line ended by CR LF, whatever its line ends were.
+std::string WithCrLf(const std::string& path);
+
+}  // namespace orv

@@ -404,6 +404,47 @@ TEST_P(TextToGrid, InGridTextTakesItsOwnIntervals) {
     EXPECT_NEAR(g.xMin, 0.99, 1e-9);  // 1 / 0.03 = 33.3 rounds to 33 intervals
 }
 
+
+TEST_P(TextToGrid, AvizoSurfaceRunsThePointChain) {
+    // A dome in centimetres, its vertex block in an Avizo surface file with CR LF ends;
+    // vertices 0.1 mm apart, as the outline's bins of 6 x 0.03 mm suit.
+    std::string surf = "# HyperSurface 0.1 ASCII\r\n\r\nParameters {\r\n}\r\nVertices 121\r\n";
+    for (int r = 0; r <= 10; ++r)
+        for (int c = 0; c <= 10; ++c) {
+            const double x = c * 0.01, y = r * 0.01;
+            char line[80];
+            std::snprintf(line, sizeof line, "        %.3f %.3f %.6f\r\n", x, y,
+                          0.1 - 10 * ((x - 0.05) * (x - 0.05) + (y - 0.05) * (y - 0.05)));
+            surf += line;
+        }
+    surf += "Patches 1\r\n";
+    dir.write("t12.surf", surf);
+    Types("Avizo surf file (*.surf)", "Surfer grid file (*.grd)");
+    w->chkSurfRevZ->setChecked(false);
+    Choose("t12.surf");
+    w->cmdConvert_Click();
+    const std::set<std::string> expected = {
+        "t12.surf", "t12dos.txt", "t12.txt", "t12-uct72_18.txt", "t12-uct72_18_rej.txt",
+        "t12-uct72_18pblnpts.bln", "t12-uct72_18pblnptsinfo.txt", "t12-uct72_18p.txt",
+        "t12-uct72_18p.grd", "t12-uct72_18pb.grd"};
+    EXPECT_EQ(Files(), expected);
+    EXPECT_EQ(w->txtBlnBinSize->text(), "0.18");
+    EXPECT_EQ(w->txtBlnOffset->text(), ".1");
+    const engine::Grid g = engine::ReadGridFile(dir.file("t12-uct72_18p.grd"));
+    EXPECT_NEAR(g.xMax, 0.99, 1e-9);
+    EXPECT_EQ(g.nCols, 34);
+    const engine::Grid b = engine::ReadGridFile(dir.file("t12-uct72_18pb.grd"));
+    EXPECT_FALSE(BlankNear(b, 0.51, 0.51)) << dir.read("t12-uct72_18pblnpts.bln");
+
+    // A file without its vertex block: a message naming it, nothing gridded.
+    dir.write("bad.surf", "Parameters {\n}\n");
+    Choose("bad.surf");
+    ScriptedMsgBox box;
+    box.Expect("bad.surf");
+    EXPECT_FALSE(RunHandler("Convert", [&] { w->cmdConvert_Click(); }));
+    EXPECT_FALSE(Files().count("bad.grd"));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDialects, TextToGrid, ::testing::Values(6, 8));
 
 }  // namespace

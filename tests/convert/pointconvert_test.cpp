@@ -148,5 +148,46 @@ TEST(PointConvert, MouldMirrorKeepsBlankHeights) {
     EXPECT_EQ(p[1].z, 1.70141e38);
 }
 
+
+TEST(PointConvert, SurfVertexBlockWithAnyLineEndsAndItsFaults) {
+    TempDir dir;
+    const std::string body[] = {"# Avizo surface", "vertices 1", "Vertices 2", "1 2 3",
+                                "0.5 -1 2", "Triangles 1", "1 2 2"};
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        std::string text;
+        for (const auto& l : body)
+            text += l + eol;
+        dir.write("t.surf", text);
+        struct Case {
+            bool cm, rev;
+            XYZPoint first;
+        } cases[] = {{true, true, {-10, 20, -30}},
+                     {false, true, {-1, 2, -3}},
+                     {true, false, {10, 20, 30}},
+                     {false, false, {1, 2, 3}}};
+        for (const auto& c : cases) {
+            const auto v = ReadSurfVertices(dir.file("t.surf"), c.cm, c.rev);
+            ASSERT_EQ(v.size(), 2u);
+            EXPECT_EQ(v[0].x, c.first.x);
+            EXPECT_EQ(v[0].y, c.first.y);
+            EXPECT_EQ(v[0].z, c.first.z);
+        }
+        EXPECT_EQ(WithCrLf(dir.file("t.surf")).substr(0, 29), "# Avizo surface\r\nvertices 1\r\n");
+    }
+    struct Bad {
+        const char* text;
+        const char* says;
+    } bad[] = {{"vertices 2\n1 2 3\n", "no \"Vertices\" line"},
+               {"Vertices 3\n1 2 3\n4 5 6\n", "ends after 2 of its 3"},
+               {"Vertices\n", "no vertex count"},
+               {"Vertices 1\nTriangles\n", "line 2"}};
+    for (const auto& b : bad) {
+        dir.write("b.surf", b.text);
+        const std::string m = Message([&] { ReadSurfVertices(dir.file("b.surf"), true, true); });
+        EXPECT_NE(m.find(b.says), std::string::npos) << m;
+        EXPECT_NE(m.find(dir.file("b.surf")), std::string::npos) << m;
+    }
+}
+
 }  // namespace
 }  // namespace orv::test
