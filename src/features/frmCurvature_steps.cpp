@@ -490,9 +490,19 @@ void frmCurvature::AreaOnce() {
             V6(app, blanked, "FileSaveAs", {report});
             V6(app, blanked, "FileClose", {});
             const Variant ws = V6(app, report, "FileOpen", {report, 1});
-            planar = Val(V6(app, report, "GetWksCell", {ws, 27, 3}).ToText("GetWksCell"));
-            surface = Val(V6(app, report, "GetWksCell", {ws, 34, 3}).ToText("GetWksCell"));
+            const std::string planarText =
+                V6(app, report, "GetWksCell", {ws, 27, 3}).ToText("GetWksCell");
+            const std::string surfaceText =
+                V6(app, report, "GetWksCell", {ws, 34, 3}).ToText("GetWksCell");
             V6(app, report, "FileClose", {});
+            // A report that was not saved or holds no figures there must not pass for
+            // an area of 0.
+            if (!ParseWholeNumber(planarText) || !ParseWholeNumber(surfaceText))
+                throw UserError("The volume report " + report + " of " + blanked +
+                                " holds no planar and surface area (\"" + planarText + "\", \"" +
+                                surfaceText + "\"); no area curvature table was written.");
+            planar = Val(planarText);
+            surface = Val(surfaceText);
         } else {
             auto results = engine::DoubleArray::List(11);
             V8(app, blanked, "GridVolume",

@@ -257,6 +257,22 @@ TEST_P(CurvatureWindow, IrregularAreaWithItsPlanarAndSurfaceArea) {
               ".03,.0144337567297406,16,16\r\n");
 }
 
+TEST_P(CurvatureWindow, AnAreaReportThatCannotBeSavedWritesNoTable) {
+    if (!V6()) GTEST_SKIP() << "version 8 hands the areas back without a report";
+    WriteTooth();
+    InputTooth();
+    std::filesystem::create_directory(dir.file("volume.dat"));  // the report cannot go there
+    w->chkAltValues->setChecked(false);
+    w->optAreaIrreg->setChecked(true);
+    w->Text4->setText("B");
+    ScriptedMsgBox box;
+    Digitise(box, "Use 'Digitise' to define irregular area.", "1,1\r\n5,1\r\n5,5\r\n1,5\r\n");
+    box.Expect("FileSaveAs failed");
+    w->Command13->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_FALSE(Exists("t1_ciac-B_curvaresults.csv"));
+}
+
 TEST_P(CurvatureWindow, StepsOutOfOrderNameTheStepToRunFirst) {
     WriteTooth();
     ScriptedMsgBox box;
@@ -476,6 +492,23 @@ TEST_P(CurvatureWindow, OcclusalAngleCurvature) {
     w->Command15->click();
     EXPECT_EQ(box.Pending(), 0u);
     EXPECT_EQ(w->Label12->text(), QString::fromUtf8("45.00\u00b0"));
+}
+
+TEST_P(CurvatureWindow, ADoubleClickOnTabOnesFileInputsIt) {
+    WriteTooth();
+    // The folder chosen on tab 0 is tab 1's folder too, so the grids made there show.
+    EXPECT_EQ(w->Dir3->Path(), QString::fromStdString(dir.str()));
+    w->File3->Refresh();
+    int row = -1;
+    for (int i = 0; i < w->File3->ListCount(); ++i)
+        if (w->File3->List(i) == "t1.grd") row = i;
+    ASSERT_GE(row, 0);
+    w->File3->SetListIndex(row);
+    emit w->File3->DblClick();
+    EXPECT_EQ(w->TopoGrid, dir.file("t1.grd"));
+    EXPECT_EQ(w->CurvGrid, dir.file("t1_fwa9,4x3_curv10.grd"));
+    EXPECT_EQ(w->Label1->text(), w->Label3->text());
+    EXPECT_EQ(w->SSTab2->currentIndex(), 2);
 }
 
 TEST_P(CurvatureWindow, CrestCodeInTheNamesAndTheRangeBoxes) {
