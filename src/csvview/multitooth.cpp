@@ -573,7 +573,8 @@ std::vector<ToothCountRecord> ReadToothCountList(const std::string& path) {
     return out;
 }
 
-SampleResult ExtractToothSample(const std::string& dirIn, double sampleSize, Progress& progress) {
+SampleResult ExtractToothSample(const std::string& dirIn, double sampleSize, Progress& progress,
+                                std::optional<WarmUpClock> clock) {
     const std::string dir = DirWithSep(dirIn);
     if (!(sampleSize >= 1 && sampleSize == std::floor(sampleSize) && sampleSize < 1e15))
         throw UserError("The sample size must be a whole number of at least 1.", kMultiTitle);
@@ -609,7 +610,10 @@ SampleResult ExtractToothSample(const std::string& dirIn, double sampleSize, Pro
         const std::int64_t t = list[k].teeth;
         std::vector<double> chosen;
         for (std::int64_t d = 0; d < take[k]; ++d) {
-            WarmUpRandom();
+            if (clock)
+                WarmUpRandom(clock->dayOfMonth, clock->minute, clock->second);
+            else
+                WarmUpRandom();
             double v = 0;
             do {
                 v = 1 + std::floor(static_cast<double>(t) * Rnd());

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,15 +136,21 @@ std::vector<ToothCountRecord> ReadToothCountList(const std::string& path);
 // Draws the sample of `sampleSize` teeth described by <dir>dentsim_e1000_ToothCount.csv
 // and appends it to <dir>dentsim_e<N>.csv with the position list
 // <dir>dentsim_e<N>_pos.csv. Each file gives round(N * teeth / total) teeth (halves to
-// even), drawn as distinct numbers with the program's generator after WarmUpRandom.
-// Refused (UserError) when N is not a whole number of at least 1 or exceeds the total,
-// or a file's share exceeds its teeth. Returns the number of teeth appended.
+// even), drawn as distinct numbers with the program's generator, each draw after
+// WarmUpRandom. The warm-ups read the local clock, or `clock` when given: the sample
+// then follows from the generator's state alone (tests). Refused (UserError) when N is
+// not a whole number of at least 1 or exceeds the total, or a file's share exceeds its
+// teeth. Returns the number of teeth appended.
 struct SampleResult {
     std::string sampleFile, positionFile;
     std::int64_t teeth = 0;
     bool appended = false;  // the sample file existed before
 };
-SampleResult ExtractToothSample(const std::string& dir, double sampleSize, Progress& progress);
+struct WarmUpClock {
+    int dayOfMonth = 1, minute = 0, second = 0;
+};
+SampleResult ExtractToothSample(const std::string& dir, double sampleSize, Progress& progress,
+                                std::optional<WarmUpClock> clock = std::nullopt);
 
 // ---- exports of single teeth ----
 

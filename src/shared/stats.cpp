@@ -197,7 +197,6 @@ int WarmUpCount(int dayOfMonth, int minute, int second, double r) {
 }
 
 void WarmUpRandom() {
-    const double r = Rnd();
     const std::time_t now = std::time(nullptr);
     std::tm local{};
 #if defined(_WIN32)
@@ -205,7 +204,11 @@ void WarmUpRandom() {
 #else
     localtime_r(&now, &local);
 #endif
-    const int count = WarmUpCount(local.tm_mday, local.tm_min, local.tm_sec, r);
+    WarmUpRandom(local.tm_mday, local.tm_min, local.tm_sec);
+}
+
+void WarmUpRandom(int dayOfMonth, int minute, int second) {
+    const int count = WarmUpCount(dayOfMonth, minute, second, Rnd());
     for (int i = 0; i < count; ++i)
         Rnd();
 }

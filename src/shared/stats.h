@@ -40,6 +40,8 @@ HistTable BuildHistogram(const std::vector<double>& v, int first, int last, doub
 // Advances the generator by 1000 * round3(day * minute * second * Rnd() / 108000)
 // draws (0 to 999), from the local clock.
 void WarmUpRandom();
+// The same from a given clock reading (so that a test can fix it).
+void WarmUpRandom(int dayOfMonth, int minute, int second);
 // The count WarmUpRandom discards for a given clock reading and first draw r.
 int WarmUpCount(int dayOfMonth, int minute, int second, double r);
 // The program's pseudo-random generator (0 <= r < 1) that WarmUpRandom advances. It

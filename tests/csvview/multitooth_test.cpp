@@ -2,6 +2,7 @@
 // samples, and the exports of single teeth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -413,6 +414,37 @@ TEST_F(MultiToothTest, SampleDrawsDistinctTeethInFileOrder) {
         lastTooth = t;
     }
     EXPECT_EQ(rank, 7);
+}
+
+// Each draw follows a warm-up that reads the clock. With the clock reading fixed, the
+// sample follows from the generator's state alone: the same seed takes the same teeth,
+// in a fresh folder or a second time; a reading that warms up longer takes others.
+TEST_F(MultiToothTest, SampleIsTheSameFromTheSameSeedAfterTheWarmUp) {
+    std::string a, b;
+    for (int t = 1; t <= 60; ++t)
+        a += "A" + std::to_string(t) + "\r\nq\r\n1,1,1\r\n666\r\n";
+    for (int t = 1; t <= 40; ++t)
+        b += "B" + std::to_string(t) + "\r\nq\r\n666\r\n";
+    auto sample = [&](const std::string& folder, std::uint64_t seed, WarmUpClock clock) {
+        const fs::path d = dir / folder;
+        fs::create_directories(d);
+        std::ofstream(d / "dentsim12.dat", std::ios::binary) << a;
+        std::ofstream(d / "dentsim13.dat", std::ios::binary) << b;
+        std::ofstream(d / "dentsim_e1000_ToothCount.csv", std::ios::binary)
+            << "\"dentsim12.dat\",240,60\r\n\"dentsim13.dat\",120,40\r\n";
+        SeedRandom(seed);
+        EXPECT_EQ(ExtractToothSample(d.string() + "/", 10, quiet, clock).teeth, 10);
+        return ReadAll(d / "dentsim_e10_pos.csv") + ReadAll(d / "dentsim_e10.csv");
+    };
+    const WarmUpClock late{31, 59, 58}, early{1, 1, 1};  // up to 999 draws, and none
+    const std::string first = sample("one", 7, late);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 10 + 6 * 4 + 4 * 3);  // 6 of A, 4 of B
+    EXPECT_EQ(sample("two", 7, late), first);
+    SeedRandom(7);
+    WarmUpRandom();  // whatever the clock said before the sample, the seed restarts it
+    EXPECT_EQ(sample("three", 7, late), first);
+    EXPECT_NE(sample("four", 7, early), first);
+    EXPECT_NE(sample("five", 8, late), first);
 }
 
 TEST(ToothExport, FileNameCodes) {

@@ -467,4 +467,20 @@ TEST(Random, SameSequenceFromTheSameStateAndWithinRange) {
     orv::WarmUpRandom();  // must not hang or throw whatever the clock says
 }
 
+// A warm-up at a given clock reading draws once and then passes over the count that
+// reading and draw give.
+TEST(Random, WarmUpAtAClockReadingPassesOverItsCount) {
+    const int readings[][3] = {{31, 59, 58}, {1, 1, 1}, {15, 0, 30}};
+    for (const auto& c : readings) {
+        orv::SeedRandom(3);
+        const int count = orv::WarmUpCount(c[0], c[1], c[2], orv::Rnd());
+        for (int i = 0; i < count; ++i)
+            orv::Rnd();
+        const double next = orv::Rnd();
+        orv::SeedRandom(3);
+        orv::WarmUpRandom(c[0], c[1], c[2]);
+        EXPECT_EQ(orv::Rnd(), next) << c[0] << " " << c[1] << " " << c[2] << ": " << count;
+    }
+}
+
 }  // namespace
