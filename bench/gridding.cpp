@@ -175,21 +175,31 @@ GridDataOptions Options(int alg, int nodes) {
     return o;
 }
 
-void BM_Triangulation(benchmark::State& state) {
-    const Data& d = TheData();
+// The points in memory to a grid in memory.
+void InMemory(benchmark::State& state, const std::vector<XYZ>& pts, int alg, int nodes) {
     for (auto _ : state) {
-        Grid g = GridPoints(d.tri, Options(kAlgTriangulation, kTriNodes));
+        Grid g = GridPoints(pts, Options(alg, nodes));
         benchmark::DoNotOptimize(g.z.data());
     }
 }
 
+// The point file read, gridded and written, in this process.
+void FileToFile(benchmark::State& state, const std::string& in, int alg, int nodes,
+                const std::string& out) {
+    for (auto _ : state) {
+        const auto pts = ReadXYZColumns(in, 0, 1, 2);
+        const Grid g = GridPoints(pts, Options(alg, nodes));
+        WriteGridFile(out, g, GridFormat::DSRB);
+    }
+}
+
+void BM_Triangulation(benchmark::State& state) {
+    InMemory(state, TheData().tri, kAlgTriangulation, kTriNodes);
+}
+
 void BM_TriangulationFileToFile(benchmark::State& state) {
     const Data& d = TheData();
-    for (auto _ : state) {
-        const auto pts = ReadXYZColumns(d.triTxt, 0, 1, 2);
-        const Grid g = GridPoints(pts, Options(kAlgTriangulation, kTriNodes));
-        WriteGridFile(d.Out("tri.grd"), g, GridFormat::DSRB);
-    }
+    FileToFile(state, d.triTxt, kAlgTriangulation, kTriNodes, d.Out("tri.grd"));
 }
 
 // One spread triangulated whole (range(1) == 0), in tiles of the engine's size
@@ -215,20 +225,12 @@ void BM_TriangulationSpread(benchmark::State& state) {
 }
 
 void BM_Kriging(benchmark::State& state) {
-    const Data& d = TheData();
-    for (auto _ : state) {
-        Grid g = GridPoints(d.krig, Options(kAlgKriging, kKrigNodes));
-        benchmark::DoNotOptimize(g.z.data());
-    }
+    InMemory(state, TheData().krig, kAlgKriging, kKrigNodes);
 }
 
 void BM_KrigingFileToFile(benchmark::State& state) {
     const Data& d = TheData();
-    for (auto _ : state) {
-        const auto pts = ReadXYZColumns(d.krigTxt, 0, 1, 2);
-        const Grid g = GridPoints(pts, Options(kAlgKriging, kKrigNodes));
-        WriteGridFile(d.Out("krig.grd"), g, GridFormat::DSRB);
-    }
+    FileToFile(state, d.krigTxt, kAlgKriging, kKrigNodes, d.Out("krig.grd"));
 }
 
 }  // namespace
