@@ -257,8 +257,10 @@ TEST_P(CurvatureWindow, IrregularAreaWithItsPlanarAndSurfaceArea) {
               ".03,.0144337567297406,16,16\r\n");
 }
 
-TEST_P(CurvatureWindow, AnAreaReportThatCannotBeSavedWritesNoTable) {
-    if (!V6()) GTEST_SKIP() << "version 8 hands the areas back without a report";
+// Version 8 hands the areas back without a report; version 6 goes through one.
+class CurvatureWindowV6 : public CurvatureWindow {};
+
+TEST_P(CurvatureWindowV6, AnAreaReportThatCannotBeSavedWritesNoTable) {
     WriteTooth();
     InputTooth();
     std::filesystem::create_directory(dir.file("volume.dat"));  // the report cannot go there
@@ -547,8 +549,9 @@ TEST_P(CurvatureWindow, CrestCodeInTheNamesAndTheRangeBoxes) {
     EXPECT_EQ(w->Label25->text(), " .25");
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, CurvatureWindow, ::testing::Values(6, 8),
-                         [](const auto& info) { return "V" + std::to_string(info.param); });
+auto DialectName = [](const auto& info) { return "V" + std::to_string(info.param); };
+INSTANTIATE_TEST_SUITE_P(Dialects, CurvatureWindow, ::testing::Values(6, 8), DialectName);
+INSTANTIATE_TEST_SUITE_P(Dialect6, CurvatureWindowV6, ::testing::Values(6), DialectName);
 
 }  // namespace
 }  // namespace orv::test
