@@ -762,7 +762,7 @@ void frmConversion::ConvertGRD_DXF() {
         f.OutPath = f.BasePath + ".dxf";
         const std::string exported = f.BasePath + ".dat";  // kept beside the DXF
         ExportNodes(f.InPath, exported);
-        WriteWholeFile(f.OutPath, DxfDocument(ReadNodeMatrix(exported), f.BaseName), "DXF file");
+        WriteDxfFile(ReadNodeMatrix(exported), f.BaseName, f.OutPath);
     });
 }
 
@@ -847,10 +847,7 @@ std::vector<XYZPoint> ReadConversionPoints(const std::string& path, bool alicona
 }
 
 std::string CommaLines(const std::vector<XYZPoint>& points) {
-    std::string out;
-    for (const auto& p : points)
-        AppendPointLine(out, p, PointFileForm::Comma);
-    return out;
+    return CommaPointLines(points);
 }
 
 }  // namespace
@@ -994,17 +991,8 @@ void frmConversion::ConvertTXT_GRD() {
         bool aliconaHeader = InputKind == "Alicona";
 
         if (InputKind == "STL") {
-            const auto texts = StlVertexTexts(f.InPath);
-            std::string v;
-            for (const auto& t : texts) {
-                v += t;
-                v += "\r\n";
-            }
-            WriteWholeFile(f.BasePath + "v.txt", v, "vertex file");
-            const auto vertices = ReadPointRecords(f.BasePath + "v.txt");
             f.OutPath = f.BasePath + "vt.txt";
-            WriteWholeFile(f.OutPath, CommaLines(DistinctVertices(vertices, f.InPath)),
-                           "distinct vertex file");
+            WriteStlVertexFiles(f.InPath, f.BasePath + "v.txt", f.OutPath);
             HandOver(FileIndex);
         }
 

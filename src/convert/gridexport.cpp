@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <functional>
 
 #include "platform/core/errors.h"
+#include "shared/files.h"
 #include "shared/linereader.h"
 #include "shared/numberline.h"
 #include "shared/numtext.h"
@@ -357,48 +360,100 @@ std::string ShiftedXYZ(const std::vector<XYZPoint>& nodes) {
     return out;
 }
 
-std::string DxfDocument(NodeMatrix m, const std::string& baseName) {
+namespace {
+
+// The DXF text in pieces, in order: the head, blocks of rows of faces, the tail. A node's
+// coordinates stand in up to six faces, so each is formatted once: x by column and y by
+// row (where the export's nodes line up, as a grid's do), z by node.
+void DxfPieces(NodeMatrix m, const std::string& baseName,
+               const std::function<void(const std::string&)>& sink) {
     const double zmin = LowestHeight(m, 100000);
     for (auto& p : m.nodes)
         if (p.z > kExportBlankAbove) p.z = zmin;
-    // Node (row r, column c), both from 1.
-    auto P = [&](int r, int c) -> const XYZPoint& { return m.at(c, r); };
-    std::string out;
+    auto F = [](double v) { return PrintedForm(RoundHalfEven(v, 3)); };
+    std::vector<std::string> xText(static_cast<std::size_t>(m.C)), yText(static_cast<std::size_t>(m.R));
+    for (int c = 1; c <= m.C; ++c)
+        xText[static_cast<std::size_t>(c - 1)] = F(m.at(c, 1).x);
+    for (int r = 1; r <= m.R; ++r)
+        yText[static_cast<std::size_t>(r - 1)] = F(m.at(1, r).y);
+    std::vector<std::string> zText(m.nodes.size());
+    parallel_for(
+        m.nodes.size(), [&](std::size_t i) { zText[i] = F(m.nodes[i].z); }, 4096);
+
+    std::string head;
     for (const std::string& l :
          {std::string("999"), "DXF file " + baseName + "; created by Orvelin from a grid",
           std::string("0"), std::string("SECTION"), std::string("2"), std::string("ENTITIES"),
           std::string("0")})
-        Line(out, l);
-    auto vertex = [](std::string& s, int k, const XYZPoint& p) {
-        const char* codes[4][3] = {{"10", "20", "30"}, {"11", "21", "31"}, {"12", "22", "32"},
-                                   {"13", "23", "33"}};
-        const double v[3] = {p.x, p.y, p.z};
-        for (int i = 0; i < 3; ++i) {
-            s += codes[k][i];
-            s += kEol;
-            s += PrintedForm(RoundHalfEven(v[i], 3));
-            s += kEol;
-        }
+        Line(head, l);
+    sink(head);
+
+    static const char* const codes[4][3] = {
+        {"10\r\n", "20\r\n", "30\r\n"}, {"11\r\n", "21\r\n", "31\r\n"},
+        {"12\r\n", "22\r\n", "32\r\n"}, {"13\r\n", "23\r\n", "33\r\n"}};
+    // Vertex k of a face at node (row r, column c), both from 1.
+    auto vertex = [&](std::string& s, int k, int r, int c) {
+        const XYZPoint& p = m.at(c, r);
+        const XYZPoint& xRef = m.at(c, 1);
+        const XYZPoint& yRef = m.at(1, r);
+        s += codes[k][0];
+        s += p.x == xRef.x ? xText[static_cast<std::size_t>(c - 1)] : F(p.x);
+        s += kEol;
+        s += codes[k][1];
+        s += p.y == yRef.y ? yText[static_cast<std::size_t>(r - 1)] : F(p.y);
+        s += kEol;
+        s += codes[k][2];
+        s += zText[static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(m.C) +
+                   static_cast<std::size_t>(c - 1)];
+        s += kEol;
     };
-    auto face = [&](std::string& s, const XYZPoint& a, const XYZPoint& b, const XYZPoint& c) {
+    using RC = std::pair<int, int>;
+    auto face = [&](std::string& s, RC a, RC b, RC c) {
         s += "3DFACE\r\n8\r\nOBJECT\r\n";
-        vertex(s, 0, a);
-        vertex(s, 1, b);
-        vertex(s, 2, c);
-        vertex(s, 3, c);
+        vertex(s, 0, a.first, a.second);
+        vertex(s, 1, b.first, b.second);
+        vertex(s, 2, c.first, c.second);
+        vertex(s, 3, c.first, c.second);
         s += "0\r\n";
     };
-    AppendBlocks(out, static_cast<std::size_t>(m.R - 1), [&](std::size_t row, std::string& s) {
-        const int r = static_cast<int>(row) + 1;
-        for (int c = 1; c < m.C; ++c) {
-            face(s, P(r + 1, c), P(r, c), P(r + 1, c + 1));
-            face(s, P(r, c), P(r, c + 1), P(r + 1, c + 1));
-        }
-    });
-    Line(out, "ENDSEC");
-    Line(out, "0");
-    Line(out, "EOF");
+    // Rows of faces in slabs, so that the text in memory stays a slab's, not the file's.
+    const int slab = 64;
+    for (int r0 = 1; r0 < m.R; r0 += slab) {
+        const int r1 = std::min(m.R - 1, r0 + slab - 1);
+        std::vector<std::string> rows(static_cast<std::size_t>(r1 - r0 + 1));
+        parallel_for(rows.size(), [&](std::size_t k) {
+            const int r = r0 + static_cast<int>(k);
+            std::string& s = rows[k];
+            for (int c = 1; c < m.C; ++c) {
+                face(s, {r + 1, c}, {r, c}, {r + 1, c + 1});
+                face(s, {r, c}, {r, c + 1}, {r + 1, c + 1});
+            }
+        });
+        for (const auto& s : rows)
+            sink(s);
+    }
+    sink("ENDSEC\r\n0\r\nEOF\r\n");
+}
+
+}  // namespace
+
+std::string DxfDocument(NodeMatrix m, const std::string& baseName) {
+    std::string out;
+    DxfPieces(std::move(m), baseName, [&](const std::string& s) { out += s; });
     return out;
+}
+
+void WriteDxfFile(NodeMatrix m, const std::string& baseName, const std::string& path) {
+    AtomicFile file(path);
+    {
+        std::ofstream out(file.TempPath(), std::ios::binary);
+        DxfPieces(std::move(m), baseName, [&](const std::string& s) { out.write(s.data(), static_cast<std::streamsize>(s.size())); });
+        out.close();
+        if (!out)
+            throw UserError("The DXF file " + path +
+                            " cannot be written. Check that the folder exists and is writable.");
+    }
+    file.Commit();
 }
 
 }  // namespace orv

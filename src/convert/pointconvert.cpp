@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "platform/core/errors.h"
+#include "pointcloud/core/pointfile.h"
+#include "shared/files.h"
+#include "shared/parallel.h"
 #include "shared/linereader.h"
 #include "shared/numberline.h"
 #include "shared/numtext.h"
@@ -92,6 +95,51 @@ std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& v, const std
         }
     }
     return kept;
+}
+
+std::string CommaPointLines(const std::vector<XYZPoint>& points) {
+    // Blocks formatted in parallel, joined in order.
+    const std::size_t per = 4096;
+    const std::size_t blocks = (points.size() + per - 1) / per;
+    std::vector<std::string> parts(blocks);
+    parallel_for(
+        blocks,
+        [&](std::size_t b) {
+            const std::size_t end = std::min(points.size(), (b + 1) * per);
+            for (std::size_t i = b * per; i < end; ++i)
+                AppendPointLine(parts[b], points[i], PointFileForm::Comma);
+        },
+        2);
+    std::string out;
+    std::size_t total = 0;
+    for (const auto& p : parts)
+        total += p.size();
+    out.reserve(total);
+    for (const auto& p : parts)
+        out += p;
+    return out;
+}
+
+std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std::string& vPath,
+                                          const std::string& vtPath) {
+    std::string v;
+    {
+        const auto texts = StlVertexTexts(stlPath);
+        std::size_t total = 0;
+        for (const auto& t : texts)
+            total += t.size() + 2;
+        v.reserve(total);
+        for (const auto& t : texts) {
+            v += t;
+            v += "\r\n";
+        }
+    }
+    WriteWholeFile(vPath, v, "vertex file");
+    v.clear();
+    v.shrink_to_fit();
+    auto distinct = DistinctVertices(ReadPointRecords(vPath), stlPath);
+    WriteWholeFile(vtPath, CommaPointLines(distinct), "distinct vertex file");
+    return distinct;
 }
 
 void MirrorMould(std::vector<XYZPoint>& points) {

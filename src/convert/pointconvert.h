@@ -33,6 +33,14 @@ std::vector<std::string> StlVertexTexts(const std::string& path);
 std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& vertices,
                                        const std::string& path);
 
+// The STL stage: the vertex texts to `vPath`, read back, and the distinct vertices to
+// `vtPath` as comma-separated lines. Returns the distinct vertices.
+std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std::string& vPath,
+                                          const std::string& vtPath);
+
+// Comma-separated x, y, z lines (CR LF) of the conversion window's point files.
+std::string CommaPointLines(const std::vector<XYZPoint>& points);
+
 // Scans of a negative impression: x and z change sign, a blank height (1e37 or more)
 // keeps its value.
 void MirrorMould(std::vector<XYZPoint>& points);
