@@ -314,6 +314,7 @@ void frmCuspVol::Calculate() {
             CuspSurfer->v6("FileSaveAs", {report});
             CuspSurfer->v6("FileClose", {});
             const engine::Variant ws = CuspSurfer->v6("FileOpen", {report, 1});
+            // With a lower grid the report holds the positive (cut) volume here.
             volume = Val(CuspSurfer->v6("GetWksCell", {ws, 27, 3}).ToText("GetWksCell"));
             area = Val(CuspSurfer->v6("GetWksCell", {ws, 40, 3}).ToText("GetWksCell"));
             CuspSurfer->v6("FileClose", {});
@@ -322,7 +323,10 @@ void frmCuspVol::Calculate() {
             CuspSurfer->v8("GridVolume", {{"Upper", BlankedGrid},
                                           {"Lower", grid},
                                           {"pResults", results}});
-            volume = results->values[2];
+            // The positive (cut) volume: what of the cusp rises above the plane. The net
+            // figure would subtract the part of the plane lying above the cusp and go
+            // negative towards the tip.
+            volume = results->values[0];
             area = results->values[6];
         }
         table += CuspVolTableRow(i, tip - VerticalStep * (i - 1), tipText, Str(Text1->text()),

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "features/frmCuspVol.h"
@@ -77,6 +78,7 @@ class CuspVolWindow : public SurferTest {
 };
 
 TEST_F(CuspVolWindow, ConeVolumeAboveItsBasePlane) {
+    std::map<int, std::vector<double>> volumes;  // the Volume column of each dialect
     for (int version : {6, 8}) {
         SCOPED_TRACE(version);
         UseVersion(version);
@@ -128,6 +130,18 @@ TEST_F(CuspVolWindow, ConeVolumeAboveItsBasePlane) {
         // Its lateral surface: pi r sqrt(r^2 + h^2), within the grid's error.
         const double side = M_PI * 4 * std::sqrt(32.0);
         EXPECT_NEAR(std::stod(last[6]), side, 0.02 * side);
+        // Each plane's volume is the cone's part above it, a cone of height and radius
+        // 4 - level: nothing above the tip plane, then growing plane by plane (the net
+        // figure would go negative near the tip instead).
+        for (size_t i = 1; i < t.size(); ++i) {
+            const auto row = Fields(t[i]);
+            const double rise = 4 - std::stod(row[0].substr(1));
+            const double volume = std::stod(row[5]);
+            volumes[version].push_back(volume);
+            const double above = M_PI * std::pow(rise, 3) / 3;
+            EXPECT_NEAR(volume, above, i == 1 ? 1e-9 : 0.01 * above) << i;
+            if (i > 1) EXPECT_GT(volume, volumes[version][i - 2]) << i;
+        }
 
         // Kept planes stay in the folder.
         w.Check1->setChecked(false);
@@ -138,6 +152,11 @@ TEST_F(CuspVolWindow, ConeVolumeAboveItsBasePlane) {
             std::filesystem::remove(dir.file("Plane" + std::to_string(i) + ".grd"));
         engine::QuitAllInstances();
     }
+    // Both dialects measure the same volumes (version 6 keeps its grids in single
+    // precision).
+    ASSERT_EQ(volumes[6].size(), volumes[8].size());
+    for (size_t i = 0; i < volumes[6].size(); ++i)
+        EXPECT_NEAR(volumes[6][i], volumes[8][i], 1e-6 * (1 + volumes[8][i])) << i;
 }
 
 TEST_F(CuspVolWindow, RefusalsNameTheirCause) {

@@ -236,11 +236,12 @@ Report MakeVolumeReport(const VolumeReportInput& in, const VolumeResult& r) {
     L.push_back(Tab({"Cells measured", std::to_string(r.cells)}));
     L.push_back(Tab({"Cells blanked", std::to_string(r.blankedCells)}));
     L.push_back("");
-    // Volumes: 6 lines (net volume on the second).
+    // Volumes: 6 lines (positive volume on the second, where a caller measuring what
+    // rises above a lower grid reads it).
     L.push_back("Volumes");
-    L.push_back(Figure("Net volume", "trapezoidal rule", r.netVolume));
     L.push_back(Figure("Positive volume", "upper above lower (cut)", r.positiveVolume));
     L.push_back(Figure("Negative volume", "upper below lower (fill)", r.negativeVolume));
+    L.push_back(Figure("Net volume", "trapezoidal rule", r.netVolume));
     L.push_back(Figure("Net volume", "cut minus fill", r.positiveVolume - r.negativeVolume));
     L.push_back("");
     // Planar areas: 7 lines (positive area on the second).

@@ -68,7 +68,7 @@ std::array<double, 11> VolumeResultsArray(const VolumeResult& r);
 // block, and the blocks "Volumes", "Planar areas", "Surface areas" with the figure in
 // column C. The figures the callers read:
 //   level lower surface: C27 positive planar area, C34 positive surface area
-//   grid lower surface:  C27 net volume,           C40 positive surface area
+//   grid lower surface:  C27 positive volume,      C40 positive surface area
 struct VolumeReportInput {
     std::string upperPath;
     const Grid* upper = nullptr;
@@ -94,7 +94,7 @@ VolumeResult GridVolume(const VolumeArgs& a, Report* report = nullptr,
 // Report rows (1-based) of the figures above.
 inline constexpr int kVolumeReportLevelPlanarRow = 27;
 inline constexpr int kVolumeReportLevelSurfaceRow = 34;
-inline constexpr int kVolumeReportGridVolumeRow = 27;
+inline constexpr int kVolumeReportGridVolumeRow = 27;  // the positive (cut) volume
 inline constexpr int kVolumeReportGridSurfaceRow = 40;
 inline constexpr int kVolumeReportFigureCol = 3;
 

@@ -197,8 +197,8 @@ TEST_F(FilterVolumeTest, VolumeResultsArrayIsFilledForTheCaller) {
 
 // Version 6: the report goes to the active document; saved, closed and reopened as a
 // worksheet it gives the geometry in rows 4-9 and, against a level, the planar and
-// surface areas at (27,3) and (34,3); against a grid, the volume at (27,3) and the
-// surface area at (40,3). The same figures as the version-8 array.
+// surface areas at (27,3) and (34,3); against a grid, the positive volume at (27,3) and
+// the surface area at (40,3). The same figures as the version-8 array.
 TEST_F(FilterVolumeTest, VersionSixReportCells) {
     auto six = V6();
     auto eight = V8();
@@ -217,7 +217,7 @@ TEST_F(FilterVolumeTest, VersionSixReportCells) {
         {"volume and area above a plane grid",
          {grid, Missing, lower},
          {{"Upper", grid}, {"Lower", lower}},
-         {{{27, 3}, 3}, {{40, 3}, 7}}},
+         {{{27, 3}, 1}, {{40, 3}, 7}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caller);

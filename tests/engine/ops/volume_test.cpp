@@ -155,11 +155,13 @@ TEST(Volume, ReportCells) {
     ws = Worksheet::FromText(rep.Text());
     EXPECT_EQ(ws.Cell(4, 4), "21");
     EXPECT_EQ(ws.Cell(9, 3), "14");
-    EXPECT_NEAR(std::stod(ws.Cell(kVolumeReportGridVolumeRow, 3)), gv.netVolume,
-                1e-13 * gv.netVolume);
+    // The positive volume, not the net one: the surfaces cross, so the two differ.
+    ASSERT_GT(gv.negativeVolume, 0);
+    EXPECT_NEAR(std::stod(ws.Cell(kVolumeReportGridVolumeRow, 3)), gv.positiveVolume,
+                1e-13 * gv.positiveVolume);
     EXPECT_NEAR(std::stod(ws.Cell(kVolumeReportGridSurfaceRow, 3)), gv.positiveSurfaceArea,
                 1e-13 * gv.positiveSurfaceArea);
-    EXPECT_EQ(ws.Cell(27, 1), "Net volume");
+    EXPECT_EQ(ws.Cell(27, 1), "Positive volume");
     EXPECT_EQ(ws.Cell(40, 1), "Positive surface area");
     EXPECT_NE(gv.netVolume, lv.netVolume);
 }
