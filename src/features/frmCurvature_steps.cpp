@@ -65,8 +65,9 @@ void frmCurvature::NeedGrids(const char* step, bool curvature) const {
             kStage1, std::string(step) + " needs the smoothed topography grid they set."));
     if (curvature && CurvGrid.empty())
         throw UserError(
-            RunFirstMessage("Curvature\" (tab \"1a. Smooth and curvature\") or \"Input "
-                            "smoothed topo grid\" with \"Input curvature grid automat.",
+            RunFirstMessage("Curvature\" (tab \"1a. Smooth and curvature\"), \"Input smoothed "
+                            "topo grid\" with \"Input curvature grid automat.\" or \"Input "
+                            "curvature grid and plot",
                             std::string(step) + " needs the curvature grid they set."));
 }
 
@@ -113,6 +114,7 @@ void frmCurvature::Smooth() {
     GridBase = BaseLessExt4(name);
     GridStem = dir + GridBase;
     SourceGrid = dir + name;
+    CurvGrid.clear();  // it belonged to the grid smoothed before
     const std::string passesText = Str(txtNoSmooth->text());
     const std::optional<double> passes = ParseWholeNumber(passesText);
     if (!passes || *passes < 0 || *passes != Int(*passes) || *passes > 1000)
@@ -262,6 +264,8 @@ void frmCurvature::Input_Top() {
     GridBase = BaseLessExt4(name);
     GridStem = dir + GridBase;
     TopoGrid = dir + name;
+    // A curvature grid taken before belongs to another topography grid.
+    CurvGrid.clear();
     // The chosen grid's name carries its smoothing already; a tag left from smoothing
     // another grid must not enter the names of this one's curvature grids.
     SmoothTag.clear();

@@ -299,7 +299,8 @@ TEST_P(CurvatureWindow, StepsOutOfOrderNameTheStepToRunFirst) {
         EXPECT_EQ(box.Pending(), 0u) << c.message;
     }
     // The topography grid alone (no automatic curvature grid): the crest needs the
-    // curvature grid.
+    // curvature grid, also when one was taken with an earlier topography grid.
+    InputTooth();
     w->chkInputCurvGrid->setChecked(false);
     InputTooth();
     box.Expect("needs the curvature grid");
