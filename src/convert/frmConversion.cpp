@@ -658,6 +658,7 @@ void frmConversion::cmdConvert_Click() {
         frmConversion* w;
         ~Clear() { w->cmdClearFilenames_Click(); }
     } clearAfterwards{this};  // the list is emptied whatever the outcome
+    if (from == "Tiff text file (*.txt)" && to == kGrd) ConvertTIFF_GRD();
     if (to == kGrd) {
         const char* kinds[][2] = {{"Text file (irregular, e.g. Hawk) (*.txt)", "TxtIrreg"},
                                   {"Text file (in grid) (*.txt)", "TxtGrid"},
@@ -1164,6 +1165,85 @@ void frmConversion::ConvertSURF_GRD() {
     PlotAll(count);
     txtProgress->clear();
     txtCurrentFilename->clear();
+}
+
+}  // namespace orv
+
+namespace orv {
+
+void frmConversion::ConvertTIFF_GRD() {
+    BusyCursor busy;
+    PrepareSurfer();
+    const std::string name = S(Text1->text());
+    if (name.empty() || name == "*.txt") {
+        busy.Restore();
+        MsgBox("Choose text filename", MsgButtons::OK, "Filename");
+        return;
+    }
+    const std::string dir = DirWithSep(S(File1->Path()));
+    const std::string inPath = dir + name;
+    const auto dot = name.rfind('.');
+    const std::string fileBase = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string csv = dir + fileBase + ".csv";
+    const std::string grid = dir + fileBase + ".grd";
+    // Every check comes before any file is made, so a refused run leaves the folder as it was.
+    const bool useZ = chkUseZInFile->isChecked();
+    auto empty = [](QLineEdit* e) { return e->text().trimmed().isEmpty(); };
+    if (!optInFOV->isChecked() && !optInVox->isChecked()) {
+        busy.Restore();
+        MsgBox("Choose data type (field of view or voxel size)", MsgButtons::OK, "Choose data type");
+        return;
+    }
+    if (optInFOV->isChecked() && (empty(X_Field) || empty(Y_Field) || (!useZ && empty(Z_Field)))) {
+        busy.Restore();
+        MsgBox("Input all fields of view", MsgButtons::OK, "Input fields of view");
+        return;
+    }
+    if (optInVox->isChecked() &&
+        (empty(X_Input_Int) || empty(Y_Input_Int) || (!useZ && empty(Z_Input_Height)))) {
+        busy.Restore();
+        MsgBox("Input voxel sizes and z height", MsgButtons::OK, "Input voxel sizes");
+        return;
+    }
+    const TextMatrix m = ReadTextMatrix(inPath);
+    double xint = 0, yint = 0, zs = 1;
+    if (optInFOV->isChecked()) {
+        xint = Val(S(X_Field->text())) / m.nc;
+        yint = Val(S(Y_Field->text())) / m.nr;
+        if (!useZ) zs = Val(S(Z_Field->text())) / 255;
+    } else {
+        xint = Val(S(X_Input_Int->text()));
+        yint = Val(S(Y_Input_Int->text()));
+        if (!useZ) zs = Val(S(Z_Input_Height->text())) / 255;
+    }
+    if (!(xint > 0) || !(yint > 0))
+        throw UserError("The pixel sizes must be positive numbers.", "Input voxel sizes");
+    if (m.nc < 2 || m.nr < 2)
+        throw UserError("The text matrix \"" + inPath +
+                        "\" needs at least two rows and two columns to make a grid.");
+    if (optInVox->isChecked()) {
+        X_Field->setText(Plain(m.nc * xint));
+        Y_Field->setText(Plain(m.nr * yint));
+    }
+    WriteWholeFile(csv, CommaLines(GreyMatrixPoints(m, xint, yint, zs, useZ)), "point file");
+    const double xMax = (m.nc - 1) * xint, yMax = (m.nr - 1) * yint;
+    using engine::Missing;
+    if (SurferIsV6())
+        App().v6("GridData",
+                 {csv, 0, 1, 2, 0, xMax, 0, yMax, Missing, Missing, m.nr, m.nc, 6, grid});
+    else
+        App().v8("GridData", {{"DataFile", csv},
+                              {"NumCols", m.nc},
+                              {"NumRows", m.nr},
+                              {"XMin", 0},
+                              {"XMax", xMax},
+                              {"YMin", 0},
+                              {"YMax", yMax},
+                              {"Algorithm", 9},
+                              {"ShowReport", false},
+                              {"OutGrid", grid}});
+    FileIndex = 1;
+    PlotSurfer(grid, 1);
 }
 
 }  // namespace orv

@@ -52,6 +52,8 @@ class frmConversion : public QWidget {
     // Converters (inputs from the window state and controls).
     void ConvertTXT_GRD();
     void ConvertSURF_GRD();
+    // The grey-level matrix named in the name box to a point file and a plotted grid.
+    void ConvertTIFF_GRD();
     // The point-cloud stages of file FileIndex.
     void RemoveUndercuts();
     // False when the outline could not be closed (nothing written, BlnPath empty).

@@ -291,3 +291,39 @@ std::string WithCrLf(const std::string& path) {
 }
 
 }  // namespace orv
+
+namespace orv {
+
+TextMatrix ReadTextMatrix(const std::string& path) {
+    TextMatrix m;
+    std::vector<double> row;
+    LineReader in(path, "text matrix");
+    for (std::string_view line; in.Next(line);) {
+        if (!ParseNumberLine(line, row))
+            throw UserError("The file \"" + path + "\" is not a text matrix of numbers (line " +
+                            std::to_string(in.LineNumber()) + ").");
+        if (m.nr == 0) m.nc = static_cast<int>(row.size());
+        if (static_cast<int>(row.size()) != m.nc)
+            throw UserError("Line " + std::to_string(in.LineNumber()) + " of \"" + path + "\" holds " +
+                            std::to_string(row.size()) + " values, the first line " +
+                            std::to_string(m.nc) + ": the rows of a text matrix must be equal.");
+        m.v.insert(m.v.end(), row.begin(), row.end());
+        ++m.nr;
+    }
+    if (m.nr == 0) throw UserError("The text matrix \"" + path + "\" is empty.");
+    return m;
+}
+
+std::vector<XYZPoint> GreyMatrixPoints(const TextMatrix& m, double xint, double yint, double zs,
+                                       bool useZ) {
+    std::vector<XYZPoint> p;
+    p.reserve(m.v.size());
+    for (int r = 1; r <= m.nr; ++r)
+        for (int c = 1; c <= m.nc; ++c) {
+            const double v = m.at(c, m.nr - r + 1);
+            p.push_back({(c - 1) * xint, (r - 1) * yint, useZ ? v : v * zs});
+        }
+    return p;
+}
+
+}  // namespace orv

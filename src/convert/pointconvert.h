@@ -86,3 +86,26 @@ std::vector<XYZPoint> ReadSurfVertices(const std::string& path, bool cmToMm, boo
 std::string WithCrLf(const std::string& path);
 
 }  // namespace orv
+
+namespace orv {
+
+// A text matrix of grey levels: one image row per line, values parted by tabs (blanks and
+// commas accepted), a tab at the end of a line allowed. Throws UserError naming the file
+// when it is empty, when a value is no number, or when a row's length differs from the
+// first row's.
+struct TextMatrix {
+    int nc = 0, nr = 0;
+    std::vector<double> v;  // row by row from the file's first line
+    double at(int c, int r) const {  // both from 1
+        return v[static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nc) +
+                 static_cast<std::size_t>(c - 1)];
+    }
+};
+TextMatrix ReadTextMatrix(const std::string& path);
+
+// The point file of a grey-level matrix: x = (c - 1) xint, y = (r - 1) yint, from the
+// file's last line at y = 0; z = value * zs (or the value itself when `useZ`).
+std::vector<XYZPoint> GreyMatrixPoints(const TextMatrix& m, double xint, double yint, double zs,
+                                       bool useZ);
+
+}  // namespace orv

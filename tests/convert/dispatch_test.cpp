@@ -445,6 +445,55 @@ TEST_P(TextToGrid, AvizoSurfaceRunsThePointChain) {
     EXPECT_FALSE(Files().count("bad.grd"));
 }
 
+
+TEST_P(TextToGrid, GreyMatrixBecomesAPointFileAndAGrid) {
+    dir.write("scan.txt", "12\t30\t7\t\r\n1\t2\t3\r\n");
+    dir.write("scan.csv", "an earlier point file");
+    Types("Tiff text file (*.txt)", "Surfer grid file (*.grd)");
+    Choose("scan.txt");
+    // Refused runs leave an existing point file as it was.
+    {
+        ScriptedMsgBox box;
+        box.Expect("Input voxel sizes and z height", MsgResult::OK, "Input voxel sizes");
+        w->cmdConvert_Click();
+    }
+    w->X_Input_Int->setText("10");
+    w->Y_Input_Int->setText("20 um");  // leading-number rule
+    w->Z_Input_Height->setText("255");
+    dir.write("bad.txt", "1\t2\t3\r\n4\t5\r\n");
+    Choose("bad.txt");
+    dir.write("bad.csv", "kept");
+    {
+        ScriptedMsgBox box;
+        box.Expect("must be equal");
+        EXPECT_FALSE(RunHandler("Convert", [&] { w->cmdConvert_Click(); }));
+    }
+    EXPECT_EQ(dir.read("bad.csv"), "kept");
+    EXPECT_EQ(dir.read("scan.csv"), "an earlier point file");
+
+    Choose("scan.txt");
+    w->cmdConvert_Click();
+    EXPECT_EQ(dir.read("scan.csv"),
+              "0,0,1\r\n10,0,2\r\n20,0,3\r\n0,20,12\r\n10,20,30\r\n20,20,7\r\n");
+    EXPECT_EQ(w->X_Field->text(), "30");
+    EXPECT_EQ(w->Y_Field->text(), "40");
+    const engine::Grid g = engine::ReadGridFile(dir.file("scan.grd"));
+    EXPECT_EQ(g.nCols, 3);
+    EXPECT_EQ(g.nRows, 2);
+    EXPECT_NEAR(g.xMax, 20, 1e-9);
+    EXPECT_NEAR(g.yMax, 20, 1e-9);
+    EXPECT_NEAR(g.at(1, 1), 30, 1e-6);
+
+    // Fields of view 300 and 200 over 3 x 2 pixels: pixels of 100.
+    w->optInFOV->setChecked(true);
+    w->X_Field->setText("300");
+    w->Y_Field->setText("200");
+    w->Z_Field->clear();
+    w->chkUseZInFile->setChecked(true);
+    w->cmdConvert_Click();
+    EXPECT_EQ(dir.read("scan.csv").substr(0, 16), "0,0,1\r\n100,0,2\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDialects, TextToGrid, ::testing::Values(6, 8));
 
 }  // namespace
