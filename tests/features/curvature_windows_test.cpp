@@ -389,6 +389,53 @@ TEST_P(CurvatureWindow, SmoothingNamesAndRefusals) {
     EXPECT_EQ(box.Pending(), 0u);
 }
 
+TEST_P(CurvatureWindow, AverageSmoothingWeighsTheCentre) {
+    // A single spike of 1: with a 3 x 3 kernel of ones and the centre weight 4, one pass
+    // leaves 4 / 12 at the spike and 1 / 12 on each node around it.
+    WriteGrid("t1.grd", [](double x, double y) { return x == 5 && y == 4 ? 1.0 : 0.0; });
+    w->Text1->setText("t1.grd");
+    w->txtNoRow->setText("3");
+    w->txtNoSmooth->setText("1");
+    w->Command2->click();
+    const engine::Grid g = engine::ReadGridFile(dir.file("t1_fwa3,4x1.grd"));
+    EXPECT_NEAR(g.at(5, 4), 1.0 / 3, 1e-6);
+    for (const auto& [c, r] : {std::pair{4, 4}, {6, 4}, {5, 3}, {5, 5}, {4, 3}, {6, 5}})
+        EXPECT_NEAR(g.at(c, r), 1.0 / 12, 1e-6) << c << "," << r;
+    EXPECT_NEAR(g.at(3, 4), 0, 1e-9);
+    if (!V6()) EXPECT_EQ(w->KernelMatrix, (std::vector<double>{1, 1, 1, 1, 4, 1, 1, 1, 1}));
+}
+
+TEST_P(CurvatureWindow, CurvatureGridChosenByHandAndPlotted) {
+    WriteTooth();
+    w->chkInputCurvGrid->setChecked(false);
+    EXPECT_TRUE(w->Command6->isEnabled());
+    InputTooth();
+    EXPECT_EQ(w->SSTab2->currentIndex(), 0);  // no automatic curvature grid: no move
+    w->Text7->setText("t1_fwa9,4x3_curv10.grd");
+    w->Check1->setChecked(true);
+    w->Command6->click();
+    EXPECT_EQ(w->CurvGrid, dir.file("t1_fwa9,4x3_curv10.grd"));
+    EXPECT_EQ(w->TopoGrid, dir.file("t1.grd"));
+    if (!V6()) {
+        auto doc =
+            std::dynamic_pointer_cast<engine::PlotDocument>(w->SurferApp->ActiveDocumentOrNull());
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->Page().Shapes().size(), 1u);
+        const auto map = std::dynamic_pointer_cast<engine::plot::Map>(doc->Page().Shapes()[0]);
+        ASSERT_TRUE(map);
+        EXPECT_EQ(map->GridPath(), w->CurvGrid);
+        EXPECT_TRUE(map->ScaleBars().empty());
+    }
+    // The crest is measured on the grids chosen.
+    w->chkAltValuesS->setChecked(false);
+    w->txtCrestLength->setText("0.5");
+    ScriptedMsgBox box;
+    Digitise(box, "Use 'Digitise' to define slice profile.", "0,4\r\n10,4\r\n");
+    w->Command5->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(dir.read("t10.5_curvslresults.csv"), kCrestTable);
+}
+
 TEST_P(CurvatureWindow, CurvatureIsTheLargestOverTheDirectionsAndTouchesNoOtherSpecimen) {
     WriteGrid("t1.grd", [](double x, double y) {
         return 0.1 * (x - 5) * (x - 5) - 0.05 * (y - 4) * (y - 4) + 0.02 * x * y;
