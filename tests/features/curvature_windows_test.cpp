@@ -155,6 +155,29 @@ TEST_P(CurvatureWindow, CrestStatisticsForBothPresetLengths) {
     EXPECT_NE(dir.read("t12_curvslresults.csv").find("\"1\",.05,5\r\n"), std::string::npos);
 }
 
+TEST_P(CurvatureWindow, CancelEndsOnlyTheRunItIsIn) {
+    WriteTooth();
+    InputTooth();
+    ScriptedMsgBox box;
+    Digitise(box, "Use 'Digitise' to define slice profile.", "0,4\r\n10,4\r\n");
+    box.Expect("Use 'Digitise' to define slice profile.", MsgResult::Cancel, "Digitise map");
+    w->Command5->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(dir.read("t10.5_curvslresults.csv"), kCrestTable);
+    EXPECT_FALSE(Exists("t11.0.dat"));
+    EXPECT_FALSE(Exists("t11.0_curvslresults.csv"));
+    EXPECT_EQ(w->txtCrestLength->text(), "1.0");  // switched before the second run began
+
+    // Cancel in the occlusal-angle prompt: nothing written, the label kept.
+    box.Expect("Use 'Digitise' to define occlusal vector with two points.", MsgResult::Cancel,
+               "Digitise map");
+    const auto before = Files();
+    w->Command15->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(w->Label12->text(), "");
+}
+
 TEST_P(CurvatureWindow, BlankCurvatureNodesAreLeftOutOfTheCrestStatistics) {
     // The curvature grid blank at the node (5, 4) on the crest: the row there is blank,
     // the rows on the nodes beside it are not.
