@@ -114,7 +114,10 @@ void frmCurvature::Smooth() {
     GridBase = BaseLessExt4(name);
     GridStem = dir + GridBase;
     SourceGrid = dir + name;
-    CurvGrid.clear();  // it belonged to the grid smoothed before
+    // The grids of the grid before are forgotten; the new topography grid is taken only
+    // once it is made.
+    TopoGrid.clear();
+    CurvGrid.clear();
     const std::string passesText = Str(txtNoSmooth->text());
     const std::optional<double> passes = ParseWholeNumber(passesText);
     if (!passes || *passes < 0 || *passes != Int(*passes) || *passes > 1000)
@@ -123,8 +126,8 @@ void frmCurvature::Smooth() {
     RequireNameText(passesText, "No. of times to smooth");
     if (p == 0) {
         SmoothTag = "sm0";
+        CopyReplacing(SourceGrid, GridStem + "sm0.grd");
         TopoGrid = GridStem + "sm0.grd";
-        CopyReplacing(SourceGrid, TopoGrid);
         return;
     }
     const std::string nText = Str(txtNoRow->text());
@@ -135,7 +138,7 @@ void frmCurvature::Smooth() {
     RequireNameText(nText, "No. row/col");
     RequireNameText(wText, "Weight");
     SmoothTag = CurvSmoothTag(optSmGauss->isChecked(), nText, wText, passesText);
-    TopoGrid = GridStem + SmoothTag + ".grd";
+    const std::string out = GridStem + SmoothTag + ".grd";
     engine::Application& app = *SurferApp;
     if (SurferIsV6()) {
         // The passes' grids in a folder of this step's own: beside the grid, "t1sm0.grd"
@@ -150,7 +153,8 @@ void frmCurvature::Smooth() {
             progress.Report(i, p);
             progress.ThrowIfCancelled();
         }
-        CopyReplacing(pass(p), TopoGrid);
+        CopyReplacing(pass(p), out);
+        TopoGrid = out;
         return;
     }
     const int k = static_cast<int>(n);
@@ -162,7 +166,8 @@ void frmCurvature::Smooth() {
             {"NumRow", n},
             {"NumCol", n},
             {"Param1", w},
-            {"OutGrid", TopoGrid}});
+            {"OutGrid", out}});
+        TopoGrid = out;
         return;
     }
     KernelMatrix.assign(static_cast<std::size_t>(k) * k, 1.0);
@@ -176,7 +181,8 @@ void frmCurvature::Smooth() {
         {"NumRow", n},
         {"NumCol", n},
         {"UserFilter", kernel},
-        {"OutGrid", TopoGrid}});
+        {"OutGrid", out}});
+    TopoGrid = out;
 }
 
 // The largest directional curvature over the directions 0, d, ..., K d. The directional

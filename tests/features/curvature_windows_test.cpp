@@ -404,6 +404,17 @@ TEST_P(CurvatureWindow, SmoothingNamesAndRefusals) {
     EXPECT_EQ(w->CurvGrid, dir.file("t1sm0_curv90.grd"));
     EXPECT_TRUE(Exists("t1sm0_curv90.grd"));
 
+    // A refused smoothing of another grid forgets the grids of the one before.
+    w->Text1->setText("t2.grd");
+    w->txtNoSmooth->setText("1");
+    w->txtNoRow->setText("4");
+    box.Expect("No. row/col must be odd number.");
+    w->Command2->click();
+    EXPECT_EQ(w->TopoGrid, "");
+    EXPECT_EQ(w->CurvGrid, "");
+    w->Text1->setText("t1.grd");
+    w->txtNoRow->setText("3");
+
     w->txtNoSmooth->setText("2");
     w->optSmGauss->setChecked(true);
     w->Command2->click();
