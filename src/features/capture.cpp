@@ -1,7 +1,5 @@
 #include "features/capture.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -9,6 +7,7 @@
 
 #include "engine/automation/application.h"
 #include "features/featuresteps.h"
+#include "planes/planefit.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "shared/linereader.h"
@@ -103,29 +102,7 @@ std::string CommaPointLines(const std::vector<Vec3>& pts) {
 void FitCapturePlane(const SurferRef& app, const std::string& pointsFile, const CaptureBounds& b,
                      const std::string& outGrid) {
     if (!app) throw UserError("No grid engine is attached to fit the capture plane.");
-    if (SurferIsV6()) {
-        std::vector<engine::Variant> args = {
-            pointsFile,      0,  1,  2, b.uMin,  b.uMax, b.vMin, b.vMax, engine::Missing,
-            engine::Missing, 10, 10, 3, outGrid, 1};
-        args.resize(50);  // positions 16 to 50 omitted
-        for (int i = 0; i < 4; ++i)
-            args.emplace_back(1);
-        app->v6("GridData", args);
-    } else {
-        app->v8("GridData", {{"DataFile", pointsFile},
-                             {"NumCols", 10},
-                             {"NumRows", 10},
-                             {"XMin", b.uMin},
-                             {"XMax", b.uMax},
-                             {"YMin", b.vMin},
-                             {"YMax", b.vMax},
-                             {"Algorithm", 7},
-                             {"ShowReport", true},
-                             {"OutGrid", outGrid},
-                             {"RegrMaxXOrder", 1},
-                             {"RegrMaxYOrder", 1},
-                             {"RegrMaxTotalOrder", 1}});
-    }
+    GridRegressionPlane(app, pointsFile, {b.uMin, b.uMax, b.vMin, b.vMax, {}, {}, 10, 10}, outGrid);
 }
 
 namespace {
@@ -139,19 +116,8 @@ std::optional<double> CellNumber(const std::string& text) {
 }  // namespace
 
 std::string CapturePlaneFormula(const SurferRef& app, const std::string& reportCopy) {
-    if (SurferIsV6()) {
-        const auto* cb = QGuiApplication::clipboard();
-        const std::string text = cb ? cb->text().toStdString() : std::string();
-        try {
-            ReadPlaneFormula(text);
-        } catch (const PlaneFormulaError&) {
-            throw UserError(
-                "The clipboard does not hold the capture plane's formula after the fit (it "
-                "holds \"" +
-                text.substr(0, 60) + "\"). Repeat the step.");
-        }
-        return text;
-    }
+    if (SurferIsV6())
+        return PlaneFormulaFromClipboard("the capture plane's formula", "Repeat the step.");
     if (!app) throw UserError("No grid engine is attached to read the capture plane's report.");
     const auto report = app->ActiveDocumentOrNull();
     if (!report || report->Kind() != engine::DocKind::Report)

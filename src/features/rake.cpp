@@ -1,13 +1,11 @@
 #include "features/rake.h"
 
 #include <cmath>
-#include <functional>
 #include <sstream>
 
+#include "planes/rotation.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
-#include "shared/linereader.h"
-#include "shared/numberline.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
 
@@ -17,32 +15,13 @@ namespace {
 
 constexpr double kBlank = 1.7e38;
 
-// Calls `row` for each (x, y, z) line of a point file; stops when `row` returns false.
-void ForEachPoint(const std::string& path, const char* kind,
-                  const std::function<bool(const Vec3&)>& row) {
-    std::vector<double> v;
-    try {
-        LineReader in(path, kind);
-        for (std::string_view line; in.Next(line);) {
-            if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-            if (!ParseNumberLine(line, v) || v.size() < 3)
-                throw UserError("Line " + std::to_string(in.LineNumber()) + " of the " + kind +
-                                " " + path + " is not a point (x, y, z): \"" +
-                                std::string(line.substr(0, 80)) + "\".");
-            if (!row({v[0], v[1], v[2]})) return;
-        }
-    } catch (const TextFileError& e) {
-        throw UserError(std::string(e.what()) + ".");
-    }
-}
-
 }  // namespace
 
 long TranslateCuspArea(const std::string& areaPoints, const Vec3& occ, const std::string& outPath) {
     std::ostringstream s;
     WriteForm w(s);
     long count = 0;
-    ForEachPoint(areaPoints, "cusp-area point file", [&](const Vec3& p) {
+    ForEachPoint(areaPoints, "cusp-area point file", ".", [&](const Vec3& p) {
         if (p.z > kBlank) return true;
         const Vec3 r = AlignToVector(p, occ);
         w.Num(r.x).Num(r.y).Num(r.z).EndLine();
@@ -61,7 +40,7 @@ NodeSpacing MeasureNodeSpacing(const std::string& areaPoints) {
     std::vector<Vec3> first;
     double yAbove = 0;
     bool found = false;
-    ForEachPoint(areaPoints, "cusp-area point file", [&](const Vec3& p) {
+    ForEachPoint(areaPoints, "cusp-area point file", ".", [&](const Vec3& p) {
         if (first.size() < 2) {
             first.push_back(p);
             return true;

@@ -49,19 +49,27 @@ void FitPlaneGrid(const SurferRef& app, const std::string& gridPath, const std::
     // The plane grid has the topography's nodes; its maxima follow from the counts.
     const double xMax = (cols - 1) * xInt + xMin;
     const double yMax = (rows - 1) * yInt + yMin;
+    GridRegressionPlane(app, dataFile, {xMin, xMax, yMin, yMax, xInt, yInt, cols, rows}, outGrid);
+}
+
+void GridRegressionPlane(const SurferRef& app, const std::string& dataFile,
+                         const PlaneGridLattice& l, const std::string& outGrid) {
     if (SurferIsV6()) {
+        const auto orMissing = [](const std::optional<double>& v) {
+            return v ? engine::Variant(*v) : engine::Variant(engine::Missing);
+        };
         std::vector<engine::Variant> args = {dataFile,
                                              0,
                                              1,
                                              2,
-                                             xMin,
-                                             xMax,
-                                             yMin,
-                                             yMax,
-                                             xInt,
-                                             yInt,
-                                             static_cast<double>(rows),
-                                             static_cast<double>(cols),
+                                             l.xMin,
+                                             l.xMax,
+                                             l.yMin,
+                                             l.yMax,
+                                             orMissing(l.xInt),
+                                             orMissing(l.yInt),
+                                             l.numRows,
+                                             l.numCols,
                                              3,
                                              outGrid,
                                              1};
@@ -71,12 +79,12 @@ void FitPlaneGrid(const SurferRef& app, const std::string& gridPath, const std::
         app->v6("GridData", args);
     } else {
         app->v8("GridData", {{"DataFile", dataFile},
-                             {"NumCols", cols},
-                             {"NumRows", static_cast<double>(rows)},
-                             {"XMin", xMin},
-                             {"XMax", xMax},
-                             {"YMin", yMin},
-                             {"YMax", yMax},
+                             {"NumCols", l.numCols},
+                             {"NumRows", l.numRows},
+                             {"XMin", l.xMin},
+                             {"XMax", l.xMax},
+                             {"YMin", l.yMin},
+                             {"YMax", l.yMax},
                              {"Algorithm", 7},
                              {"ShowReport", true},
                              {"OutGrid", outGrid},

@@ -15,11 +15,8 @@
 
 namespace orv {
 
-namespace {
-
-// Calls `row` for each (x, y, z) line of a point file.
-void ForEachPoint(const std::string& path, const char* kind,
-                  const std::function<void(const Vec3&)>& row) {
+void ForEachPoint(const std::string& path, const char* kind, const char* readErrorEnd,
+                  const std::function<bool(const Vec3&)>& row) {
     std::vector<double> v;
     try {
         LineReader in(path, kind);
@@ -29,13 +26,17 @@ void ForEachPoint(const std::string& path, const char* kind,
                 throw UserError("Line " + std::to_string(in.LineNumber()) + " of the " + kind +
                                 " " + path + " is not a point (x, y, z): \"" +
                                 std::string(line.substr(0, 80)) + "\".");
-            row({v[0], v[1], v[2]});
+            if (!row({v[0], v[1], v[2]})) return;
         }
     } catch (const TextFileError& e) {
-        throw UserError(std::string(e.what()) + ". Enter the grid first.");
+        throw UserError(std::string(e.what()) + readErrorEnd);
     }
 }
 
+namespace {
+// What follows the reader's message when an area point file cannot be read: it is
+// written when the grid is entered.
+constexpr const char* kEnterGridFirst = ". Enter the grid first.";
 }  // namespace
 
 long RotateByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
@@ -48,11 +49,12 @@ long RotateByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
     std::ostringstream s;
     WriteForm w(s);
     long count = 0;
-    ForEachPoint(areaPoints, "area point file", [&](const Vec3& p) {
-        if (p.z > kAreaBlank) return;
+    ForEachPoint(areaPoints, "area point file", kEnterGridFirst, [&](const Vec3& p) {
+        if (p.z > kAreaBlank) return true;
         const Vec3 r = AlignToVector(p, N);
         w.Num(r.x).Num(r.y).Num(r.z).EndLine();
         ++count;
+        return true;
     });
     WriteWholeFile(outPath, s.str(), "rotated point file");
     return count;
@@ -77,14 +79,15 @@ long RotateXYFile(const std::string& areaPoints, bool aboutX, double ax, bool ab
     std::ostringstream s;
     long count = 0;
     const bool printZones = aboutX && !aboutY;
-    ForEachPoint(areaPoints, "area point file", [&](const Vec3& p) {
-        if (p.z > kAreaBlank) return;
+    ForEachPoint(areaPoints, "area point file", kEnterGridFirst, [&](const Vec3& p) {
+        if (p.z > kAreaBlank) return true;
         const Vec3 r = RotateAboutAxes(p, aboutX, ax, aboutY, ay);
         if (printZones)
             PrintForm(s).Num(r.x).Zone().Num(r.y).Zone().Num(r.z).EndLine();
         else
             WriteForm(s).Num(r.x).Num(r.y).Num(r.z).EndLine();
         ++count;
+        return true;
     });
     WriteWholeFile(outPath, s.str(), "rotated point file");
     return count;
@@ -97,12 +100,13 @@ double RotationRadians(double degrees) {
 RegridLattice RegridLatticeOf(const std::string& pointFile, double sx, double sy) {
     double uMin = 100000, uMax = -100000, vMin = 100000, vMax = -100000;
     long rows = 0;
-    ForEachPoint(pointFile, "rotated point file", [&](const Vec3& p) {
+    ForEachPoint(pointFile, "rotated point file", kEnterGridFirst, [&](const Vec3& p) {
         uMin = std::min(uMin, p.x);
         uMax = std::max(uMax, p.x);
         vMin = std::min(vMin, p.y);
         vMax = std::max(vMax, p.y);
         ++rows;
+        return true;
     });
     if (rows == 0)
         throw UserError("The rotated point file " + pointFile +

@@ -1,6 +1,7 @@
 #pragma once
 // Grid rotation: the points of a grid (or of a digitised area of it) turned into the
 // frame of a plane or about the x and y axes, and regridded by the engine.
+#include <functional>
 #include <string>
 
 #include "surfer/connection.h"
@@ -11,6 +12,13 @@ namespace orv {
 
 // Heights above this in the area point file are blank nodes, which are not rotated.
 inline constexpr double kAreaBlank = 1.7e38;
+
+// Calls `row` for each (x, y, z) line of a point file, blank lines skipped, until `row`
+// returns false. A line that is not a point is refused with a UserError naming its
+// number, `kind` and the file; a file that cannot be read with the reader's message
+// followed by `readErrorEnd` (". Enter the grid first.", or just ".").
+void ForEachPoint(const std::string& path, const char* kind, const char* readErrorEnd,
+                  const std::function<bool(const Vec3&)>& row);
 
 // Every non-blank row (x, y, z) of the area point file (the engine's XYZ text) as
 // AlignToVector((x, y, z), N), N the plane's unit normal, written u,v,w (Write form) to

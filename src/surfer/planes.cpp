@@ -183,21 +183,22 @@ PlaneCoefs ReadPlaneSlopesFile(const std::string& path) {
     return FromFile(path, [](const std::string& l) { return ReadPlaneSlopes(l); });
 }
 
+std::string PlaneFormulaFromClipboard(const std::string& what, const std::string& again) {
+    const auto* cb = QGuiApplication::clipboard();
+    const std::string text = cb ? cb->text().toStdString() : std::string();
+    try {
+        ReadPlaneFormula(text);
+    } catch (const PlaneFormulaError&) {
+        throw UserError("The clipboard does not hold " + what + " after the fit (it holds \"" +
+                        text.substr(0, 60) + "\"). " + again);
+    }
+    return text;
+}
+
 std::string ReadPlaneReport(const SurferRef& app, const std::string& gridFolder,
                             const std::string& reportCopy) {
-    if (SurferIsV6()) {
-        const auto* cb = QGuiApplication::clipboard();
-        const std::string text = cb ? cb->text().toStdString() : std::string();
-        try {
-            ReadPlaneFormula(text);
-        } catch (const PlaneFormulaError&) {
-            throw UserError(
-                "The clipboard does not hold the fitted plane's formula after the "
-                "fit (it holds \"" +
-                text.substr(0, 60) + "\"). Repeat the fit.");
-        }
-        return text;
-    }
+    if (SurferIsV6())
+        return PlaneFormulaFromClipboard("the fitted plane's formula", "Repeat the fit.");
     if (!app) throw UserError("No grid engine is attached to read the plane's report.");
     SaveSurferReport(gridFolder, "1");
     CopyReplacing(SurferReportPath(gridFolder, "1"), reportCopy);

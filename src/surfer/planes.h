@@ -60,6 +60,11 @@ PlaneCoefs ReadPlaneSlopes(std::string_view line);
 PlaneCoefs ReadPlaneFormulaFile(const std::string& path);
 PlaneCoefs ReadPlaneSlopesFile(const std::string& path);
 
+// The clipboard's text, where version 6 leaves the formula line of a regression fit.
+// Text that is not a formula line is refused with the UserError "The clipboard does not
+// hold " + what + " after the fit (it holds "...")." followed by " " + again.
+std::string PlaneFormulaFromClipboard(const std::string& what, const std::string& again);
+
 // The formula line of the regression fit just made by the engine:
 //  - version 6: the clipboard's text (the engine leaves the fitted line there);
 //  - version 8: SaveSurferReport(gridFolder, "1"), the saved report copied to
