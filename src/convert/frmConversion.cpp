@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "convert/gridexport.h"
+#include "convert/matrixvrml.h"
 #include "convert/nametext.h"
 #include "convert/pointconvert.h"
 #include "engine/automation/application.h"
@@ -659,6 +660,9 @@ void frmConversion::cmdConvert_Click() {
         ~Clear() { w->cmdClearFilenames_Click(); }
     } clearAfterwards{this};  // the list is emptied whatever the outcome
     if (from == "Tiff text file (*.txt)" && to == kGrd) ConvertTIFF_GRD();
+    if (from == "Tiff text file (*.txt)" && to == "VRML file (*.wrl)") ConvertTIFF_WRL();
+    if (from == "CSV file (*.csv,*.dat)" && to == "VRML file (*.wrl)") ConvertCSV_WRL();
+    if (from == "CSV file (*.csv,*.dat)" && to == "Tiff DEM file (*.tif)") ConvertCSV_TIF();
     if (to == kGrd) {
         const char* kinds[][2] = {{"Text file (irregular, e.g. Hawk) (*.txt)", "TxtIrreg"},
                                   {"Text file (in grid) (*.txt)", "TxtGrid"},
@@ -1244,6 +1248,52 @@ void frmConversion::ConvertTIFF_GRD() {
                               {"OutGrid", grid}});
     FileIndex = 1;
     PlotSurfer(grid, 1);
+}
+
+}  // namespace orv
+
+namespace orv {
+
+namespace {
+
+// The file a single-file text converter reads, or empty after the refusal message.
+std::string ChosenTextFile(const QString& name, const QString& folder, BusyCursor& busy,
+                           std::string& base) {
+    const std::string n = name.toStdString();
+    if (n.empty() || n.find_first_of("*?") != std::string::npos) {
+        busy.Restore();
+        MsgBox("Choose text filename", MsgButtons::OK, "Filename");
+        return {};
+    }
+    const auto dot = n.rfind('.');
+    base = DirWithSep(folder.toStdString()) + (dot == std::string::npos ? n : n.substr(0, dot));
+    return DirWithSep(folder.toStdString()) + n;
+}
+
+}  // namespace
+
+void frmConversion::ConvertTIFF_WRL() {
+    BusyCursor busy;
+    std::string base;
+    const std::string in = ChosenTextFile(Text1->text(), File1->Path(), busy, base);
+    if (in.empty()) return;
+    WriteWholeFile(base + ".wrl", TiffTextVrml(ReadNodeLines(in), in), "VRML file");
+}
+
+void frmConversion::ConvertCSV_WRL() {
+    BusyCursor busy;
+    std::string base;
+    const std::string in = ChosenTextFile(Text1->text(), File1->Path(), busy, base);
+    if (in.empty()) return;
+    WriteWholeFile(base + ".wrl", CsvVrml(PlaceGridNodes(ReadNodeLines(in), in), in), "VRML file");
+}
+
+void frmConversion::ConvertCSV_TIF() {
+    BusyCursor busy;
+    std::string base;
+    const std::string in = ChosenTextFile(Text1->text(), File1->Path(), busy, base);
+    if (in.empty()) return;
+    WriteGeoTiff(PlaceGridNodes(ReadNodeLines(in), in), base + ".tif");
 }
 
 }  // namespace orv

@@ -54,6 +54,10 @@ class frmConversion : public QWidget {
     void ConvertSURF_GRD();
     // The grey-level matrix named in the name box to a point file and a plotted grid.
     void ConvertTIFF_GRD();
+    // x, y, z text of a regular grid, named in the name box, to VRML or a GeoTIFF.
+    void ConvertTIFF_WRL();
+    void ConvertCSV_WRL();
+    void ConvertCSV_TIF();
     // The point-cloud stages of file FileIndex.
     void RemoveUndercuts();
     // False when the outline could not be closed (nothing written, BlnPath empty).

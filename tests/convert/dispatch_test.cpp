@@ -234,6 +234,31 @@ TEST_F(Conversion, DatRenameRefusesUnsafeTextAndTheGridItself) {
 }
 
 
+
+TEST_F(Conversion, TextMatricesBecomeVrmlAndGeoTiffBesideTheInput) {
+    dir.write("molar.csv", "0,0,1\r\n0.5,0,2\r\n1,0,3\r\n0,0.5,4\r\n0.5,0.5,5\r\n1,0.5,6\r\n");
+    Types("CSV file (*.csv,*.dat)", "VRML file (*.wrl)");
+    Choose("molar.csv");
+    w->cmdConvert_Click();
+    VrmlScene scene;
+    ASSERT_TRUE(ReadVrmlFile(QStr(dir.file("molar.wrl")), scene));
+    EXPECT_EQ(scene.triangles.size(), 4u);
+    Types("CSV file (*.csv,*.dat)", "Tiff DEM file (*.tif)");
+    Choose("molar.csv");
+    w->cmdConvert_Click();
+    EXPECT_TRUE(Files().count("molar.tif"));
+    Types("Tiff text file (*.txt)", "VRML file (*.wrl)");
+    dir.write("t.txt", "0 0 1\n1 0 2\n0 1 3\n1 1 4\n");
+    Choose("t.txt");
+    w->cmdConvert_Click();
+    ASSERT_TRUE(ReadVrmlFile(QStr(dir.file("t.wrl")), scene));
+    EXPECT_EQ(scene.triangles.size(), 2u);
+    ScriptedMsgBox box;
+    box.Expect("Choose text filename", MsgResult::OK, "Filename");
+    Choose("*.txt");
+    w->cmdConvert_Click();
+}
+
 // ---- point files and STL to grid
 
 // A dome over [0, 1] x [0, 1], nodes 0.02 apart, as comma-separated lines.
