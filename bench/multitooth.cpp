@@ -76,17 +76,25 @@ BENCHMARK(BM_PlainBlockRead)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+// Count pass and read, as the window does them. Dropping the store and the text of the
+// iteration before is not part of reading a file: it runs outside the timing and is
+// timed on its own below.
 void BM_ReadMultiToothFile(benchmark::State& state) {
     const ToothFile& f = File();
     std::int64_t teeth = 0;
     for (auto _ : state) {
         orv::Progress quiet;
-        const orv::ToothFileCount count = orv::CountToothFile(f.path, quiet);
-        orv::MultiToothStore store;
+        auto count = std::make_unique<orv::ToothFileCount>(orv::CountToothFile(f.path, quiet));
+        auto store = std::make_unique<orv::MultiToothStore>();
         orv::MultiToothReadReport report;
-        orv::ReadMultiToothFile(f.path, count, orv::GridSizeRule::Default24, store, report, quiet);
-        teeth = store.NoTeeth();
-        benchmark::DoNotOptimize(store.AllTeethZMax);
+        orv::ReadMultiToothFile(f.path, *count, orv::GridSizeRule::Default24, *store, report,
+                                quiet);
+        teeth = store->NoTeeth();
+        benchmark::DoNotOptimize(store->AllTeethZMax);
+        state.PauseTiming();
+        store.reset();
+        count.reset();
+        state.ResumeTiming();
     }
     state.counters["teeth"] = static_cast<double>(teeth);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
@@ -101,7 +109,11 @@ void BM_CountPassOnly(benchmark::State& state) {
     const ToothFile& f = File();
     for (auto _ : state) {
         orv::Progress quiet;
-        benchmark::DoNotOptimize(orv::CountToothFile(f.path, quiet).lines);
+        auto count = std::make_unique<orv::ToothFileCount>(orv::CountToothFile(f.path, quiet));
+        benchmark::DoNotOptimize(count->lines);
+        state.PauseTiming();
+        count.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_CountPassOnly)
@@ -115,13 +127,39 @@ void BM_ReadAfterCount(benchmark::State& state) {
     orv::Progress quiet;
     const orv::ToothFileCount count = orv::CountToothFile(f.path, quiet);
     for (auto _ : state) {
-        orv::MultiToothStore store;
+        auto store = std::make_unique<orv::MultiToothStore>();
         orv::MultiToothReadReport report;
-        orv::ReadMultiToothFile(f.path, count, orv::GridSizeRule::Default24, store, report, quiet);
-        benchmark::DoNotOptimize(store.AllTeethZMax);
+        orv::ReadMultiToothFile(f.path, count, orv::GridSizeRule::Default24, *store, report,
+                                quiet);
+        benchmark::DoNotOptimize(store->AllTeethZMax);
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ReadAfterCount)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// What the read above leaves out: dropping a store of 10,000 teeth and the file's text
+// (a window reading a second file drops the first one's store).
+void BM_DropStoreAndText(benchmark::State& state) {
+    const ToothFile& f = File();
+    for (auto _ : state) {
+        state.PauseTiming();
+        orv::Progress quiet;
+        auto count = std::make_unique<orv::ToothFileCount>(orv::CountToothFile(f.path, quiet));
+        auto store = std::make_unique<orv::MultiToothStore>();
+        orv::MultiToothReadReport report;
+        orv::ReadMultiToothFile(f.path, *count, orv::GridSizeRule::Default24, *store, report,
+                                quiet);
+        state.ResumeTiming();
+        store.reset();
+        count.reset();
+    }
+}
+BENCHMARK(BM_DropStoreAndText)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

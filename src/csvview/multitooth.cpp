@@ -156,7 +156,7 @@ std::shared_ptr<const ToothFileText> WholeFile(const std::string& path) {
     std::fclose(f);
     // Read in pieces side by side, each through its own stream: the new memory is
     // touched (and the text copied) by several threads at once.
-    constexpr std::size_t kPiece = std::size_t{8} << 20;
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     const std::size_t pieces = (text->size + kPiece - 1) / kPiece;
     std::atomic<bool> failed{false};
     parallel_for(pieces, [&](std::size_t k) {
@@ -266,7 +266,7 @@ ToothFileCount CountToothFile(const std::string& path, Progress& progress) {
     // Pieces of about 4 MB, each ending just after a line feed (so that a CR LF pair is
     // never cut), counted side by side and joined in order.
     std::vector<std::size_t> cuts{0};
-    constexpr std::size_t kPiece = std::size_t{4} << 20;
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     while (cuts.back() < text.size()) {
         std::size_t next = std::min(text.size(), cuts.back() + kPiece);
         while (next < text.size() && text[next - 1] != '\n')
