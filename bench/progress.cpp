@@ -31,7 +31,8 @@ class ClockProgress : public orv::Progress {
     void Start() { previous = Clock::now(); }
     void Report(std::int64_t, std::int64_t) override {
         const auto now = Clock::now();
-        longestGap = std::max(longestGap, std::chrono::duration<double, std::milli>(now - previous).count());
+        longestGap =
+            std::max(longestGap, std::chrono::duration<double, std::milli>(now - previous).count());
         previous = now;
         ++reports;
     }
@@ -116,6 +117,11 @@ void BM_Triangulation(benchmark::State& state) {
 
 BENCHMARK(BM_FilterPasses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Slope)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Triangulation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Triangulation)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -39,12 +39,11 @@ class RecordingProgress : public Progress {
         for (std::size_t i = from; i < to; ++i) {
             if (reports[i].second != total)
                 return ::testing::AssertionFailure()
-                       << "report " << i << " has total " << reports[i].second << ", not "
-                       << total;
+                       << "report " << i << " has total " << reports[i].second << ", not " << total;
             if (i > from && reports[i].first < reports[i - 1].first)
-                return ::testing::AssertionFailure() << "report " << i << " went back from "
-                                                     << reports[i - 1].first << " to "
-                                                     << reports[i].first;
+                return ::testing::AssertionFailure()
+                       << "report " << i << " went back from " << reports[i - 1].first << " to "
+                       << reports[i].first;
         }
         if (reports[to - 1].first != total)
             return ::testing::AssertionFailure()

@@ -22,6 +22,7 @@
 #include "engine/ops/smooth.h"
 #include "engine/ops/transform.h"
 #include "engine/ops/volume.h"
+#include "platform/core/events.h"
 #include "platform/progressbar.h"
 #include "shared/numtext.h"
 #include "shared/textcase.h"
@@ -334,10 +335,32 @@ void Application::SetStatusProgressBar(QProgressBar* bar) {
     statusProgress_ = bar;
 }
 
+namespace {
+
+// The engine's own progress for a member whose caller shows none. A member called by a
+// window's long operation (a batch over files) may find an Esc already pressed for that
+// operation: the operation stops at its next check between files, so the member is left
+// to finish what it started; an Esc pressed while only the member runs stops it.
+class MemberFeedback : public ProgressBarFeedback {
+  public:
+    explicit MemberFeedback(QProgressBar* bar)
+        : ProgressBarFeedback(bar), outerEsc_(AbortRequested()) {}
+    bool Cancelled() const override {
+        const bool asked = ProgressBarFeedback::Cancelled();  // keeps the windows painting
+        return outerEsc_ ? Progress::Cancelled() : asked;
+    }
+
+  private:
+    // An Esc the outermost operation's feedback did not clear: it was meant for that one.
+    bool outerEsc_;
+};
+
+}  // namespace
+
 template <class Body>
 void Application::WithProgress(Body&& body) {
     if (clientProgress_ || !statusProgress_) return body(clientProgress_);
-    ProgressBarFeedback feedback(statusProgress_);
+    MemberFeedback feedback(statusProgress_);
     body(&feedback);
 }
 
@@ -451,7 +474,8 @@ bool Application::GridBlank(const GridBlankArgs& a) {
     RequirePath(m, "BlankFile", a.BlankFile);
     RequirePath(m, "OutGrid", a.OutGrid);
     BlankArgs b{a.InGrid, a.BlankFile, a.OutGrid, OutputFor(a.OutFmt, m)};
-    AsMember(m, [&] { ::orv::engine::GridBlank(b); });
+    WithProgress(
+        [&](Progress* progress) { AsMember(m, [&] { ::orv::engine::GridBlank(b, progress); }); });
     return true;
 }
 
@@ -501,9 +525,8 @@ bool Application::GridConvert(const GridConvertArgs& a) {
     RequirePath(m, "InGrid", a.InGrid);
     RequirePath(m, "OutGrid", a.OutGrid);
     ConvertArgs c{a.InGrid, a.OutGrid, OutputFor(a.OutFmt, m)};
-    WithProgress([&](Progress* progress) {
-        AsMember(m, [&] { ::orv::engine::GridConvert(c, progress); });
-    });
+    WithProgress(
+        [&](Progress* progress) { AsMember(m, [&] { ::orv::engine::GridConvert(c, progress); }); });
     return true;
 }
 
@@ -528,9 +551,8 @@ bool Application::GridFilter(const GridFilterArgs& a) {
         f.spec.userRows = a.UserFilter->rows;
         f.spec.userCols = a.UserFilter->cols;
     }
-    WithProgress([&](Progress* progress) {
-        AsMember(m, [&] { ::orv::engine::GridFilter(f, progress); });
-    });
+    WithProgress(
+        [&](Progress* progress) { AsMember(m, [&] { ::orv::engine::GridFilter(f, progress); }); });
     return true;
 }
 
@@ -568,9 +590,8 @@ bool Application::GridVolume(const GridVolumeArgs& a) {
     Report rep;
     VolumeResult r;
     WithProgress([&](Progress* progress) {
-        AsMember(m, [&] {
-            r = ::orv::engine::GridVolume(v, a.ShowReport ? &rep : nullptr, progress);
-        });
+        AsMember(
+            m, [&] { r = ::orv::engine::GridVolume(v, a.ShowReport ? &rep : nullptr, progress); });
     });
     if (a.pResults) {
         if (a.pResults->Size() == 0) *a.pResults = *DoubleArray::List(11);
@@ -600,7 +621,9 @@ bool Application::GridTransform(const GridTransformArgs& a) {
     t.Rotation = a.Rotation;
     t.OutGrid = a.OutGrid;
     t.out = OutputFor(a.OutFmt, m);
-    AsMember(m, [&] { ::orv::engine::GridTransform(t); });
+    WithProgress([&](Progress* progress) {
+        AsMember(m, [&] { ::orv::engine::GridTransform(t, progress); });
+    });
     return true;
 }
 
@@ -610,7 +633,8 @@ bool Application::GridMath(const GridMathArgs& a) {
     RequirePath(m, "InGridA", a.InGridA);
     RequirePath(m, "OutGridC", a.OutGridC);
     MathArgs g{a.Function, a.InGridA, a.InGridB, a.OutGridC, OutputFor(a.OutFmt, m)};
-    AsMember(m, [&] { ::orv::engine::GridMath(g); });
+    WithProgress(
+        [&](Progress* progress) { AsMember(m, [&] { ::orv::engine::GridMath(g, progress); }); });
     return true;
 }
 
@@ -643,7 +667,8 @@ bool Application::GridExtract(const GridExtractArgs& a) {
     e.box = {a.r1, a.r2, a.rFreq, a.c1, a.c2, a.cFreq};
     e.OutGrid = a.OutGrid;
     e.out = OutputFor(a.OutFmt, m);
-    AsMember(m, [&] { ::orv::engine::GridExtract(e); });
+    WithProgress(
+        [&](Progress* progress) { AsMember(m, [&] { ::orv::engine::GridExtract(e, progress); }); });
     return true;
 }
 

@@ -74,7 +74,8 @@ class Application : public QObject {
     bool GridExtract(const GridExtractArgs& a);
 
     // ---- progress of the long members (GridData, GridFilter, GridMatrixSmooth,
-    // GridCalculus, GridVolume, GridConvert, in either dialect)
+    // GridCalculus, GridVolume, GridConvert, GridTransform, GridMath, GridExtract and
+    // GridBlank, in either dialect)
     // They report to the progress of the call in flight and stop when it asks to: the
     // client's own while a ProgressScope it opened lives; otherwise, when the instance
     // has a window, the window's status bar shows it and Esc in any window of the program

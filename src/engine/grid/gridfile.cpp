@@ -33,8 +33,7 @@ const std::string kKind = "grid file";
 
 // Reports `done` of `total` nodes, once per chunk or row of them (nothing without progress).
 void NodesDone(Progress* progress, std::uint64_t done, std::uint64_t total) {
-    if (progress)
-        progress->Step(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
+    if (progress) progress->Step(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
 }
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what) {

@@ -275,8 +275,8 @@ int WorkerCount(int requested) {
     return requested > 0 ? requested : static_cast<int>(parallel_threads());
 }
 
-void ParallelRows(int nRows, int threads, const std::function<void(int, int)>& fn,
-                  Progress* progress) {
+void ParallelRows(int nRows, int threads, Progress* progress,
+                  const std::function<void(int, int)>& fn) {
     if (progress) progress->Step(0, nRows);
     if (nRows <= 0) return;
     const int workers = std::min(WorkerCount(threads), nRows);

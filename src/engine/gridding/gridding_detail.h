@@ -15,8 +15,8 @@ namespace orv::engine::detail {
 // `progress` (null: none) hears the rows finished, block by block, from the calling
 // thread, 0 first and nRows last; when it asks to stop no further block starts and
 // OperationCancelled is thrown.
-void ParallelRows(int nRows, int threads, const std::function<void(int, int)>& fn,
-                  Progress* progress = nullptr);
+void ParallelRows(int nRows, int threads, Progress* progress,
+                  const std::function<void(int, int)>& fn);
 
 int WorkerCount(int requested);
 

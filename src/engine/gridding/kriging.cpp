@@ -123,7 +123,7 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
             all[i] = static_cast<std::uint32_t>(i);
         KrigingSolver lu;
         lu.compute(KrigingMatrix(pts, all.data(), n, gamma));
-        ParallelRows(g.nRows, opt.Threads, [&](int r0, int r1) {
+        ParallelRows(g.nRows, opt.Threads, progress, [&](int r0, int r1) {
             Eigen::VectorXd rhs;
             for (int r = r0; r < r1; ++r)
                 for (int c = 0; c < g.nCols; ++c) {
@@ -139,14 +139,14 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
                     const double z = Estimate(pts, all.data(), n, lu, gamma, x, y, rhs);
                     g.at(c, r) = std::isfinite(z) ? z : NearestZ(pts, index, x, y);
                 }
-        }, progress);
+        });
         return;
     }
 
     const std::size_t want = static_cast<std::size_t>(opt.KrigNeighbors);
     const std::size_t perQuadrant = std::max<std::size_t>(1, want / 4);
     const std::size_t candidates = std::min(n, want * 2);
-    ParallelRows(g.nRows, opt.Threads, [&](int r0, int r1) {
+    ParallelRows(g.nRows, opt.Threads, progress, [&](int r0, int r1) {
         std::vector<std::uint32_t> cand(candidates), chosen, last;
         std::vector<double> d2(candidates);
         std::vector<char> used(candidates);
@@ -187,7 +187,7 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
                 g.at(c, r) = std::isfinite(z) ? z : pts[cand[0]][2];
             }
         }
-    }, progress);
+    });
 }
 
 }  // namespace orv::engine::detail

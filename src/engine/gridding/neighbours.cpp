@@ -44,7 +44,7 @@ void GridNearest(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
     const PointIndex2D index(pts);
     const double r2 = opt.SearchRadius ? *opt.SearchRadius * *opt.SearchRadius
                                        : std::numeric_limits<double>::infinity();
-    ParallelRows(g.nRows, opt.Threads, [&](int r0, int r1) {
+    ParallelRows(g.nRows, opt.Threads, progress, [&](int r0, int r1) {
         for (int r = r0; r < r1; ++r) {
             const double y = g.Y(r);
             for (int c = 0; c < g.nCols; ++c) {
@@ -54,7 +54,7 @@ void GridNearest(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
                 g.at(c, r) = found ? pts[i][2] : kBlank;
             }
         }
-    }, progress);
+    });
 }
 
 void GridInverseDistance(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g,
@@ -72,7 +72,7 @@ void GridInverseDistance(const std::vector<XYZ>& pts, const GridDataOptions& opt
     const double span = std::max(g.xMax - g.xMin, g.yMax - g.yMin);
     const double exact2 = span > 0 ? (span * 1e-12) * (span * 1e-12) : 0.0;
     const PointIndex2D index(pts);
-    ParallelRows(g.nRows, opt.Threads, [&](int r0, int r1) {
+    ParallelRows(g.nRows, opt.Threads, progress, [&](int r0, int r1) {
         std::vector<std::uint32_t> idx(k);
         std::vector<double> d2(k);
         for (int r = r0; r < r1; ++r) {
@@ -97,7 +97,7 @@ void GridInverseDistance(const std::vector<XYZ>& pts, const GridDataOptions& opt
                 out = swz / sw;
             }
         }
-    }, progress);
+    });
 }
 
 }  // namespace orv::engine::detail

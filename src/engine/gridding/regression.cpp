@@ -129,7 +129,7 @@ RegressionResult FitRegression(const std::vector<XYZ>& pts, const GridDataOption
         if (powers[k] == std::make_pair(0, 1)) res.b = orig[static_cast<std::size_t>(k)];
     }
 
-    ParallelRows(g.nRows, opt.Threads, [&](int r0, int r1) {
+    ParallelRows(g.nRows, opt.Threads, progress, [&](int r0, int r1) {
         std::vector<double> pu, pv;
         for (int r = r0; r < r1; ++r) {
             powersOf((g.Y(r) - yc) / sy, pv);
@@ -141,7 +141,7 @@ RegressionResult FitRegression(const std::vector<XYZ>& pts, const GridDataOption
                 g.at(c, r) = v;
             }
         }
-    }, progress);
+    });
     return res;
 }
 

@@ -165,14 +165,14 @@ void GlobalTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
                 bandTris[fill[b]++] = static_cast<std::uint32_t>(t);
     }
     if (!covered) std::fill(g.z.begin(), g.z.end(), kBlank);
-    ParallelRows(nBands, threads, [&](int b0, int b1) {
+    ParallelRows(nBands, threads, progress, [&](int b0, int b1) {
         for (int b = b0; b < b1; ++b) {
             const NodeBlock band{0, g.nCols - 1, b * rowsPerBand,
                                  std::min(g.nRows, (b + 1) * rowsPerBand) - 1};
             for (std::size_t k = bandStart[b]; k < bandStart[b + 1]; ++k)
                 RasteriseTriangle(pts, tris[bandTris[k]], g, band, covered);
         }
-    }, progress);
+    });
 }
 
 // For each row, the x interval [lo, hi] of the convex hull at the row's y
@@ -476,7 +476,7 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     std::fill(g.z.begin(), g.z.end(), kBlank);
     std::vector<char> covered(g.z.size(), 0);
     std::atomic<bool> leftovers{false};
-    ParallelRows(static_cast<int>(blocks.size()), threads, [&](int b0, int b1) {
+    ParallelRows(static_cast<int>(blocks.size()), threads, progress, [&](int b0, int b1) {
         // The tile's points, and the same with their place in `near` as info.
         std::vector<XYZ> near;
         std::vector<std::pair<Point, std::uint32_t>> local;
@@ -567,7 +567,7 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                 }
             }
         }
-    }, progress);
+    });
     // Nodes under triangles wider than the widest margin (a gap in the data):
     // from one triangulation of all points, rather than tiles grown ever wider
     // that each triangulate most of the points again.

@@ -110,8 +110,9 @@ void BlankGrid(Grid& g, const std::vector<BlankBlock>& blocks) {
     }
 }
 
-void GridBlank(const BlankArgs& a) {
-    Grid g = ReadGridFile(a.InGrid);
+void GridBlank(const BlankArgs& a, Progress* progress) {
+    ProgressPart reading(progress, 0.0, 0.5), writing(progress, 0.5, 1.0);
+    Grid g = ReadGridFile(a.InGrid, &reading);
     std::vector<BlankBlock> blocks = ReadBlankingFile(a.BlankFile);
     for (std::size_t k = 0; k < blocks.size(); ++k)
         if (blocks[k].pts.size() < 3)
@@ -120,7 +121,7 @@ void GridBlank(const BlankArgs& a) {
                                               std::to_string(blocks[k].pts.size()) +
                                               " vertices; a blanking polygon needs at least 3"));
     BlankGrid(g, blocks);
-    WriteGridOutput(a.OutGrid, g, a.out);
+    WriteGridOutput(a.OutGrid, g, a.out, &writing);
 }
 
 }  // namespace orv::engine

@@ -6,6 +6,7 @@
 #include "engine/grid/grid.h"
 #include "engine/grid/gridfile.h"
 #include "engine/ops/blankfile.h"
+#include "platform/core/progress.h"
 
 namespace orv::engine {
 
@@ -31,6 +32,8 @@ struct BlankArgs {
 void BlankGrid(Grid& g, const std::vector<BlankBlock>& blocks);
 
 // Reads InGrid and BlankFile, blanks, writes OutGrid atomically. Throws EngineError.
-void GridBlank(const BlankArgs& a);
+// `progress` (null: none) hears the read and the write in turn; a stop asked for ends
+// the member with OperationCancelled and nothing written under the output's name.
+void GridBlank(const BlankArgs& a, Progress* progress = nullptr);
 
 }  // namespace orv::engine

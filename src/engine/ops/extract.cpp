@@ -52,9 +52,10 @@ Grid ExtractGrid(const Grid& g, const ExtractBox& box) {
     return out;
 }
 
-void GridExtract(const ExtractArgs& a) {
-    const Grid g = ReadGridFile(a.InGrid);
-    WriteGridOutput(a.OutGrid, ExtractGrid(g, a.box), a.out);
+void GridExtract(const ExtractArgs& a, Progress* progress) {
+    ProgressPart reading(progress, 0.0, 0.5), writing(progress, 0.5, 1.0);
+    const Grid g = ReadGridFile(a.InGrid, &reading);
+    WriteGridOutput(a.OutGrid, ExtractGrid(g, a.box), a.out, &writing);
 }
 
 }  // namespace orv::engine

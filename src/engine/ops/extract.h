@@ -32,6 +32,8 @@ struct ExtractArgs {
 };
 
 // Reads InGrid, extracts, writes OutGrid through a temporary file renamed into place.
-void GridExtract(const ExtractArgs& a);
+// `progress` (null: none) hears the read and the write in turn; a stop asked for ends
+// the member with OperationCancelled and nothing written under the output's name.
+void GridExtract(const ExtractArgs& a, Progress* progress = nullptr);
 
 }  // namespace orv::engine

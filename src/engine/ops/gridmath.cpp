@@ -155,15 +155,18 @@ Grid EvaluateGridFormula(const std::string& function, const Grid& a, const Grid*
     return c;
 }
 
-void GridMath(const MathArgs& a) {
+void GridMath(const MathArgs& a, Progress* progress) {
     Formula check(a.Function);  // a bad text is reported before any file is read
     if (check.UsesB() && a.InGridB.empty())
         throw EngineError("the function \"" + a.Function + "\" uses B but no grid B is given");
-    const Grid ga = ReadGridFile(a.InGridA);
+    const bool two = !a.InGridB.empty();
+    ProgressPart readingA(progress, 0.0, two ? 0.33 : 0.5), readingB(progress, 0.33, 0.67),
+        writing(progress, two ? 0.67 : 0.5, 1.0);
+    const Grid ga = ReadGridFile(a.InGridA, &readingA);
     Grid gb;
-    if (!a.InGridB.empty()) gb = ReadGridFile(a.InGridB);
-    const Grid c = EvaluateGridFormula(a.Function, ga, a.InGridB.empty() ? nullptr : &gb);
-    WriteGridOutput(a.OutGridC, c, a.out);
+    if (two) gb = ReadGridFile(a.InGridB, &readingB);
+    const Grid c = EvaluateGridFormula(a.Function, ga, two ? &gb : nullptr);
+    WriteGridOutput(a.OutGridC, c, a.out, &writing);
 }
 
 }  // namespace orv::engine

@@ -33,6 +33,8 @@ struct MathArgs {
 
 // Reads the grids, evaluates, writes OutGridC through a temporary file renamed into
 // place. The formula is checked before any grid is read.
-void GridMath(const MathArgs& a);
+// `progress` (null: none) hears the reads and the write in turn; a stop asked for ends
+// the member with OperationCancelled and nothing written under the output's name.
+void GridMath(const MathArgs& a, Progress* progress = nullptr);
 
 }  // namespace orv::engine

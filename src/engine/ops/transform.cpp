@@ -99,7 +99,7 @@ Grid MirrorGridY(const Grid& g) {
     return out;
 }
 
-void GridTransform(const TransformArgs& a) {
+void GridTransform(const TransformArgs& a, Progress* progress) {
     switch (a.Operation) {
         case kTransformOffset:
             if (!std::isfinite(a.XOffset) || !std::isfinite(a.YOffset))
@@ -122,7 +122,8 @@ void GridTransform(const TransformArgs& a) {
             throw EngineError("operation " + std::to_string(a.Operation) +
                               " is not known (1 offset, 3 rotate, 4 mirror X, 5 mirror Y)");
     }
-    const Grid g = ReadGridFile(a.InGrid);
+    ProgressPart reading(progress, 0.0, 0.5), writing(progress, 0.5, 1.0);
+    const Grid g = ReadGridFile(a.InGrid, &reading);
     Grid out;
     switch (a.Operation) {
         case kTransformOffset:
@@ -138,7 +139,7 @@ void GridTransform(const TransformArgs& a) {
             out = MirrorGridY(g);
             break;
     }
-    WriteGridOutput(a.OutGrid, out, a.out);
+    WriteGridOutput(a.OutGrid, out, a.out, &writing);
 }
 
 }  // namespace orv::engine

@@ -52,6 +52,8 @@ struct TransformArgs {
 
 // Checks the operation, reads InGrid, transforms, writes OutGrid (grid or XYZ text)
 // through a temporary file renamed into place. Throws EngineError naming what is wrong.
-void GridTransform(const TransformArgs& a);
+// `progress` (null: none) hears the read and the write in turn; a stop asked for ends
+// the member with OperationCancelled and nothing written under the output's name.
+void GridTransform(const TransformArgs& a, Progress* progress = nullptr);
 
 }  // namespace orv::engine

@@ -34,8 +34,8 @@ TEST_F(EngineTest, LongMembersReportToTheCallersProgressAndStopWhenAsked) {
     const std::string grid = dir.file("in.grd");
     {
         auto app = V8();
-        app->GridData({.DataFile = data, .NumCols = 81, .NumRows = 65, .Algorithm = 9,
-                       .OutGrid = grid});
+        app->GridData(
+            {.DataFile = data, .NumCols = 81, .NumRows = 65, .Algorithm = 9, .OutGrid = grid});
     }
     const std::vector<MemberCase> cases = {
         {"GridData, triangulation (version 8)", 8,
@@ -112,8 +112,8 @@ TEST_F(EngineTest, AStoppedGridVolumeLeavesTheResultsAlone) {
     const std::string data = WritePlaneData("plane.dat");
     const std::string grid = dir.file("in.grd");
     auto app = V8();
-    app->GridData({.DataFile = data, .NumCols = 81, .NumRows = 65, .Algorithm = 9,
-                   .OutGrid = grid});
+    app->GridData(
+        {.DataFile = data, .NumCols = 81, .NumRows = 65, .Algorithm = 9, .OutGrid = grid});
     ArrayRef results = DoubleArray::List(11);
     RecordingProgress stop(2);
     Application::ProgressScope scope(*app, &stop);

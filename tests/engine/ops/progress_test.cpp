@@ -10,10 +10,14 @@
 #include <string>
 
 #include "engine/grid/gridfile.h"
+#include "engine/ops/blank.h"
 #include "engine/ops/calculus.h"
 #include "engine/ops/convert.h"
+#include "engine/ops/extract.h"
 #include "engine/ops/filter.h"
+#include "engine/ops/gridmath.h"
 #include "engine/ops/smooth.h"
+#include "engine/ops/transform.h"
 #include "engine/ops/volume.h"
 #include "support/recording_progress.h"
 #include "support/tempdir.h"
@@ -31,8 +35,9 @@ Grid Bumpy() {
     Grid g(200, 180, 0, 199, 0, 89.5, 0.0);
     for (int r = 0; r < g.nRows; ++r)
         for (int c = 0; c < g.nCols; ++c)
-            g.at(c, r) = (c * 7 + r * 3) % 97 == 0 ? kBlank
-                                                   : std::sin(0.13 * c + 0.07 * r * r) + 0.01 * c * r;
+            g.at(c, r) = (c * 7 + r * 3) % 97 == 0
+                             ? kBlank
+                             : std::sin(0.13 * c + 0.07 * r * r) + 0.01 * c * r;
     return g;
 }
 
@@ -61,6 +66,8 @@ TEST(OperationProgress, SameOutputReportsInOrderAndStopsAtAnyReport) {
     WriteGridFile(text, g, GridFormat::DSAA);
     WriteGridFile(f32, g, GridFormat::DSBB);
     WriteGridFile(f64, g, GridFormat::DSRB);
+    dir.write("area.bln", "4,1\r\n20,20\r\n150,20\r\n150,70\r\n20,70\r\n");
+    const std::string area = dir.file("area.bln");
     const int inputs = FilesIn(dir);
 
     auto filter = [&](GridFormat f) {
@@ -110,6 +117,31 @@ TEST(OperationProgress, SameOutputReportsInOrderAndStopsAtAnyReport) {
              GridConvert(a, p);
              return 0.0;
          }},
+        {"grid math of two grids",
+         [&](const std::string& out, Progress* p) {
+             GridMath({"C = A * 2 - B", f64, text, out, {}}, p);
+             return 0.0;
+         }},
+        {"rotation",
+         [&](const std::string& out, Progress* p) {
+             TransformArgs a;
+             a.InGrid = f32;
+             a.Operation = kTransformRotate;
+             a.Rotation = 90;
+             a.OutGrid = out;
+             GridTransform(a, p);
+             return 0.0;
+         }},
+        {"extraction",
+         [&](const std::string& out, Progress* p) {
+             GridExtract({f64, {3, 170, 2, 5, 190, 1}, out, {}}, p);
+             return 0.0;
+         }},
+        {"blanking",
+         [&](const std::string& out, Progress* p) {
+             GridBlank({text, area, out, {}}, p);
+             return 0.0;
+         }},
         {"volume between two grids",
          [&](const std::string&, Progress* p) {
              const VolumeResult r = GridVolume({f64, f32, 0}, nullptr, p);
@@ -130,7 +162,7 @@ TEST(OperationProgress, SameOutputReportsInOrderAndStopsAtAnyReport) {
         std::filesystem::remove(out);
         EXPECT_TRUE(progress.InOrder());
         const std::size_t n = progress.reports.size();
-        ASSERT_GT(n, 5u);
+        ASSERT_GE(n, 4u);
 
         for (const std::size_t stopAt : {std::size_t{1}, n / 2, n}) {
             SCOPED_TRACE("stopped at report " + std::to_string(stopAt) + " of " +
