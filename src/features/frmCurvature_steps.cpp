@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <cmath>
 
 #include "engine/automation/application.h"
 #include "engine/automation/plotobjects.h"
@@ -332,7 +333,14 @@ void frmCurvature::SliceOnce() {
     };
     const std::vector<SliceRow> ts = slice(TopoGrid, tag + "ts.dat");
     const std::vector<SliceRow> cs = slice(CurvGrid, tag + "cs.dat");
-    if (ts.size() != cs.size())
+    auto samePlace = [&](std::size_t r) {
+        const double tol = 1e-9 * (1 + std::abs(ts[r].x) + std::abs(ts[r].y));
+        return std::abs(ts[r].x - cs[r].x) <= tol && std::abs(ts[r].y - cs[r].y) <= tol;
+    };
+    bool matched = ts.size() == cs.size();
+    for (std::size_t r = 0; matched && r < ts.size(); ++r)
+        matched = samePlace(r);
+    if (!matched)
         throw UserError("The slices of " + TopoGrid + " (" + std::to_string(ts.size()) +
                         " rows) and " + CurvGrid + " (" + std::to_string(cs.size()) +
                         " rows) do not match: the two grids must have the same nodes.");

@@ -178,6 +178,25 @@ TEST_P(CurvatureWindow, CancelEndsOnlyTheRunItIsIn) {
     EXPECT_EQ(w->Label12->text(), "");
 }
 
+TEST_P(CurvatureWindow, ACurvatureGridOfOtherNodesIsRefused) {
+    WriteGrid("t1.grd", [](double, double) { return 1.0; });
+    // The same extent with half the nodes a side: its slice has other rows.
+    std::ofstream o(dir.file("t1_fwa9,4x3_curv10.grd"), std::ios::binary);
+    o << "DSAA\r\n6 5\r\n0 10\r\n0 8\r\n0 1\r\n";
+    for (int r = 0; r < 5; ++r)
+        o << "0 0.2 0.4 0.6 0.8 1\r\n";
+    o.close();
+    InputTooth();
+    w->chkAltValuesS->setChecked(false);
+    ScriptedMsgBox box;
+    Digitise(box, "Use 'Digitise' to define slice profile.", "0,4\r\n10,4\r\n");
+    box.Expect("the two grids must have the same nodes");
+    w->Command5->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_TRUE(w->CrestRows.empty());
+    EXPECT_FALSE(Exists("t10.5_curvslresults.csv"));
+}
+
 TEST_P(CurvatureWindow, BlankCurvatureNodesAreLeftOutOfTheCrestStatistics) {
     // The curvature grid blank at the node (5, 4) on the crest: the row there is blank,
     // the rows on the nodes beside it are not.
