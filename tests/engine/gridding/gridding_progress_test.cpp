@@ -73,7 +73,9 @@ TEST(GriddingProgress, SameNodesAndRowsReportedInOrder) {
             EXPECT_TRUE(progress.InOrder());
             if (m.algorithm != kAlgTriangulation) {
                 EXPECT_EQ(progress.reports.front().second, 41);
-                if (threads == 1) EXPECT_GT(progress.reports.size(), 5u);  // block by block
+                if (threads == 1) {
+                    EXPECT_GT(progress.reports.size(), 5u);  // block by block
+                }
             }
         }
     }
@@ -111,7 +113,9 @@ TEST(GriddingProgress, TriangulationTilesAndBands) {
         while (first < r.size() && r[first].second == r.front().second)
             ++first;
         EXPECT_TRUE(progress.InOrder(0, first));
-        if (first < r.size()) EXPECT_TRUE(progress.InOrder(first));
+        if (first < r.size()) {
+            EXPECT_TRUE(progress.InOrder(first));
+        }
         EXPECT_GT(first, 4u);
         RecordingProgress stop(3);
         EXPECT_THROW(detail::GridTriangulation(pts, stopped, 1, tilePoints,

@@ -158,7 +158,9 @@ TEST(OperationProgress, SameOutputReportsInOrderAndStopsAtAnyReport) {
 
         RecordingProgress progress;
         EXPECT_EQ(c.run(out, &progress), plainFigure);
-        if (c.writes) EXPECT_EQ(dir.read("out.grd"), plain);
+        if (c.writes) {
+            EXPECT_EQ(dir.read("out.grd"), plain);
+        }
         std::filesystem::remove(out);
         EXPECT_TRUE(progress.InOrder());
         const std::size_t n = progress.reports.size();
