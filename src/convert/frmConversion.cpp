@@ -13,6 +13,7 @@
 #include "convert/gridexport.h"
 #include "convert/matrixvrml.h"
 #include "convert/nametext.h"
+#include "convert/picza.h"
 #include "convert/pointconvert.h"
 #include "engine/automation/application.h"
 #include "engine/automation/plotobjects.h"
@@ -675,6 +676,9 @@ void frmConversion::cmdConvert_Click() {
             }
     }
     if (from == "Avizo surf file (*.surf)" && to == kGrd) ConvertSURF_GRD();
+    if (from == "Picza file (*.pix)" && to == kGrd) ConvertPIX_GRD();
+    if (from == "Picza file (*.pix)" && to == "CSV file (*.csv,*.dat)") ConvertPIX_CSV();
+    if (from == kGrd && to == "Picza file (*.pix)") ConvertGRD_PIX();
     if (from == kGrd) {
         if (to == kWrlElevation || to == kWrlPolygons || to == kWrlSurface) ConvertGRD_WRL();
         if (to == "DAT text file (*.dat)") ConvertGRD_DAT();
@@ -1294,6 +1298,87 @@ void frmConversion::ConvertCSV_TIF() {
     const std::string in = ChosenTextFile(Text1->text(), File1->Path(), busy, base);
     if (in.empty()) return;
     WriteGeoTiff(PlaceGridNodes(ReadNodeLines(in), in), base + ".tif");
+}
+
+}  // namespace orv
+
+namespace orv {
+
+void frmConversion::ConvertPIX_GRD() {
+    BusyCursor busy;
+    PrepareSurfer();
+    const int count = StartList();
+    const double unit = 0.025 * (optOutum->isChecked() ? 1000 : 1);
+    ProgressBarFeedback progress(nullptr);
+    for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
+        progress.Step(FileIndex - 1, count);
+        ListedFile& f = File(FileIndex);
+        txtProgress->setText(QString("%1/%2").arg(FileIndex).arg(count));
+        txtCurrentFilename->setText(QString::fromStdString(f.BaseName));
+        f.OutPath = f.BasePath + OutSuffix + ".grd";
+        const std::string csv = f.BasePath + ".csv";
+        const PiczaScan scan = ReadPicza(f.InPath);
+        WriteWholeFile(csv, PiczaPointCsv(scan, unit), "point file");
+        const int cols = PiczaColumns(scan), rows = PiczaRows(scan);
+        const double xRange = (cols - 1) * scan.X * unit, yRange = (rows - 1) * scan.Y * unit;
+        using engine::Missing;
+        if (SurferIsV6())
+            App().v6("GridData",
+                     {csv, 0, 1, 2, 0, xRange, 0, yRange, Missing, Missing, rows, cols, 6, f.OutPath});
+        else
+            App().v8("GridData", {{"DataFile", csv},
+                                  {"NumCols", cols},
+                                  {"NumRows", rows},
+                                  {"XMin", 0},
+                                  {"XMax", xRange},
+                                  {"YMin", 0},
+                                  {"YMax", yRange},
+                                  {"Algorithm", 9},
+                                  {"ShowReport", false},
+                                  {"OutGrid", f.OutPath}});
+    }
+    PlotAll(count);
+    txtProgress->clear();
+    txtCurrentFilename->clear();
+}
+
+void frmConversion::ConvertPIX_CSV() {
+    const std::string name = S(Text1->text());
+    if (name.empty() || name == "*.pix") {
+        MsgBox("Choose Picza filename", MsgButtons::OK, "Filename");
+        return;
+    }
+    BusyCursor busy;
+    const std::string path = DirWithSep(S(File1->Path())) + name;
+    const auto dot = path.rfind('.');
+    const std::string csv = (dot == std::string::npos ? path : path.substr(0, dot)) + ".csv";
+    const PiczaScan scan = ReadPicza(path);
+    const double unit = 0.025 * (optOutum->isChecked() ? 1000 : 1);
+    WriteWholeFile(csv, Option4->isChecked() ? PiczaPartCsv(scan, unit) : PiczaFullCsv(scan, unit),
+                   "CSV file");
+}
+
+void frmConversion::ConvertGRD_PIX() {
+    BusyCursor busy;
+    PrepareSurfer();
+    const std::string name = S(Text1->text());
+    if (name.empty() || name == "*.grd") {
+        busy.Restore();
+        MsgBox("Choose grid filename", MsgButtons::OK, "Filename");
+        return;
+    }
+    const std::string root = DirWithSep(S(File1->Path()));
+    const auto dot = name.rfind('.');
+    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    PrivateTemp mirrored(".dat");
+    ExportMirroredNodes(root + name, mirrored.path);
+    const NodeMatrix m = ReadNodeMatrix(mirrored.path);
+    const double dx = std::fabs(RoundHalfEven(m.at(2, 1).x, 4) - m.at(1, 1).x);
+    const double scale = optOutum->isChecked()   ? 0.04
+                         : optOutmm->isChecked() ? 40
+                         : dx <= 1               ? 40
+                                                 : 0.04;
+    WriteWholeFile(root + base + ".pix", PiczaFromNodes(m, scale), "Picza file");
 }
 
 }  // namespace orv

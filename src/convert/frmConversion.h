@@ -58,6 +58,11 @@ class frmConversion : public QWidget {
     void ConvertTIFF_WRL();
     void ConvertCSV_WRL();
     void ConvertCSV_TIF();
+    // Picza scanner files: the list to point CSVs and grids, one file to Full or Part
+    // CSV, one grid to a Picza file.
+    void ConvertPIX_GRD();
+    void ConvertPIX_CSV();
+    void ConvertGRD_PIX();
     // The point-cloud stages of file FileIndex.
     void RemoveUndercuts();
     // False when the outline could not be closed (nothing written, BlnPath empty).

@@ -519,6 +519,45 @@ TEST_P(TextToGrid, GreyMatrixBecomesAPointFileAndAGrid) {
     EXPECT_EQ(dir.read("scan.csv").substr(0, 16), "0,0,1\r\n100,0,2\r\n");
 }
 
+
+TEST_P(TextToGrid, PiczaFilesBothWays) {
+    std::string pix = "VERSION=5\r\nX\r\n10\r\nY\r\n10\r\nZ\r\n0\r\nD\r\n0\r\nB\r\n0\r\nW\r\n"
+                      "0,0,100,100\r\nL\r\n210\r\n";
+    for (int r = 0; r <= 10; ++r) {
+        pix += "S\r\n";
+        for (int c = 0; c <= 10; ++c)
+            pix += std::to_string(c * 10) + "," + std::to_string(r * 10) + "," +
+                   std::to_string(c * 4 + r * 8) + "\r\n";
+    }
+    pix += "E\r\nFaceColor\r\n0,1,FFFFFF\r\nE\r\n";
+    dir.write("tooth.b.pix", pix);
+    Types("Picza file (*.pix)", "Surfer grid file (*.grd)");
+    Choose("tooth.b.pix");
+    w->cmdConvert_Click();
+    const engine::Grid g = engine::ReadGridFile(dir.file("tooth.b.grd"));
+    EXPECT_EQ(g.nCols, 11);
+    EXPECT_NEAR(g.xMax, 2.5, 1e-9);
+    EXPECT_NEAR(g.at(10, 10), (40 + 80) * 0.025, 1e-6);
+
+    Types("Picza file (*.pix)", "CSV file (*.csv,*.dat)");
+    Choose("tooth.b.pix");
+    w->cmdConvert_Click();
+    EXPECT_EQ(LineCount(dir.file("tooth.b.csv")), 121u);  // Full CSV over the nodes
+
+    WritePlaneGrid("molar.grd");
+    Types("Surfer grid file (*.grd)", "Picza file (*.pix)");
+    Choose("molar.grd");
+    w->cmdConvert_Click();
+    const std::string out = dir.read("molar.pix");
+    EXPECT_EQ(out.substr(0, 21), "VERSION=5\r\nX\r\n40\r\nY\r\n");
+    EXPECT_FALSE(Files().count("molarmir.dat"));
+    ScriptedMsgBox box;
+    box.Expect("Choose Picza filename", MsgResult::OK, "Filename");
+    Types("Picza file (*.pix)", "CSV file (*.csv,*.dat)");
+    Choose("*.pix");
+    w->cmdConvert_Click();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDialects, TextToGrid, ::testing::Values(6, 8));
 
 }  // namespace
