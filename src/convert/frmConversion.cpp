@@ -1076,6 +1076,13 @@ void frmConversion::ConvertTXT_GRD() {
             g = GeometryFromMaxRows(bounds, Val(S(txtMaxNoRows->text())));
         XInt = g.xInt;
         YInt = g.yInt;
+        // The engine reads plain point records: an Alicona export's header (and whatever
+        // follows its announced count) stays out of what it grids.
+        if (aliconaHeader) {
+            mirrored = std::make_unique<PrivateTemp>(".txt");
+            WriteWholeFile(mirrored->path, CommaLines(points), "point file");
+            f.InPath = mirrored->path;
+        }
         GridAndBlank(FileIndex, g.xMin, g.xMax, g.yMin, g.yMax, g.numCols, g.numRows, g.xInt,
                      g.yInt, false);
         mirrored.reset();

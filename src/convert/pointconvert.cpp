@@ -19,6 +19,8 @@ std::vector<XYZPoint> ReadPointRecords(const std::string& path, bool skipFirstLi
     LineReader in(path, "point file");
     for (std::string_view line; in.Next(line);) {
         if (skipFirstLine && in.LineNumber() == 1) continue;
+        if (maxRecords >= 0 && static_cast<long long>(points.size()) >= maxRecords && pending.empty())
+            return points;
         const auto scan = AppendNumberLine(line, pending);
         if (scan.status == NumberLineScan::NotANumber || scan.status == NumberLineScan::EmptyField)
             throw UserError("The point file \"" + path + "\" holds text that is no number at line " +

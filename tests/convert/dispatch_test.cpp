@@ -10,6 +10,8 @@
 #include <set>
 
 #include "convert/frmConversion.h"
+#include "engine/automation/documents.h"
+#include "engine/automation/plotmodel.h"
 #include "engine/grid/gridfile.h"
 #include "platform/core/busy.h"
 #include "platform/vrmlscene.h"
@@ -556,6 +558,63 @@ TEST_P(TextToGrid, PiczaFilesBothWays) {
     Types("Picza file (*.pix)", "CSV file (*.csv,*.dat)");
     Choose("*.pix");
     w->cmdConvert_Click();
+}
+
+
+TEST_P(TextToGrid, PlotsTileByListPositionAndLabelUnderVersion8) {
+    WritePlaneGrid("X.grd");
+    w->PrepareSurfer();
+    w->chkLabelSurfer->setChecked(true);
+    for (int i : {1, 9}) {
+        w->FileIndex = i;
+        w->PlotSurfer(dir.file("X.grd"), i == 1 ? 1 : 4);
+    }
+    const auto doc = engine::AsPlot(Surfer().app->ActiveDocument(), "test");
+    const auto maps = doc->Page().Maps();
+    ASSERT_EQ(maps.size(), 2u);
+    std::vector<std::shared_ptr<engine::plot::Text>> texts;
+    for (const auto& sh : doc->Page().Shapes())
+        if (auto t = std::dynamic_pointer_cast<engine::plot::Text>(sh)) texts.push_back(t);
+    if (GetParam() == 8) {
+        // The ninth file starts the second row, 18 below; labels 1 below each map.
+        EXPECT_NEAR(maps[0]->Left() + maps[0]->XLength() / 2, 10.44, 1e-9);
+        EXPECT_NEAR(maps[1]->Left() + maps[1]->XLength() / 2, 10.44, 1e-9);
+        EXPECT_NEAR(maps[1]->Top() - maps[1]->YLength() / 2, 14.5 - 18, 1e-9);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0]->Content(), "X.grd");
+        EXPECT_NEAR(texts[1]->Y(), 13.5 - maps[1]->YLength() / 2 - 18, 1e-9);
+    } else {
+        // Version 6: relief maps with their texts drawn always; ten a row.
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_NEAR(maps[1]->Left() - maps[0]->Left(), 4 * 9 - 4, 1e-9);
+    }
+}
+
+
+TEST_P(TextToGrid, AliconaExportsTakeTheirCountFromTheFirstLineAndListsGrowByAddAll) {
+    std::string s = "{ 600 }\r\n";
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 30; ++c)
+            s += std::to_string(c * 0.03) + " " + std::to_string(r * 0.05) + " 1\r\n";
+    s += "trailing text the count leaves unread\r\n";
+    dir.write("a1.txt", s);
+    dir.write("a2.txt", s);
+    Types("Alicona text file (in grid) (*.txt)", "Surfer grid file (*.grd)");
+    w->cmdRefreshDir_Click();
+    w->cmdAddAllFilenames_Click();
+    EXPECT_EQ(w->FileCount, 2);
+    {
+        ScriptedMsgBox box;
+        box.Expect("Filename already added").Expect("Filename already added");
+        w->cmdAddAllFilenames_Click();
+    }
+    w->cmdConvert_Click();
+    for (const char* g : {"a1.grd", "a2.grd"}) {
+        const engine::Grid grid = engine::ReadGridFile(dir.file(g));
+        EXPECT_EQ(grid.nCols, 30) << g;
+        EXPECT_EQ(grid.nRows, 20) << g;
+    }
+    EXPECT_EQ(w->FileCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDialects, TextToGrid, ::testing::Values(6, 8));
