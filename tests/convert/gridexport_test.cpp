@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -290,6 +291,24 @@ TEST(GridExport, DxfOfATwoByTwoGridByteForByte) {
     const std::string all = DxfDocument(Grid(3, 3, std::vector<double>(9, B)), "b");
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 10 + 56 * 4);
     EXPECT_NE(all.find("30\r\n 100000 \r\n"), std::string::npos);
+}
+
+
+TEST(GridExport, DxfOpensInGdalWithItsFacesOnLayerObject) {
+    if (std::system("ogrinfo --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no ogrinfo";
+    const auto dir = std::filesystem::temp_directory_path() / "orv-gridexport-dxf";
+    std::filesystem::create_directories(dir);
+    const std::string dxf = (dir / "g.dxf").string(), info = (dir / "info.txt").string();
+    WriteDxfFile(Grid(3, 3, {1, 2, 3, 2, B, 4, 3, 4, 5}), "g", dxf);
+    ASSERT_EQ(std::system(("ogrinfo -ro -al " + dxf + " > " + info + " 2>&1").c_str()), 0);
+    std::ifstream in(info);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Feature Count: 8"), std::string::npos) << text;
+    std::size_t onObject = 0;
+    for (std::size_t p = 0; (p = text.find("Layer (String) = OBJECT", p)) != std::string::npos; ++p)
+        ++onObject;
+    EXPECT_EQ(onObject, 8u);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
