@@ -47,7 +47,9 @@ struct Inputs {
                 for (int c = 0; c < 408; ++c) {
                     std::fputs("  facet normal 0 0 1\r\n    outer loop\r\n", f);
                     v(c, r), v(c + 1, r), v(c, r + 1);
-                    std::fputs("    endloop\r\n  endfacet\r\n  facet normal 0 0 1\r\n    outer loop\r\n", f);
+                    std::fputs(
+                        "    endloop\r\n  endfacet\r\n  facet normal 0 0 1\r\n    outer loop\r\n",
+                        f);
                     v(c + 1, r), v(c + 1, r + 1), v(c, r + 1);
                     std::fputs("    endloop\r\n  endfacet\r\n", f);
                 }

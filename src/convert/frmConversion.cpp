@@ -19,12 +19,12 @@
 #include "engine/automation/plotobjects.h"
 #include "engine/automation/registry.h"
 #include "gridfns/plotlayout.h"
-#include "pointcloud/core/outline.h"
-#include "pointcloud/core/pointfile.h"
-#include "pointcloud/core/undercuts.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
 #include "platform/progressbar.h"
+#include "pointcloud/core/outline.h"
+#include "pointcloud/core/pointfile.h"
+#include "pointcloud/core/undercuts.h"
 #include "shared/files.h"
 #include "shared/linereader.h"
 #include "shared/numberline.h"
@@ -86,8 +86,7 @@ void ExportNodes(const std::string& grid, const std::string& out) {
 void ExportMirroredNodes(const std::string& grid, const std::string& out) {
     using engine::Missing;
     if (SurferIsV6())
-        App().v6("GridTransform",
-                 {grid, 4, Missing, Missing, Missing, Missing, Missing, out, 3});
+        App().v6("GridTransform", {grid, 4, Missing, Missing, Missing, Missing, Missing, out, 3});
     else
         App().v8("GridTransform",
                  {{"InGrid", grid}, {"Operation", 5}, {"OutGrid", out}, {"OutFmt", 4}});
@@ -480,9 +479,6 @@ void frmConversion::cmdExit_Click() {
     UnloadThisWindow(this);
 }
 
-}  // namespace orv
-
-namespace orv {
 
 // ---- types and the conversion list
 
@@ -498,7 +494,9 @@ void frmConversion::cmbFromFileType_Click() {
         {"Text file (irregular, e.g. Hawk) (*.txt)", "*.txt", {kGrd}, false},
         {"Text file (in grid) (*.txt)", "*.txt", {kGrd}, true},
         {"Alicona text file (in grid) (*.txt)", "*.txt", {kGrd}, true},
-        {"CSV file (*.csv,*.dat)", "*.csv;*.dat", {"VRML file (*.wrl)", "Tiff DEM file (*.tif)"},
+        {"CSV file (*.csv,*.dat)",
+         "*.csv;*.dat",
+         {"VRML file (*.wrl)", "Tiff DEM file (*.tif)"},
          false},
         {"Avizo surf file (*.surf)", "*.surf", {kGrd}, false},
         {kGrd,
@@ -586,7 +584,8 @@ void frmConversion::HandOver(int i) {
     const std::string name = f.OutPath.substr(f.OutPath.find_last_of("\\/") + 1);
     f.BaseName = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
     f.BasePath = f.DirPath + f.BaseName;
-    f.InPath = f.BasePath + f.OutPath.substr(f.OutPath.size() - std::min<std::size_t>(4, f.OutPath.size()));
+    f.InPath = f.BasePath +
+               f.OutPath.substr(f.OutPath.size() - std::min<std::size_t>(4, f.OutPath.size()));
 }
 
 // ---- examine
@@ -613,7 +612,8 @@ void frmConversion::cmdExamineFile_Click() {
     for (std::string_view line; in.Next(line);) {
         const auto scan = AppendNumberLine(line, pending);
         if (scan.status == NumberLineScan::NotANumber || scan.status == NumberLineScan::EmptyField)
-            throw UserError("The point file \"" + source + "\" holds text that is no number (line " +
+            throw UserError("The point file \"" + source +
+                            "\" holds text that is no number (line " +
                             std::to_string(in.LineNumber()) + ").");
         std::size_t k = 0;
         for (; k + 3 <= pending.size(); k += 3) {
@@ -639,7 +639,8 @@ void frmConversion::cmdExamineFile_Click() {
     if (xi > 0 && yi > 0) {
         XInt = xi;
         YInt = yi;
-        txtNoOutputPts->setText(Plain(RoundHalfEven(((ymax - ymin) / YInt) * ((xmax - xmin) / XInt))));
+        txtNoOutputPts->setText(
+            Plain(RoundHalfEven(((ymax - ymin) / YInt) * ((xmax - xmin) / XInt))));
     }
 }
 
@@ -775,9 +776,6 @@ void frmConversion::ConvertGRD_DXF() {
     });
 }
 
-}  // namespace orv
-
-namespace orv {
 
 // ---- plotting
 
@@ -787,8 +785,8 @@ void frmConversion::PlotSurfer(const std::string& GridFilename, int PlotType) {
         engine::Application& app = App();
         using engine::Missing;
         const std::string text = label + "txt";
-        app.v6("ReliefMap",
-               {GridFilename, Missing, Missing, Missing, Missing, Missing, Missing, Missing, label});
+        app.v6("ReliefMap", {GridFilename, Missing, Missing, Missing, Missing, Missing, Missing,
+                             Missing, label});
         app.v6("DrawText", {4, 6, label, text});
         app.v6("Select", {text});
         app.v6("TransformSel", {4, 2.25});
@@ -850,8 +848,9 @@ std::vector<XYZPoint> ReadConversionPoints(const std::string& path, bool alicona
     }
     auto points = ReadPointRecords(path, true, count);
     if (static_cast<long long>(points.size()) < count)
-        throw UserError("The Alicona text file \"" + path + "\" announces " + std::to_string(count) +
-                        " points but holds " + std::to_string(points.size()) + ".");
+        throw UserError("The Alicona text file \"" + path + "\" announces " +
+                        std::to_string(count) + " points but holds " +
+                        std::to_string(points.size()) + ".");
     return points;
 }
 
@@ -896,7 +895,8 @@ void frmConversion::RemoveUndercuts() {
     f.OutPath = stem + ".txt";
     f.RejPath = stem + "_rej.txt";
     WriteWholeFile(f.OutPath, CommaLines(r.kept), "kept-points file");
-    if (chkWriteRej->isChecked()) WriteWholeFile(f.RejPath, CommaLines(r.rejected), "rejected-points file");
+    if (chkWriteRej->isChecked())
+        WriteWholeFile(f.RejPath, CommaLines(r.rejected), "rejected-points file");
 }
 
 bool frmConversion::CreateBlankingFile() {
@@ -1093,9 +1093,6 @@ void frmConversion::ConvertTXT_GRD() {
     txtCurrentFilename->clear();
 }
 
-}  // namespace orv
-
-namespace orv {
 
 void frmConversion::ConvertSURF_GRD() {
     BusyCursor busy;
@@ -1182,9 +1179,6 @@ void frmConversion::ConvertSURF_GRD() {
     txtCurrentFilename->clear();
 }
 
-}  // namespace orv
-
-namespace orv {
 
 void frmConversion::ConvertTIFF_GRD() {
     BusyCursor busy;
@@ -1206,7 +1200,8 @@ void frmConversion::ConvertTIFF_GRD() {
     auto empty = [](QLineEdit* e) { return e->text().trimmed().isEmpty(); };
     if (!optInFOV->isChecked() && !optInVox->isChecked()) {
         busy.Restore();
-        MsgBox("Choose data type (field of view or voxel size)", MsgButtons::OK, "Choose data type");
+        MsgBox("Choose data type (field of view or voxel size)", MsgButtons::OK,
+               "Choose data type");
         return;
     }
     if (optInFOV->isChecked() && (empty(X_Field) || empty(Y_Field) || (!useZ && empty(Z_Field)))) {
@@ -1261,9 +1256,6 @@ void frmConversion::ConvertTIFF_GRD() {
     PlotSurfer(grid, 1);
 }
 
-}  // namespace orv
-
-namespace orv {
 
 namespace {
 
@@ -1307,9 +1299,6 @@ void frmConversion::ConvertCSV_TIF() {
     WriteGeoTiff(PlaceGridNodes(ReadNodeLines(in), in), base + ".tif");
 }
 
-}  // namespace orv
-
-namespace orv {
 
 void frmConversion::ConvertPIX_GRD() {
     BusyCursor busy;
@@ -1330,8 +1319,8 @@ void frmConversion::ConvertPIX_GRD() {
         const double xRange = (cols - 1) * scan.X * unit, yRange = (rows - 1) * scan.Y * unit;
         using engine::Missing;
         if (SurferIsV6())
-            App().v6("GridData",
-                     {csv, 0, 1, 2, 0, xRange, 0, yRange, Missing, Missing, rows, cols, 6, f.OutPath});
+            App().v6("GridData", {csv, 0, 1, 2, 0, xRange, 0, yRange, Missing, Missing, rows, cols,
+                                  6, f.OutPath});
         else
             App().v8("GridData", {{"DataFile", csv},
                                   {"NumCols", cols},

@@ -211,27 +211,27 @@ void PolygonsSurface(std::string& out, const NodeMatrix& m) {
         for (int c = 1; c < C; ++c) {
             const bool A = V(c, r), E = V(c + 1, r), N = V(c, r + 1), NE = V(c + 1, r + 1);
             const long long a = I(c, r), e = I(c + 1, r), n = I(c, r + 1), ne = I(c + 1, r + 1);
-            if (A && E && N) Triangle(s, e, a, n);                 // 1
-            if (E && N && NE) Triangle(s, e, n, ne);               // 2
-            if (A && N && NE && !E) Triangle(s, a, n, ne);         // 3
-            if (A && E && NE && !N) Triangle(s, a, ne, e);         // 4
-            if (A || c <= 1 || r <= 1) continue;                   // bridging holes only inside
+            if (A && E && N) Triangle(s, e, a, n);          // 1
+            if (E && N && NE) Triangle(s, e, n, ne);        // 2
+            if (A && N && NE && !E) Triangle(s, a, n, ne);  // 3
+            if (A && E && NE && !N) Triangle(s, a, ne, e);  // 4
+            if (A || c <= 1 || r <= 1) continue;            // bridging holes only inside
             const bool W = V(c - 1, r), S = V(c, r - 1), NW = V(c - 1, r + 1);
             const bool SE = V(c + 1, r - 1), SW = V(c - 1, r - 1);
             const long long w = I(c - 1, r), sn = I(c, r - 1), nw = I(c - 1, r + 1);
             const long long se = I(c + 1, r - 1), sw = I(c - 1, r - 1);
-            if (E && N && W) Triangle(s, w, n, e);                      // 5
-            if (S && E && N) Triangle(s, n, e, sn);                     // 6
-            if (W && S && E) Triangle(s, e, sn, w);                     // 7
-            if (N && W && S) Triangle(s, sn, w, n);                     // 8
-            if (S && E && NE && SE && !N) Triangle(s, sn, ne, e);       // 9
-            if (N && E && NE && SE && !S) Triangle(s, n, e, se);        // 10
-            if (S && W && NW && SW && !N) Triangle(s, sn, w, nw);       // 11
-            if (N && W && NW && SW && !S) Triangle(s, n, sw, w);        // 12
-            if (W && N && NE && NW && !E) Triangle(s, n, ne, w);        // 13
-            if (E && N && NE && NW && !W) Triangle(s, nw, n, e);        // 14
-            if (W && S && SE && SW && !E) Triangle(s, se, sn, w);       // 15
-            if (E && S && SE && SW && !W) Triangle(s, sn, sw, e);       // 16
+            if (E && N && W) Triangle(s, w, n, e);                 // 5
+            if (S && E && N) Triangle(s, n, e, sn);                // 6
+            if (W && S && E) Triangle(s, e, sn, w);                // 7
+            if (N && W && S) Triangle(s, sn, w, n);                // 8
+            if (S && E && NE && SE && !N) Triangle(s, sn, ne, e);  // 9
+            if (N && E && NE && SE && !S) Triangle(s, n, e, se);   // 10
+            if (S && W && NW && SW && !N) Triangle(s, sn, w, nw);  // 11
+            if (N && W && NW && SW && !S) Triangle(s, n, sw, w);   // 12
+            if (W && N && NE && NW && !E) Triangle(s, n, ne, w);   // 13
+            if (E && N && NE && NW && !W) Triangle(s, nw, n, e);   // 14
+            if (W && S && SE && SW && !E) Triangle(s, se, sn, w);  // 15
+            if (E && S && SE && SW && !W) Triangle(s, sn, sw, e);  // 16
         }
     });
 }
@@ -272,10 +272,10 @@ std::string VrmlDocument(NodeMatrix m, const VrmlOptions& o) {
     Line(out, "    \"ANY\" ]");
     Line(out, "}");
     if (!o.tessaview) {
-        for (const char* l :
-             {"", "Background {", "  skyColor [ 1 1 1, 1 1 1, 1 1 1 ]", "  skyAngle [ 1.309, 1.571 ]",
-              "  groundColor [ 1 1 1, 1 1 1 ]", "  groundAngle 1.57 }", "", "DirectionalLight {",
-              "  direction 1 0 0", "  intensity 0.5 }"})
+        for (const char* l : {"", "Background {", "  skyColor [ 1 1 1, 1 1 1, 1 1 1 ]",
+                              "  skyAngle [ 1.309, 1.571 ]", "  groundColor [ 1 1 1, 1 1 1 ]",
+                              "  groundAngle 1.57 }", "", "DirectionalLight {", "  direction 1 0 0",
+                              "  intensity 0.5 }"})
             Line(out, l);
     }
     struct View {
@@ -371,7 +371,8 @@ void DxfPieces(NodeMatrix m, const std::string& baseName,
     for (auto& p : m.nodes)
         if (p.z > kExportBlankAbove) p.z = zmin;
     auto F = [](double v) { return PrintedForm(RoundHalfEven(v, 3)); };
-    std::vector<std::string> xText(static_cast<std::size_t>(m.C)), yText(static_cast<std::size_t>(m.R));
+    std::vector<std::string> xText(static_cast<std::size_t>(m.C)),
+        yText(static_cast<std::size_t>(m.R));
     for (int c = 1; c <= m.C; ++c)
         xText[static_cast<std::size_t>(c - 1)] = F(m.at(c, 1).x);
     for (int r = 1; r <= m.R; ++r)
@@ -388,9 +389,10 @@ void DxfPieces(NodeMatrix m, const std::string& baseName,
         Line(head, l);
     sink(head);
 
-    static const char* const codes[4][3] = {
-        {"10\r\n", "20\r\n", "30\r\n"}, {"11\r\n", "21\r\n", "31\r\n"},
-        {"12\r\n", "22\r\n", "32\r\n"}, {"13\r\n", "23\r\n", "33\r\n"}};
+    static const char* const codes[4][3] = {{"10\r\n", "20\r\n", "30\r\n"},
+                                            {"11\r\n", "21\r\n", "31\r\n"},
+                                            {"12\r\n", "22\r\n", "32\r\n"},
+                                            {"13\r\n", "23\r\n", "33\r\n"}};
     // Vertex k of a face at node (row r, column c), both from 1.
     auto vertex = [&](std::string& s, int k, int r, int c) {
         const XYZPoint& p = m.at(c, r);
@@ -447,7 +449,9 @@ void WriteDxfFile(NodeMatrix m, const std::string& baseName, const std::string& 
     AtomicFile file(path);
     {
         std::ofstream out(file.TempPath(), std::ios::binary);
-        DxfPieces(std::move(m), baseName, [&](const std::string& s) { out.write(s.data(), static_cast<std::streamsize>(s.size())); });
+        DxfPieces(std::move(m), baseName, [&](const std::string& s) {
+            out.write(s.data(), static_cast<std::streamsize>(s.size()));
+        });
         out.close();
         if (!out)
             throw UserError("The DXF file " + path +

@@ -62,16 +62,31 @@ std::string TiffTextVrml(const std::vector<XYZPoint>& n, const std::string& orig
         if (p.z < zmin) zmin = p.z;
     const double xs = std::fabs(n[1].x - n[0].x), ys = std::fabs(n[nc].y - n[0].y);
     std::string out;
-    for (const std::string& l :
-         {std::string("#VRML V2.0 utf8"), "# VRML of " + origPath, std::string(""),
-          std::string("NavigationInfo {"), std::string("  type [    \"EXAMINE\","),
-          std::string("    \"ANY\" ] }"), std::string(""), std::string("Background {"),
-          std::string("  skyColor ["), std::string("    1 1 1,"), std::string("    1 1 1,"),
-          std::string("    1 1 1 ]"), std::string("  skyAngle ["), std::string("    1.309, 1.571 ]"),
-          std::string("  groundColor ["), std::string("    1 1 1,"), std::string("    1 1 1 ]"),
-          std::string("  groundAngle 1.57 }"), std::string(""), std::string("DirectionalLight {"),
-          std::string("  direction 1 0 0"), std::string("  intensity 0.5 }"), std::string(""),
-          std::string("Transform {"), std::string("   scale 0.01 0.01 0.01")})
+    for (const std::string& l : {std::string("#VRML V2.0 utf8"),
+                                 "# VRML of " + origPath,
+                                 std::string(""),
+                                 std::string("NavigationInfo {"),
+                                 std::string("  type [    \"EXAMINE\","),
+                                 std::string("    \"ANY\" ] }"),
+                                 std::string(""),
+                                 std::string("Background {"),
+                                 std::string("  skyColor ["),
+                                 std::string("    1 1 1,"),
+                                 std::string("    1 1 1,"),
+                                 std::string("    1 1 1 ]"),
+                                 std::string("  skyAngle ["),
+                                 std::string("    1.309, 1.571 ]"),
+                                 std::string("  groundColor ["),
+                                 std::string("    1 1 1,"),
+                                 std::string("    1 1 1 ]"),
+                                 std::string("  groundAngle 1.57 }"),
+                                 std::string(""),
+                                 std::string("DirectionalLight {"),
+                                 std::string("  direction 1 0 0"),
+                                 std::string("  intensity 0.5 }"),
+                                 std::string(""),
+                                 std::string("Transform {"),
+                                 std::string("   scale 0.01 0.01 0.01")})
         Line(out, l);
     for (const char* l : kShapeLines)
         Line(out, l);
@@ -93,7 +108,8 @@ std::string TiffTextVrml(const std::vector<XYZPoint>& n, const std::string& orig
 }
 
 PositionedGrid PlaceGridNodes(const std::vector<XYZPoint>& n, const std::string& path) {
-    if (n.size() < 2) throw UserError("The point text \"" + path + "\" holds fewer than two nodes.");
+    if (n.size() < 2)
+        throw UserError("The point text \"" + path + "\" holds fewer than two nodes.");
     PositionedGrid g;
     for (const auto& p : n) {
         if (p.z < g.zmin && !(p.z > -0.00001 && p.z < 0)) g.zmin = p.z;
@@ -148,16 +164,28 @@ std::string CsvVrml(const PositionedGrid& g, const std::string& origPath) {
     const std::string py = StrForm(RoundHalfEven(2.5 * s * g.zmax, 3));
     const std::string pz = SpacingText(RoundHalfEven(s * (g.ny - 1) * g.dy / 2, 3));
     std::string out;
-    for (const std::string& l :
-         {std::string("#VRML V2.0 utf8"), "# VRML of " + origPath, std::string(""),
-          std::string("NavigationInfo {"), std::string("  type [    \"EXAMINE\",\"ANY\" ] }"),
-          std::string(""), std::string("Background { skyColor [ 1 1 1, 1 1 1, 1 1 1 ]"),
-          std::string("  skyAngle [ 1.309, 1.571 ]"), std::string("  groundColor [ 1 1 1, 1 1 1 ]"),
-          std::string("  groundAngle 1.57 }"), std::string(""), std::string("DirectionalLight {"),
-          std::string("  direction -1 -1 -1"), std::string("  intensity 0.25 }"), std::string(""),
-          std::string("Viewpoint {"), std::string("  description \"Start\""),
-          "  position " + px + " " + py + " " + pz, std::string("  orientation 0 0.707 0.707 3.141 }"),
-          std::string(""), std::string("Transform {"), std::string("   scale 1 1 1 #um")})
+    for (const std::string& l : {std::string("#VRML V2.0 utf8"),
+                                 "# VRML of " + origPath,
+                                 std::string(""),
+                                 std::string("NavigationInfo {"),
+                                 std::string("  type [    \"EXAMINE\",\"ANY\" ] }"),
+                                 std::string(""),
+                                 std::string("Background { skyColor [ 1 1 1, 1 1 1, 1 1 1 ]"),
+                                 std::string("  skyAngle [ 1.309, 1.571 ]"),
+                                 std::string("  groundColor [ 1 1 1, 1 1 1 ]"),
+                                 std::string("  groundAngle 1.57 }"),
+                                 std::string(""),
+                                 std::string("DirectionalLight {"),
+                                 std::string("  direction -1 -1 -1"),
+                                 std::string("  intensity 0.25 }"),
+                                 std::string(""),
+                                 std::string("Viewpoint {"),
+                                 std::string("  description \"Start\""),
+                                 "  position " + px + " " + py + " " + pz,
+                                 std::string("  orientation 0 0.707 0.707 3.141 }"),
+                                 std::string(""),
+                                 std::string("Transform {"),
+                                 std::string("   scale 1 1 1 #um")})
         Line(out, l);
     for (const char* l : kShapeLines)
         Line(out, l);
@@ -223,11 +251,20 @@ void WriteGeoTiff(const PositionedGrid& g, const std::string& path) {
     const std::uint32_t dirAt = static_cast<std::uint32_t>(b.size());
     std::memcpy(&b[4], &dirAt, 4);
     const Entry entries[] = {
-        {256, 4, 1, w},          {257, 4, 1, h},          {258, 3, 1, 32},
-        {259, 3, 1, 1},          {262, 3, 1, 1},          {273, 4, 1, imageAt},
-        {277, 3, 1, 1},          {278, 4, 1, h},          {279, 4, 1, static_cast<std::uint32_t>(imageBytes)},
-        {284, 3, 1, 1},          {339, 3, 1, 3},          {33550, 12, 3, scaleAt},
-        {33922, 12, 6, tieAt},   {34735, 3, static_cast<std::uint32_t>(std::size(keys)), keysAt},
+        {256, 4, 1, w},
+        {257, 4, 1, h},
+        {258, 3, 1, 32},
+        {259, 3, 1, 1},
+        {262, 3, 1, 1},
+        {273, 4, 1, imageAt},
+        {277, 3, 1, 1},
+        {278, 4, 1, h},
+        {279, 4, 1, static_cast<std::uint32_t>(imageBytes)},
+        {284, 3, 1, 1},
+        {339, 3, 1, 3},
+        {33550, 12, 3, scaleAt},
+        {33922, 12, 6, tieAt},
+        {34735, 3, static_cast<std::uint32_t>(std::size(keys)), keysAt},
     };
     Put<std::uint16_t>(b, static_cast<std::uint16_t>(std::size(entries)));
     for (const Entry& e : entries) {

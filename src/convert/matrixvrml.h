@@ -21,7 +21,7 @@ struct PositionedGrid {
     double dx = 0, dy = 0;      // absolute spacings
     double xmin = 0, ymin = 0;  // the first positions
     double zmin = 100000, zmax = -100000;
-    std::vector<double> M;      // j by j, i fastest
+    std::vector<double> M;  // j by j, i fastest
     double at(int i, int j) const {
         return M[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx) +
                  static_cast<std::size_t>(i - 1)];

@@ -42,7 +42,8 @@ PiczaScan ReadPicza(const std::string& path) {
     double w[4];
     if (LeadingNumbers(line, w, 4) != 4) Bad(path, "has no window of four numbers after \"W\".");
     s.W1 = w[0], s.W2 = w[1], s.W3 = w[2], s.W4 = w[3];
-    if (!(s.W3 >= s.W1) || !(s.W4 >= s.W2)) Bad(path, "has a window whose maxima lie below its minima.");
+    if (!(s.W3 >= s.W1) || !(s.W4 >= s.W2))
+        Bad(path, "has a window whose maxima lie below its minima.");
     do
         need("its first scan line (\"S\")");
     while (line != "S");
@@ -54,10 +55,12 @@ PiczaScan ReadPicza(const std::string& path) {
     while (!ended && in.Next(line)) {
         std::size_t p = 0;
         while (p < line.size()) {
-            while (p < line.size() && (line[p] == ',' || line[p] == ' ' || line[p] == '\t')) ++p;
+            while (p < line.size() && (line[p] == ',' || line[p] == ' ' || line[p] == '\t'))
+                ++p;
             if (p >= line.size()) break;
             std::size_t q = p;
-            while (q < line.size() && line[q] != ',' && line[q] != ' ' && line[q] != '\t') ++q;
+            while (q < line.size() && line[q] != ',' && line[q] != ' ' && line[q] != '\t')
+                ++q;
             std::string tok(line.substr(p, q - p));
             p = q;
             if ((tok == "E" || tok == "S") && !pending.empty())
@@ -118,12 +121,15 @@ std::string PiczaFullCsv(const PiczaScan& s, double unit) {
     auto yn = [&](int r) { return s.W2 + (r - 1) * s.Y; };
     static const std::vector<XYZPoint> none;
     auto line = [&](int r) -> const std::vector<XYZPoint>& {
-        return r <= static_cast<int>(s.lines.size()) ? s.lines[static_cast<std::size_t>(r - 1)] : none;
+        return r <= static_cast<int>(s.lines.size()) ? s.lines[static_cast<std::size_t>(r - 1)]
+                                                     : none;
     };
     double held = 0;  // afresh for every conversion
     std::vector<XYZPoint> grid;
     grid.reserve(static_cast<std::size_t>(nc) * static_cast<std::size_t>(nr));
-    auto put = [&](double x, double y, double z) { grid.push_back({x * unit, y * unit, z * unit}); };
+    auto put = [&](double x, double y, double z) {
+        grid.push_back({x * unit, y * unit, z * unit});
+    };
     for (int r = 1; r < nr; ++r) {
         const auto& P = line(r);
         const int count = static_cast<int>(P.size());
@@ -197,8 +203,8 @@ std::string PiczaFromNodes(const NodeMatrix& m, double k) {
         line(l);
     for (int i = 0; i < 16; ++i)
         line("FFFFFF");
-    for (const char* l : {"EyeRot=-20.000000,0.000000,0.000000", "Rot=0.000000,0.000000,0.000000",
-                          "L", "210"})
+    for (const char* l :
+         {"EyeRot=-20.000000,0.000000,0.000000", "Rot=0.000000,0.000000,0.000000", "L", "210"})
         line(l);
     auto W = [&](double v) { return std::to_string(CLngHalfEven(v * k)); };
     for (int r = 1; r <= m.R; ++r) {

@@ -11,8 +11,8 @@
 namespace orv {
 
 struct PiczaScan {
-    double X = 0, Y = 0;                      // x and y steps (counts), lines 3 and 5
-    double W1 = 0, W2 = 0, W3 = 0, W4 = 0;    // the window (counts)
+    double X = 0, Y = 0;                       // x and y steps (counts), lines 3 and 5
+    double W1 = 0, W2 = 0, W3 = 0, W4 = 0;     // the window (counts)
     std::vector<std::vector<XYZPoint>> lines;  // the scan lines, raw counts
 };
 

@@ -5,10 +5,10 @@
 #include "platform/core/errors.h"
 #include "pointcloud/core/pointfile.h"
 #include "shared/files.h"
-#include "shared/parallel.h"
 #include "shared/linereader.h"
 #include "shared/numberline.h"
 #include "shared/numtext.h"
+#include "shared/parallel.h"
 
 namespace orv {
 
@@ -19,15 +19,18 @@ std::vector<XYZPoint> ReadPointRecords(const std::string& path, bool skipFirstLi
     LineReader in(path, "point file");
     for (std::string_view line; in.Next(line);) {
         if (skipFirstLine && in.LineNumber() == 1) continue;
-        if (maxRecords >= 0 && static_cast<long long>(points.size()) >= maxRecords && pending.empty())
+        if (maxRecords >= 0 && static_cast<long long>(points.size()) >= maxRecords &&
+            pending.empty())
             return points;
         const auto scan = AppendNumberLine(line, pending);
         if (scan.status == NumberLineScan::NotANumber || scan.status == NumberLineScan::EmptyField)
-            throw UserError("The point file \"" + path + "\" holds text that is no number at line " +
+            throw UserError("The point file \"" + path +
+                            "\" holds text that is no number at line " +
                             std::to_string(in.LineNumber()) + ".");
         std::size_t k = 0;
         for (; k + 3 <= pending.size(); k += 3) {
-            if (maxRecords >= 0 && static_cast<long long>(points.size()) >= maxRecords) return points;
+            if (maxRecords >= 0 && static_cast<long long>(points.size()) >= maxRecords)
+                return points;
             points.push_back({pending[k], pending[k + 1], pending[k + 2]});
         }
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(k));
@@ -83,7 +86,8 @@ std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& v, const std
     std::vector<std::vector<std::size_t>> bins(static_cast<std::size_t>(kBins) * kBins);
     for (std::size_t k = 0; k < v.size(); ++k) {
         const int cx = cell(v[k].x - xmin, wx), cy = cell(v[k].y - ymin, wy);
-        bins[static_cast<std::size_t>(cx - 1) * kBins + static_cast<std::size_t>(cy - 1)].push_back(k);
+        bins[static_cast<std::size_t>(cx - 1) * kBins + static_cast<std::size_t>(cy - 1)].push_back(
+            k);
     }
     std::vector<XYZPoint> kept;
     for (const auto& bin : bins) {
@@ -157,8 +161,10 @@ Intervals AutoIntervals(const std::vector<XYZPoint>& p) {
     auto at = [&](long long k) -> const XYZPoint& { return p[static_cast<std::size_t>(k - 1)]; };
     int order = 0;  // 1 rows (y constant along a row), 2 columns
     for (long long k = 1; k <= 1000 && k + 1 <= n && order == 0; ++k) {
-        if (at(k).y == at(k + 1).y && at(k).x != at(k + 1).x) order = 1;
-        else if (at(k).x == at(k + 1).x && at(k).y != at(k + 1).y) order = 2;
+        if (at(k).y == at(k + 1).y && at(k).x != at(k + 1).x)
+            order = 1;
+        else if (at(k).x == at(k + 1).x && at(k).y != at(k + 1).y)
+            order = 2;
     }
     if (order == 1) {
         for (long long k = 1; k <= 100 && k + 1 <= n; ++k) {
@@ -204,8 +210,7 @@ PlaneBounds PointBounds(const std::vector<XYZPoint>& points) {
 }
 
 GridGeometry GeometryFromIntervals(const PlaneBounds& b, double xInt, double yInt) {
-    if (!(xInt > 0) || !(yInt > 0))
-        throw UserError("The grid intervals must be positive numbers.");
+    if (!(xInt > 0) || !(yInt > 0)) throw UserError("The grid intervals must be positive numbers.");
     GridGeometry g;
     g.xInt = xInt;
     g.yInt = yInt;
@@ -261,10 +266,10 @@ std::vector<XYZPoint> ReadSurfVertices(const std::string& path, bool cmToMm, boo
             n = v > 0 && v < 1e12 ? static_cast<long long>(v) : 0;
             break;
         }
-    if (n < 0)
-        throw UserError("The Avizo surface file \"" + path + "\" has no \"Vertices\" line.");
+    if (n < 0) throw UserError("The Avizo surface file \"" + path + "\" has no \"Vertices\" line.");
     if (n == 0)
-        throw UserError("The Avizo surface file \"" + path + "\" gives no vertex count after \"Vertices\".");
+        throw UserError("The Avizo surface file \"" + path +
+                        "\" gives no vertex count after \"Vertices\".");
     const double f = cmToMm ? 10 : 1;
     const double s = reverseZ ? -1 : 1;
     std::vector<XYZPoint> points;
@@ -306,8 +311,8 @@ TextMatrix ReadTextMatrix(const std::string& path) {
                             std::to_string(in.LineNumber()) + ").");
         if (m.nr == 0) m.nc = static_cast<int>(row.size());
         if (static_cast<int>(row.size()) != m.nc)
-            throw UserError("Line " + std::to_string(in.LineNumber()) + " of \"" + path + "\" holds " +
-                            std::to_string(row.size()) + " values, the first line " +
+            throw UserError("Line " + std::to_string(in.LineNumber()) + " of \"" + path +
+                            "\" holds " + std::to_string(row.size()) + " values, the first line " +
                             std::to_string(m.nc) + ": the rows of a text matrix must be equal.");
         m.v.insert(m.v.end(), row.begin(), row.end());
         ++m.nr;

@@ -95,7 +95,7 @@ namespace orv {
 // first row's.
 struct TextMatrix {
     int nc = 0, nr = 0;
-    std::vector<double> v;  // row by row from the file's first line
+    std::vector<double> v;           // row by row from the file's first line
     double at(int c, int r) const {  // both from 1
         return v[static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nc) +
                  static_cast<std::size_t>(c - 1)];

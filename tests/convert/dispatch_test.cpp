@@ -202,9 +202,9 @@ TEST_P(ConversionDialects, GridsBecomeVrmlDatXyzAndDxf) {
 
     EXPECT_EQ(dir.read("mir.dat"), "mine");
     EXPECT_EQ(dir.read("temp.dat"), "mine too");
-    const std::set<std::string> expected = {"t1.grd", "t2.grd", "mir.dat",  "temp.dat", "t1.wrl",
-                                            "t1P.wrl", "t1PS.wrl", "t1.dxf", "t2.dxf",  "t1.dat",
-                                            "t2.dat",  "t1.xyz", "t1.txt"};
+    const std::set<std::string> expected = {"t1.grd",  "t2.grd",   "mir.dat", "temp.dat", "t1.wrl",
+                                            "t1P.wrl", "t1PS.wrl", "t1.dxf",  "t2.dxf",   "t1.dat",
+                                            "t2.dat",  "t1.xyz",   "t1.txt"};
     EXPECT_EQ(Files(), expected);
 }
 
@@ -234,8 +234,6 @@ TEST_F(Conversion, DatRenameRefusesUnsafeTextAndTheGridItself) {
     w->cmdConvert_Click();
     EXPECT_EQ(LineCount(dir.file("t1txt")), 99u);
 }
-
-
 
 TEST_F(Conversion, TextMatricesBecomeVrmlAndGeoTiffBesideTheInput) {
     dir.write("molar.csv", "0,0,1\r\n0.5,0,2\r\n1,0,3\r\n0,0.5,4\r\n0.5,0.5,5\r\n1,0.5,6\r\n");
@@ -303,9 +301,14 @@ TEST_P(TextToGrid, UndercutOutlineGriddingAndBlankingHandOverByName) {
     w->chkPlotSurfer->setChecked(true);
     Choose("x.txt");
     w->cmdConvert_Click();
-    const std::set<std::string> expected = {
-        "x.txt", "x-uct72_18.txt", "x-uct72_18_rej.txt", "x-uct72_18pblnpts.bln",
-        "x-uct72_18pblnptsinfo.txt", "x-uct72_18p.txt", "x-uct72_18p.grd", "x-uct72_18pb.grd"};
+    const std::set<std::string> expected = {"x.txt",
+                                            "x-uct72_18.txt",
+                                            "x-uct72_18_rej.txt",
+                                            "x-uct72_18pblnpts.bln",
+                                            "x-uct72_18pblnptsinfo.txt",
+                                            "x-uct72_18p.txt",
+                                            "x-uct72_18p.grd",
+                                            "x-uct72_18pb.grd"};
     EXPECT_EQ(Files(), expected);
     const engine::Grid g = engine::ReadGridFile(dir.file("x-uct72_18p.grd"));
     EXPECT_NEAR(g.xMin, 0, 1e-9);
@@ -393,8 +396,8 @@ TEST_P(TextToGrid, StlVerticesAreGriddedOnce) {
         for (int c = 0; c < 10; ++c) {
             stl += "  facet normal 0 0 1\r\n    outer loop\r\n" + v(c, r) + v(c + 1, r) +
                    v(c, r + 1) + "    endloop\r\n  endfacet\r\n";
-            stl += "  facet normal 0 0 1\r\n    outer loop\r\n" + v(c + 1, r) +
-                   v(c + 1, r + 1) + v(c, r + 1) + "    endloop\r\n  endfacet\r\n";
+            stl += "  facet normal 0 0 1\r\n    outer loop\r\n" + v(c + 1, r) + v(c + 1, r + 1) +
+                   v(c, r + 1) + "    endloop\r\n  endfacet\r\n";
         }
     stl += "endsolid p\r\n";
     dir.write("s.stl", stl);
@@ -431,7 +434,6 @@ TEST_P(TextToGrid, InGridTextTakesItsOwnIntervals) {
     EXPECT_NEAR(g.xMin, 0.99, 1e-9);  // 1 / 0.03 = 33.3 rounds to 33 intervals
 }
 
-
 TEST_P(TextToGrid, AvizoSurfaceRunsThePointChain) {
     // A dome in centimetres, its vertex block in an Avizo surface file with CR LF ends;
     // vertices 0.1 mm apart, as the outline's bins of 6 x 0.03 mm suit.
@@ -450,10 +452,16 @@ TEST_P(TextToGrid, AvizoSurfaceRunsThePointChain) {
     w->chkSurfRevZ->setChecked(false);
     Choose("t12.surf");
     w->cmdConvert_Click();
-    const std::set<std::string> expected = {
-        "t12.surf", "t12dos.txt", "t12.txt", "t12-uct72_18.txt", "t12-uct72_18_rej.txt",
-        "t12-uct72_18pblnpts.bln", "t12-uct72_18pblnptsinfo.txt", "t12-uct72_18p.txt",
-        "t12-uct72_18p.grd", "t12-uct72_18pb.grd"};
+    const std::set<std::string> expected = {"t12.surf",
+                                            "t12dos.txt",
+                                            "t12.txt",
+                                            "t12-uct72_18.txt",
+                                            "t12-uct72_18_rej.txt",
+                                            "t12-uct72_18pblnpts.bln",
+                                            "t12-uct72_18pblnptsinfo.txt",
+                                            "t12-uct72_18p.txt",
+                                            "t12-uct72_18p.grd",
+                                            "t12-uct72_18pb.grd"};
     EXPECT_EQ(Files(), expected);
     EXPECT_EQ(w->txtBlnBinSize->text(), "0.18");
     EXPECT_EQ(w->txtBlnOffset->text(), ".1");
@@ -471,7 +479,6 @@ TEST_P(TextToGrid, AvizoSurfaceRunsThePointChain) {
     EXPECT_FALSE(RunHandler("Convert", [&] { w->cmdConvert_Click(); }));
     EXPECT_FALSE(Files().count("bad.grd"));
 }
-
 
 TEST_P(TextToGrid, GreyMatrixBecomesAPointFileAndAGrid) {
     dir.write("scan.txt", "12\t30\t7\t\r\n1\t2\t3\r\n");
@@ -521,10 +528,10 @@ TEST_P(TextToGrid, GreyMatrixBecomesAPointFileAndAGrid) {
     EXPECT_EQ(dir.read("scan.csv").substr(0, 16), "0,0,1\r\n100,0,2\r\n");
 }
 
-
 TEST_P(TextToGrid, PiczaFilesBothWays) {
-    std::string pix = "VERSION=5\r\nX\r\n10\r\nY\r\n10\r\nZ\r\n0\r\nD\r\n0\r\nB\r\n0\r\nW\r\n"
-                      "0,0,100,100\r\nL\r\n210\r\n";
+    std::string pix =
+        "VERSION=5\r\nX\r\n10\r\nY\r\n10\r\nZ\r\n0\r\nD\r\n0\r\nB\r\n0\r\nW\r\n"
+        "0,0,100,100\r\nL\r\n210\r\n";
     for (int r = 0; r <= 10; ++r) {
         pix += "S\r\n";
         for (int c = 0; c <= 10; ++c)
@@ -560,7 +567,6 @@ TEST_P(TextToGrid, PiczaFilesBothWays) {
     w->cmdConvert_Click();
 }
 
-
 TEST_P(TextToGrid, PlotsTileByListPositionAndLabelUnderVersion8) {
     WritePlaneGrid("X.grd");
     w->PrepareSurfer();
@@ -589,7 +595,6 @@ TEST_P(TextToGrid, PlotsTileByListPositionAndLabelUnderVersion8) {
         EXPECT_NEAR(maps[1]->Left() - maps[0]->Left(), 4 * 9 - 4, 1e-9);
     }
 }
-
 
 TEST_P(TextToGrid, AliconaExportsTakeTheirCountFromTheFirstLineAndListsGrowByAddAll) {
     std::string s = "{ 600 }\r\n";

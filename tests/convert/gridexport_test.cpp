@@ -45,23 +45,51 @@ std::string HeadOfThreeByTwo(bool tessaview) {
                     "  skyAngle [ 1.309, 1.571 ]", "  groundColor [ 1 1 1, 1 1 1 ]",
                     "  groundAngle 1.57 }", "", "DirectionalLight {", "  direction 1 0 0",
                     "  intensity 0.5 }"});
-    s += Lines({"", "Viewpoint {", "  description \"Start\"", "  position  85  110  81.25",
+    s += Lines({"",
+                "Viewpoint {",
+                "  description \"Start\"",
+                "  position  85  110  81.25",
                 "  orientation -0.7 0.65 0.3 1.2 }",
-                "", "Viewpoint {", "  description \"Occlusal\"", "  position 5 110 1.25",
+                "",
+                "Viewpoint {",
+                "  description \"Occlusal\"",
+                "  position 5 110 1.25",
                 "  orientation 1 0 0 -1.570796 }",
-                "", "Viewpoint {", "  description \"Front\"", "  position 5 12.5 12.5",
+                "",
+                "Viewpoint {",
+                "  description \"Front\"",
+                "  position 5 12.5 12.5",
                 "  orientation 0 0 1 0 }",
-                "", "Viewpoint {", "  description \"Right\"", "  position 20 12.5 1.25",
+                "",
+                "Viewpoint {",
+                "  description \"Right\"",
+                "  position 20 12.5 1.25",
                 "  orientation 0 1 0 1.570796 }",
-                "", "Viewpoint {", "  description \"Back\"", "  position 5 12.5 -10",
+                "",
+                "Viewpoint {",
+                "  description \"Back\"",
+                "  position 5 12.5 -10",
                 "  orientation 0 1 0 3.141592 }",
-                "", "Viewpoint {", "  description \"Left\"", "  position -10 12.5 1.25",
+                "",
+                "Viewpoint {",
+                "  description \"Left\"",
+                "  position -10 12.5 1.25",
                 "  orientation 0 1 0 -1.570796 }",
-                "", "Viewpoint {", "  description \"Bottom\"", "  position 5 -85 1.25",
+                "",
+                "Viewpoint {",
+                "  description \"Bottom\"",
+                "  position 5 -85 1.25",
                 "  orientation 1 0 0 1.570796 }",
-                "", "Transform {", "  scale 10 10 10", "  children [", "    Shape {",
-                "      appearance Appearance {", "        material Material {",
-                "          diffuseColor 0 0.25 1.0", "          shininess 0.2 }", "      }"});
+                "",
+                "Transform {",
+                "  scale 10 10 10",
+                "  children [",
+                "    Shape {",
+                "      appearance Appearance {",
+                "        material Material {",
+                "          diffuseColor 0 0.25 1.0",
+                "          shininess 0.2 }",
+                "      }"});
     return s;
 }
 const std::string kTail = "        ]\r\n      }\r\n    }\r\n  ]\r\n}\r\n";
@@ -156,8 +184,8 @@ TEST(GridExport, SurfaceWithTwoBlanksInAColumnAndBlanksOnTheEdge) {
     EXPECT_NE(std::search(t.begin(), t.end(), atA.begin(), atA.end()), t.end());
     // A blank in the first row is never bridged.
     const std::string edge = VrmlDocument(Grid(3, 3, {1, B, 1, 1, 1, 1, 1, 1, 1}), o);
-    const std::vector<std::string> expectedEdge = {"0, 2, 3", "1, 3, 4", "3, 2, 5", "3, 5, 6",
-                                                   "4, 3, 6", "4, 6, 7"};
+    const std::vector<std::string> expectedEdge = {"0, 2, 3", "1, 3, 4", "3, 2, 5",
+                                                   "3, 5, 6", "4, 3, 6", "4, 6, 7"};
     EXPECT_EQ(TriangleLines(edge), expectedEdge);
 }
 
@@ -257,8 +285,8 @@ TEST(GridExport, ReadsNodeTextWithAnyLineEndsAndNamesABadLine) {
 }
 
 TEST(GridExport, DatAndXyzByteForByte) {
-    const std::vector<XYZPoint> n = {{10, 20, 1.5}, {10.5, 20, B}, {10, 20.25, 0.25},
-                                     {10.5, 20.25, 1.23456}};
+    const std::vector<XYZPoint> n = {
+        {10, 20, 1.5}, {10.5, 20, B}, {10, 20.25, 0.25}, {10.5, 20.25, 1.23456}};
     EXPECT_EQ(DatWithoutBlanks(n), "10,20,1.5\r\n10,20.25,0.25\r\n10.5,20.25,1.23456\r\n");
     EXPECT_EQ(ShiftedXYZ(n), "0.0\t0.0\t1.25\r\n0.0\t0.25\t0.0\r\n0.5\t0.25\t0.985\r\n");
     // x and y shift by the minima over every node, the blank ones too.
@@ -292,7 +320,6 @@ TEST(GridExport, DxfOfATwoByTwoGridByteForByte) {
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 10 + 56 * 4);
     EXPECT_NE(all.find("30\r\n 100000 \r\n"), std::string::npos);
 }
-
 
 TEST(GridExport, DxfOpensInGdalWithItsFacesOnLayerObject) {
     if (std::system("ogrinfo --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no ogrinfo";

@@ -52,25 +52,49 @@ std::vector<XYZPoint> SixNodes(bool xDown, bool yDown, bool yFastest) {
 }
 
 TEST(MatrixVrml, CsvDocumentByteForByteWhateverTheNodeOrder) {
-    const std::string expected =
-        Lines({"#VRML V2.0 utf8", "# VRML of /d/molar.csv", "", "NavigationInfo {",
-               "  type [    \"EXAMINE\",\"ANY\" ] }", "", "Background { skyColor [ 1 1 1, 1 1 1, 1 1 1 ]",
-               "  skyAngle [ 1.309, 1.571 ]", "  groundColor [ 1 1 1, 1 1 1 ]", "  groundAngle 1.57 }",
-               "", "DirectionalLight {", "  direction -1 -1 -1", "  intensity 0.25 }", "",
-               "Viewpoint {", "  description \"Start\"", "  position  .5  15 0.25",
-               "  orientation 0 0.707 0.707 3.141 }", "", "Transform {", "   scale 1 1 1 #um",
-               "   children [", "      Shape {", "         appearance Appearance {",
-               "            material Material {", "               diffuseColor 0 0.25 1.0",
-               "               shininess 0.2 } }", "         geometry ElevationGrid {",
-               "            xDimension  3 ", "            zDimension  2 ", "            xSpacing 0.5",
-               "            zSpacing 0.5", "            creaseAngle 30", "            height [",
-               " 3  2  1 ", " 6  5  4 ", "] } } ] }"});
+    const std::string expected = Lines({"#VRML V2.0 utf8",
+                                        "# VRML of /d/molar.csv",
+                                        "",
+                                        "NavigationInfo {",
+                                        "  type [    \"EXAMINE\",\"ANY\" ] }",
+                                        "",
+                                        "Background { skyColor [ 1 1 1, 1 1 1, 1 1 1 ]",
+                                        "  skyAngle [ 1.309, 1.571 ]",
+                                        "  groundColor [ 1 1 1, 1 1 1 ]",
+                                        "  groundAngle 1.57 }",
+                                        "",
+                                        "DirectionalLight {",
+                                        "  direction -1 -1 -1",
+                                        "  intensity 0.25 }",
+                                        "",
+                                        "Viewpoint {",
+                                        "  description \"Start\"",
+                                        "  position  .5  15 0.25",
+                                        "  orientation 0 0.707 0.707 3.141 }",
+                                        "",
+                                        "Transform {",
+                                        "   scale 1 1 1 #um",
+                                        "   children [",
+                                        "      Shape {",
+                                        "         appearance Appearance {",
+                                        "            material Material {",
+                                        "               diffuseColor 0 0.25 1.0",
+                                        "               shininess 0.2 } }",
+                                        "         geometry ElevationGrid {",
+                                        "            xDimension  3 ",
+                                        "            zDimension  2 ",
+                                        "            xSpacing 0.5",
+                                        "            zSpacing 0.5",
+                                        "            creaseAngle 30",
+                                        "            height [",
+                                        " 3  2  1 ",
+                                        " 6  5  4 ",
+                                        "] } } ] }"});
     for (bool yFastest : {false, true})
         for (bool xDown : {false, true})
             for (bool yDown : {false, true}) {
                 const auto g = PlaceGridNodes(SixNodes(xDown, yDown, yFastest), "/d/molar.csv");
-                EXPECT_EQ(CsvVrml(g, "/d/molar.csv"), expected)
-                    << yFastest << xDown << yDown;
+                EXPECT_EQ(CsvVrml(g, "/d/molar.csv"), expected) << yFastest << xDown << yDown;
             }
     VrmlScene scene;
     ASSERT_TRUE(ParseVrml(QByteArray::fromStdString(expected), scene));
@@ -88,7 +112,9 @@ TEST(MatrixVrml, CsvCountsBlanksAndLongFiles) {
         sevenY.push_back({static_cast<double>(k / 3), static_cast<double>(k % 3), 1});
     EXPECT_EQ(Message([&] { PlaceGridNodes(sevenY, "f"); }),
               "Incorrect number of lines - error in parsing ylines");
-    EXPECT_NE(Message([] { PlaceGridNodes({{1, 1, 1}, {1, 1, 2}}, "/d/f.csv"); }).find("/d/f.csv"),
+    EXPECT_NE(Message([] {
+                  PlaceGridNodes({{1, 1, 1}, {1, 1, 2}}, "/d/f.csv");
+              }).find("/d/f.csv"),
               std::string::npos);
 
     // Heights just below zero are passed over for the lowest height; a blank takes it.
@@ -110,10 +136,10 @@ TEST(MatrixVrml, CsvCountsBlanksAndLongFiles) {
 TEST(MatrixVrml, TiffTextDocumentAndWhatItRefuses) {
     const std::vector<XYZPoint> four = {{0, 0, 1}, {30, 0, 2.5}, {0, 30, 2e38}, {30, 30, -0.5}};
     const std::string doc = TiffTextVrml(four, "/d/t.txt");
-    const std::string geometry =
-        Lines({"            xDimension  2 ", "            zDimension  2 ",
-               "            xSpacing  30 ", "            zSpacing  30 ", "            creaseAngle 30",
-               "            height [", " 1 ", " 2.5 ", "", "-.5 ", "-.5 ", "", "            ] } } ] }"});
+    const std::string geometry = Lines({"            xDimension  2 ", "            zDimension  2 ",
+                                        "            xSpacing  30 ", "            zSpacing  30 ",
+                                        "            creaseAngle 30", "            height [", " 1 ",
+                                        " 2.5 ", "", "-.5 ", "-.5 ", "", "            ] } } ] }"});
     ASSERT_GE(doc.size(), geometry.size());
     EXPECT_EQ(doc.substr(doc.size() - geometry.size()), geometry);
     EXPECT_EQ(doc.find("#VRML V2.0 utf8\r\n# VRML of /d/t.txt\r\n\r\nNavigationInfo {\r\n"), 0u);
@@ -125,7 +151,9 @@ TEST(MatrixVrml, TiffTextDocumentAndWhatItRefuses) {
     // A grey-level matrix of three columns reads as numbers but is no grid of nodes.
     const std::vector<XYZPoint> grey = {{12, 30, 7}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
     EXPECT_NE(Message([&] { TiffTextVrml(grey, "/d/g.txt"); }).find("/d/g.txt"), std::string::npos);
-    EXPECT_NE(Message([] { TiffTextVrml({{0, 0, 1}, {1, 0, 1}, {2, 0, 1}}, "r"); }).find("two rows"),
+    EXPECT_NE(Message([] {
+                  TiffTextVrml({{0, 0, 1}, {1, 0, 1}, {2, 0, 1}}, "r");
+              }).find("two rows"),
               std::string::npos);
 }
 

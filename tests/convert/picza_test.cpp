@@ -11,8 +11,9 @@ namespace orv::test {
 namespace {
 
 std::string Header(const std::string& x, const std::string& y, const std::string& window) {
-    std::string s = "VERSION=5\r\nX\r\n" + x + "\r\nY\r\n" + y + "\r\nZ\r\n0\r\nD\r\n0\r\nB\r\n0\r\nW\r\n" +
-                    window + "\r\nT\r\n7030\r\n10:10:00\r\nL\r\n210\r\n";
+    std::string s = "VERSION=5\r\nX\r\n" + x + "\r\nY\r\n" + y +
+                    "\r\nZ\r\n0\r\nD\r\n0\r\nB\r\n0\r\nW\r\n" + window +
+                    "\r\nT\r\n7030\r\n10:10:00\r\nL\r\n210\r\n";
     return s;
 }
 
@@ -28,14 +29,16 @@ std::string Message(const std::function<void()>& f) {
 TEST(Picza, ReadsScanLinesWithTheATokenAndWritesThePointCsv) {
     TempDir dir;
     dir.write("p.pix", Header("10", "10", "0,0,1005,20") +
-                           "S\r\n40,80,4\r\nA:120,80,5\r\nS\r\n0,90,1\r\nS\r\n0 100 2\r\nE\r\nFaceColor\r\n0,1,FFFFFF\r\nE\r\n");
+                           "S\r\n40,80,4\r\nA:120,80,5\r\nS\r\n0,90,1\r\nS\r\n0 100 "
+                           "2\r\nE\r\nFaceColor\r\n0,1,FFFFFF\r\nE\r\n");
     const PiczaScan s = ReadPicza(dir.file("p.pix"));
     ASSERT_EQ(s.lines.size(), 3u);
     EXPECT_EQ(s.lines[0][1].x, 120);
     EXPECT_EQ(PiczaColumns(s), 102);
     EXPECT_EQ(PiczaRows(s), 3);
     // Micrometres; an empty line before every scan line but the first.
-    EXPECT_EQ(PiczaPointCsv(s, 25), "1000,2000,100\r\n3000,2000,125\r\n\r\n0,2250,25\r\n\r\n0,2500,50\r\n");
+    EXPECT_EQ(PiczaPointCsv(s, 25),
+              "1000,2000,100\r\n3000,2000,125\r\n\r\n0,2250,25\r\n\r\n0,2500,50\r\n");
     PiczaScan whole = s;
     whole.W3 = 1000;
     EXPECT_EQ(PiczaColumns(whole), 101);
@@ -50,9 +53,11 @@ TEST(Picza, FullCsvResamplesOntoTheNodesAndPartCsvKeepsThePoints) {
                            "S\r\n0,10,200\r\n10,10,240\r\n20,10,280\r\n30,10,320\r\nE\r\n");
     const PiczaScan s = ReadPicza(dir.file("f.pix"));
     EXPECT_EQ(PiczaFullCsv(s, 0.025),
-              "0,0,1\r\n.25,0,2\r\n.5,0,3\r\n.75,0,3\r\n0,.25,5\r\n.25,.25,6\r\n.5,.25,7\r\n.75,.25,8\r\n");
+              "0,0,1\r\n.25,0,2\r\n.5,0,3\r\n.75,0,3\r\n0,.25,5\r\n.25,.25,6\r\n.5,.25,7\r\n.75,."
+              "25,8\r\n");
     EXPECT_EQ(PiczaPartCsv(s, 0.025),
-              "0,0,1\r\n.125,0,9\r\n.25,0,2\r\n.5,0,3\r\n0,.25,5\r\n.25,.25,6\r\n.5,.25,7\r\n.75,.25,8\r\n");
+              "0,0,1\r\n.125,0,9\r\n.25,0,2\r\n.5,0,3\r\n0,.25,5\r\n.25,.25,6\r\n.5,.25,7\r\n.75,."
+              "25,8\r\n");
     // The held height starts afresh: a file whose first node has no point gets 0, not the
     // last height of an earlier conversion.
     dir.write("g.pix", Header("10", "10", "0,0,10,10") + "S\r\n10,0,40\r\nS\r\n0,10,8\r\nE\r\n");
@@ -66,7 +71,8 @@ TEST(Picza, MalformedFilesEndWithAMessageNamingThem) {
         const char* says;
     } cases[] = {
         {"VERSION=5\r\nX\r\n", "header"},
-        {Header("10", "10", "0,0,30,10").replace(Header("10", "10", "0,0,30,10").find("W\r\n"), 1, "w"),
+        {Header("10", "10", "0,0,30,10")
+             .replace(Header("10", "10", "0,0,30,10").find("W\r\n"), 1, "w"),
          "\"W\" line"},
         {Header("10", "10", "0,0") + "S\r\n", "window of four numbers"},
         {Header("10", "10", "0,0,30,10"), "first scan line"},
@@ -84,11 +90,12 @@ TEST(Picza, MalformedFilesEndWithAMessageNamingThem) {
 }
 
 TEST(Picza, GridNodesWrittenAsAPiczaFileByteForByte) {
-    std::vector<XYZPoint> n = {{0, 0, 0.0125}, {0.025, 0, 1.70141e38}, {0, 0.05, 0.0375},
-                               {0.025, 0.05, -0.1}};
+    std::vector<XYZPoint> n = {
+        {0, 0, 0.0125}, {0.025, 0, 1.70141e38}, {0, 0.05, 0.0375}, {0.025, 0.05, -0.1}};
     const NodeMatrix m = NodeMatrixFromNodes(n, "m.dat");
     std::string expected =
-        "VERSION=5\r\nX\r\n1\r\nY\r\n2\r\nZ\r\n0\r\nD\r\n0\r\nB\r\n0\r\nW\r\n0,0,1,2\r\nT\r\n7030\r\n"
+        "VERSION=5\r\nX\r\n1\r\nY\r\n2\r\nZ\r\n0\r\nD\r\n0\r\nB\r\n0\r\nW\r\n0,0,1,"
+        "2\r\nT\r\n7030\r\n"
         "10:10:00\r\nRendObjColor=16776960\r\nRendBkColor=16777215\r\nCustomColors\r\n";
     for (int i = 0; i < 16; ++i)
         expected += "FFFFFF\r\n";

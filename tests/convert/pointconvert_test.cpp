@@ -43,9 +43,13 @@ TEST(PointConvert, GeometryOfTheIntervalAndMaxRowsModes) {
     EXPECT_EQ(t.numRows, 200);
     EXPECT_DOUBLE_EQ(t.numCols, 101);
 
-    EXPECT_NE(Message([] { GeometryFromMaxRows({0, 1, 0, 1}, 1); }).find("at least 2"),
+    EXPECT_NE(Message([] {
+                  GeometryFromMaxRows({0, 1, 0, 1}, 1);
+              }).find("at least 2"),
               std::string::npos);
-    EXPECT_NE(Message([] { GeometryFromIntervals({0, 1, 0, 1}, 0, 0.1); }).find("positive"),
+    EXPECT_NE(Message([] {
+                  GeometryFromIntervals({0, 1, 0, 1}, 0, 0.1);
+              }).find("positive"),
               std::string::npos);
 }
 
@@ -133,8 +137,9 @@ TEST(PointConvert, StlVerticesAreDistinctByValueAndBinsHoldAnyNumber) {
     dir.write("n.stl", "solid n\nendsolid n\n");
     EXPECT_NE(Message([&] { StlVertexTexts(dir.file("n.stl")); }).find("no vertex line"),
               std::string::npos);
-    EXPECT_NE(Message([] { DistinctVertices({{0, 0, 1}, {0, 1, 2}}, "/d/flat.stl"); })
-                  .find("/d/flat.stl"),
+    EXPECT_NE(Message([] {
+                  DistinctVertices({{0, 0, 1}, {0, 1, 2}}, "/d/flat.stl");
+              }).find("/d/flat.stl"),
               std::string::npos);
 }
 
@@ -148,11 +153,10 @@ TEST(PointConvert, MouldMirrorKeepsBlankHeights) {
     EXPECT_EQ(p[1].z, 1.70141e38);
 }
 
-
 TEST(PointConvert, SurfVertexBlockWithAnyLineEndsAndItsFaults) {
     TempDir dir;
-    const std::string body[] = {"# Avizo surface", "vertices 1", "Vertices 2", "1 2 3",
-                                "0.5 -1 2", "Triangles 1", "1 2 2"};
+    const std::string body[] = {"# Avizo surface", "vertices 1",  "Vertices 2", "1 2 3",
+                                "0.5 -1 2",        "Triangles 1", "1 2 2"};
     for (const char* eol : {"\n", "\r\n", "\r"}) {
         std::string text;
         for (const auto& l : body)
