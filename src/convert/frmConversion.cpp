@@ -422,6 +422,7 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
 }
 
 void frmConversion::Form_Load() {
+    Files.clear();
     FileCount = 0;
     if (chkDefaultSet->isChecked()) SetDefaultSettings();
     static const char* const kFrom[] = {"Text file (irregular, e.g. Hawk) (*.txt)",
