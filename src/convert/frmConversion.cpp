@@ -910,7 +910,10 @@ bool frmConversion::CreateBlankingFile() {
     ProgressBarFeedback progress(nullptr);
     const OutlineResult r = TraceOutline(points, b0, ConversionOutlineRules(), progress);
     txtNoOutlinePts->setText(QString::number(r.outline.size()));
-    if (r.status != OutlineResult::Closed) return false;
+    if (r.status != OutlineResult::Closed) {
+        OutlineFailure = OutlineFailureMessage(r.status);
+        return false;
+    }
     const double b = r.grid.binSize;
     const auto vertices = OffsetOutline(points, r.outline, BlnOffsetFactor, b);
     f.BlnPath = f.BasePath + "pblnpts.bln";
@@ -1055,7 +1058,7 @@ void frmConversion::ConvertTXT_GRD() {
             blank = CreateBlankingFile();
             if (!blank) {
                 busy.Restore();
-                MsgBox(std::string(kOutlineDeadEndsMessage) + "\r\n" + f.InPath +
+                MsgBox(OutlineFailure + "\r\n" + f.InPath +
                        ": the grid is written without blanking.");
             } else if (f.OutPath != before) {
                 HandOver(FileIndex);
@@ -1155,7 +1158,7 @@ void frmConversion::ConvertSURF_GRD() {
             blank = CreateBlankingFile();
             if (!blank) {
                 busy.Restore();
-                MsgBox(std::string(kOutlineDeadEndsMessage) + "\r\n" + f.InPath +
+                MsgBox(OutlineFailure + "\r\n" + f.InPath +
                        ": the grid is written without blanking.");
             } else if (f.OutPath != before) {
                 HandOver(FileIndex);

@@ -65,8 +65,10 @@ class frmConversion : public QWidget {
     void ConvertGRD_PIX();
     // The point-cloud stages of file FileIndex.
     void RemoveUndercuts();
-    // False when the outline could not be closed (nothing written, BlnPath empty).
+    // False when the outline could not be closed (nothing written, BlnPath empty);
+    // OutlineFailure then holds the message to show.
     bool CreateBlankingFile();
+    std::string OutlineFailure;
     void ConvertGRD_WRL();
     void ConvertGRD_DAT();
     void ConvertGRD_XYZ();

@@ -453,8 +453,7 @@ void frmPtCloud::CreateBlankingFile() {
         throw ForFile(PtFilePath[i], e);
     }
     if (r.status != OutlineResult::Closed) {
-        MsgBox(r.status == OutlineResult::TooLong ? kOutlineTooLongMessage
-                                                  : kOutlineDeadEndsMessage);
+        MsgBox(OutlineFailureMessage(r.status));
         return;  // nothing written for this cloud
     }
     WriteWholeFile(PtFileDirBase[i] + "pblnpts.bln",

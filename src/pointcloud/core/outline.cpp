@@ -81,7 +81,55 @@ Binning BinPoints(const std::vector<XYZPoint>& points, const Extent& e, double b
     return r;
 }
 
+// The points in bins that can be reached from the grid's corner, through edge-sharing bins,
+// without entering a bin spanned by an edge of the ring (P1 .. Pn, back to P1): points the
+// ring leaves outside. Every edge lies in the block of bins between its end points' bins,
+// and neighbouring edges share a bin, so the blocks form a closed wall the search cannot
+// cross; the points of the wall's own bins count as enclosed.
+std::int64_t PointsLeftOutside(const Binning& bn, const std::vector<std::int32_t>& ring) {
+    const OutlineGrid& g = bn.grid;
+    const auto at = [&g](int col, int row) {
+        return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(g.nx) +
+               static_cast<std::size_t>(col - 1);
+    };
+    enum : char { Open, Wall, Outside };
+    std::vector<char> state(g.count.size(), Open);
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const auto a = static_cast<std::size_t>(ring[k]);
+        const auto b = static_cast<std::size_t>(ring[(k + 1) % ring.size()]);
+        for (int row = std::min(bn.row[a], bn.row[b]); row <= std::max(bn.row[a], bn.row[b]); ++row)
+            for (int col = std::min(bn.col[a], bn.col[b]); col <= std::max(bn.col[a], bn.col[b]); ++col)
+                state[at(col, row)] = Wall;
+    }
+    std::int64_t outside = 0;
+    std::vector<std::pair<int, int>> todo;
+    const auto visit = [&](int col, int row) {
+        if (col < 1 || col > g.nx || row < 1 || row > g.ny || state[at(col, row)] != Open) return;
+        state[at(col, row)] = Outside;
+        outside += g.Count(col, row);
+        todo.emplace_back(col, row);
+    };
+    visit(1, 1);  // the margin holds no point and no ring
+    while (!todo.empty()) {
+        const auto [col, row] = todo.back();
+        todo.pop_back();
+        visit(col - 1, row);
+        visit(col + 1, row);
+        visit(col, row - 1);
+        visit(col, row + 1);
+    }
+    return outside;
+}
+
 }  // namespace
+
+const char* OutlineFailureMessage(OutlineResult::Status status) {
+    switch (status) {
+        case OutlineResult::TooLong: return kOutlineTooLongMessage;
+        case OutlineResult::EnclosesTooFew: return kOutlineEnclosesTooFewMessage;
+        default: return kOutlineDeadEndsMessage;
+    }
+}
 
 OutlineResult TraceOutline(const std::vector<XYZPoint>& points, double binSize,
                            const OutlineRules& rules, Progress& progress) {
@@ -179,7 +227,8 @@ OutlineResult TraceOutline(const std::vector<XYZPoint>& points, double binSize,
                 }
             }
             if (closed) {
-                result.status = OutlineResult::Closed;
+                const bool tooFew = 2 * PointsLeftOutside(bn, outline) > static_cast<std::int64_t>(n);
+                result.status = tooFew ? OutlineResult::EnclosesTooFew : OutlineResult::Closed;
                 result.outline = std::move(outline);
                 result.grid = std::move(bn.grid);
                 result.deadEnds = deadEnds;

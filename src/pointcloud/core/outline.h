@@ -53,7 +53,9 @@ struct OutlineGrid {
 };
 
 struct OutlineResult {
-    enum Status { Closed, TooLong, TooManyDeadEnds };
+    // EnclosesTooFew: the ring closed, but most of the points lie in bins it leaves
+    // outside (an early close near the start point); writing it would blank the cloud.
+    enum Status { Closed, TooLong, TooManyDeadEnds, EnclosesTooFew };
     Status status = Closed;
     std::int32_t start = -1;            // the start point (0-based)
     std::vector<std::int32_t> outline;  // point numbers (0-based) in walking order
@@ -67,12 +69,19 @@ inline constexpr const char* kOutlineTooLongMessage =
     "Error - more than 100,000 points in blanking file; increase bin size: E003";
 inline constexpr const char* kOutlineDeadEndsMessage =
     "Error - more than 1,000 points excluded; remove stray points in point cloud: E004";
+inline constexpr const char* kOutlineEnclosesTooFewMessage =
+    "Error - blanking outline closed around less than half of the points; change bin size: E005";
+// The message for a walk that did not give an outline (status other than Closed).
+const char* OutlineFailureMessage(OutlineResult::Status status);
 
 // Traces the outline clockwise from the lowest occupied row of bins. A dead end excludes
 // its point and walks again from the start point with the exclusions kept; the new walk
 // repeats the old one up to the step that chose the excluded point, so it carries on from
 // there instead of retracing the whole outline (same outline, far less work with many
-// stray points). Throws UserError for no points or a bin size that is not positive.
+// stray points). A ring that closes with more than half of the points in bins it leaves
+// outside ends as EnclosesTooFew: on a dense regular lattice the walk steps to the nearest
+// point straight on, and the start point, still within two bins after ten steps, closes
+// the ring a short way up the first side. Throws UserError for no points or a bin size that is not positive.
 OutlineResult TraceOutline(const std::vector<XYZPoint>& points, double binSize,
                            const OutlineRules& rules, Progress& progress);
 OutlineResult TraceOutline(const std::vector<XYZPoint>& points, double binSize,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -108,6 +109,43 @@ OutlineResult LiteralTrace(const std::vector<XYZPoint>& pts, double b, const Out
     }
 }
 
+// A perfectly regular lattice of nx by ny points `step` apart, written row by row.
+std::vector<XYZPoint> Lattice(int nx, int ny, double step) {
+    std::vector<XYZPoint> pts;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) pts.push_back({1 + i * step, 2 + j * step, 0.5});
+    return pts;
+}
+
+TEST(Outline, AnEarlyCloseOnARegularLatticeIsReportedNotWritten) {
+    // Bins nine points wide: straight up the left side the walk takes a short step each
+    // time (the points ahead turn alike), and after ten steps the start point, still in
+    // the block of bins around the current one, closes the ring. The ring holds only the
+    // left side; blanking with it would blank the whole cloud.
+    const auto pts = Lattice(45, 45, 0.01);
+    for (const OutlineRules& rules : {PointCloudOutlineRules(), ConversionOutlineRules()}) {
+        const OutlineResult r = TraceOutline(pts, 0.09, rules);
+        EXPECT_EQ(r.status, OutlineResult::EnclosesTooFew);
+        ASSERT_EQ(r.outline.size(), 11u);
+        for (std::int32_t i : r.outline) EXPECT_EQ(pts[i].x, 1.0);
+        // The walk as stated closes the same ring: the early close is the walk's own.
+        EXPECT_EQ(LiteralTrace(pts, 0.09, rules).outline, r.outline);
+    }
+    EXPECT_NE(std::string(OutlineFailureMessage(OutlineResult::EnclosesTooFew)),
+              OutlineFailureMessage(OutlineResult::TooManyDeadEnds));
+
+    // Bins three points wide: the walk goes round the lattice and the ring stands.
+    const OutlineResult coarse = TraceOutline(pts, 0.03, PointCloudOutlineRules());
+    ASSERT_EQ(coarse.status, OutlineResult::Closed);
+    double xmax = 0, ymax = 0;
+    for (std::int32_t i : coarse.outline) {
+        xmax = std::max(xmax, pts[i].x);
+        ymax = std::max(ymax, pts[i].y);
+    }
+    EXPECT_NEAR(xmax, 1.44, 1e-9);
+    EXPECT_NEAR(ymax, 2.44, 1e-9);
+}
+
 TEST(Outline, DiscGivesAClosedClockwiseRingAroundIt) {
     const auto pts = Disc();
     const OutlineResult r = TraceOutline(pts, 0.1, PointCloudOutlineRules());
@@ -207,14 +245,21 @@ TEST(Outline, LongWalksFailOrGrowTheBins) {
     EXPECT_EQ(TraceOutline(pts, 0.1, fail).status, OutlineResult::TooLong);
 
     OutlineRules grow = ConversionOutlineRules();
-    grow.maxSteps = 20;
+    grow.maxSteps = 40;
     const OutlineResult r = TraceOutline(pts, 0.1, grow);
     ASSERT_EQ(r.status, OutlineResult::Closed);
-    EXPECT_LE(r.outline.size(), 20u);
+    EXPECT_LE(r.outline.size(), 40u);
     // b0, 4/3 b0, 5/3 b0, ...: a whole number of thirds above the first size.
     const double thirds = (r.grid.binSize - 0.1) / (0.1 / 3);
     EXPECT_GT(thirds, 0.5);
     EXPECT_NEAR(thirds, std::round(thirds), 1e-9);
+
+    // Held to 20 points, the bins grow until the start point lies within two bins of
+    // the left side's top, and the ring closes around a sliver of the disc: refused.
+    grow.maxSteps = 20;
+    const OutlineResult sliver = TraceOutline(pts, 0.1, grow);
+    EXPECT_EQ(sliver.status, OutlineResult::EnclosesTooFew);
+    EXPECT_EQ(sliver.outline.size(), 11u);
 }
 
 TEST(Outline, OffsetMovesEveryVertexOutwardByFactorTimesBin) {
