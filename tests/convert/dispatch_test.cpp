@@ -383,6 +383,23 @@ TEST_P(TextToGrid, OutlineFailureStillWritesTheGridUnblankedAndSaysSo) {
     EXPECT_EQ(Files(), expected);
 }
 
+TEST_P(TextToGrid, OutlineClosedEarlyOnADenseLatticeIsRefusedWithItsOwnMessage) {
+    // Bins nine nodes wide: the ring closes a short way up the left side; its offset
+    // would blank the whole grid.
+    dir.write("x.txt", Dome());
+    w->chkRemoveUndercuts->setChecked(false);
+    w->chkDefaultSet->setChecked(false);
+    w->txtBlnBinSize->setText("0.18");
+    Choose("x.txt");
+    ScriptedMsgBox box;
+    box.Expect("closed around less than half of the points; change bin size: E005");
+    w->cmdConvert_Click();
+    ASSERT_FALSE(box.Shown().empty());
+    EXPECT_NE(box.Shown()[0].text.find("without blanking"), std::string::npos);
+    const std::set<std::string> expected = {"x.txt", "x.grd"};
+    EXPECT_EQ(Files(), expected);
+}
+
 TEST_P(TextToGrid, StlVerticesAreGriddedOnce) {
     // A plane z = x + y over an 11 x 11 lattice, every inner vertex shared by six faces.
     std::string stl = "solid p\r\n";

@@ -152,6 +152,30 @@ TEST_F(PtCloudTools, BlankingOutlineOfADiscAndAStrayStartPoint) {
     EXPECT_EQ(w.PtOutName.size(), 0u);  // the list is cleared
 }
 
+TEST_F(PtCloudTools, BlankingOutlineClosedEarlyOnADenseLatticeIsRefused) {
+    // Bins nine points wide: the ring closes a short way up the left side; writing it
+    // would blank the whole cloud.
+    std::string lattice;
+    for (int j = 0; j < 45; ++j)
+        for (int i = 0; i < 45; ++i)
+            lattice += std::to_string(1 + i * 0.01) + "," + std::to_string(2 + j * 0.01) + ",1\r\n";
+    tmp.write("grid.txt", lattice);
+    Add("grid.txt");
+    w.txtBlnBinSize->setText("0.09");
+    ScriptedMsgBox box;
+    box.Expect("Error - blanking outline closed around less than half of the points; change bin size: E005");
+    w.cmdCreateBlankingFile->click();
+    EXPECT_FALSE(Exists("gridpblnpts.bln"));
+    EXPECT_FALSE(Exists("gridp.txt"));
+
+    // Bins three points wide: the outline goes round the lattice.
+    Add("grid.txt");
+    w.txtBlnBinSize->setText("0.03");
+    w.cmdCreateBlankingFile->click();
+    EXPECT_TRUE(Exists("gridpblnpts.bln"));
+    EXPECT_TRUE(Exists("gridp.txt"));
+}
+
 TEST_F(PtCloudTools, UndercutRemovalNamesAndBoxes) {
     std::string pts;
     for (int i = 0; i < 10; ++i)
