@@ -158,10 +158,10 @@ TEST_F(PtCloudTools, BlankingOutlineClosedEarlyOnADenseLatticeIsRefused) {
     std::string lattice;
     for (int j = 0; j < 45; ++j)
         for (int i = 0; i < 45; ++i)
-            lattice += std::to_string(1 + i * 0.01) + "," + std::to_string(2 + j * 0.01) + ",1\r\n";
+            lattice += std::to_string(1 + i * 0.02) + "," + std::to_string(2 + j * 0.02) + ",1\r\n";
     tmp.write("grid.txt", lattice);
     Add("grid.txt");
-    w.txtBlnBinSize->setText("0.09");
+    w.txtBlnBinSize->setText("0.18");
     ScriptedMsgBox box;
     box.Expect("Error - blanking outline closed around less than half of the points; change bin size: E005");
     w.cmdCreateBlankingFile->click();
@@ -170,7 +170,7 @@ TEST_F(PtCloudTools, BlankingOutlineClosedEarlyOnADenseLatticeIsRefused) {
 
     // Bins three points wide: the outline goes round the lattice.
     Add("grid.txt");
-    w.txtBlnBinSize->setText("0.03");
+    w.txtBlnBinSize->setText("0.06");
     w.cmdCreateBlankingFile->click();
     EXPECT_TRUE(Exists("gridpblnpts.bln"));
     EXPECT_TRUE(Exists("gridp.txt"));

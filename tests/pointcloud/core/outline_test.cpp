@@ -118,32 +118,35 @@ std::vector<XYZPoint> Lattice(int nx, int ny, double step) {
 }
 
 TEST(Outline, AnEarlyCloseOnARegularLatticeIsReportedNotWritten) {
-    // Bins nine points wide: straight up the left side the walk takes a short step each
-    // time (the points ahead turn alike), and after ten steps the start point, still in
+    // Bins nine points wide: straight up the left side the points ahead all turn alike and
+    // the nearest, scanned first, is taken; after ten such short steps the start point, still in
     // the block of bins around the current one, closes the ring. The ring holds only the
     // left side; blanking with it would blank the whole cloud.
-    const auto pts = Lattice(45, 45, 0.01);
+    const auto pts = Lattice(45, 45, 0.02);
     for (const OutlineRules& rules : {PointCloudOutlineRules(), ConversionOutlineRules()}) {
-        const OutlineResult r = TraceOutline(pts, 0.09, rules);
+        const OutlineResult r = TraceOutline(pts, 0.18, rules);
         EXPECT_EQ(r.status, OutlineResult::EnclosesTooFew);
         ASSERT_EQ(r.outline.size(), 11u);
-        for (std::int32_t i : r.outline) EXPECT_EQ(pts[i].x, 1.0);
+        for (std::size_t k = 0; k < r.outline.size(); ++k) {
+            EXPECT_EQ(pts[r.outline[k]].x, 1.0);
+            EXPECT_NEAR(pts[r.outline[k]].y, 2 + 0.02 * k, 1e-12);
+        }
         // The walk as stated closes the same ring: the early close is the walk's own.
-        EXPECT_EQ(LiteralTrace(pts, 0.09, rules).outline, r.outline);
+        EXPECT_EQ(LiteralTrace(pts, 0.18, rules).outline, r.outline);
     }
     EXPECT_NE(std::string(OutlineFailureMessage(OutlineResult::EnclosesTooFew)),
               OutlineFailureMessage(OutlineResult::TooManyDeadEnds));
 
     // Bins three points wide: the walk goes round the lattice and the ring stands.
-    const OutlineResult coarse = TraceOutline(pts, 0.03, PointCloudOutlineRules());
+    const OutlineResult coarse = TraceOutline(pts, 0.06, PointCloudOutlineRules());
     ASSERT_EQ(coarse.status, OutlineResult::Closed);
     double xmax = 0, ymax = 0;
     for (std::int32_t i : coarse.outline) {
         xmax = std::max(xmax, pts[i].x);
         ymax = std::max(ymax, pts[i].y);
     }
-    EXPECT_NEAR(xmax, 1.44, 1e-9);
-    EXPECT_NEAR(ymax, 2.44, 1e-9);
+    EXPECT_NEAR(xmax, 1.88, 1e-9);
+    EXPECT_NEAR(ymax, 2.88, 1e-9);
 }
 
 TEST(Outline, DiscGivesAClosedClockwiseRingAroundIt) {
