@@ -43,8 +43,9 @@ class PointIndex2D {
 // (TileChoice::Always: wherever the size allows). Both ways give the same nodes.
 inline constexpr std::size_t kTriangulationTilePoints = 65536;
 enum class TileChoice { WhereTheyPay, Always };
-// `progress` hears the bands of rows or the tiles rasterised (see ParallelRows); nodes
-// the tiles leave to one triangulation of all points are then heard from 0 again.
+// `progress` hears the tiles rasterised (see ParallelRows), or, for one triangulation of
+// all points, the points inserted and then the bands of rows rasterised on one scale;
+// nodes the tiles leave to one triangulation of all points are then heard from 0 again.
 void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
                        std::size_t tilePoints = kTriangulationTilePoints,
                        TileChoice choice = TileChoice::WhereTheyPay, Progress* progress = nullptr);

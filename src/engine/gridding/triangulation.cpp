@@ -10,11 +10,17 @@
 // rectangle grown by a margin and keeps only the triangles whose circumcircle
 // lies inside that grown rectangle. Such a triangle is a triangle of the
 // Delaunay triangulation of all points: every point that could fall inside its
-// circle is among the block's points, and none does. A node inside the convex
-// hull of all points that no kept triangle covers (a long triangle across a
-// gap in the data) makes the block try again with twice the margin, a few
-// times at most; nodes still uncovered then are filled from one triangulation of
-// all points. The tiles depend only on the data and the grid, never on the
+// circle is among the block's points, and none does. A triangle whose circle
+// reaches further is kept when a search of all points finds none inside or on
+// its circle. A node inside the convex hull of all points that no kept
+// triangle covers (a long triangle across a gap in the data) makes the block
+// try again with twice the margin, a few times at most. Uncovered nodes near
+// the hull (under the long thin triangles along its edges) and those still
+// uncovered after the widening are taken from one triangulation of the points
+// near the hull and near those nodes, again keeping only triangles whose circle
+// no other point falls in; nodes still uncovered then are filled from one
+// triangulation of all points, whose points go in batch by batch so that it
+// reports and can be stopped. The tiles depend only on the data and the grid, never on the
 // number of threads, so the result does not either.
 //
 // Tiles pay only on points spread fairly evenly over their convex hull: there
@@ -26,8 +32,11 @@
 // crowding decides.
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <CGAL/convex_hull_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/spatial_sort.h>
 
 #include <algorithm>
 #include <array>
@@ -115,18 +124,47 @@ void RasteriseTriangle(const std::vector<XYZ>& pts, const Tri& t, Grid& g, const
                       std::to_string(n) + " points lie on one line");
 }
 
+// Inserts the points in spatial order, as the triangulation's own range
+// insertion does (each point located from the one before), but in batches
+// with a progress step between them, so that a long insertion reports and can
+// be stopped. The order of insertion does not change a Delaunay triangulation
+// of points in general position.
+void InsertInBatches(Delaunay& dt, std::vector<std::pair<Point, std::uint32_t>>& input,
+                     Progress* progress) {
+    using Traits = CGAL::Spatial_sort_traits_adapter_2<
+        Kernel, CGAL::First_of_pair_property_map<std::pair<Point, std::uint32_t>>>;
+    CGAL::spatial_sort(input.begin(), input.end(), Traits());
+    constexpr std::size_t kBatch = 16384;
+    const auto total = static_cast<std::int64_t>(input.size());
+    Delaunay::Face_handle hint;
+    for (std::size_t b = 0; b < input.size(); b += kBatch) {
+        if (progress) progress->Step(static_cast<std::int64_t>(b), total);
+        for (std::size_t i = b; i < std::min(input.size(), b + kBatch); ++i) {
+            // A point already present returns its vertex, which takes the later
+            // point's index, as in the range insertion.
+            const auto v = dt.insert(input[i].first, hint);
+            v->info() = input[i].second;
+            hint = v->face();
+        }
+    }
+    if (progress) progress->Step(total, total);
+}
+
 // One triangulation of all points, rasterised in bands of rows. With `covered`,
 // only the nodes not yet covered are written and the rest of the grid is kept.
 void GlobalTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
                          std::vector<char>* covered = nullptr, Progress* progress = nullptr) {
-    std::vector<std::pair<Point, std::uint32_t>> input;
-    input.reserve(pts.size());
-    for (std::size_t i = 0; i < pts.size(); ++i)
-        input.emplace_back(Point(pts[i][0], pts[i][1]), static_cast<std::uint32_t>(i));
+    // Inserting the points takes most of the time: it reports the first part of
+    // the progress and the rasterising the rest.
+    ProgressPart inserting(progress, 0.0, 0.7), rasterising(progress, 0.7, 1.0);
     Delaunay dt;
-    dt.insert(input.begin(), input.end());  // spatially sorted range insertion
-    input.clear();
-    input.shrink_to_fit();
+    {
+        std::vector<std::pair<Point, std::uint32_t>> input;
+        input.reserve(pts.size());
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            input.emplace_back(Point(pts[i][0], pts[i][1]), static_cast<std::uint32_t>(i));
+        InsertInBatches(dt, input, progress ? &inserting : nullptr);
+    }
     if (dt.dimension() < 2) ThrowCollinear(pts.size());
 
     std::vector<Tri> tris;
@@ -165,7 +203,7 @@ void GlobalTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
                 bandTris[fill[b]++] = static_cast<std::uint32_t>(t);
     }
     if (!covered) std::fill(g.z.begin(), g.z.end(), kBlank);
-    ParallelRows(nBands, threads, progress, [&](int b0, int b1) {
+    ParallelRows(nBands, threads, progress ? &rasterising : nullptr, [&](int b0, int b1) {
         for (int b = b0; b < b1; ++b) {
             const NodeBlock band{0, g.nCols - 1, b * rowsPerBand,
                                  std::min(g.nRows, (b + 1) * rowsPerBand) - 1};
@@ -369,6 +407,91 @@ Layout LayOut(const std::vector<XYZ>& pts) {
     return l;
 }
 
+// Distance from (x, y) to the boundary of the convex polygon `hull`.
+double DistanceToHull(const std::vector<Point>& hull, double x, double y) {
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0, j = hull.size() - 1; i < hull.size(); j = i++) {
+        const double px = hull[j].x(), py = hull[j].y();
+        const double dx = hull[i].x() - px, dy = hull[i].y() - py;
+        const double len2 = dx * dx + dy * dy;
+        const double t =
+            len2 > 0 ? std::clamp(((x - px) * dx + (y - py) * dy) / len2, 0.0, 1.0) : 0.0;
+        best = std::min(best, std::hypot(x - px - t * dx, y - py - t * dy));
+    }
+    return best;
+}
+
+// Circles reaching over more cells than this are not searched (the caller
+// then takes the slow sure way).
+constexpr std::size_t kMaxCircleCells = 1 << 16;
+
+// Whether the circle through the triangle's corners holds no point of the set,
+// inside or on it, other than the corners. Such a triangle belongs to every
+// Delaunay triangulation of the whole set, whatever subset it was found in.
+// Only the part of the circle inside the convex hull can hold points, so only
+// the cells under that part are searched; the test itself is exact.
+bool CircleEmpty(const Buckets& buckets, const std::vector<Point>& hull, const XYZ& A, const XYZ& B,
+                 const XYZ& C, double slack) {
+    Point a(A[0], A[1]), b(B[0], B[1]), c(C[0], C[1]);
+    const auto turn = CGAL::orientation(a, b, c);
+    if (turn == CGAL::COLLINEAR) return false;
+    if (turn == CGAL::CLOCKWISE) std::swap(b, c);
+    const double ux = b.x() - a.x(), uy = b.y() - a.y(), vx = c.x() - a.x(), vy = c.y() - a.y();
+    const double d = 2 * (ux * vy - uy * vx);
+    const double u2 = ux * ux + uy * uy, v2 = vx * vx + vy * vy;
+    const double ccx = a.x() + (vy * u2 - uy * v2) / d;
+    const double ccy = a.y() + (ux * v2 - vx * u2) / d;
+    const double rad = std::hypot(ccx - a.x(), ccy - a.y()) + slack;
+    if (!std::isfinite(rad)) return false;
+    const Box lens = DiscHullBox(hull, ccx, ccy, rad);
+    if (!(lens.x0 <= lens.x1 && lens.y0 <= lens.y1)) return false;
+    const int i0 = buckets.Col(lens.x0), i1 = buckets.Col(lens.x1);
+    const int j0 = buckets.Row(lens.y0), j1 = buckets.Row(lens.y1);
+    if (static_cast<std::size_t>(i1 - i0 + 1) * static_cast<std::size_t>(j1 - j0 + 1) >
+        kMaxCircleCells)
+        return false;
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i) {
+            const std::size_t cell = static_cast<std::size_t>(j) * buckets.nx + i;
+            for (std::size_t k = buckets.start[cell]; k < buckets.start[cell + 1]; ++k) {
+                const Point p(buckets.sorted[k][0], buckets.sorted[k][1]);
+                if (p == a || p == b || p == c) continue;
+                if (CGAL::side_of_oriented_circle(a, b, c, p) != CGAL::ON_NEGATIVE_SIDE)
+                    return false;
+            }
+        }
+    return true;
+}
+
+// Whether some node of the triangle's bounding box within `blk` is not yet covered
+// and lies inside the triangle (as RasteriseTriangle decides it).
+bool CoversUncoveredNode(const std::vector<XYZ>& pts, const Tri& t, const Grid& g,
+                         const NodeBlock& blk, const std::vector<char>& covered) {
+    const auto& P1 = pts[t[0]];
+    const auto& P2 = pts[t[1]];
+    const auto& P3 = pts[t[2]];
+    const double x1 = P1[0], y1 = P1[1], x2 = P2[0], y2 = P2[1], x3 = P3[0], y3 = P3[1];
+    const double det = (y2 - y3) * (x1 - x3) + (x3 - x2) * (y1 - y3);
+    if (det == 0) return false;
+    int c0, c1, r0, r1;
+    if (!NodeRange(std::min({x1, x2, x3}), std::max({x1, x2, x3}), g.xMin, g.dx(), g.nCols, c0, c1))
+        return false;
+    if (!NodeRange(std::min({y1, y2, y3}), std::max({y1, y2, y3}), g.yMin, g.dy(), g.nRows, r0, r1))
+        return false;
+    c0 = std::max(c0, blk.c0), c1 = std::min(c1, blk.c1);
+    r0 = std::max(r0, blk.r0), r1 = std::min(r1, blk.r1);
+    const double inv = 1.0 / det;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            if (covered[static_cast<std::size_t>(r) * g.nCols + c]) continue;
+            const double x = g.X(c), y = g.Y(r);
+            const double l1 = ((y2 - y3) * (x - x3) + (x3 - x2) * (y - y3)) * inv;
+            const double l2 = ((y3 - y1) * (x - x3) + (x1 - x3) * (y - y3)) * inv;
+            if (l1 >= -kBaryEps && l2 >= -kBaryEps && 1.0 - l1 - l2 >= -kBaryEps) return true;
+        }
+    return false;
+}
+
 // The points counted in square cells over their bounding box. The cells are as
 // wide as a tile's margin after two widenings: gaps that tiles bridge by then
 // (survey lines) cost them little; wider gaps, and sparse parts beside dense
@@ -421,8 +544,7 @@ bool HoleInside(const Layout& l, const CellCounts& c) {
     if (h.size() > 4096) return false;
     auto inside = [&](double x, double y) {  // counter-clockwise hull
         for (std::size_t i = 0, j = h.size() - 1; i < h.size(); j = i++)
-            if ((h[i].x() - h[j].x()) * (y - h[j].y()) - (h[i].y() - h[j].y()) * (x - h[j].x()) <
-                0)
+            if ((h[i].x() - h[j].x()) * (y - h[j].y()) - (h[i].y() - h[j].y()) * (x - h[j].x()) < 0)
                 return false;
         return true;
     };
@@ -441,6 +563,74 @@ bool HoleInside(const Layout& l, const CellCounts& c) {
 TileAssessment Assess(const Layout& layout, const std::vector<XYZ>& pts) {
     const CellCounts counts = CountCells(layout, pts);
     return {Crowding(layout, counts, pts.size()), HoleInside(layout, counts)};
+}
+
+// The nodes inside the hull that the tiles left uncovered, from one
+// triangulation of the points within `band` of the hull's boundary and near
+// those nodes. The long thin triangles along the hull's edges have their
+// corners there. Of that triangulation only triangles whose circle holds no
+// other point of the whole set are used: they are triangles of the
+// triangulation of all points. Returns whether every such node got covered.
+bool CoverAlongHull(const Buckets& buckets, const std::vector<Point>& hull,
+                    const std::vector<std::pair<double, double>>& hullRows, double band,
+                    double slack, Grid& g, std::vector<char>& covered) {
+    std::vector<std::pair<double, double>> left;
+    for (int r = 0; r < g.nRows; ++r) {
+        const auto [lo, hi] = hullRows[r];
+        for (int c = 0; c < g.nCols; ++c) {
+            const double x = g.X(c);
+            if (x >= lo && x <= hi && !covered[static_cast<std::size_t>(r) * g.nCols + c])
+                left.emplace_back(x, g.Y(r));
+        }
+    }
+    if (left.empty()) return true;
+
+    // The cells to take points from.
+    const double cell = 1.0 / buckets.inv, reach = band + cell;  // cell centre to any of it
+    std::vector<char> take(static_cast<std::size_t>(buckets.nx) * buckets.ny, 0);
+    auto mark = [&](double x0, double x1, double y0, double y1, auto&& near) {
+        for (int j = buckets.Row(y0); j <= buckets.Row(y1); ++j)
+            for (int i = buckets.Col(x0); i <= buckets.Col(x1); ++i)
+                if (near(buckets.x0 + (i + 0.5) * cell, buckets.y0 + (j + 0.5) * cell))
+                    take[static_cast<std::size_t>(j) * buckets.nx + i] = 1;
+    };
+    for (std::size_t i = 0, j = hull.size() - 1; i < hull.size(); j = i++) {
+        const std::vector<Point> edge{hull[j], hull[i]};
+        mark(std::min(hull[i].x(), hull[j].x()) - reach, std::max(hull[i].x(), hull[j].x()) + reach,
+             std::min(hull[i].y(), hull[j].y()) - reach, std::max(hull[i].y(), hull[j].y()) + reach,
+             [&](double x, double y) { return DistanceToHull(edge, x, y) <= reach; });
+    }
+    for (const auto& [x, y] : left)
+        mark(x - band, x + band, y - band, y + band, [](double, double) { return true; });
+    std::vector<std::pair<Point, std::uint32_t>> local;
+    for (std::size_t c = 0; c < take.size(); ++c)
+        if (take[c])
+            for (std::size_t k = buckets.start[c]; k < buckets.start[c + 1]; ++k)
+                local.emplace_back(Point(buckets.sorted[k][0], buckets.sorted[k][1]),
+                                   static_cast<std::uint32_t>(k));
+    // Near most of the points this would cost about as much as all of them.
+    if (local.size() < 3 || local.size() > buckets.sorted.size() / 2) return false;
+
+    Delaunay dt;
+    dt.insert(local.begin(), local.end());
+    if (dt.dimension() < 2) return false;
+    const NodeBlock all{0, g.nCols - 1, 0, g.nRows - 1};
+    const auto& pts = buckets.sorted;
+    for (auto f = dt.finite_faces_begin(); f != dt.finite_faces_end(); ++f) {
+        const Tri t{f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()};
+        if (CoversUncoveredNode(pts, t, g, all, covered) &&
+            CircleEmpty(buckets, hull, pts[t[0]], pts[t[1]], pts[t[2]], slack))
+            RasteriseTriangle(pts, t, g, all, &covered);
+    }
+    for (int r = 0; r < g.nRows; ++r) {
+        const auto [lo, hi] = hullRows[r];
+        for (int c = 0; c < g.nCols; ++c) {
+            const double x = g.X(c);
+            if (x >= lo && x <= hi && !covered[static_cast<std::size_t>(r) * g.nCols + c])
+                return false;
+        }
+    }
+    return true;
 }
 
 void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::size_t tilePoints,
@@ -472,6 +662,7 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     // The hull test costs a pass over the hull's vertices; skip it for hulls
     // of very many vertices (points on a circle), at the price of retries.
     const bool refineWithHull = hull.size() <= 4096;
+    const double hullBand = 2 * margin0;
 
     std::fill(g.z.begin(), g.z.end(), kBlank);
     std::vector<char> covered(g.z.size(), 0);
@@ -540,27 +731,42 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                                 // hull have huge circles that are mostly outside it.
                                 if (!refineWithHull) continue;
                                 const Box lens = DiscHullBox(hull, ccx, ccy, rad);
-                                if (outside(lens.x0, lens.x1, lens.y0, lens.y1)) continue;
+                                // Where even that part reaches beyond the tile's
+                                // points, the circle is searched among all points.
+                                if (outside(lens.x0, lens.x1, lens.y0, lens.y1) &&
+                                    !(CoversUncoveredNode(near, t, g, blk, covered) &&
+                                      CircleEmpty(buckets, hull, near[t[0]], near[t[1]], near[t[2]],
+                                                  slack)))
+                                    continue;
                             }
                         }
                         RasteriseTriangle(near, t, g, blk, &covered);
                     }
                 }
                 if (complete) break;
-                bool unresolved = false;
+                // Uncovered nodes near the hull lie under long thin triangles
+                // along its edges, which a wider margin rarely takes in: they are
+                // left to the pass along the hull. Others make the margin grow.
+                bool unresolved = false, nearHull = false;
                 for (int r = blk.r0; r <= blk.r1 && !unresolved; ++r) {
                     const auto [lo, hi] = hullRows[r];
                     if (lo > hi) continue;
                     for (int c = blk.c0; c <= blk.c1; ++c) {
                         const double x = g.X(c);
-                        if (x >= lo && x <= hi &&
-                            !covered[static_cast<std::size_t>(r) * g.nCols + c]) {
-                            unresolved = true;
-                            break;
+                        if (x < lo || x > hi || covered[static_cast<std::size_t>(r) * g.nCols + c])
+                            continue;
+                        if (refineWithHull && DistanceToHull(hull, x, g.Y(r)) <= hullBand) {
+                            nearHull = true;
+                            continue;
                         }
+                        unresolved = true;
+                        break;
                     }
                 }
-                if (!unresolved) break;
+                if (!unresolved) {
+                    if (nearHull) leftovers = true;
+                    break;
+                }
                 if (widening == kMaxWidenings) {
                     leftovers = true;
                     break;
@@ -570,8 +776,11 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     });
     // Nodes under triangles wider than the widest margin (a gap in the data):
     // from one triangulation of all points, rather than tiles grown ever wider
-    // that each triangulate most of the points again.
-    if (leftovers) GlobalTriangulation(pts, g, threads, &covered, progress);
+    // that each triangulate most of the points again. Those along the hull
+    // first from the points near it.
+    if (leftovers && !(refineWithHull &&
+                       CoverAlongHull(buckets, hull, hullRows, hullBand, 1e-9 * span, g, covered)))
+        GlobalTriangulation(pts, g, threads, &covered, progress);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "engine/gridding/griddata.h"
 #include "engine/gridding/gridding_detail.h"
+#include "support/recording_progress.h"
 
 using namespace orv::engine;
 
@@ -232,6 +233,42 @@ TEST(GriddingTriangulation, TilesAgreeWithOneTriangulation) {
     }
 }
 
+TEST(GriddingTriangulation, EvenlySpreadTilesCoverTheHullWithoutTheWholeTriangulation) {
+    // Evenly spread points, nodes up to the data's edges: the long thin triangles
+    // along the hull's edges reach beyond the tiles. They must still get the
+    // values of one triangulation of all points, without triangulating all the
+    // points again after the tiles (that pass would report from 0 on its own
+    // scale after the tiles' reports).
+    auto surface = [](double x, double y) { return std::sin(0.7 * x) * std::cos(0.4 * y); };
+    for (const std::uint64_t seed : {31u, 32u, 33u}) {
+        SCOPED_TRACE(seed);
+        Scatter rng{seed};
+        std::vector<XYZ> pts;
+        for (int i = 0; i < 60000; ++i) {
+            const double x = 10 * rng.Next(), y = 6 * rng.Next();
+            pts.push_back({x, y, surface(x, y)});
+        }
+        ASSERT_TRUE(detail::AssessTiles(pts).TilesPay());
+        Grid whole(401, 241, 0, 10, 0, 6), tiled = whole;
+        detail::GridTriangulation(pts, whole, 3, 0);
+        orv::test::RecordingProgress progress;
+        detail::GridTriangulation(pts, tiled, 3, 4096, detail::TileChoice::WhereTheyPay, &progress);
+        int filled = 0, nearEdge = 0;
+        for (int r = 0; r < whole.nRows; ++r)
+            for (int c = 0; c < whole.nCols; ++c) {
+                const std::size_t i = static_cast<std::size_t>(r) * whole.nCols + c;
+                ASSERT_EQ(IsBlank(whole.z[i]), IsBlank(tiled.z[i])) << c << "," << r;
+                if (IsBlank(whole.z[i])) continue;
+                ++filled;
+                if (r < 2 || c < 2 || r >= whole.nRows - 2 || c >= whole.nCols - 2) ++nearEdge;
+                ASSERT_NEAR(whole.z[i], tiled.z[i], 1e-9) << c << "," << r;
+            }
+        EXPECT_GT(filled, 90000);
+        EXPECT_GT(nearEdge, 1000);
+        EXPECT_TRUE(progress.InOrder());
+    }
+}
+
 TEST(GriddingTriangulation, TilesOnlyForPointsSpreadOverTheirHull) {
     // Tiles are chosen by the points' crowding: evenly spread clouds (a square, a
     // thin band) are tiled; clusters and patches that leave much of the hull
@@ -253,8 +290,12 @@ TEST(GriddingTriangulation, TilesOnlyForPointsSpreadOverTheirHull) {
         {"clusters", [](int i, double u, double) { return (i % 5) * 2 + 0.3 * u; },
          [](int i, double, double v) { return (i % 3) * 4 + 0.3 * v; }, false},
         {"square with a hole",
-         [](int i, double u, double) { return i % 84 < 60 ? 10 * u : i % 84 < 72 ? 3 * u : 7 + 3 * u; },
-         [](int i, double, double v) { return i % 84 < 30 ? 3 * v : i % 84 < 60 ? 7 + 3 * v : 3 + 4 * v; },
+         [](int i, double u, double) {
+             return i % 84 < 60 ? 10 * u : i % 84 < 72 ? 3 * u : 7 + 3 * u;
+         },
+         [](int i, double, double v) {
+             return i % 84 < 30 ? 3 * v : i % 84 < 60 ? 7 + 3 * v : 3 + 4 * v;
+         },
          false},
     };
     for (const auto& c : cases) {
@@ -305,11 +346,15 @@ TEST(GriddingTriangulation, TiledLatticeFillsEveryNode) {
     for (int j = 0; j <= 150; ++j)
         for (int i = 0; i <= 200; ++i)
             pts.push_back({0.1 * i, 0.1 * j, p(0.1 * i, 0.1 * j)});
-    Grid g(201, 151, 0, 20, 0, 15);
-    detail::GridTriangulation(pts, g, 4, 2000, detail::TileChoice::Always);
-    for (int r = 0; r < g.nRows; ++r)
-        for (int c = 0; c < g.nCols; ++c)
-            ASSERT_NEAR(g.at(c, r), p(g.X(c), g.Y(r)), 1e-9) << c << "," << r;
+    // Whole, the points go in over several batches.
+    for (const std::size_t tilePoints : {std::size_t{2000}, std::size_t{0}}) {
+        SCOPED_TRACE(tilePoints);
+        Grid g(201, 151, 0, 20, 0, 15);
+        detail::GridTriangulation(pts, g, 4, tilePoints, detail::TileChoice::Always);
+        for (int r = 0; r < g.nRows; ++r)
+            for (int c = 0; c < g.nCols; ++c)
+                ASSERT_NEAR(g.at(c, r), p(g.X(c), g.Y(r)), 1e-9) << c << "," << r;
+    }
 }
 
 TEST(GriddingNearest, SearchRadiusBlanksFarNodes) {

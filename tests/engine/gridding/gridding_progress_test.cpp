@@ -2,6 +2,7 @@
 // from the calling thread, and a stop that ends every method.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -93,6 +94,29 @@ TEST(GriddingProgress, AStopEndsEveryMethod) {
         EXPECT_EQ(progress.reports.size(), 2u);
         EXPECT_LT(progress.reports.back().first, progress.reports.back().second);
     }
+}
+
+// One triangulation of many points reports while the points go in, and a stop
+// asked for then ends it before any node is written.
+TEST(GriddingProgress, TriangulationStopsWhileInsertingPoints) {
+    const auto pts = Wavy(100000);
+    Grid g(121, 81, 0, 10, 0, 6);
+    std::fill(g.z.begin(), g.z.end(), 7.0);
+    RecordingProgress watched;
+    Grid done = g;
+    detail::GridTriangulation(pts, done, 2, 0, detail::TileChoice::Always, &watched);
+    EXPECT_TRUE(watched.InOrder());
+    // Several reports before the rows are rasterised (the last 30 %).
+    const auto& r = watched.reports;
+    const auto inserting = std::count_if(r.begin(), r.end(), [](const auto& rep) {
+        return rep.first > 0 && rep.first < rep.second * 7 / 10;
+    });
+    EXPECT_GE(inserting, 4);
+    RecordingProgress stop(3);
+    EXPECT_THROW(detail::GridTriangulation(pts, g, 2, 0, detail::TileChoice::Always, &stop),
+                 OperationCancelled);
+    EXPECT_EQ(stop.reports.size(), 3u);
+    EXPECT_TRUE(std::all_of(g.z.begin(), g.z.end(), [](double z) { return z == 7.0; }));
 }
 
 // Triangulation in tiles reports the tiles and stops between them; with one
