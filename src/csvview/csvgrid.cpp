@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "platform/core/errors.h"
 #include "platform/core/memory.h"
@@ -300,23 +301,47 @@ CSVBounds FindCSVBounds(std::vector<XYZPoint>& points, bool originalModelFile) {
 }
 
 CSVSpacing FindCSVSpacing(const std::vector<XYZPoint>& points) {
-    CSVSpacing s;
-    // A step equal to the one before it cannot change the spacing found so far (it was
-    // weighed already, and a spacing it set is its own), so only new steps are weighed.
-    double lastDx = 0, lastDy = 0;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const double dx = std::fabs(points[i].x - points[i - 1].x);
-        const double dy = std::fabs(points[i].y - points[i - 1].y);
-        // The step at 6 decimals decides; the spacing keeps it at 10.
-        if (dx != lastDx) {
-            const double dx6 = RoundHalfEven(dx, 6);
-            if (dx6 > 0 && dx6 < s.XInt) s.XInt = RoundHalfEven(dx, 10);
-            lastDx = dx;
+    // The steps are taken in blocks. A spacing changes only at a step whose 6-decimal
+    // value lies below it, so a block whose least such step is not below the spacing
+    // found so far leaves it as it is. The least step of every block is found many
+    // blocks at a time; the blocks are then weighed in file order, and only a block
+    // that may change the spacing is gone through step by step.
+    constexpr std::size_t kBlock = 1 << 14;
+    const std::size_t steps = points.empty() ? 0 : points.size() - 1;
+    const std::size_t blocks = (steps + kBlock - 1) / kBlock;
+    auto step = [&](std::size_t i) {  // the step into point i + 1
+        return std::pair{std::fabs(points[i + 1].x - points[i].x),
+                         std::fabs(points[i + 1].y - points[i].y)};
+    };
+    auto positive = [](double d6) { return d6 > 0 ? d6 : kNoSpacing; };
+    std::vector<std::pair<double, double>> leastOf(blocks);
+    parallel_for(blocks, [&](std::size_t b) {
+        double x = kNoSpacing, y = kNoSpacing;
+        const std::size_t end = std::min(steps, (b + 1) * kBlock);
+        for (std::size_t i = b * kBlock; i < end; ++i) {
+            const auto [dx, dy] = step(i);
+            x = std::min(x, positive(RoundHalfEven(dx, 6)));
+            y = std::min(y, positive(RoundHalfEven(dy, 6)));
         }
-        if (dy != lastDy) {
-            const double dy6 = RoundHalfEven(dy, 6);
-            if (dy6 > 0 && dy6 < s.YInt) s.YInt = RoundHalfEven(dy, 10);
-            lastDy = dy;
+        leastOf[b] = {x, y};
+    });
+
+    CSVSpacing s;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const bool xMay = leastOf[b].first < s.XInt, yMay = leastOf[b].second < s.YInt;
+        if (!xMay && !yMay) continue;
+        const std::size_t end = std::min(steps, (b + 1) * kBlock);
+        for (std::size_t i = b * kBlock; i < end; ++i) {
+            const auto [dx, dy] = step(i);
+            // The step at 6 decimals decides; the spacing keeps it at 10.
+            if (xMay) {
+                const double dx6 = RoundHalfEven(dx, 6);
+                if (dx6 > 0 && dx6 < s.XInt) s.XInt = RoundHalfEven(dx, 10);
+            }
+            if (yMay) {
+                const double dy6 = RoundHalfEven(dy, 6);
+                if (dy6 > 0 && dy6 < s.YInt) s.YInt = RoundHalfEven(dy, 10);
+            }
         }
     }
     return s;
@@ -375,31 +400,56 @@ CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing,
 XYZMatrix GridPoints(const std::vector<XYZPoint>& points, const CSVSpacing& spacing,
                      const CSVGridGeometry& g, std::int64_t* skipped) {
     XYZMatrix grid(g.ReadXLines, g.ReadYLines);
-    std::int64_t outside = 0;
-    for (const auto& p : points) {
-        const double c = RoundHalfEven((p.x - g.GridXStart) / spacing.XInt) + 1;
-        const double r = RoundHalfEven((p.y - g.GridYStart) / spacing.YInt) + 1;
-        if (!(c >= 1 && c <= g.ReadXLines && r >= 1 && r <= g.ReadYLines)) {
-            ++outside;
-            continue;
-        }
-        grid(static_cast<int>(c), static_cast<int>(r)) = p;
-    }
-    // Rows are independent here: many at a time.
+    auto emptyCell = [&](int c, int r) {
+        return XYZPoint{g.GridXStart + spacing.XInt * (c - 1),
+                        g.GridYStart + spacing.YInt * (r - 1), kEmptyZ};
+    };
+    // Every cell starts empty; rows are independent, many at a time.
     parallel_for(
         static_cast<std::size_t>(g.ReadYLines),
         [&](std::size_t row) {
             const int r = static_cast<int>(row) + 1;
-            for (int c = 1; c <= g.ReadXLines; ++c) {
-                XYZPoint& cell = grid(c, r);
-                if (cell.x == 0 && cell.y == 0 && cell.z == 0) {
-                    cell.x = g.GridXStart + spacing.XInt * (c - 1);
-                    cell.y = g.GridYStart + spacing.YInt * (r - 1);
-                    cell.z = kEmptyZ;
-                }
-            }
+            for (int c = 1; c <= g.ReadXLines; ++c)
+                grid(c, r) = emptyCell(c, r);
         },
         64);
+
+    // The cell of each point (its index in the cells, or -1 outside the grid), many
+    // points at a time: the rounding is the costly part of placing a point.
+    constexpr std::ptrdiff_t kOutside = -1;
+    std::vector<std::ptrdiff_t> cellOf(points.size());
+    constexpr std::size_t kBlock = 1 << 14;
+    parallel_for((points.size() + kBlock - 1) / kBlock, [&](std::size_t block) {
+        const std::size_t end = std::min(points.size(), (block + 1) * kBlock);
+        for (std::size_t i = block * kBlock; i < end; ++i) {
+            const XYZPoint& p = points[i];
+            const double c = RoundHalfEven((p.x - g.GridXStart) / spacing.XInt) + 1;
+            const double r = RoundHalfEven((p.y - g.GridYStart) / spacing.YInt) + 1;
+            cellOf[i] = c >= 1 && c <= g.ReadXLines && r >= 1 && r <= g.ReadYLines
+                            ? static_cast<std::ptrdiff_t>(r - 1) * g.ReadXLines +
+                                  static_cast<std::ptrdiff_t>(c - 1)
+                            : kOutside;
+        }
+    });
+
+    // In file order, so that a later point in a cell replaces an earlier one. A point
+    // (0, 0, 0) leaves its cell empty, as if nothing had been placed there.
+    std::int64_t outside = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::ptrdiff_t at = cellOf[i];
+        if (at == kOutside) {
+            ++outside;
+            continue;
+        }
+        const XYZPoint& p = points[i];
+        if (p.x == 0 && p.y == 0 && p.z == 0) {
+            grid.cells[static_cast<std::size_t>(at)] =
+                emptyCell(static_cast<int>(at % g.ReadXLines) + 1,
+                          static_cast<int>(at / g.ReadXLines) + 1);
+        } else {
+            grid.cells[static_cast<std::size_t>(at)] = p;
+        }
+    }
     if (skipped) *skipped = outside;
     return grid;
 }

@@ -206,42 +206,13 @@ std::string PrintedForm(double value) {
     return StrForm(value) + " ";
 }
 
-namespace {
-// Rounds `value` to `decimals` places without building its decimal digits, when that
-// provably gives what the exact path gives; nullopt when it cannot be sure.
-//
-// With D the shortest decimal text of `value` and s the computed value * 10^n, D * 10^n
-// lies within 2^-52 |s| (1 + tiny) of s: half an ulp of `value` scaled, plus the
-// product's own rounding. The exact path rounds D * 10^n to the whole number k nearest
-// to it, halves to even. When s is farther than that (with room to spare) from every
-// half, D * 10^n has the same nearest whole number as s. The result k / 10^n is then
-// the double nearest to the decimal k * 10^-n, as the exact path's conversion gives,
-// because k and 10^n are exact doubles and the division is correctly rounded.
-std::optional<double> RoundHalfEvenQuick(double value, int decimals) {
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (decimals < 0 || decimals > 22) return std::nullopt;
-    const double scale = kPow10[decimals];
-    const double s = value * scale;
-    if (!(std::fabs(s) < 0x1p40)) return std::nullopt;
-    const double whole = std::floor(s);
-    const double frac = s - whole;  // within 2^-53 of the true fraction
-    const double margin = std::fabs(s) * 0x1p-50 + 0x1p-50;
-    if (std::fabs(frac - 0.5) <= margin) return std::nullopt;  // near a half: be exact
-    const double k = frac < 0.5 ? whole : whole + 1;
-    if (k == 0) return 0.0;  // the exact path gives +0 for every value rounded away
-    return k / scale;
+namespace detail {
+double RoundHalfEvenExact(double value, int decimals) {
+    Decimal d = ToDecimal(value);
+    RoundDecimal(d, decimals, HalfRule::ToEven);
+    return FromDecimal(d);
 }
-}  // namespace
-
-double RoundHalfEven(double value, int decimals) {
-    if (!std::isfinite(value) || value == 0) return value;
-    if (const std::optional<double> quick = RoundHalfEvenQuick(value, decimals)) return *quick;
-    detail::Decimal d = detail::ToDecimal(value);
-    detail::RoundDecimal(d, decimals, detail::HalfRule::ToEven);
-    return detail::FromDecimal(d);
-}
+}  // namespace detail
 
 std::int64_t CLngHalfEven(double value) {
     // The largest double below 2^63 is the last one that converts safely.

@@ -1,6 +1,7 @@
 #pragma once
 // Number text: the leading-number rule, the number-to-text forms, rounding and
 // digit patterns. Every form uses "." as the decimal point, whatever the locale.
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,48 @@ std::string PrintedForm(double value);
 // decimal text), not on its binary neighbour: 2.675 and 0.285 are halves, so
 // (2.675, 2) == 2.68 and (0.285, 2) == 0.28. Negative `decimals` round before the point.
 double RoundHalfEven(double value, int decimals = 0);
+
+namespace detail {
+// The exact path of RoundHalfEven: rounds the shortest decimal digits of `value`.
+double RoundHalfEvenExact(double value, int decimals);
+
+// Rounds `value` to `decimals` places without building its decimal digits, when that
+// provably gives what the exact path gives; false when it cannot be sure. Kept here so
+// that loops rounding every point compile it in place.
+//
+// With D the shortest decimal text of `value` and s the computed value * 10^n, D * 10^n
+// lies within 2^-52 |s| (1 + tiny) of s: half an ulp of `value` scaled, plus the
+// product's own rounding. The exact path rounds D * 10^n to the whole number k nearest
+// to it, halves to even. When s is farther than that (with room to spare) from every
+// half, D * 10^n has the same nearest whole number as s. The result k / 10^n is then
+// the double nearest to the decimal k * 10^-n, as the exact path's conversion gives,
+// because k and 10^n are exact doubles and the division is correctly rounded.
+inline bool RoundHalfEvenQuick(double value, int decimals, double& rounded) {
+    constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (decimals < 0 || decimals > 22) return false;
+    const double scale = kPow10[decimals];
+    const double s = value * scale;
+    if (!(std::fabs(s) < 0x1p40)) return false;
+    // floor(s), without a call: s converts to a whole number exactly below 2^40.
+    double whole = static_cast<double>(static_cast<std::int64_t>(s));
+    if (whole > s) whole -= 1;
+    const double frac = s - whole;  // within 2^-53 of the true fraction
+    const double margin = std::fabs(s) * 0x1p-50 + 0x1p-50;
+    if (std::fabs(frac - 0.5) <= margin) return false;  // near a half: be exact
+    const double k = frac < 0.5 ? whole : whole + 1;
+    rounded = k == 0 ? 0.0 : k / scale;  // the exact path gives +0 for every value rounded away
+    return true;
+}
+}  // namespace detail
+
+inline double RoundHalfEven(double value, int decimals) {
+    if (!std::isfinite(value) || value == 0) return value;
+    double rounded;
+    if (detail::RoundHalfEvenQuick(value, decimals, rounded)) return rounded;
+    return detail::RoundHalfEvenExact(value, decimals);
+}
 // Conversion of a real number to a whole number, halves to even. Throws
 // std::range_error for NaN or a value beyond the 64-bit range.
 std::int64_t CLngHalfEven(double value);

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include <filesystem>
 #include <sstream>
 
 #include "csvview/csvgrid.h"
 #include "platform/core/errors.h"
+#include "shared/numtext.h"
 #include "support/tempdir.h"
 
 namespace orv {
@@ -135,6 +139,81 @@ TEST(CSVGridRead, ZeroPointIsEmptyAndOutsidePointsAreCounted) {
     EXPECT_EQ(m.Grid(2, 2).x, 0);
     EXPECT_EQ(m.Grid(2, 2).y, 0);
     EXPECT_EQ(m.Grid(3, 2).z, 2);
+}
+
+// Spacing and placement go through long lists in blocks, many at a time; they must
+// give bit for bit what weighing one step and placing one point at a time in file order
+// gives. The list mixes scan order with jumps back, steps that undercut the spacing
+// only late in the list and only at 6 decimals, revisited cells and (0, 0, 0) points.
+TEST(CSVGridRead, LongListsGiveWhatOnePointAtATimeGives) {
+    auto plainSpacing = [](const std::vector<XYZPoint>& pts) {
+        CSVSpacing s;
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            const double dx = std::fabs(pts[i].x - pts[i - 1].x);
+            const double dy = std::fabs(pts[i].y - pts[i - 1].y);
+            if (const double d6 = RoundHalfEven(dx, 6); d6 > 0 && d6 < s.XInt)
+                s.XInt = RoundHalfEven(dx, 10);
+            if (const double d6 = RoundHalfEven(dy, 6); d6 > 0 && d6 < s.YInt)
+                s.YInt = RoundHalfEven(dy, 10);
+        }
+        return s;
+    };
+    std::vector<XYZPoint> pts;
+    std::uint64_t seed = 12345;
+    auto next = [&] {  // a small fixed random sequence
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    for (int j = 0; j < 300; ++j)
+        for (int i = 0; i < 300; ++i)
+            pts.push_back({i * 0.05 + (j > 200 ? 0.0000004 : 0), j * 0.05, 1 + next()});
+    // Late in the list: a step that undercuts 0.05 only at 6 decimals, then a shorter one.
+    pts.push_back({3.0, 3.0, 7});
+    pts.push_back({3.05000045, 3.0, 8});
+    pts.push_back({4.0, 3.0, 9});
+    pts.push_back({4.0499996, 3.0000001, 10});
+    for (int k = 0; k < 40000; ++k) {  // jumps back over the whole grid
+        const double x = std::floor(next() * 300) * 0.05 + (next() - 0.5) * 0.05;
+        const double y = std::floor(next() * 300) * 0.05;
+        pts.push_back(k % 97 == 0 ? XYZPoint{0, 0, 0} : XYZPoint{x, y, 2 + next()});
+    }
+    const CSVSpacing want = plainSpacing(pts);
+    const CSVSpacing got = FindCSVSpacing(pts);
+    EXPECT_EQ(got.XInt, want.XInt);
+    EXPECT_EQ(got.YInt, want.YInt);
+    EXPECT_LT(want.XInt, 0.05);  // the late steps did change it
+
+    for (const CSVSpacing& s : {got, CSVSpacing{0.05, 0.05}}) {
+        CSVGridGeometry g;
+        g.GridXStart = g.GridYStart = -0.05;
+        g.ReadXLines = g.ReadYLines = 280;  // some points fall outside
+        std::int64_t outside = 0, wantOutside = 0;
+        const XYZMatrix m = GridPoints(pts, s, g, &outside);
+        XYZMatrix plain(g.ReadXLines, g.ReadYLines);
+        for (const XYZPoint& p : pts) {
+            const double c = RoundHalfEven((p.x - g.GridXStart) / s.XInt) + 1;
+            const double r = RoundHalfEven((p.y - g.GridYStart) / s.YInt) + 1;
+            if (c >= 1 && c <= g.ReadXLines && r >= 1 && r <= g.ReadYLines)
+                plain(static_cast<int>(c), static_cast<int>(r)) = p;
+            else
+                ++wantOutside;
+        }
+        int differ = 0;
+        for (int r = 1; r <= g.ReadYLines; ++r)
+            for (int c = 1; c <= g.ReadXLines; ++c) {
+                XYZPoint want = plain(c, r);
+                if (want.x == 0 && want.y == 0 && want.z == 0)
+                    want = {g.GridXStart + s.XInt * (c - 1), g.GridYStart + s.YInt * (r - 1),
+                            kEmptyZ};
+                const XYZPoint& cell = m(c, r);
+                if (std::memcmp(&cell, &want, sizeof want) != 0 && ++differ <= 3)
+                    ADD_FAILURE() << "cell " << c << ", " << r << ": z " << cell.z
+                                  << " instead of " << want.z;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(outside, wantOutside);
+        EXPECT_GT(outside, 0);
+    }
 }
 
 TEST(CSVGridBounds, BlanksTinyNegativesAndOriginalModelFile) {
