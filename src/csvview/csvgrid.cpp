@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -415,40 +416,69 @@ XYZMatrix GridPoints(const std::vector<XYZPoint>& points, const CSVSpacing& spac
         64);
 
     // The cell of each point (its index in the cells, or -1 outside the grid), many
-    // points at a time: the rounding is the costly part of placing a point.
+    // points at a time: the rounding is the costly part of placing a point. Each block
+    // of points notes the lowest and highest cell it reaches.
     constexpr std::ptrdiff_t kOutside = -1;
     std::vector<std::ptrdiff_t> cellOf(points.size());
     constexpr std::size_t kBlock = 1 << 14;
-    parallel_for((points.size() + kBlock - 1) / kBlock, [&](std::size_t block) {
+    const std::size_t blocks = (points.size() + kBlock - 1) / kBlock;
+    struct Reach {
+        std::ptrdiff_t lowest = PTRDIFF_MAX, highest = -1;
+        std::int64_t outside = 0;
+    };
+    std::vector<Reach> reach(blocks);
+    parallel_for(blocks, [&](std::size_t block) {
+        Reach& b = reach[block];
         const std::size_t end = std::min(points.size(), (block + 1) * kBlock);
         for (std::size_t i = block * kBlock; i < end; ++i) {
             const XYZPoint& p = points[i];
             const double c = RoundHalfEven((p.x - g.GridXStart) / spacing.XInt) + 1;
             const double r = RoundHalfEven((p.y - g.GridYStart) / spacing.YInt) + 1;
-            cellOf[i] = c >= 1 && c <= g.ReadXLines && r >= 1 && r <= g.ReadYLines
-                            ? static_cast<std::ptrdiff_t>(r - 1) * g.ReadXLines +
-                                  static_cast<std::ptrdiff_t>(c - 1)
-                            : kOutside;
+            if (c >= 1 && c <= g.ReadXLines && r >= 1 && r <= g.ReadYLines) {
+                cellOf[i] = static_cast<std::ptrdiff_t>(r - 1) * g.ReadXLines +
+                            static_cast<std::ptrdiff_t>(c - 1);
+                b.lowest = std::min(b.lowest, cellOf[i]);
+                b.highest = std::max(b.highest, cellOf[i]);
+            } else {
+                cellOf[i] = kOutside;
+                ++b.outside;
+            }
         }
     });
 
-    // In file order, so that a later point in a cell replaces an earlier one. A point
-    // (0, 0, 0) leaves its cell empty, as if nothing had been placed there.
-    std::int64_t outside = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const std::ptrdiff_t at = cellOf[i];
-        if (at == kOutside) {
-            ++outside;
-            continue;
-        }
-        const XYZPoint& p = points[i];
-        if (p.x == 0 && p.y == 0 && p.z == 0) {
+    // A later point in a cell replaces an earlier one, and a point (0, 0, 0) leaves its
+    // cell empty, as if nothing had been placed there.
+    auto place = [&](std::size_t block) {
+        const std::size_t end = std::min(points.size(), (block + 1) * kBlock);
+        for (std::size_t i = block * kBlock; i < end; ++i) {
+            const std::ptrdiff_t at = cellOf[i];
+            if (at == kOutside) continue;
+            const XYZPoint& p = points[i];
             grid.cells[static_cast<std::size_t>(at)] =
-                emptyCell(static_cast<int>(at % g.ReadXLines) + 1,
-                          static_cast<int>(at / g.ReadXLines) + 1);
-        } else {
-            grid.cells[static_cast<std::size_t>(at)] = p;
+                p.x == 0 && p.y == 0 && p.z == 0
+                    ? emptyCell(static_cast<int>(at % g.ReadXLines) + 1,
+                                static_cast<int>(at / g.ReadXLines) + 1)
+                    : p;
         }
+    };
+    // When no two blocks reach the same cells (a list in scan order, say) the order of
+    // the blocks does not matter and they are placed many at a time; otherwise one
+    // after another in file order.
+    std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> ranges;
+    std::int64_t outside = 0;
+    for (const Reach& b : reach) {
+        outside += b.outside;
+        if (b.highest >= 0) ranges.emplace_back(b.lowest, b.highest);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    bool apart = true;
+    for (std::size_t k = 1; k < ranges.size(); ++k)
+        apart = apart && ranges[k].first > ranges[k - 1].second;
+    if (apart) {
+        parallel_for(blocks, place);
+    } else {
+        for (std::size_t block = 0; block < blocks; ++block)
+            place(block);
     }
     if (skipped) *skipped = outside;
     return grid;

@@ -183,7 +183,7 @@ TEST(CSVGridRead, LongListsGiveWhatOnePointAtATimeGives) {
     EXPECT_EQ(got.YInt, want.YInt);
     EXPECT_LT(want.XInt, 0.05);  // the late steps did change it
 
-    for (const CSVSpacing& s : {got, CSVSpacing{0.05, 0.05}}) {
+    auto samePlacement = [](const std::vector<XYZPoint>& pts, const CSVSpacing& s) {
         CSVGridGeometry g;
         g.GridXStart = g.GridYStart = -0.05;
         g.ReadXLines = g.ReadYLines = 280;  // some points fall outside
@@ -213,7 +213,15 @@ TEST(CSVGridRead, LongListsGiveWhatOnePointAtATimeGives) {
         EXPECT_EQ(differ, 0);
         EXPECT_EQ(outside, wantOutside);
         EXPECT_GT(outside, 0);
-    }
+    };
+    // The whole list, and its scan-ordered start alone (whose blocks reach cells apart),
+    // with a point that replaces the one before it in a cell and a (0, 0, 0) point.
+    std::vector<XYZPoint> scan(pts.begin(), pts.begin() + 90000);
+    scan[50000] = {scan[49999].x + 0.001, scan[49999].y, 5};
+    scan[3] = {0, 0, 0};  // in the cell of the first point: it becomes empty
+    for (const CSVSpacing& s : {got, CSVSpacing{0.05, 0.05}})
+        samePlacement(pts, s);
+    samePlacement(scan, {0.05, 0.05});
 }
 
 TEST(CSVGridBounds, BlanksTinyNegativesAndOriginalModelFile) {
