@@ -314,17 +314,29 @@ CSVSpacing FindCSVSpacing(const std::vector<XYZPoint>& points) {
         return std::pair{std::fabs(points[i + 1].x - points[i].x),
                          std::fabs(points[i + 1].y - points[i].y)};
     };
+    // Rounding never changes the order of two steps, so the least 6-decimal step of a
+    // block is the rounded least step among those that round above 0. A step of at
+    // least kSure does; a shorter one is rounded on its own (a rare case).
+    constexpr double kSure = 6e-7;
     auto positive = [](double d6) { return d6 > 0 ? d6 : kNoSpacing; };
     std::vector<std::pair<double, double>> leastOf(blocks);
     parallel_for(blocks, [&](std::size_t b) {
-        double x = kNoSpacing, y = kNoSpacing;
+        double x = kNoSpacing, y = kNoSpacing, shortX = kNoSpacing, shortY = kNoSpacing;
         const std::size_t end = std::min(steps, (b + 1) * kBlock);
         for (std::size_t i = b * kBlock; i < end; ++i) {
             const auto [dx, dy] = step(i);
-            x = std::min(x, positive(RoundHalfEven(dx, 6)));
-            y = std::min(y, positive(RoundHalfEven(dy, 6)));
+            if (dx >= kSure) {
+                x = std::min(x, dx);
+            } else if (dx > 0) {
+                shortX = std::min(shortX, positive(RoundHalfEven(dx, 6)));
+            }
+            if (dy >= kSure) {
+                y = std::min(y, dy);
+            } else if (dy > 0) {
+                shortY = std::min(shortY, positive(RoundHalfEven(dy, 6)));
+            }
         }
-        leastOf[b] = {x, y};
+        leastOf[b] = {std::min(RoundHalfEven(x, 6), shortX), std::min(RoundHalfEven(y, 6), shortY)};
     });
 
     CSVSpacing s;

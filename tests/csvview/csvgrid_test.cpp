@@ -172,6 +172,7 @@ TEST(CSVGridRead, LongListsGiveWhatOnePointAtATimeGives) {
     pts.push_back({3.05000045, 3.0, 8});
     pts.push_back({4.0, 3.0, 9});
     pts.push_back({4.0499996, 3.0000001, 10});
+    pts.push_back({4.1, 3.00000065, 11});  // a y step of 5.5e-7 reads 0.000001
     for (int k = 0; k < 40000; ++k) {  // jumps back over the whole grid
         const double x = std::floor(next() * 300) * 0.05 + (next() - 0.5) * 0.05;
         const double y = std::floor(next() * 300) * 0.05;
@@ -182,6 +183,7 @@ TEST(CSVGridRead, LongListsGiveWhatOnePointAtATimeGives) {
     EXPECT_EQ(got.XInt, want.XInt);
     EXPECT_EQ(got.YInt, want.YInt);
     EXPECT_LT(want.XInt, 0.05);  // the late steps did change it
+    EXPECT_EQ(want.YInt, RoundHalfEven(3.00000065 - 3.0000001, 10));
 
     auto samePlacement = [](const std::vector<XYZPoint>& pts, const CSVSpacing& s) {
         CSVGridGeometry g;
