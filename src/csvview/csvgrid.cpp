@@ -366,9 +366,9 @@ std::int64_t MaxGridCellsFor(std::uint64_t availableBytes) {
                                      static_cast<std::uint64_t>(kViewerBytesPerCell));
 }
 
-CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing, GridSizeRule rule,
-                             const std::string& path, std::uint64_t availableBytes) {
-    CSVGridGeometry g;
+CSVGridExtent GridExtent(const CSVBounds& bounds, const CSVSpacing& spacing, GridSizeRule rule) {
+    CSVGridExtent e;
+    CSVGridGeometry& g = e.Geometry;
     if (rule == GridSizeRule::Default24) {
         g.GridXStart = 1;
         g.GridXEnd = 24;
@@ -380,8 +380,17 @@ CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing,
         g.GridYStart = bounds.YMin - spacing.YInt;
         g.GridYEnd = bounds.YMax + spacing.YInt;
     }
-    const double nx = RoundHalfEven(1 + (g.GridXEnd - g.GridXStart) / spacing.XInt);
-    const double ny = RoundHalfEven(1 + (g.GridYEnd - g.GridYStart) / spacing.YInt);
+    e.Columns = RoundHalfEven(1 + (g.GridXEnd - g.GridXStart) / spacing.XInt);
+    e.Rows = RoundHalfEven(1 + (g.GridYEnd - g.GridYStart) / spacing.YInt);
+    return e;
+}
+
+CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing, GridSizeRule rule,
+                             const std::string& path, std::uint64_t availableBytes) {
+    const CSVGridExtent extent = GridExtent(bounds, spacing, rule);
+    CSVGridGeometry g = extent.Geometry;
+    const double nx = extent.Columns;
+    const double ny = extent.Rows;
     auto tooMany = [&](double n) { return !(n <= kMaxGridLines); };  // NaN too
     std::ostringstream size;
     size << path << ": the points would make a grid of " << FormatGeneral(nx) << " columns by "

@@ -66,6 +66,15 @@ struct CSVGridGeometry {
     double GridXStart = 0, GridXEnd = 0, GridYStart = 0, GridYEnd = 0;
     int ReadXLines = 0, ReadYLines = 0;
 };
+// The grid's extent under `rule` (Default24: 1..24 both ways; Minimum: one spacing beyond
+// the points on every side) and its column and row counts, rounded halves to even; the
+// counts are left as doubles because the callers bound them differently before use.
+struct CSVGridExtent {
+    CSVGridGeometry Geometry;  // GridXStart..GridYEnd set; ReadXLines/ReadYLines left 0
+    double Columns = 0, Rows = 0;
+};
+CSVGridExtent GridExtent(const CSVBounds& bounds, const CSVSpacing& spacing, GridSizeRule rule);
+
 // Extent and size of the grid under `rule` (Default24 or Minimum). Throws UserError
 // naming `path`, the size and the limit when the counts exceed kMaxGridLines or the
 // cells exceed `maxCells` (MaxGridCellsFor the memory `availableBytes`, which the

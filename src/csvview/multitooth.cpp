@@ -329,19 +329,13 @@ CSVSpacing ToothSpacing(const std::vector<XYZPoint>& points) {
 XYZMatrix GridOneTooth(const std::vector<XYZPoint>& points, const CSVBounds& bounds,
                        const CSVSpacing& spacing, GridSizeRule rule, CSVGridGeometry& g,
                        std::int64_t& skipped) {
-    if (rule == GridSizeRule::Default24) {
-        g.GridXStart = 1;
-        g.GridXEnd = 24;
-        g.GridYStart = 1;
-        g.GridYEnd = 24;
-    } else {
-        g.GridXStart = bounds.XMin - spacing.XInt;
-        g.GridXEnd = bounds.XMax + spacing.XInt;
-        g.GridYStart = bounds.YMin - spacing.YInt;
-        g.GridYEnd = bounds.YMax + spacing.YInt;
-    }
-    const double nx = RoundHalfEven(1 + (g.GridXEnd - g.GridXStart) / spacing.XInt);
-    const double ny = RoundHalfEven(1 + (g.GridYEnd - g.GridYStart) / spacing.YInt);
+    const CSVGridExtent extent = GridExtent(bounds, spacing, rule);
+    g.GridXStart = extent.Geometry.GridXStart;
+    g.GridXEnd = extent.Geometry.GridXEnd;
+    g.GridYStart = extent.Geometry.GridYStart;
+    g.GridYEnd = extent.Geometry.GridYEnd;
+    const double nx = extent.Columns;
+    const double ny = extent.Rows;
     if (!(nx >= 1 && nx <= kToothCells && ny >= 1 && ny <= kToothCells)) return XYZMatrix();
     g.ReadXLines = static_cast<int>(nx);
     g.ReadYLines = static_cast<int>(ny);
