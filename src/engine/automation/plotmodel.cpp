@@ -421,8 +421,8 @@ bool Map::TopView() const {
     return view_.projection == kOrthographic && view_.tilt == 90.0;
 }
 
-std::optional<std::array<double, 2>> Map::PageToMap(double px, double py) const {
-    if (!GetBox().Contains(px, py)) return std::nullopt;
+std::optional<std::array<double, 2>> Map::PageToMap(double px, double py, bool withinBox) const {
+    if (withinBox && !GetBox().Contains(px, py)) return std::nullopt;
     const Grid& g = *grid_;
     if (!IsSurface())
         return std::array<double, 2>{g.xMin + (px - left_) * xPerPU_,
@@ -435,7 +435,8 @@ std::optional<std::array<double, 2>> Map::PageToMap(double px, double py) const 
     const double x = (g.xMin + g.xMax) / 2 + X * xPerPU_;
     const double y = (g.yMin + g.yMax) / 2 + Y * yPerPU_;
     const double tol = 1e-9 * std::max(g.xMax - g.xMin, g.yMax - g.yMin);
-    if (x < g.xMin - tol || x > g.xMax + tol || y < g.yMin - tol || y > g.yMax + tol)
+    if (withinBox &&
+        (x < g.xMin - tol || x > g.xMax + tol || y < g.yMin - tol || y > g.yMax + tol))
         return std::nullopt;
     return std::array<double, 2>{x, y};
 }

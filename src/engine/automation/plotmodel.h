@@ -100,8 +100,8 @@ class Overlay {
   public:
     explicit Overlay(MapType type) : type_(type) {}
     MapType Type() const { return type_; }
-    // Relief: light from the azimuth HLightAngle (degrees clockwise from north, 0 to 360)
-    // at the elevation VLightAngle (0 to 90).
+    // Relief: light from the horizontal angle HLightAngle (degrees counterclockwise from
+    // east, 0 to 360; 135 is the upper left) at the elevation VLightAngle (0 to 90).
     double HLightAngle() const { return hLight_; }
     double VLightAngle() const { return vLight_; }
     void SetHLightAngle(double deg);
@@ -273,7 +273,9 @@ class Map : public Shape {
 
     // Map coordinates (grid units) of a page point inside a 2-D map's box, and back.
     // A surface has them only when seen orthographically from straight above.
-    std::optional<std::array<double, 2>> PageToMap(double px, double py) const;
+    // `withinBox` false: any page point, the map's axes continued beyond its box.
+    std::optional<std::array<double, 2>> PageToMap(double px, double py,
+                                                   bool withinBox = true) const;
     std::optional<std::array<double, 2>> MapToPage(double x, double y) const;
 
   private:

@@ -117,12 +117,13 @@ NodeRange VisibleNodes(const Map& m, const QRect& px, const PageView& view) {
 
 // Hill shading of the nodes in `n` (0 dark .. 1 lit), -1 at blank nodes: the surface's
 // normal from central differences (one-sided beside an edge or a blank) against the
-// light from azimuth `az` (clockwise from north) at elevation `el`.
+// light from the horizontal angle `az` (counterclockwise from east) at elevation `el`.
 std::vector<float> NodeShades(const Grid& g, const NodeRange& n, double az, double el) {
     const int w = n.c1 - n.c0 + 1, h = n.r1 - n.r0 + 1;
     std::vector<float> shade(static_cast<std::size_t>(w) * h);
-    const double lx = std::sin(az * kDeg) * std::cos(el * kDeg);
-    const double ly = std::cos(az * kDeg) * std::cos(el * kDeg);
+    // The direction towards the light: 0 east, 90 north, 135 the upper left of the map.
+    const double lx = std::cos(az * kDeg) * std::cos(el * kDeg);
+    const double ly = std::sin(az * kDeg) * std::cos(el * kDeg);
     const double lz = std::sin(el * kDeg);
     const double dx = g.dx(), dy = g.dy();
     parallel_for(static_cast<std::size_t>(h), [&](std::size_t j) {
@@ -402,7 +403,8 @@ void DrawSurface(QPainter& p, const Map& m, const PageView& view) {
     const SurfaceView& v = m.View();
     const double cx = m.Left() + m.XLength() / 2, cy = m.Top() - m.YLength() / 2;
     const double az = v.lightAzimuth * kDeg, el = v.lightZenith * kDeg;
-    const double L[3] = {std::sin(az) * std::cos(el), std::cos(az) * std::cos(el), std::sin(el)};
+    // Counterclockwise from east in the map's own plane, as the relief's light.
+    const double L[3] = {std::cos(az) * std::cos(el), std::sin(az) * std::cos(el), std::sin(el)};
     const double zLo = m.ZMin(), zSpan = m.ZMax() > m.ZMin() ? m.ZMax() - m.ZMin() : 1.0;
 
     struct Quad {

@@ -82,30 +82,65 @@ TEST(PlotRender, EveryMapTypeInksItsBoxAndLeavesBlanksClear) {
     }
 }
 
-// Light from the east brightens a slope rising to the west (facing east) and darkens
-// one facing west; turning the light round swaps them.
-TEST(PlotRender, ReliefShadingFollowsTheLight) {
-    auto ridge = [](double x, double) { return -std::abs(x - 10); };
+// The horizontal light angle runs counterclockwise from east: a cone's slope that faces
+// the light is the brightest of the four around its top (east for 0, north for 90, west
+// for 180, south for 270), and at 135, the angle the windows pass, the light comes from
+// the upper left: the north-west slope is lit and the south-east one lies in shade, so
+// a cusp reads as a cusp and not as a pit.
+TEST(PlotRender, ReliefIsLitFromTheAngleCounterclockwiseFromEast) {
+    auto cone = [](double x, double y) { return 10 - std::hypot(x - 10, y - 5); };
     plot::Page page;
-    auto m = page.AddMap(plot::MapType::Relief, MakeGrid(+ridge, false), "ridge.grd");
+    auto m = page.AddMap(plot::MapType::Relief, MakeGrid(+cone, false), "cone.grd");
     const QSize size(400, 200);
     const auto view = plot::PageView::Fit(m->GetBox(), size, 0);
-    auto grey = [&](const QImage& img, double x) {
-        const auto px = m->MapToPage(x, 5.0);
+    auto grey = [&](const QImage& img, double dx, double dy) {
+        const auto px = m->MapToPage(10 + dx, 5 + dy);
         return qGray(img.pixel(view.ToPixel((*px)[0], (*px)[1]).toPoint()));
     };
-    struct Case {
-        double azimuth;
-        bool eastBrighter;
+    struct Side {
+        const char* name;
+        double dx, dy;
     };
-    for (const Case c : {Case{90, true}, Case{270, false}}) {
-        SCOPED_TRACE(c.azimuth);
-        m->Overlays(1).SetHLightAngle(c.azimuth);
+    const Side east{"east", 3, 0}, north{"north", 0, 3}, west{"west", -3, 0},
+        south{"south", 0, -3}, northWest{"north-west", -2.1, 2.1},
+        southEast{"south-east", 2.1, -2.1};
+    struct Case {
+        double angle;
+        Side lit, shaded;
+    };
+    for (const Case c : {Case{0, east, west}, Case{90, north, south}, Case{180, west, east},
+                         Case{270, south, north}, Case{135, northWest, southEast}}) {
+        SCOPED_TRACE(c.angle);
+        m->Overlays(1).SetHLightAngle(c.angle);
         m->Overlays(1).SetVLightAngle(30);
         const QImage img = MapImage(*m, view, size);
-        // x = 15 faces east (z falls eastwards), x = 5 faces west.
-        EXPECT_EQ(grey(img, 15) > grey(img, 5) + 40, c.eastBrighter)
-            << grey(img, 15) << " " << grey(img, 5);
+        const int lit = grey(img, c.lit.dx, c.lit.dy);
+        const int shaded = grey(img, c.shaded.dx, c.shaded.dy);
+        EXPECT_GT(lit, shaded + 60) << c.lit.name << " " << lit << ", " << c.shaded.name << " "
+                                    << shaded;
+        for (const Side& other : {east, north, west, south})
+            EXPECT_GE(lit + 1, grey(img, other.dx, other.dy)) << other.name;
+    }
+    // A surface's light angle is read the same way (seen from straight above, so that
+    // its map points have pixels; slopes of equal height share their colour).
+    auto s = page.AddMap(plot::MapType::Surface, MakeGrid(+cone, false), "cone.grd");
+    s->SetViewRotation(0);
+    s->SetViewTilt(90);
+    s->SetViewProjection(plot::kOrthographic);
+    s->SetLightZenith(30);
+    const auto sview = plot::PageView::Fit(s->GetBox(), size, 0);
+    auto sgrey = [&](const QImage& img, const Side& side) {
+        const auto px = s->MapToPage(10 + side.dx, 5 + side.dy);
+        return qGray(img.pixel(sview.ToPixel((*px)[0], (*px)[1]).toPoint()));
+    };
+    for (const Case c : {Case{0, east, west}, Case{90, north, south},
+                         Case{135, northWest, southEast}}) {
+        SCOPED_TRACE(c.angle);
+        s->SetLightAzimuth(c.angle);
+        const QImage img = MapImage(*s, sview, size);
+        EXPECT_GT(sgrey(img, c.lit), sgrey(img, c.shaded) + 30)
+            << c.lit.name << " " << sgrey(img, c.lit) << ", " << c.shaded.name << " "
+            << sgrey(img, c.shaded);
     }
 }
 
