@@ -41,6 +41,26 @@ namespace orv {
 
 namespace {
 
+// The teeth of a read that lost points outside their grid, and how many each lost; empty
+// when none did. Lists the first ten teeth.
+std::string SkippedPointsText(const MultiToothReadReport& r, const std::string& path,
+                              GridSizeRule rule) {
+    if (r.skippedPoints == 0) return {};
+    auto points = [](std::int64_t n) { return std::to_string(n) + (n == 1 ? " point" : " points"); };
+    std::string text = points(r.skippedPoints) + " of " + path +
+                       (rule == GridSizeRule::Default24
+                            ? " lie outside the cells 1 to 24 of \"Default (24 × 24)\""
+                            : " lie outside their tooth's grid") +
+                       " and were left out: ";
+    const std::size_t shown = std::min<std::size_t>(r.skippedByTooth.size(), 10);
+    for (std::size_t k = 0; k < shown; ++k)
+        text += (k ? ", tooth " : "tooth ") + std::to_string(r.skippedByTooth[k].tooth) + " (" +
+                points(r.skippedByTooth[k].points) + ")";
+    if (r.skippedByTooth.size() > shown)
+        text += " and " + std::to_string(r.skippedByTooth.size() - shown) + " more teeth";
+    return text + ".";
+}
+
 double ValOf(const QLineEdit* t) {
     return Val(Str(t->text()));
 }
@@ -539,6 +559,12 @@ void frmCSVView::cmdReadMultiCSV_Click() {
         const ToothFileCount count = CountToothFile(path, progress);
         CSVFile = NamesOfCSVFile(dir, name);
         NoTeeth = count.NoTeeth();
+        if (count.lines == 0) {
+            MultiTeeth = MultiToothStore{};
+            NoTeeth = 0;
+            throw UserError("The multi-tooth file " + path + " is empty: it holds no tooth.",
+                            "Multi-tooth file");
+        }
         if (static_cast<double>(NoTeeth) > maxTeeth) {
             MultiTeeth = MultiToothStore{};
             const std::string max = FormatGeneral(maxTeeth);
@@ -582,6 +608,8 @@ void frmCSVView::cmdReadMultiCSV_Click() {
                        " of " + path + " need more than 24 x 24 cells and were not stored. " +
                        "Choose the grid size \"Default (24 × 24)\" for teeth on 1 to 24.",
                    MsgButtons::OK, "Multi-tooth file");
+        if (const std::string skipped = SkippedPointsText(report, path, rule); !skipped.empty())
+            MsgBox(skipped, MsgButtons::OK, "Multi-tooth file");
 
         lblNoTeeth->setText(QString::number(NoTeeth));
         txtCurrTooth->clear();
@@ -822,9 +850,8 @@ void frmCSVView::cmdCTFExtract_Click() {
         OutCSVFile = r.sampleFile;
         txtExtractCurr->setText(QString::number(r.teeth));
         lblMultiStatus->setText(
-            QStr((r.appended ? "Added a further sample of " : "Wrote a sample of ") +
-                 std::to_string(r.teeth) + " teeth to " + r.sampleFile +
-                 (r.appended ? " (the file already held a sample)" : "")));
+            QStr("Wrote a sample of " + std::to_string(r.teeth) + " teeth to " + r.sampleFile +
+                 (r.replaced ? " (replacing the earlier sample of that name)" : "")));
     });
 }
 
@@ -878,7 +905,7 @@ void frmCSVView::cmdCalcStatsAll_Click() {
         list(o.maxHt, MaxHtList, [](const ToothStats& s) { return s.MaxHt; });
         list(o.sa, TotalSAList, [](const ToothStats& s) { return s.TotalSA; });
         list(o.vol, TotalVolList, [](const ToothStats& s) { return s.TotalVol; });
-        list(o.saVolRat, TotalSAVolRatList, [](const ToothStats& s) {
+        list(HasRatio(o), TotalSAVolRatList, [](const ToothStats& s) {
             return s.TotalSAVolRat ? *s.TotalSAVolRat : std::numeric_limits<double>::infinity();
         });
         TeethStatsDone = true;

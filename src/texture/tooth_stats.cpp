@@ -11,7 +11,10 @@ namespace orv {
 
 ToothStats MeasureTooth(const XYZMatrix& g, double zMax, const ToothStatsOptions& o) {
     ToothStats s;
-    const bool sa = o.sa || o.saVolRat, vol = o.vol || o.saVolRat;
+    // The ratio is formed only with both of its figures; a ratio box left ticked after
+    // "SA" or "Vol" was cleared changes neither sum.
+    const bool ratio = HasRatio(o);
+    const bool sa = o.sa, vol = o.vol;
     if (o.maxHt) s.MaxHt = zMax;
     if (sa || vol) {
         for (int y = 1; y <= g.ny; ++y)
@@ -41,7 +44,7 @@ ToothStats MeasureTooth(const XYZMatrix& g, double zMax, const ToothStatsOptions
                 }
             }
     }
-    if (o.saVolRat && s.TotalVol != 0) s.TotalSAVolRat = s.TotalSA / s.TotalVol;
+    if (ratio && s.TotalVol != 0) s.TotalSAVolRat = s.TotalSA / s.TotalVol;
     return s;
 }
 
@@ -53,7 +56,8 @@ void WriteToothStatsTable(const std::string& path, const ToothStatsOptions& o,
     if (o.maxHt) w.Text("MaxHt");
     if (o.sa) w.Text("TotalSA");
     if (o.vol) w.Text("TotalVol");
-    if (o.saVolRat) w.Text("TotalSAVolRat");
+    const bool ratio = HasRatio(o);
+    if (ratio) w.Text("TotalSAVolRat");
     w.EndLine(true);
     for (std::size_t t = 0; t < teeth.size(); ++t) {
         const ToothStats& s = teeth[t];
@@ -61,7 +65,7 @@ void WriteToothStatsTable(const std::string& path, const ToothStatsOptions& o,
         if (o.maxHt) w.Num(s.MaxHt);
         if (o.sa) w.Num(s.TotalSA);
         if (o.vol) w.Num(s.TotalVol);
-        if (o.saVolRat) {
+        if (ratio) {
             if (s.TotalSAVolRat)
                 w.Num(*s.TotalSAVolRat);
             else

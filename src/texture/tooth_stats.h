@@ -15,6 +15,11 @@ struct ToothStatsOptions {
     double minCuspHeight = 0.1;  // a cell whose four corners all lie below it adds nothing
 };
 
+// The ratio needs both of its figures: "SA/Vol" counts only with "SA" and "Vol" ticked.
+inline bool HasRatio(const ToothStatsOptions& o) {
+    return o.saVolRat && o.sa && o.vol;
+}
+
 struct ToothStats {
     double MaxHt = 0;
     double TotalSA = 0;
@@ -26,9 +31,10 @@ struct ToothStats {
 // The figures of one tooth grid (x and y not read; `zMax` is the tooth's highest point
 // as read). Every cell adds its height z00 to the volume and, when it has a right and an
 // upper neighbour, the mean of the areas of its two triangulations to the surface area;
-// a cell whose four corners all lie below minCuspHeight adds neither. Empty cells take
-// no part: a cell with an empty corner adds no area, an empty cell no volume.
-// The ratio needs both sums, which are then computed whatever sa and vol say.
+// with `sa`, a cell whose four corners all lie below minCuspHeight adds neither (without
+// it the volume is the sum of all heights). Empty cells take no part: a cell with an
+// empty corner adds no area, an empty cell no volume. The ratio is formed only when
+// HasRatio(o), and the table's ratio column is written only then.
 ToothStats MeasureTooth(const XYZMatrix& g, double zMax, const ToothStatsOptions& o);
 
 // The statistics table: header "ToothNo" and the checked columns ("MaxHt", "TotalSA",

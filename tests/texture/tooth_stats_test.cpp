@@ -54,6 +54,34 @@ TEST(ToothStats, CuspThresholdSkipsLowCells) {
     EXPECT_DOUBLE_EQ(MeasureTooth(g, 0.1, v).TotalVol, 0.1);
 }
 
+TEST(ToothStats, VolumeFollowsOnlyTheAreaBox) {
+    // 3 x 3 at 0.05 with a peak of 1 at (3,3): with "SA" the three low cells drop their
+    // z00 from the volume; without it the volume is every height, whatever "SA/Vol" says.
+    const XYZMatrix g =
+        test::MakeGrid(3, 3, 1, [](int i, int j) { return i == 3 && j == 3 ? 1.0 : 0.05; });
+    const double all = 8 * 0.05 + 1;
+    struct Case {
+        bool sa, vol, ratio;
+        double volume;
+        bool hasRatio;
+    };
+    for (const Case& c : {Case{true, true, true, all - 3 * 0.05, true},
+                          Case{false, true, true, all, false},
+                          Case{false, true, false, all, false},
+                          Case{true, false, true, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << "sa " << c.sa << " vol " << c.vol << " ratio " << c.ratio);
+        ToothStatsOptions o;
+        o.sa = c.sa;
+        o.vol = c.vol;
+        o.saVolRat = c.ratio;
+        o.minCuspHeight = 0.1;
+        const ToothStats s = MeasureTooth(g, 1, o);
+        EXPECT_NEAR(s.TotalVol, c.volume, 1e-12);
+        EXPECT_EQ(s.TotalSAVolRat.has_value(), c.hasRatio);
+        EXPECT_EQ(HasRatio(o), c.hasRatio);
+    }
+}
+
 TEST(ToothStats, EmptyCellsTakeNoPart) {
     // A plane at 1 with one empty cell: no 9999 in either sum.
     const XYZMatrix g =
