@@ -434,6 +434,8 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
         report.noSpacing += l.noSpacing;
         report.tooLarge += l.tooLarge;
         report.skippedPoints += l.skippedPoints;
+        if (l.skippedPoints > 0)
+            report.skippedByTooth.push_back({static_cast<std::int64_t>(t) + 1, l.skippedPoints});
         if (store.teeth[t].gridded) {
             report.lastSpacing = l.lastSpacing;
             report.lastGeometry = l.lastGeometry;
@@ -590,14 +592,26 @@ SampleResult ExtractToothSample(const std::string& dirIn, double sampleSize, Pro
                                 " teeth.",
                             kMultiTitle);
     }
+    // Every file that gives teeth must be there before anything is written.
+    for (std::size_t k = 0; k < list.size(); ++k)
+        if (take[k] > 0 && !IsPlainFile(dir + list[k].name))
+            throw UserError("The multi-tooth file " + dir + list[k].name + " named in " + dir +
+                                "dentsim_e1000_ToothCount.csv does not exist; no sample was "
+                                "written.",
+                            kMultiTitle);
     const std::string n = FormatGeneral(sampleSize);
     SampleResult res;
     res.sampleFile = dir + "dentsim_e" + n + ".csv";
     res.positionFile = dir + "dentsim_e" + n + "_pos.csv";
-    res.appended = std::filesystem::exists(res.sampleFile);
-    // Both files are opened for adding, so they exist even when nothing is taken.
-    AppendLines(res.sampleFile, "");
-    AppendLines(res.positionFile, "");
+    res.replaced = std::filesystem::exists(res.sampleFile);
+    // Both files are written through temporaries and renamed into place only once every
+    // chosen tooth was found, so a failed run leaves the folder as it was and a rerun
+    // replaces the earlier sample instead of adding to it.
+    AtomicFile sampleFile(res.sampleFile), positionFile(res.positionFile);
+    std::ofstream sampleOut(sampleFile.TempPath(), std::ios::binary | std::ios::trunc);
+    std::ofstream positionOut(positionFile.TempPath(), std::ios::binary | std::ios::trunc);
+    if (!sampleOut || !positionOut)
+        throw UserError("Cannot create the sample files in " + dir + ".", kMultiTitle);
     for (std::size_t k = 0; k < list.size(); ++k) {
         progress.Step(static_cast<std::int64_t>(k), static_cast<std::int64_t>(list.size()));
         if (take[k] == 0) continue;
@@ -623,29 +637,47 @@ SampleResult ExtractToothSample(const std::string& dirIn, double sampleSize, Pro
             w.Num(static_cast<double>(tooth)).EndLine();
             positions += o.str();
         };
-        LineReader in(dir + list[k].name, "multi-tooth file");
+        const std::string source = dir + list[k].name;
+        LineReader in(source, "multi-tooth file");
         std::int64_t lineNo = 0, tooth = 1;
         std::size_t rank = 0;  // index of the next chosen number
         bool copying = chosen.front() == 1;
         if (copying) position(1, 1, 1);
         std::string_view line;
+        bool lastEnded = true;  // no line yet, or the last line read was an end line
         while (in.Next(line)) {
             ++lineNo;
             if (copying) {
                 sample.append(line.data(), line.size());
                 sample += "\r\n";
             }
-            if (!IsToothEndLine(line)) continue;
+            lastEnded = IsToothEndLine(line);
+            if (!lastEnded) continue;
             ++tooth;
             if (copying) ++rank;
             if (static_cast<double>(tooth) > chosen.back()) break;
             copying = rank < chosen.size() && static_cast<double>(tooth) == chosen[rank];
             if (copying) position(static_cast<std::int64_t>(rank) + 1, lineNo + 1, tooth);
         }
-        AppendLines(res.sampleFile, sample);
-        AppendLines(res.positionFile, positions);
+        // A last tooth without an end line ends with the file.
+        if (copying && !lastEnded) ++rank;
+        if (rank < chosen.size())
+            throw UserError("The multi-tooth file " + source + " holds fewer teeth than the " +
+                                std::to_string(t) + " its count list gives; count it again. " +
+                                "No sample was written.",
+                            kMultiTitle);
+        sampleOut << sample;
+        positionOut << positions;
+        if (!sampleOut || !positionOut)
+            throw UserError("Cannot write the sample files in " + dir + ".", kMultiTitle);
         res.teeth += static_cast<std::int64_t>(rank);
     }
+    sampleOut.close();
+    positionOut.close();
+    if (!sampleOut || !positionOut)
+        throw UserError("Cannot write the sample files in " + dir + ".", kMultiTitle);
+    sampleFile.Commit();
+    positionFile.Commit();
     return res;
 }
 

@@ -70,6 +70,10 @@ struct MultiToothReadReport {
     std::int64_t noSpacing = 0;   // teeth gridded with the "not found" spacing
     std::int64_t tooLarge = 0;    // teeth whose grid does not fit 24 x 24: not stored
     std::int64_t skippedPoints = 0;  // points outside their tooth's grid, left out
+    struct Skipped {
+        std::int64_t tooth = 0, points = 0;  // tooth number from 1
+    };
+    std::vector<Skipped> skippedByTooth;  // the teeth that lost points, in file order
     CSVSpacing lastSpacing;       // of the last gridded tooth
     CSVGridGeometry lastGeometry;
     CSVBounds lastBounds;
@@ -134,17 +138,18 @@ struct ToothCountRecord {
 std::vector<ToothCountRecord> ReadToothCountList(const std::string& path);
 
 // Draws the sample of `sampleSize` teeth described by <dir>dentsim_e1000_ToothCount.csv
-// and appends it to <dir>dentsim_e<N>.csv with the position list
-// <dir>dentsim_e<N>_pos.csv. Each file gives round(N * teeth / total) teeth (halves to
-// even), drawn as distinct numbers with the program's generator, each draw after
-// WarmUpRandom. The warm-ups read the local clock, or `clock` when given: the sample
-// then follows from the generator's state alone (tests). Refused (UserError) when N is
-// not a whole number of at least 1 or exceeds the total, or a file's share exceeds its
-// teeth. Returns the number of teeth appended.
+// and writes it as <dir>dentsim_e<N>.csv with the position list <dir>dentsim_e<N>_pos.csv,
+// both whole or not at all (an earlier sample of that size is replaced). Each file gives
+// round(N * teeth / total) teeth (halves to even), drawn as distinct numbers with the
+// program's generator, each draw after WarmUpRandom. The warm-ups read the local clock,
+// or `clock` when given: the sample then follows from the generator's state alone
+// (tests). Refused (UserError, nothing written) when N is not a whole number of at least
+// 1 or exceeds the total, a file's share exceeds its teeth, a listed file is missing or
+// holds fewer teeth than its count. Returns the number of teeth written.
 struct SampleResult {
     std::string sampleFile, positionFile;
     std::int64_t teeth = 0;
-    bool appended = false;  // the sample file existed before
+    bool replaced = false;  // a sample file of that name existed and was replaced
 };
 struct WarmUpClock {
     int dayOfMonth = 1, minute = 0, second = 0;

@@ -371,19 +371,56 @@ TEST_F(MultiToothTest, SampleOfEveryToothAndRefusals) {
     SeedRandom(1);
     const SampleResult r = ExtractToothSample(D(), 5, quiet);
     EXPECT_EQ(r.teeth, 5);
-    EXPECT_FALSE(r.appended);
+    EXPECT_FALSE(r.replaced);
     EXPECT_EQ(ReadAll(dir / "dentsim_e5.csv"), a + b);
     EXPECT_EQ(ReadAll(dir / "dentsim_e5_pos.csv"),
               "\"dentsim12.dat\",1,1,1\r\n\"dentsim12.dat\",2,5,2\r\n\"dentsim12.dat\",3,9,3\r\n"
               "\"dentsim13.dat\",1,1,1\r\n\"dentsim13.dat\",2,4,2\r\n");
-    // A second extract adds to the same files and says so.
+    // A second extract replaces the sample and says so; nothing is added after it.
     SeedRandom(2);
-    EXPECT_TRUE(ExtractToothSample(D(), 5, quiet).appended);
-    EXPECT_EQ(ReadAll(dir / "dentsim_e5.csv"), a + b + a + b);
+    EXPECT_TRUE(ExtractToothSample(D(), 5, quiet).replaced);
+    EXPECT_EQ(ReadAll(dir / "dentsim_e5.csv"), a + b);
+    EXPECT_EQ(std::count_if(fs::directory_iterator(dir), fs::directory_iterator(),
+                            [](const fs::directory_entry&) { return true; }),
+              5);  // two inputs, the count list and the two outputs: no temporary left
     // More teeth than the list holds, or a size that is not whole: refused, nothing added.
     EXPECT_THROW(ExtractToothSample(D(), 6, quiet), UserError);
     EXPECT_THROW(ExtractToothSample(D(), 2.5, quiet), UserError);
     EXPECT_FALSE(fs::exists(dir / "dentsim_e6.csv"));
+}
+
+TEST_F(MultiToothTest, SampleIsWrittenWholeOrNotAtAll) {
+    // The count list names a file that is missing, then a file with fewer teeth than
+    // listed: either way no sample file appears and an earlier one stays as it was.
+    std::string a;
+    for (int t = 1; t <= 3; ++t)
+        a += "A" + std::to_string(t) + "\r\nq\r\n1,1,1\r\n666\r\n";
+    Write("dentsim12.dat", a);
+    struct Case {
+        const char* list;
+        const char* named;
+    };
+    for (const Case& c :
+         {Case{"\"dentsim12.dat\",12,3\r\n\"dentsim99.dat\",12,3\r\n", "dentsim99.dat"},
+          Case{"\"dentsim12.dat\",20,5\r\n", "fewer teeth"}}) {
+        SCOPED_TRACE(c.list);
+        Write("dentsim_e1000_ToothCount.csv", c.list);
+        Write("dentsim_e5.csv", "earlier\r\n");
+        fs::remove(dir / "dentsim_e5_pos.csv");
+        SeedRandom(3);
+        try {
+            ExtractToothSample(D(), 5, quiet);
+            ADD_FAILURE() << "no refusal";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ReadAll(dir / "dentsim_e5.csv"), "earlier\r\n");
+        EXPECT_FALSE(fs::exists(dir / "dentsim_e5_pos.csv"));
+    }
+    // The last tooth without an end line counts as taken.
+    Write("dentsim12.dat", a + "A4\r\nq\r\n1,1,1\r\n");
+    Write("dentsim_e1000_ToothCount.csv", "\"dentsim12.dat\",15,4\r\n");
+    EXPECT_EQ(ExtractToothSample(D(), 4, quiet).teeth, 4);
 }
 
 TEST_F(MultiToothTest, SampleDrawsDistinctTeethInFileOrder) {

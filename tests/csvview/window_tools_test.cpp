@@ -287,6 +287,30 @@ TEST_F(CSVViewTools, MultiToothSplitAndRefusal) {
     ReadTeeth("five.dat", Teeth(5));
 }
 
+TEST_F(CSVViewTools, MultiToothReadNamesTheTeethThatLostPointsAndRefusesAnEmptyFile) {
+    test::ScriptedMsgBox msgs;
+    // Tooth 2 runs to x = 25: under "Default (24 x 24)" its 24 points at x = 25 have no cell.
+    std::string wide = Teeth(1);
+    wide += "\"sim\",2000\r\n0.002,0.002,3,6,0.25,0.5,0.007,0.008,0.009,0.01\r\n";
+    for (int x = 1; x <= 25; ++x)
+        for (int y = 1; y <= 24; ++y)
+            wide += std::to_string(x) + "," + std::to_string(y) + ",-0.5\r\n";
+    wide += "-1,-1,666\r\n";
+    msgs.Expect("24 points of " + (dir.path() / "wide.dat").string(), MsgResult::OK,
+                "Multi-tooth file");
+    ReadTeeth("wide.dat", wide);
+    ASSERT_EQ(msgs.Shown().size(), 1u);
+    EXPECT_NE(msgs.Shown()[0].text.find("tooth 2 (24 points)"), std::string::npos);
+    EXPECT_EQ(msgs.Shown()[0].text.find("tooth 1"), std::string::npos);
+    EXPECT_EQ(w->lblNoTeeth->text(), "2");
+
+    // An empty file holds no tooth: refused, nothing stored.
+    msgs.Expect("is empty");
+    ReadTeeth("empty.dat", "");
+    EXPECT_EQ(w->MultiTeeth.NoTeeth(), 0);
+    EXPECT_EQ(w->lblNoTeeth->text(), "2");
+}
+
 TEST_F(CSVViewTools, ToothCountsAndSample) {
     test::ScriptedMsgBox msgs;
     dir.write("dentsim12.dat", Teeth(3));
@@ -305,8 +329,8 @@ TEST_F(CSVViewTools, ToothCountsAndSample) {
     EXPECT_EQ(Lines(dir.read("dentsim_e2_pos.csv")), 2);
     EXPECT_EQ(w->lblMultiStatus->text().left(5), "Wrote");
     w->cmdCTFExtract_Click();
-    EXPECT_EQ(Lines(dir.read("dentsim_e2_pos.csv")), 4);
-    EXPECT_TRUE(w->lblMultiStatus->text().contains("already held a sample"));
+    EXPECT_EQ(Lines(dir.read("dentsim_e2_pos.csv")), 2);
+    EXPECT_TRUE(w->lblMultiStatus->text().contains("replacing the earlier sample"));
 }
 
 }  // namespace
