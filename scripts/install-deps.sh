@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libeigen3-dev libcgal-dev libnanoflann-dev libmuparser-dev
+  libeigen3-dev libcgal-dev libnanoflann-dev libmuparser-dev libtiff-dev libgeotiff-dev
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth
 )

@@ -10,6 +10,9 @@
 #include <atomic>
 #include <filesystem>
 
+#include "convert/autointervals.h"
+#include "convert/counterprogress.h"
+#include "convert/geotiff.h"
 #include "convert/gridexport.h"
 #include "convert/matrixvrml.h"
 #include "convert/nametext.h"
@@ -20,7 +23,9 @@
 #include "engine/automation/registry.h"
 #include "gridfns/plotlayout.h"
 #include "platform/core/busy.h"
+#include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
+#include "platform/core/progress.h"
 #include "platform/progressbar.h"
 #include "pointcloud/core/outline.h"
 #include "pointcloud/core/pointfile.h"
@@ -49,16 +54,34 @@ const char* const kWrlElevation = "VRML file ElevationGrid (*.wrl)";
 const char* const kWrlPolygons = "VRML file Polygons (*.wrl)";
 const char* const kWrlSurface = "VRML file Polygons - surface (*.wrl)";
 
+// The private files of the current conversion and the user's file each stands for, so
+// that a message never names a file the user has not seen (emptied at every conversion).
+std::vector<std::pair<std::string, std::string>>& TempNames() {
+    static std::vector<std::pair<std::string, std::string>> names;
+    return names;
+}
+
+// `text` with every private file of the conversion replaced by the user's file.
+std::string WithUsersNames(std::string text) {
+    for (const auto& [temp, shown] : TempNames())
+        for (std::size_t at = text.find(temp); at != std::string::npos;
+             at = text.find(temp, at + shown.size()))
+            text.replace(at, temp.size(), shown);
+    return text;
+}
+
 // An intermediate file of this run in the system's temporary folder, removed on every
-// way out: a user's file beside the input never shares its name.
+// way out: a user's file beside the input never shares its name. `shownAs`, the user's
+// file it holds the content of, takes its place in messages.
 class PrivateTemp {
   public:
-    explicit PrivateTemp(const std::string& ext) {
+    explicit PrivateTemp(const std::string& ext, const std::string& shownAs = {}) {
         static std::atomic<int> counter{0};
         path = (std::filesystem::temp_directory_path() /
                 ("orvelin-convert-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
                  std::to_string(++counter) + ext))
                    .string();
+        if (!shownAs.empty()) TempNames().emplace_back(path, shownAs);
     }
     ~PrivateTemp() {
         std::error_code ec;
@@ -662,6 +685,23 @@ void frmConversion::cmdConvert_Click() {
         frmConversion* w;
         ~Clear() { w->cmdClearFilenames_Click(); }
     } clearAfterwards{this};  // the list is emptied whatever the outcome
+    TempNames().clear();
+    try {
+        Dispatch(from, to);
+    } catch (const OperationCancelled&) {
+        throw;
+    } catch (const UserError& e) {
+        const std::string text = WithUsersNames(e.what());
+        if (text == e.what()) throw;
+        throw UserError(text, e.title());
+    } catch (const std::exception& e) {
+        const std::string text = WithUsersNames(e.what());
+        if (text == e.what()) throw;
+        throw std::runtime_error(text);
+    }
+}
+
+void frmConversion::Dispatch(const std::string& from, const std::string& to) {
     if (from == "Tiff text file (*.txt)" && to == kGrd) ConvertTIFF_GRD();
     if (from == "Tiff text file (*.txt)" && to == "VRML file (*.wrl)") ConvertTIFF_WRL();
     if (from == "CSV file (*.csv,*.dat)" && to == "VRML file (*.wrl)") ConvertCSV_WRL();
@@ -725,10 +765,12 @@ void frmConversion::ConvertGRD_WRL() {
     o.tessaview = chkTessaviewWRL->isChecked();
     ForEachListed([&](ListedFile& f) {
         f.OutPath = f.BasePath + suffix;
-        PrivateTemp mirrored(".dat");
+        RefuseReplacingInput(f.OutPath, f.InPath);
+        PrivateTemp mirrored(".dat", f.InPath);
         ExportMirroredNodes(f.InPath, mirrored.path);
         o.gridPath = f.InPath;
-        WriteWholeFile(f.OutPath, VrmlDocument(ReadNodeMatrix(mirrored.path), o), "VRML file");
+        WriteWholeFile(f.OutPath, VrmlDocument(ReadNodeMatrix(mirrored.path, f.InPath), o),
+                       "VRML file");
     });
 }
 
@@ -743,10 +785,11 @@ void frmConversion::ConvertGRD_DAT() {
             throw UserError("The DAT file would replace the grid \"" + f.InPath +
                                 "\" itself. Choose another extension under \"Rename as\".",
                             "Filename");
-        PrivateTemp exported(".dat");
+        PrivateTemp exported(".dat", f.InPath);
         ExportNodes(f.InPath, exported.path);
         if (removeBlanks) {
-            WriteWholeFile(f.OutPath, DatWithoutBlanks(ReadNodeLines(exported.path)), "DAT file");
+            WriteWholeFile(f.OutPath, DatWithoutBlanks(ReadNodeLines(exported.path, f.InPath)),
+                           "DAT file");
         } else {
             std::error_code ec;
             std::filesystem::copy_file(exported.path, f.OutPath,
@@ -762,18 +805,20 @@ void frmConversion::ConvertGRD_DAT() {
 void frmConversion::ConvertGRD_XYZ() {
     ForEachListed([&](ListedFile& f) {
         f.OutPath = f.BasePath + ".xyz";
-        PrivateTemp exported(".dat");
+        RefuseReplacingInput(f.OutPath, f.InPath);
+        PrivateTemp exported(".dat", f.InPath);
         ExportNodes(f.InPath, exported.path);
-        WriteWholeFile(f.OutPath, ShiftedXYZ(ReadNodeLines(exported.path)), "XYZ file");
+        WriteWholeFile(f.OutPath, ShiftedXYZ(ReadNodeLines(exported.path, f.InPath)), "XYZ file");
     });
 }
 
 void frmConversion::ConvertGRD_DXF() {
     ForEachListed([&](ListedFile& f) {
         f.OutPath = f.BasePath + ".dxf";
-        const std::string exported = f.BasePath + ".dat";  // kept beside the DXF
-        ExportNodes(f.InPath, exported);
-        WriteDxfFile(ReadNodeMatrix(exported), f.BaseName, f.OutPath);
+        RefuseReplacingInput(f.OutPath, f.InPath);
+        PrivateTemp exported(".dat", f.InPath);
+        ExportNodes(f.InPath, exported.path);
+        WriteDxfFile(ReadNodeMatrix(exported.path, f.InPath), f.BaseName, f.OutPath);
     });
 }
 
@@ -886,7 +931,8 @@ void frmConversion::RemoveUndercuts() {
         u.threshold = Val(S(txtThresh->text()));
         u.proportion = Val(S(txtProp->text()));
     }
-    ProgressBarFeedback progress(pbarUCPtsPrcd);
+    // The count of points taken up, every hundredth and the last.
+    CounterProgress progress(pbarUCPtsPrcd, txtNoUCPtsPrcd, 100);
     const UndercutResult r = RemoveUndercutPoints(points, u, progress);
     if (defaults && r.radiusGrew) txtSearchRadiusInc->setText("0.25");
     txtNoUCPtsPrcd->setText(QString::number(points.size()));
@@ -907,7 +953,8 @@ bool frmConversion::CreateBlankingFile() {
             g.BlnPath.clear();
     const std::vector<XYZPoint> points = ReadPointRecords(f.InPath);
     const double b0 = Val(S(txtBlnBinSize->text()));
-    ProgressBarFeedback progress(nullptr);
+    // The step of the walk, every tenth.
+    CounterProgress progress(nullptr, txtNoOutlinePts, 10);
     const OutlineResult r = TraceOutline(points, b0, ConversionOutlineRules(), progress);
     txtNoOutlinePts->setText(QString::number(r.outline.size()));
     if (r.status != OutlineResult::Closed) {
@@ -1002,6 +1049,9 @@ void frmConversion::ConvertTXT_GRD() {
         txtNoUCPts->clear();
         txtNoOutlinePts->clear();
         bool aliconaHeader = InputKind == "Alicona";
+        // The user's own file: messages name it, never a private copy, and no output
+        // may replace it.
+        const std::string listed = f.InPath;
 
         if (InputKind == "STL") {
             f.OutPath = f.BasePath + "vt.txt";
@@ -1015,7 +1065,7 @@ void frmConversion::ConvertTXT_GRD() {
         if (mould) {
             auto points = ReadConversionPoints(f.InPath, aliconaHeader);
             MirrorMould(points);
-            mirrored = std::make_unique<PrivateTemp>(".txt");
+            mirrored = std::make_unique<PrivateTemp>(".txt", listed);
             WriteWholeFile(mirrored->path, CommaLines(points), "mirrored point file");
             f.InPath = mirrored->path;
             aliconaHeader = false;
@@ -1025,7 +1075,7 @@ void frmConversion::ConvertTXT_GRD() {
         if (optAutoInt->isChecked()) {
             const auto points = ReadConversionPoints(f.InPath, aliconaHeader);
             firstScan = PointBounds(points);
-            const Intervals d = AutoIntervals(points);
+            const Intervals d = CheckedAutoIntervals(points, listed);
             // Writing the X box re-derives the settings (and may copy X into the Y box),
             // so the Y text is written from the computed value afterwards.
             txtXInt->setText(QString::fromStdString(TrimmedForm(d.x)));
@@ -1058,8 +1108,7 @@ void frmConversion::ConvertTXT_GRD() {
             blank = CreateBlankingFile();
             if (!blank) {
                 busy.Restore();
-                MsgBox(OutlineFailure + "\r\n" + f.InPath +
-                       ": the grid is written without blanking.");
+                MsgBox(OutlineFailure + "\r\n" + listed + ": the grid is written without blanking.");
             } else if (f.OutPath != before) {
                 HandOver(FileIndex);
                 aliconaHeader = false;
@@ -1068,8 +1117,9 @@ void frmConversion::ConvertTXT_GRD() {
 
         const auto points = ReadConversionPoints(f.InPath, aliconaHeader);
         if (points.empty())
-            throw UserError("The point file \"" + f.InPath + "\" holds no point to grid.");
+            throw UserError("The point file \"" + listed + "\" holds no point to grid.");
         f.OutPath = f.BasePath + OutSuffix + ".grd";
+        RefuseReplacingInput(f.OutPath, listed);
         const PlaneBounds bounds = PointBounds(points);
         GridGeometry g;
         if (optAutoInt->isChecked())
@@ -1078,12 +1128,13 @@ void frmConversion::ConvertTXT_GRD() {
             g = GeometryFromIntervals(bounds, Val(S(txtXInt->text())), Val(S(txtYInt->text())));
         else
             g = GeometryFromMaxRows(bounds, Val(S(txtMaxNoRows->text())));
+        RequireTwoByTwo(g, listed);
         XInt = g.xInt;
         YInt = g.yInt;
         // The engine reads plain point records: an Alicona export's header (and whatever
         // follows its announced count) stays out of what it grids.
         if (aliconaHeader) {
-            mirrored = std::make_unique<PrivateTemp>(".txt");
+            mirrored = std::make_unique<PrivateTemp>(".txt", listed);
             WriteWholeFile(mirrored->path, CommaLines(points), "point file");
             f.InPath = mirrored->path;
         }
@@ -1111,24 +1162,33 @@ void frmConversion::ConvertSURF_GRD() {
         txtProgress->setText(QString("%1/%2").arg(FileIndex).arg(count));
         txtCurrentFilename->setText(QString::fromStdString(f.BaseName));
 
-        f.OutPath = f.BasePath + ".txt";
+        const std::string listed = f.InPath;
+        // The vertices as point text: a private intermediate, so that a file of the user's
+        // named like it is never replaced. With "Use converted surf txt file" a text file
+        // beside the surface file, of an earlier version or the user's own, is read as it is.
+        std::unique_ptr<PrivateTemp> converted;
         if (!chkSurfUseTxt->isChecked()) {
             WriteWholeFile(f.BasePath + "dos.txt", WithCrLf(f.InPath), "line-end copy");
             const auto v =
                 ReadSurfVertices(f.InPath, chkSurfCmMm->isChecked(), chkSurfRevZ->isChecked());
-            WriteWholeFile(f.OutPath, CommaLines(v), "converted surface text");
-        } else if (!IsPlainFile(f.OutPath)) {
-            throw UserError("\"Use converted surf txt file\" is checked, but " + f.OutPath +
-                            " does not exist. Convert the surface file once without it.");
+            converted = std::make_unique<PrivateTemp>(".txt", listed);
+            WriteWholeFile(converted->path, CommaLines(v), "converted surface text");
+            f.OutPath = f.InPath = converted->path;
+        } else {
+            f.OutPath = f.BasePath + ".txt";
+            if (!IsPlainFile(f.OutPath))
+                throw UserError("\"Use converted surf txt file\" is checked, but " + f.OutPath +
+                                " does not exist. Clear the box to convert the surface file "
+                                "itself.");
+            HandOver(FileIndex);
         }
-        HandOver(FileIndex);
 
         // As for point files, a mould scan is mirrored once, before any stage reads it.
         std::unique_ptr<PrivateTemp> mirrored;
         if (chkMould->isChecked()) {
             auto points = ReadPointRecords(f.InPath);
             MirrorMould(points);
-            mirrored = std::make_unique<PrivateTemp>(".txt");
+            mirrored = std::make_unique<PrivateTemp>(".txt", listed);
             WriteWholeFile(mirrored->path, CommaLines(points), "mirrored point file");
             f.InPath = mirrored->path;
         }
@@ -1158,8 +1218,7 @@ void frmConversion::ConvertSURF_GRD() {
             blank = CreateBlankingFile();
             if (!blank) {
                 busy.Restore();
-                MsgBox(OutlineFailure + "\r\n" + f.InPath +
-                       ": the grid is written without blanking.");
+                MsgBox(OutlineFailure + "\r\n" + listed + ": the grid is written without blanking.");
             } else if (f.OutPath != before) {
                 HandOver(FileIndex);
             }
@@ -1167,10 +1226,12 @@ void frmConversion::ConvertSURF_GRD() {
 
         const auto points = ReadPointRecords(f.InPath);
         if (points.empty())
-            throw UserError("The point file \"" + f.InPath + "\" holds no point to grid.");
+            throw UserError("The point file \"" + listed + "\" holds no point to grid.");
         f.OutPath = f.BasePath + OutSuffix + ".grd";
+        RefuseReplacingInput(f.OutPath, listed);
         const GridGeometry g = GeometryFromIntervals(PointBounds(points), Val(S(txtXInt->text())),
                                                      Val(S(txtYInt->text())));
+        RequireTwoByTwo(g, listed);
         XInt = g.xInt;
         YInt = g.yInt;
         GridAndBlank(FileIndex, g.xMin, g.xMax, g.yMin, g.yMax, g.numCols, g.numRows, g.xInt,
@@ -1197,8 +1258,8 @@ void frmConversion::ConvertTIFF_GRD() {
     const std::string inPath = dir + name;
     const auto dot = name.rfind('.');
     const std::string fileBase = dot == std::string::npos ? name : name.substr(0, dot);
-    const std::string csv = dir + fileBase + ".csv";
     const std::string grid = dir + fileBase + ".grd";
+    RefuseReplacingInput(grid, inPath);
     // Every check comes before any file is made, so a refused run leaves the folder as it was.
     const bool useZ = chkUseZInFile->isChecked();
     auto empty = [](QLineEdit* e) { return e->text().trimmed().isEmpty(); };
@@ -1239,6 +1300,10 @@ void frmConversion::ConvertTIFF_GRD() {
         X_Field->setText(Plain(m.nc * xint));
         Y_Field->setText(Plain(m.nr * yint));
     }
+    // The point file the engine grids is an intermediate: private, so that a file of the
+    // user's named <base>.csv (the input itself, perhaps) is never replaced.
+    const PrivateTemp points(".csv", inPath);
+    const std::string& csv = points.path;
     WriteWholeFile(csv, CommaLines(GreyMatrixPoints(m, xint, yint, zs, useZ)), "point file");
     const double xMax = (m.nc - 1) * xint, yMax = (m.nr - 1) * yint;
     using engine::Missing;
@@ -1284,6 +1349,7 @@ void frmConversion::ConvertTIFF_WRL() {
     std::string base;
     const std::string in = ChosenTextFile(Text1->text(), File1->Path(), busy, base);
     if (in.empty()) return;
+    RefuseReplacingInput(base + ".wrl", in);
     WriteWholeFile(base + ".wrl", TiffTextVrml(ReadNodeLines(in), in), "VRML file");
 }
 
@@ -1292,6 +1358,7 @@ void frmConversion::ConvertCSV_WRL() {
     std::string base;
     const std::string in = ChosenTextFile(Text1->text(), File1->Path(), busy, base);
     if (in.empty()) return;
+    RefuseReplacingInput(base + ".wrl", in);
     WriteWholeFile(base + ".wrl", CsvVrml(PlaceGridNodes(ReadNodeLines(in), in), in), "VRML file");
 }
 
@@ -1300,6 +1367,7 @@ void frmConversion::ConvertCSV_TIF() {
     std::string base;
     const std::string in = ChosenTextFile(Text1->text(), File1->Path(), busy, base);
     if (in.empty()) return;
+    RefuseReplacingInput(base + ".tif", in);
     WriteGeoTiff(PlaceGridNodes(ReadNodeLines(in), in), base + ".tif");
 }
 
@@ -1316,7 +1384,10 @@ void frmConversion::ConvertPIX_GRD() {
         txtProgress->setText(QString("%1/%2").arg(FileIndex).arg(count));
         txtCurrentFilename->setText(QString::fromStdString(f.BaseName));
         f.OutPath = f.BasePath + OutSuffix + ".grd";
-        const std::string csv = f.BasePath + ".csv";
+        RefuseReplacingInput(f.OutPath, f.InPath);
+        // The engine's point file is an intermediate, private like the others.
+        const PrivateTemp points(".csv", f.InPath);
+        const std::string& csv = points.path;
         const PiczaScan scan = ReadPicza(f.InPath);
         WriteWholeFile(csv, PiczaPointCsv(scan, unit), "point file");
         const int cols = PiczaColumns(scan), rows = PiczaRows(scan);
@@ -1352,6 +1423,7 @@ void frmConversion::ConvertPIX_CSV() {
     const std::string path = DirWithSep(S(File1->Path())) + name;
     const auto dot = path.rfind('.');
     const std::string csv = (dot == std::string::npos ? path : path.substr(0, dot)) + ".csv";
+    RefuseReplacingInput(csv, path);
     const PiczaScan scan = ReadPicza(path);
     const double unit = 0.025 * (optOutum->isChecked() ? 1000 : 1);
     WriteWholeFile(csv, Option4->isChecked() ? PiczaPartCsv(scan, unit) : PiczaFullCsv(scan, unit),
@@ -1370,9 +1442,10 @@ void frmConversion::ConvertGRD_PIX() {
     const std::string root = DirWithSep(S(File1->Path()));
     const auto dot = name.rfind('.');
     const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-    PrivateTemp mirrored(".dat");
+    RefuseReplacingInput(root + base + ".pix", root + name);
+    PrivateTemp mirrored(".dat", root + name);
     ExportMirroredNodes(root + name, mirrored.path);
-    const NodeMatrix m = ReadNodeMatrix(mirrored.path);
+    const NodeMatrix m = ReadNodeMatrix(mirrored.path, root + name);
     const double dx = std::fabs(RoundHalfEven(m.at(2, 1).x, 4) - m.at(1, 1).x);
     const double scale = optOutum->isChecked()   ? 0.04
                          : optOutmm->isChecked() ? 40

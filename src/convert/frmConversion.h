@@ -239,6 +239,8 @@ class frmConversion : public QWidget {
     int StartList();
     // Runs `work` on every listed file with progress (Esc stops between files).
     void ForEachListed(const std::function<void(ListedFile&)>& work);
+    // The converter the From and To types name.
+    void Dispatch(const std::string& from, const std::string& to);
 };
 
 }  // namespace orv

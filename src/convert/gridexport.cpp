@@ -62,18 +62,25 @@ double LowestHeight(const NodeMatrix& m, double start) {
 
 }  // namespace
 
-std::vector<XYZPoint> ReadNodeLines(const std::string& path) {
+std::vector<XYZPoint> ReadNodeLines(const std::string& path, const std::string& gridPath) {
+    const std::string named =
+        gridPath.empty() ? "The grid export \"" + path + "\"" : "The export of the grid \"" + gridPath + "\"";
     std::vector<XYZPoint> nodes;
     std::vector<double> v;
-    LineReader in(path, "grid export");
-    for (std::string_view line; in.Next(line);) {
-        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-        if (!ParseNumberLine(line, v) || v.size() != 3)
-            throw UserError("The grid export \"" + path + "\" is not x, y, z text (line " +
-                            std::to_string(in.LineNumber()) + ").");
-        nodes.push_back({v[0], v[1], v[2]});
+    try {
+        LineReader in(path, "grid export");
+        for (std::string_view line; in.Next(line);) {
+            if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+            if (!ParseNumberLine(line, v) || v.size() != 3)
+                throw UserError(named + " is not x, y, z text (line " +
+                                std::to_string(in.LineNumber()) + ").");
+            nodes.push_back({v[0], v[1], v[2]});
+        }
+    } catch (const TextFileError&) {  // the reader's own message names the temporary
+        if (gridPath.empty()) throw;
+        throw UserError(named + " cannot be read (the grid engine's export of it failed).");
     }
-    if (nodes.empty()) throw UserError("The grid export \"" + path + "\" holds no node.");
+    if (nodes.empty()) throw UserError(named + " holds no node.");
     return nodes;
 }
 
@@ -103,8 +110,8 @@ NodeMatrix NodeMatrixFromNodes(std::vector<XYZPoint> nodes, const std::string& p
     return m;
 }
 
-NodeMatrix ReadNodeMatrix(const std::string& path) {
-    return NodeMatrixFromNodes(ReadNodeLines(path), path);
+NodeMatrix ReadNodeMatrix(const std::string& path, const std::string& gridPath) {
+    return NodeMatrixFromNodes(ReadNodeLines(path, gridPath), gridPath.empty() ? path : gridPath);
 }
 
 // ---- VRML

@@ -31,14 +31,15 @@ inline constexpr double kExportBlankAbove = 1e38;
 
 // Every node of an export file, in file order (x, y, z; commas, blanks or tabs between).
 // Throws UserError naming the file when a line does not hold three numbers or the file
-// holds no node.
-std::vector<XYZPoint> ReadNodeLines(const std::string& path);
+// holds no node. A private export names the grid it came from as `gridPath`: the
+// messages then name that grid, not the temporary file.
+std::vector<XYZPoint> ReadNodeLines(const std::string& path, const std::string& gridPath = {});
 
 // The export as a matrix: C is the count of nodes before the first whose y differs
 // from the first node's, R the node count divided by C (halves to even). Throws
-// UserError naming the file for an empty export, a grid of a single row or a single
-// column, and an export shorter than R full rows.
-NodeMatrix ReadNodeMatrix(const std::string& path);
+// UserError naming the file (or `gridPath`) for an empty export, a grid of a single row
+// or a single column, and an export shorter than R full rows.
+NodeMatrix ReadNodeMatrix(const std::string& path, const std::string& gridPath = {});
 NodeMatrix NodeMatrixFromNodes(std::vector<XYZPoint> nodes, const std::string& path);
 
 // ---- VRML

@@ -149,7 +149,12 @@ PositionedGrid PlaceGridNodes(const std::vector<XYZPoint>& n, const std::string&
         if (dx < 0) i = static_cast<std::size_t>(g.nx) - 1 - i;
         if (dy < 0) j = static_cast<std::size_t>(g.ny) - 1 - j;
         const double z = n[k].z;
-        g.M[j * static_cast<std::size_t>(g.nx) + i] = z > 1e38 ? g.zmin : z;
+        const std::size_t at = j * static_cast<std::size_t>(g.nx) + i;
+        g.M[at] = z > 1e38 ? g.zmin : z;
+        if (z > 1e38) {
+            if (g.blank.empty()) g.blank.assign(L, 0);
+            g.blank[at] = 1;
+        }
     }
     g.dx = std::fabs(dx);
     g.dy = std::fabs(dy);
@@ -203,83 +208,6 @@ std::string CsvVrml(const PositionedGrid& g, const std::string& origPath) {
     }
     Line(out, "] } } ] }");
     return out;
-}
-
-namespace {
-
-template <class T>
-void Put(std::string& b, T v) {
-    char raw[sizeof(T)];
-    std::memcpy(raw, &v, sizeof(T));  // little-endian hosts write the "II" byte order
-    b.append(raw, sizeof(T));
-}
-
-}  // namespace
-
-void WriteGeoTiff(const PositionedGrid& g, const std::string& path) {
-    static_assert(sizeof(float) == 4 && sizeof(double) == 8);
-    const std::uint32_t w = static_cast<std::uint32_t>(g.nx), h = static_cast<std::uint32_t>(g.ny);
-    const std::uint64_t imageBytes = std::uint64_t{w} * h * 4;
-    if (imageBytes > 0xF0000000u)
-        throw UserError("The grid of \"" + path + "\" is too large for a classic TIFF file.");
-    // Layout: header, the extra data of the tags (doubles and the key directory), the
-    // image, then the directory at the end.
-    struct Entry {
-        std::uint16_t tag, type;
-        std::uint32_t count, value;
-    };
-    std::string b = "II";
-    Put<std::uint16_t>(b, 42);
-    Put<std::uint32_t>(b, 0);  // directory offset, filled in below
-    const std::uint32_t scaleAt = static_cast<std::uint32_t>(b.size());
-    for (double v : {g.dx, g.dy, 0.0})
-        Put<double>(b, v);
-    const std::uint32_t tieAt = static_cast<std::uint32_t>(b.size());
-    // Pixel (0, 0)'s corner: the top-left node less half a pixel (pixels are areas).
-    for (double v : {0.0, 0.0, 0.0, g.xmin - g.dx / 2, g.ymin + g.dy * (g.ny - 1) + g.dy / 2, 0.0})
-        Put<double>(b, v);
-    const std::uint32_t keysAt = static_cast<std::uint32_t>(b.size());
-    const std::uint16_t keys[] = {1, 1, 0, 2, 1024, 0, 1, 1, 1025, 0, 1, 1};
-    for (std::uint16_t k : keys)
-        Put<std::uint16_t>(b, k);
-    const std::uint32_t imageAt = static_cast<std::uint32_t>(b.size());
-    b.reserve(b.size() + imageBytes + 400);
-    for (int t = 0; t < g.ny; ++t)  // the top row is the largest y
-        for (int i = 1; i <= g.nx; ++i)
-            Put<float>(b, static_cast<float>(g.at(i, g.ny - t)));
-    if (b.size() % 2) b += '\0';
-    const std::uint32_t dirAt = static_cast<std::uint32_t>(b.size());
-    std::memcpy(&b[4], &dirAt, 4);
-    const Entry entries[] = {
-        {256, 4, 1, w},
-        {257, 4, 1, h},
-        {258, 3, 1, 32},
-        {259, 3, 1, 1},
-        {262, 3, 1, 1},
-        {273, 4, 1, imageAt},
-        {277, 3, 1, 1},
-        {278, 4, 1, h},
-        {279, 4, 1, static_cast<std::uint32_t>(imageBytes)},
-        {284, 3, 1, 1},
-        {339, 3, 1, 3},
-        {33550, 12, 3, scaleAt},
-        {33922, 12, 6, tieAt},
-        {34735, 3, static_cast<std::uint32_t>(std::size(keys)), keysAt},
-    };
-    Put<std::uint16_t>(b, static_cast<std::uint16_t>(std::size(entries)));
-    for (const Entry& e : entries) {
-        Put<std::uint16_t>(b, e.tag);
-        Put<std::uint16_t>(b, e.type);
-        Put<std::uint32_t>(b, e.count);
-        if (e.type == 3 && e.count == 1) {  // a SHORT sits in the first two bytes
-            Put<std::uint16_t>(b, static_cast<std::uint16_t>(e.value));
-            Put<std::uint16_t>(b, 0);
-        } else {
-            Put<std::uint32_t>(b, e.value);
-        }
-    }
-    Put<std::uint32_t>(b, 0);  // no further directory
-    WriteWholeFile(path, b, "GeoTIFF file");
 }
 
 }  // namespace orv

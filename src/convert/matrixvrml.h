@@ -1,6 +1,6 @@
 #pragma once
 // x, y, z text of a regular grid (one node a line) to VRML elevation grids without the
-// grid engine, and the same heights as a 32-bit float GeoTIFF. Plain functions, no Qt.
+// grid engine (the GeoTIFF of the same heights: convert/geotiff.h). Plain functions, no Qt.
 #include <string>
 #include <vector>
 
@@ -15,16 +15,22 @@ std::string TiffTextVrml(const std::vector<XYZPoint>& nodes, const std::string& 
 
 // Heights of a point text on a regular grid, placed by position: x or y may run fastest,
 // each increasing or decreasing. M(i, j) is the height at the i-th x and j-th y position
-// (both from 1, from the smallest); blank nodes (above 1e38) take the lowest height.
+// (both from 1, from the smallest); blank nodes (above 1e38) take the lowest height, and
+// `blank` marks them (empty when the text has none).
 struct PositionedGrid {
     int nx = 0, ny = 0;
     double dx = 0, dy = 0;      // absolute spacings
     double xmin = 0, ymin = 0;  // the first positions
     double zmin = 100000, zmax = -100000;
-    std::vector<double> M;  // j by j, i fastest
+    std::vector<double> M;             // j by j, i fastest
+    std::vector<unsigned char> blank;  // as M: 1 at a blank node; empty when none is
     double at(int i, int j) const {
         return M[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx) +
                  static_cast<std::size_t>(i - 1)];
+    }
+    bool IsBlank(int i, int j) const {
+        return !blank.empty() && blank[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx) +
+                                       static_cast<std::size_t>(i - 1)];
     }
 };
 // Throws UserError "Incorrect number of lines - error in parsing xlines" (or "ylines")
@@ -34,9 +40,5 @@ PositionedGrid PlaceGridNodes(const std::vector<XYZPoint>& nodes, const std::str
 
 // The document with one "Start" viewpoint, each row from the last x position to the first.
 std::string CsvVrml(const PositionedGrid& g, const std::string& origPath);
-
-// The heights as a single-band 32-bit float GeoTIFF, north up, pixel centres on the nodes,
-// with the pixel size and the origin in its model tags. Written whole or not at all.
-void WriteGeoTiff(const PositionedGrid& g, const std::string& path);
 
 }  // namespace orv

@@ -143,7 +143,21 @@ std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std:
     WriteWholeFile(vPath, v, "vertex file");
     v.clear();
     v.shrink_to_fit();
-    auto distinct = DistinctVertices(ReadPointRecords(vPath), stlPath);
+    std::vector<XYZPoint> vertices;
+    try {
+        vertices = ReadPointRecords(vPath);
+    } catch (const UserError&) {
+        // Name the STL file and its faulty vertex line, not the vertex file made from it.
+        const auto texts = StlVertexTexts(stlPath);
+        std::vector<double> nums;
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            if (!ParseNumberLine(texts[k], nums) || nums.size() != 3)
+                throw UserError("Vertex line " + std::to_string(k + 1) + " of the STL file \"" +
+                                stlPath + "\" does not hold three numbers x, y, z (\"" +
+                                texts[k].substr(0, 60) + "\"); the file may be cut short.");
+        throw UserError("The vertices of the STL file \"" + stlPath + "\" cannot be read.");
+    }
+    auto distinct = DistinctVertices(vertices, stlPath);
     WriteWholeFile(vtPath, CommaPointLines(distinct), "distinct vertex file");
     return distinct;
 }

@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 
 #include "convert/frmConversion.h"
@@ -176,7 +178,8 @@ TEST_P(ConversionDialects, GridsBecomeVrmlDatXyzAndDxf) {
         EXPECT_NEAR(scene.max.y(), 80, 1e-4) << c.out;
     }
 
-    // A list of two grids to DXF: each with its node export beside it.
+    // A list of two grids to DXF: the node exports stay private; a user's t1.dat is kept.
+    dir.write("t1.dat", "the user's own");
     Types("Surfer grid file (*.grd)", "AutoCAD DXF file (*.dxf)");
     Choose("t1.grd");
     w->cmdAddFilename_Click();
@@ -185,7 +188,7 @@ TEST_P(ConversionDialects, GridsBecomeVrmlDatXyzAndDxf) {
     w->cmdConvert_Click();
     for (const char* name : {"t1.dxf", "t2.dxf"})
         EXPECT_EQ(LineCount(dir.file(name)), 10u + 56u * 10 * 8) << name;
-    EXPECT_EQ(LineCount(dir.file("t1.dat")), 99u);
+    EXPECT_EQ(dir.read("t1.dat"), "the user's own");
 
     Types("Surfer grid file (*.grd)", "XYZ text file (*.xyz)");
     Choose("t1.grd");
@@ -204,7 +207,7 @@ TEST_P(ConversionDialects, GridsBecomeVrmlDatXyzAndDxf) {
     EXPECT_EQ(dir.read("temp.dat"), "mine too");
     const std::set<std::string> expected = {"t1.grd",  "t2.grd",   "mir.dat", "temp.dat", "t1.wrl",
                                             "t1P.wrl", "t1PS.wrl", "t1.dxf",  "t2.dxf",   "t1.dat",
-                                            "t2.dat",  "t1.xyz",   "t1.txt"};
+                                            "t1.xyz",  "t1.txt"};
     EXPECT_EQ(Files(), expected);
 }
 
@@ -465,6 +468,7 @@ TEST_P(TextToGrid, AvizoSurfaceRunsThePointChain) {
         }
     surf += "Patches 1\r\n";
     dir.write("t12.surf", surf);
+    dir.write("t12.txt", "the user's own notes");  // the vertex text is private
     Types("Avizo surf file (*.surf)", "Surfer grid file (*.grd)");
     w->chkSurfRevZ->setChecked(false);
     Choose("t12.surf");
@@ -480,6 +484,7 @@ TEST_P(TextToGrid, AvizoSurfaceRunsThePointChain) {
                                             "t12-uct72_18p.grd",
                                             "t12-uct72_18pb.grd"};
     EXPECT_EQ(Files(), expected);
+    EXPECT_EQ(dir.read("t12.txt"), "the user's own notes");
     EXPECT_EQ(w->txtBlnBinSize->text(), "0.18");
     EXPECT_EQ(w->txtBlnOffset->text(), ".1");
     const engine::Grid g = engine::ReadGridFile(dir.file("t12-uct72_18p.grd"));
@@ -524,8 +529,8 @@ TEST_P(TextToGrid, GreyMatrixBecomesAPointFileAndAGrid) {
 
     Choose("scan.txt");
     w->cmdConvert_Click();
-    EXPECT_EQ(dir.read("scan.csv"),
-              "0,0,1\r\n10,0,2\r\n20,0,3\r\n0,20,12\r\n10,20,30\r\n20,20,7\r\n");
+    // The point file the engine grids is private: a user's scan.csv stays as it was.
+    EXPECT_EQ(dir.read("scan.csv"), "an earlier point file");
     EXPECT_EQ(w->X_Field->text(), "30");
     EXPECT_EQ(w->Y_Field->text(), "40");
     const engine::Grid g = engine::ReadGridFile(dir.file("scan.grd"));
@@ -542,7 +547,16 @@ TEST_P(TextToGrid, GreyMatrixBecomesAPointFileAndAGrid) {
     w->Z_Field->clear();
     w->chkUseZInFile->setChecked(true);
     w->cmdConvert_Click();
-    EXPECT_EQ(dir.read("scan.csv").substr(0, 16), "0,0,1\r\n100,0,2\r\n");
+    const engine::Grid fov = engine::ReadGridFile(dir.file("scan.grd"));
+    EXPECT_NEAR(fov.xMax, 200, 1e-9);
+    EXPECT_NEAR(fov.at(0, 0), 1, 1e-6);  // the file's own values
+
+    // A matrix saved as .csv: gridding it used to replace it with its own point file.
+    dir.write("m.csv", "12\t30\t7\t\r\n1\t2\t3\r\n");
+    Choose("m.csv");
+    w->cmdConvert_Click();
+    EXPECT_EQ(dir.read("m.csv"), "12\t30\t7\t\r\n1\t2\t3\r\n");
+    EXPECT_TRUE(Files().count("m.grd"));
 }
 
 TEST_P(TextToGrid, PiczaFilesBothWays) {
@@ -560,6 +574,7 @@ TEST_P(TextToGrid, PiczaFilesBothWays) {
     Types("Picza file (*.pix)", "Surfer grid file (*.grd)");
     Choose("tooth.b.pix");
     w->cmdConvert_Click();
+    EXPECT_FALSE(Files().count("tooth.b.csv"));  // the engine's point file is private
     const engine::Grid g = engine::ReadGridFile(dir.file("tooth.b.grd"));
     EXPECT_EQ(g.nCols, 11);
     EXPECT_NEAR(g.xMax, 2.5, 1e-9);
@@ -637,6 +652,129 @@ TEST_P(TextToGrid, AliconaExportsTakeTheirCountFromTheFirstLineAndListsGrowByAdd
         EXPECT_EQ(grid.nRows, 20) << g;
     }
     EXPECT_EQ(w->FileCount, 0);
+}
+
+TEST_P(TextToGrid, AutoIntervalsComputeARealIntervalOrRefuseNamingTheFile) {
+    Types("Text file (irregular, e.g. Hawk) (*.txt)", "Surfer grid file (*.grd)");
+    w->chkRemoveUndercuts->setChecked(false);
+    w->chkBlankOutline->setChecked(false);
+    w->optAutoInt->setChecked(true);
+    w->txtXInt->setText("0.03");
+    // Scattered points: no spacing to find; refused, nothing gridded, the box kept.
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::string scattered;
+    for (int k = 0; k < 300; ++k)
+        scattered += std::to_string(u(gen)) + "," + std::to_string(u(gen)) + ",1\r\n";
+    dir.write("hawk.txt", scattered);
+    Choose("hawk.txt");
+    {
+        ScriptedMsgBox box;
+        box.Expect("found no regular", MsgResult::OK, "Gridding options");
+        EXPECT_FALSE(RunHandler("Convert", [&] { w->cmdConvert_Click(); }));
+        ASSERT_EQ(box.Shown().size(), 1u);
+        EXPECT_NE(box.Shown()[0].text.find(dir.file("hawk.txt")), std::string::npos);
+    }
+    EXPECT_FALSE(Files().count("hawk.grd"));
+    EXPECT_EQ(w->txtXInt->text(), "0.03");
+
+    // Points listed column by column with columns of 150: the listing order finds the y
+    // spacing only; the x spacing comes from the lattice of the x values.
+    std::string columns;
+    for (int c = 0; c < 12; ++c)
+        for (int r = 0; r < 150; ++r)
+            columns += std::to_string(c * 0.04) + "," + std::to_string(r * 0.01) + ",2\r\n";
+    dir.write("cols.txt", columns);
+    Choose("cols.txt");
+    w->cmdConvert_Click();
+    EXPECT_EQ(w->txtXInt->text(), ".04");
+    EXPECT_EQ(w->txtYInt->text(), ".01");
+    const engine::Grid g = engine::ReadGridFile(dir.file("cols.grd"));
+    EXPECT_EQ(g.nCols, 12);
+    EXPECT_EQ(g.nRows, 150);
+
+    // An interval larger than the cloud: a grid of one node is no success.
+    w->optInterval->setChecked(true);
+    w->txtXInt->setText("5");
+    Choose("cols.txt");
+    ScriptedMsgBox box;
+    box.Expect("at least 2 x 2", MsgResult::OK, "Gridding options");
+    std::filesystem::remove(dir.file("cols.grd"));
+    EXPECT_FALSE(RunHandler("Convert", [&] { w->cmdConvert_Click(); }));
+    EXPECT_FALSE(Files().count("cols.grd"));
+}
+
+TEST_P(TextToGrid, MessagesNameTheUsersFileNeverAPrivateCopy) {
+    // A mould scan whose outline fails: the private mirrored copy is what the stage read.
+    dir.write("x.txt", Dome(0.5, -3));
+    w->chkRemoveUndercuts->setChecked(false);
+    w->chkMould->setChecked(true);
+    Choose("x.txt");
+    {
+        ScriptedMsgBox box;
+        box.Expect("E004");
+        w->cmdConvert_Click();
+        ASSERT_EQ(box.Shown().size(), 1u);
+        EXPECT_NE(box.Shown()[0].text.find(dir.file("x.txt")), std::string::npos)
+            << box.Shown()[0].text;
+        EXPECT_EQ(box.Shown()[0].text.find("orvelin-convert"), std::string::npos);
+    }
+    w->chkMould->setChecked(false);
+
+    // A truncated STL: its last vertex line is cut short.
+    dir.write("trunc.stl",
+              "solid p\r\n facet normal 0 0 1\r\n  outer loop\r\n   vertex 0 0 0\r\n"
+              "   vertex 1 0 0\r\n   vertex 0 1");
+    Types("STL surface file (*.stl)", "Surfer grid file (*.grd)");
+    w->chkBlankOutline->setChecked(false);
+    Choose("trunc.stl");
+    {
+        ScriptedMsgBox box;
+        box.Expect("trunc.stl");
+        EXPECT_FALSE(RunHandler("Convert", [&] { w->cmdConvert_Click(); }));
+        ASSERT_EQ(box.Shown().size(), 1u);
+        EXPECT_EQ(box.Shown()[0].text.find("truncv.txt"), std::string::npos) << box.Shown()[0].text;
+        EXPECT_NE(box.Shown()[0].text.find("Vertex line 3"), std::string::npos) << box.Shown()[0].text;
+    }
+
+    // A grid of one row to VRML, Picza and DXF: the message names the grid.
+    {
+        std::ofstream row(dir.file("row.grd"), std::ios::binary);
+        row << "DSAA\r\n5 1\r\n0 4\r\n0 0\r\n0 4\r\n0 1 2 3 4\r\n";
+    }
+    for (const char* to : {"VRML file ElevationGrid (*.wrl)", "Picza file (*.pix)",
+                           "AutoCAD DXF file (*.dxf)"}) {
+        SCOPED_TRACE(to);
+        Types("Surfer grid file (*.grd)", to);
+        Choose("row.grd");
+        ScriptedMsgBox box;
+        box.Expect("single row");
+        EXPECT_FALSE(RunHandler("Convert", [&] { w->cmdConvert_Click(); }));
+        ASSERT_EQ(box.Shown().size(), 1u);
+        EXPECT_NE(box.Shown()[0].text.find(dir.file("row.grd")), std::string::npos)
+            << box.Shown()[0].text;
+    }
+    EXPECT_FALSE(Files().count("row.dat"));
+}
+
+TEST_P(TextToGrid, AnOutputNeverReplacesItsOwnInput) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* input;
+    } cases[] = {{"Picza file (*.pix)", "CSV file (*.csv,*.dat)", "p.csv"},
+                 {"CSV file (*.csv,*.dat)", "Tiff DEM file (*.tif)", "q.tif"},
+                 {"Text file (in grid) (*.txt)", "Surfer grid file (*.grd)", "g.grd"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        dir.write(c.input, "0,0,1\r\n1,0,2\r\n0,1,3\r\n1,1,4\r\n");
+        Types(c.from, c.to);
+        Choose(c.input);
+        ScriptedMsgBox box;
+        box.Expect("would replace the input file", MsgResult::OK, "Filename");
+        EXPECT_FALSE(RunHandler("Convert", [&] { w->cmdConvert_Click(); }));
+        EXPECT_EQ(dir.read(c.input), "0,0,1\r\n1,0,2\r\n0,1,3\r\n1,1,4\r\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDialects, TextToGrid, ::testing::Values(6, 8));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "convert/geotiff.h"
 #include "platform/core/errors.h"
 #include "platform/vrmlscene.h"
 #include "support/tempdir.h"
@@ -159,7 +160,8 @@ TEST(MatrixVrml, TiffTextDocumentAndWhatItRefuses) {
 
 TEST(MatrixVrml, GeoTiffOpensInGdalWithItsGeometry) {
     TempDir dir;
-    const auto g = PlaceGridNodes(SixNodes(false, false, false), "f");
+    auto nodes = SixNodes(false, false, false);
+    const auto g = PlaceGridNodes(nodes, "f");
     const std::string path = dir.file("molar.tif");
     WriteGeoTiff(g, path);
     const std::string bytes = dir.read("molar.tif");
@@ -175,6 +177,18 @@ TEST(MatrixVrml, GeoTiffOpensInGdalWithItsGeometry) {
         << info;
     EXPECT_NE(info.find("Type=Float32"), std::string::npos) << info;
     EXPECT_NE(info.find("Minimum=1.000, Maximum=6.000"), std::string::npos) << info;
+    EXPECT_EQ(info.find("metre"), std::string::npos) << info;  // no unit of a map
+
+    // A blank node is no data, not a floor at the lowest height.
+    for (auto& p : nodes)
+        if (p.z == 1) p.z = 1.70141e38;
+    const std::string holed = dir.file("holed.tif");
+    WriteGeoTiff(PlaceGridNodes(nodes, "f"), holed);
+    ASSERT_EQ(std::system(("gdalinfo -stats " + holed + " > " + out + " 2>&1").c_str()), 0);
+    const std::string info2 = dir.read("info.txt");
+    EXPECT_NE(info2.find("NoData Value=nan"), std::string::npos) << info2;
+    EXPECT_NE(info2.find("Minimum=2.000, Maximum=6.000"), std::string::npos) << info2;
+    EXPECT_NE(info2.find("STATISTICS_VALID_PERCENT=83.33"), std::string::npos) << info2;
 }
 
 }  // namespace

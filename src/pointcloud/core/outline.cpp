@@ -193,8 +193,9 @@ OutlineResult TraceOutline(const std::vector<XYZPoint>& points, double binSize,
             const XYZPoint& c = points[static_cast<std::size_t>(cur)];
             const double bx = backX[s - 1], by = backY[s - 1];
             const int ccol = atCol[s - 1], crow = atRow[s - 1];
-            if (++result.steps % 4096 == 0)
-                progress.Step(static_cast<std::int64_t>(s), rules.maxSteps);
+            ++result.steps;
+            // Every tenth step of the walk, so that a window can count the steps.
+            if (s % 10 == 0) progress.Step(static_cast<std::int64_t>(s), rules.maxSteps);
 
             double bestTurn = 1000;
             std::int32_t best = -1;

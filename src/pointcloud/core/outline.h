@@ -81,7 +81,8 @@ const char* OutlineFailureMessage(OutlineResult::Status status);
 // stray points). A ring that closes with more than half of the points in bins it leaves
 // outside ends as EnclosesTooFew: on a dense regular lattice the walk steps to the nearest
 // point straight on, and the start point, still within two bins after ten steps, closes
-// the ring a short way up the first side. Throws UserError for no points or a bin size that is not positive.
+// the ring a short way up the first side. Reports the walk's step (done) against
+// rules.maxSteps at every tenth step. Throws UserError for no points or a bin size that is not positive.
 OutlineResult TraceOutline(const std::vector<XYZPoint>& points, double binSize,
                            const OutlineRules& rules, Progress& progress);
 OutlineResult TraceOutline(const std::vector<XYZPoint>& points, double binSize,

@@ -183,6 +183,20 @@ TEST(Outline, DiscGivesAClosedClockwiseRingAroundIt) {
     EXPECT_EQ(lines[1], x + std::string(14 - x.size(), ' ') + PrintedForm(v[0].y));
 }
 
+TEST(Outline, ReportsEveryTenthStepOfTheWalk) {
+    // A window counts the walk's steps from these reports.
+    struct Steps : Progress {
+        std::vector<std::int64_t> done;
+        void Report(std::int64_t d, std::int64_t) override { done.push_back(d); }
+    } steps;
+    const OutlineResult r = TraceOutline(Disc(), 0.1, PointCloudOutlineRules(), steps);
+    ASSERT_EQ(r.status, OutlineResult::Closed);
+    ASSERT_GE(r.outline.size(), 20u);
+    ASSERT_EQ(steps.done.size(), r.outline.size() / 10);
+    for (std::size_t k = 0; k < steps.done.size(); ++k)
+        EXPECT_EQ(steps.done[k], static_cast<std::int64_t>(10 * (k + 1)));
+}
+
 TEST(Outline, StartPointTakesTheYDifferenceUnsquared) {
     // Two points in the start bin; squared y the first would be nearer the corner.
     const double b = 0.1;
