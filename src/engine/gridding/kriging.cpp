@@ -14,6 +14,15 @@
 // edge). With no more points than one neighbourhood, the whole set forms one
 // system that is factored once. Neighbouring nodes often share the same
 // neighbourhood, so each worker keeps its last factorisation.
+//
+// Solving: adding a constant to the variogram leaves the weights alone (they sum
+// to 1), so the system is solved through C = c - G, c above every entry of G,
+// which for the linear variogram is positive definite: a Cholesky factorisation
+// of the n x n matrix costs half the LU of the bordered one. With C's solutions
+// u = C^-1 1 and a = C^-1 z kept, a node costs only dot products:
+//     k = c - g0,  mu = (1 - u'k) / (1'u),  estimate = k'a + mu u'z.
+// Where C is poorly conditioned (points nearly on top of each other) the
+// bordered system is solved as before instead.
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
@@ -55,11 +64,11 @@ Eigen::MatrixXd KrigingMatrix(const std::vector<XYZ>& pts, const std::uint32_t* 
     return a;
 }
 
-// LU with partial pivoting; when the system is (nearly) singular, points so
-// close together that their distances vanish in double precision, the
-// minimum-norm solution instead, which shares the weight equally among such
-// points as if they had been merged.
-class KrigingSolver {
+// The bordered system: LU with partial pivoting; when the system is (nearly)
+// singular, points so close together that their distances vanish in double
+// precision, the minimum-norm solution instead, which shares the weight equally
+// among such points as if they had been merged.
+class BorderedSolver {
   public:
     void compute(const Eigen::MatrixXd& a) {
         lu_.compute(a);
@@ -77,21 +86,95 @@ class KrigingSolver {
     bool singular_ = false;
 };
 
-double Estimate(const std::vector<XYZ>& pts, const std::uint32_t* idx, std::size_t n,
-                const KrigingSolver& lu, const Variogram& gamma, double x, double y,
-                Eigen::VectorXd& rhs) {
-    rhs.resize(static_cast<Eigen::Index>(n + 1));
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto& p = pts[idx[i]];
-        rhs(i) = gamma(Dist(p[0] - x, p[1] - y));
+// A ratio of C's pivots below this sends a neighbourhood to the bordered system: the
+// rounding of the solution (about the condition number times the precision) could
+// otherwise part from it.
+constexpr double kMinPivotRatio = 1e-8;
+
+// One neighbourhood's system, factored, and the estimate at a node from it.
+class KrigingSolver {
+  public:
+    void compute(const std::vector<XYZ>& pts, const std::uint32_t* idx, std::size_t n,
+                 const Variogram& gamma) {
+        const auto m = static_cast<Eigen::Index>(n);
+        nugget_ = gamma.nugget;
+        xs_.resize(m), ys_.resize(m);
+        for (std::size_t i = 0; i < n; ++i)
+            xs_(i) = pts[idx[i]][0], ys_(i) = pts[idx[i]][1];
+        // Twice the variogram across the points' box: above every entry of G.
+        const double dx = xs_.maxCoeff() - xs_.minCoeff(), dy = ys_.maxCoeff() - ys_.minCoeff();
+        c_ = 2 * (nugget_ + Dist(dx, dy)) + (n == 1 ? 1.0 : 0.0);
+        // The lower triangle, column by column, is all the factorisation reads.
+        g_.resize(m, m);
+        for (Eigen::Index i = 0; i < m; ++i) {
+            const double xi = xs_(i), yi = ys_(i);
+            g_(i, i) = c_;
+            for (Eigen::Index j = i + 1; j < m; ++j) {
+                const double h = Dist(xs_(j) - xi, ys_(j) - yi);
+                g_(j, i) = c_ - (h > 0 ? nugget_ + h : 0.0);
+            }
+        }
+        llt_.compute(g_);
+        // The ratio of the least to the greatest pivot bounds the condition number
+        // from below; points nearly on top of each other make it tiny.
+        bool poor = llt_.info() != Eigen::Success;
+        if (!poor) {
+            const auto d = llt_.matrixLLT().diagonal();
+            const double ratio = d.minCoeff() / d.maxCoeff();
+            poor = !(ratio * ratio > kMinPivotRatio);
+        }
+        bordered_ = poor;
+        if (bordered_) {
+            bordered_solver_.compute(KrigingMatrix(pts, idx, n, gamma));
+            return;
+        }
+        rhs_.resize(m, 2);
+        for (std::size_t i = 0; i < n; ++i)
+            rhs_(i, 0) = 1, rhs_(i, 1) = pts[idx[i]][2];
+        llt_.solveInPlace(rhs_);
+        u_ = rhs_.col(0);
+        a_ = rhs_.col(1);
+        sumU_ = u_.sum();
+        uz_ = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            uz_ += u_(i) * pts[idx[i]][2];
     }
-    rhs(n) = 1;
-    const Eigen::VectorXd w = lu.solve(rhs);
-    double z = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        z += w(i) * pts[idx[i]][2];
-    return z;
-}
+
+    double estimate(const std::vector<XYZ>& pts, const std::uint32_t* idx, std::size_t n,
+                    const Variogram& gamma, double x, double y, Eigen::VectorXd& k) const {
+        const auto m = static_cast<Eigen::Index>(n);
+        if (bordered_) {
+            k.resize(m + 1);
+            for (std::size_t i = 0; i < n; ++i) {
+                const auto& p = pts[idx[i]];
+                k(i) = gamma(Dist(p[0] - x, p[1] - y));
+            }
+            k(m) = 1;
+            const Eigen::VectorXd w = bordered_solver_.solve(k);
+            double z = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                z += w(i) * pts[idx[i]][2];
+            return z;
+        }
+        // k = c - g0
+        k.resize(m);
+        for (Eigen::Index i = 0; i < m; ++i) {
+            const double h = Dist(xs_(i) - x, ys_(i) - y);
+            k(i) = c_ - (h > 0 ? nugget_ + h : 0.0);
+        }
+        const double mu = (1 - u_.dot(k)) / sumU_;
+        return k.dot(a_) + mu * uz_;
+    }
+
+  private:
+    Eigen::MatrixXd g_;
+    Eigen::LLT<Eigen::MatrixXd> llt_;
+    Eigen::MatrixXd rhs_;
+    Eigen::VectorXd xs_, ys_, u_, a_;
+    double c_ = 1, nugget_ = 0, sumU_ = 1, uz_ = 0;
+    bool bordered_ = false;
+    BorderedSolver bordered_solver_;
+};
 
 // Points so close together that their system cannot be solved (distances
 // near the limits of double precision) leave the node the nearest point's value.
@@ -122,7 +205,7 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
         for (std::size_t i = 0; i < n; ++i)
             all[i] = static_cast<std::uint32_t>(i);
         KrigingSolver lu;
-        lu.compute(KrigingMatrix(pts, all.data(), n, gamma));
+        lu.compute(pts, all.data(), n, gamma);
         ParallelRows(g.nRows, opt.Threads, progress, [&](int r0, int r1) {
             Eigen::VectorXd rhs;
             for (int r = r0; r < r1; ++r)
@@ -136,7 +219,7 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
                             continue;
                         }
                     }
-                    const double z = Estimate(pts, all.data(), n, lu, gamma, x, y, rhs);
+                    const double z = lu.estimate(pts, all.data(), n, gamma, x, y, rhs);
                     g.at(c, r) = std::isfinite(z) ? z : NearestZ(pts, index, x, y);
                 }
         });
@@ -180,10 +263,10 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
                     if (!used[j] && d2[j] <= r2) chosen.push_back(cand[j]);
                 std::sort(chosen.begin(), chosen.end());
                 if (chosen != last) {
-                    lu.compute(KrigingMatrix(pts, chosen.data(), chosen.size(), gamma));
+                    lu.compute(pts, chosen.data(), chosen.size(), gamma);
                     last = chosen;
                 }
-                const double z = Estimate(pts, chosen.data(), chosen.size(), lu, gamma, x, y, rhs);
+                const double z = lu.estimate(pts, chosen.data(), chosen.size(), gamma, x, y, rhs);
                 g.at(c, r) = std::isfinite(z) ? z : pts[cand[0]][2];
             }
         }
