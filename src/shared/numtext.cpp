@@ -197,9 +197,33 @@ std::string StrForm(double value) {
 }
 
 std::string TrimmedForm(double value) {
-    std::string s = StrForm(value);
-    if (s[0] == ' ') s.erase(s.begin());
+    std::string s;
+    AppendTrimmedForm(s, value);
     return s;
+}
+
+void AppendTrimmedForm(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += NonFiniteText(value);
+        return;
+    }
+    if (value == 0) {
+        out += '0';  // also for -0
+        return;
+    }
+    // FormatGeneral's text without its 0 before the point.
+    char buf[64];
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    (void)ec;
+    const char* from = buf;
+    if (buf[0] == '-') {
+        out += '-';
+        ++from;
+    }
+    if (end - from > 1 && from[0] == '0' && from[1] == '.') ++from;
+    for (const char* c = from; c != end; ++c)
+        out += *c == 'e' ? 'E' : *c;
 }
 
 std::string PrintedForm(double value) {

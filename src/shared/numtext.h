@@ -33,6 +33,8 @@ std::string StrForm(double value);
 
 // Trimmed form: the Str form without its leading blank (".5").
 std::string TrimmedForm(double value);
+// The same appended to `out`, without a string of its own (for writing many numbers).
+void AppendTrimmedForm(std::string& out, double value);
 
 // Printed form of the print zones: the Str form and one blank after it (" .5 ", "-2 ").
 std::string PrintedForm(double value);

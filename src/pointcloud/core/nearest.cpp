@@ -293,28 +293,52 @@ NearestResult NearestDistancesByCells(const std::vector<XYZPoint>& cloud1,
     return Finish(cloud1, std::move(log));
 }
 
+namespace {
+
+// The lines of `count` records in the write form, formatted in blocks in parallel and
+// joined in order; `fields(i, put)` calls put(value) for each number of record i.
+template <class Fields>
+std::string WriteFormLines(std::size_t count, const Fields& fields) {
+    constexpr std::size_t kBlock = 16384;
+    std::vector<std::string> blocks((count + kBlock - 1) / kBlock);
+    parallel_for(blocks.size(), [&](std::size_t b) {
+        std::string& text = blocks[b];
+        for (std::size_t i = b * kBlock; i < std::min(count, (b + 1) * kBlock); ++i) {
+            bool first = true;
+            fields(i, [&](double v) {
+                if (!first) text += ',';
+                first = false;
+                AppendTrimmedForm(text, v);
+            });
+            text += "\r\n";
+        }
+    });
+    std::size_t total = 0;
+    for (const auto& b : blocks)
+        total += b.size();
+    std::string out;
+    out.reserve(total);
+    for (auto& b : blocks) {
+        out += b;
+        std::string().swap(b);
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string NearestDistanceFileText(const std::vector<XYZPoint>& cloud1, const NearestResult& r) {
-    std::ostringstream s;
-    for (std::size_t n = 0; n < cloud1.size(); ++n)
-        WriteForm(s).Num(cloud1[n].x).Num(cloud1[n].y).Num(cloud1[n].z).Num(r.distance[n]).EndLine();
-    return s.str();
+    return WriteFormLines(cloud1.size(), [&](std::size_t n, auto&& put) {
+        put(cloud1[n].x), put(cloud1[n].y), put(cloud1[n].z), put(r.distance[n]);
+    });
 }
 
 std::string NearestLogText(const NearestResult& r) {
-    std::ostringstream s;
-    for (const auto& l : r.log)
-        WriteForm(s)
-            .Num(static_cast<double>(l.point))
-            .Num(l.x)
-            .Num(l.y)
-            .Num(l.z)
-            .Num(l.fx)
-            .Num(l.fy)
-            .Num(l.fz)
-            .Num(l.distance)
-            .Num(static_cast<double>(l.ring))
-            .EndLine();
-    return s.str();
+    return WriteFormLines(r.log.size(), [&](std::size_t n, auto&& put) {
+        const NearestLogLine& l = r.log[n];
+        put(static_cast<double>(l.point)), put(l.x), put(l.y), put(l.z), put(l.fx), put(l.fy),
+            put(l.fz), put(l.distance), put(static_cast<double>(l.ring));
+    });
 }
 
 }  // namespace orv

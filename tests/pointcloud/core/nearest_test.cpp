@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <sstream>
 
 #include "platform/core/errors.h"
+#include "shared/textio.h"
 
 namespace orv {
 namespace {
@@ -17,6 +20,28 @@ TEST(Nearest, WorkedExampleGivesItsLogLine) {
         EXPECT_EQ(NearestLogText(r), "1,0,0,0,.5,.5,.5,.3,2\r\n");
         EXPECT_EQ(NearestDistanceFileText(a, r), "0,0,0,.3\r\n");
     }
+}
+
+TEST(Nearest, FilesHoldTheWriteFormOfEveryLineAcrossFormattingBlocks) {
+    // More lines than one formatting block, with numbers of each form: negative, below
+    // 1, exponent form, 0, whole.
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<XYZPoint> a, b;
+    for (int i = 0; i < 40000; ++i) {
+        const double scale = std::pow(10.0, i % 9 - 8);
+        a.push_back({u(gen) * scale, i % 7 == 0 ? 0.0 : u(gen), i % 5 == 0 ? 1.0 : u(gen)});
+        b.push_back({u(gen) * scale, u(gen), u(gen)});
+    }
+    const NearestResult r = NearestDistances(a, b, 0.25);
+    std::ostringstream file, log;
+    for (std::size_t n = 0; n < a.size(); ++n)
+        WriteForm(file).Num(a[n].x).Num(a[n].y).Num(a[n].z).Num(r.distance[n]).EndLine();
+    for (const auto& l : r.log)
+        WriteForm(log).Num(static_cast<double>(l.point)).Num(l.x).Num(l.y).Num(l.z).Num(l.fx)
+            .Num(l.fy).Num(l.fz).Num(l.distance).Num(static_cast<double>(l.ring)).EndLine();
+    EXPECT_EQ(NearestDistanceFileText(a, r), file.str());
+    EXPECT_EQ(NearestLogText(r), log.str());
 }
 
 TEST(Nearest, ParallelPlanesGiveTheirGapForEveryPointAndTheLogListsEveryPoint) {
