@@ -2,14 +2,16 @@
 """Whole process against whole process: the engine's members run by orv-member against
 other programs doing the same job on the same files.
 
-    bench/compare.py [--build build-test] [--runs 5] [--only tri,krig,copy,terrain]
+    bench/compare.py [--build build-test] [--runs 5]
+                     [--only tri,krig,read,plot,terrain,volume,filter,copy,nearest]
+                     [--sizes 1e6,4e6,1e7]
 
 Each side starts as its own process, reads its input file, computes, writes its output
 file and exits; nothing is kept in memory between runs. Each side is run once to warm
 up (page cache, dynamic loader), then the two sides take turns, so that a change in the
 machine's load hits both alike (a side that runs for more than 20 s is run once only).
-The table gives the median wall time and the median CPU
-time (user + system) of each side and the ratio peer / ours (above 1: ours is faster).
+The table gives the median wall time, the median CPU time (user + system) and the
+peak memory of each side, and the ratios peer / ours (above 1: ours is faster or smaller).
 On a shared machine take the wall ratio with care and look at the CPU ratio too.
 
 The Google Benchmark programs (bench_gridding, bench_gridio) measure something else: the
@@ -38,17 +40,54 @@ def surface(x, y):
     return 10 * np.sin(x / 50) * np.cos(y / 70) + 0.01 * x
 
 
-def write_points(path, n, seed, sep=" ", header=None):
+def make_points(n, seed, spread="uniform"):
+    """x, y of n points over the SIDE x SIDE square, spread as field data often is:
+    uniform scatter; scan lines (profiles along x, 16 times as far apart as the points
+    along them, each point a little off its place, as a profilometer or confocal scan
+    writes them); a horseshoe (a ring 150 wide open to the right, as a tooth row's
+    outline: long triangles across its mouth)."""
     rng = np.random.default_rng(seed)
-    x = rng.random(n) * SIDE
-    y = rng.random(n) * SIDE
+    if spread == "uniform":
+        return rng.random(n) * SIDE, rng.random(n) * SIDE
+    if spread == "lines":
+        lines = max(1, round((n / 16) ** 0.5))
+        along = -(-n // lines)
+        i = np.arange(n) % along
+        j = np.arange(n) // along
+        x = (i + 0.5 + 0.2 * (rng.random(n) - 0.5)) * (SIDE / along)
+        y = (j + 0.5 + 0.01 * (rng.random(n) - 0.5)) * (SIDE / lines)
+        return x, y
+    if spread == "horseshoe":
+        a = 0.5 + (2 * np.pi - 1) * rng.random(n)
+        r = 300 + 150 * rng.random(n)
+        return 500 + r * np.cos(a), 500 + r * np.sin(a)
+    raise ValueError(spread)
+
+
+def write_points(path, n, seed, sep=" ", header=None, spread="uniform"):
+    x, y = make_points(n, seed, spread)
     z = surface(x, y)
     with open(path, "w") as f:
         if header:
             f.write(header + "\n")
-        # repr: the shortest text that reads back to the same double
-        f.write("".join(f"{a!r}{sep}{b!r}{sep}{c!r}\n"
-                        for a, b, c in zip(x.tolist(), y.tolist(), z.tolist())))
+        # repr: the shortest text that reads back to the same double; in slabs, so that
+        # ten million points do not hold all their text at once
+        for k in range(0, n, 1 << 20):
+            f.write("".join(f"{a!r}{sep}{b!r}{sep}{c!r}\n" for a, b, c in
+                            zip(x[k:k + (1 << 20)].tolist(), y[k:k + (1 << 20)].tolist(),
+                                z[k:k + (1 << 20)].tolist())))
+
+
+def write_scan(path, n):
+    """An n x n scan at 0.025 spacing, CR LF lines "x,y,z" with 3, 3 and 6 decimals, as a
+    scanner writes the point lists the CSV viewer reads."""
+    c = np.arange(n) * 0.025
+    with open(path, "w", newline="") as f:
+        for r in range(n):
+            y = r * 0.025
+            z = 2.0 + 0.3 * np.sin(c * 0.7) * np.cos(y * 0.5) + 1e-6 * (np.arange(n) % 7)
+            f.write("".join(f"{a:.3f},{y:.3f},{b:.6f}\r\n" for a, b in zip(c.tolist(),
+                                                                          z.tolist())))
 
 
 def write_dsrb(path, n):
@@ -69,8 +108,9 @@ def write_dsrb(path, n):
 
 
 def run_once(argv, fresh=()):
-    """Wall and CPU seconds of one run of argv (its output discarded); the files in
-    `fresh` are removed first, untimed, so that the run writes them anew."""
+    """Wall and CPU seconds and peak memory (MiB) of one run of argv (its output
+    discarded); the files in `fresh` are removed first, untimed, so that the run writes
+    them anew."""
     for f in fresh:
         if os.path.exists(f):
             os.remove(f)
@@ -82,7 +122,7 @@ def run_once(argv, fresh=()):
     p.returncode = os.waitstatus_to_exitcode(status)
     if p.returncode != 0:
         sys.exit(f"failed ({p.returncode}): {' '.join(argv)}\n{err.decode(errors='replace')}")
-    return wall, ru.ru_utime + ru.ru_stime
+    return wall, ru.ru_utime + ru.ru_stime, ru.ru_maxrss / 1024
 
 
 # A side whose warm-up run takes longer than this is not repeated: its start-up costs are
@@ -91,7 +131,7 @@ LONG_RUN = 20.0
 
 
 def compare(ours, theirs, runs, fresh=()):
-    """Medians (wall, cpu) of each side; one warm-up each, then turns."""
+    """Medians (wall, cpu, peak MiB) of each side; one warm-up each, then turns."""
     wa, wb = run_once(ours, fresh), run_once(theirs, fresh)
     a = [wa] if wa[0] > LONG_RUN else []
     b = [wb] if wb[0] > LONG_RUN else []
@@ -102,7 +142,7 @@ def compare(ours, theirs, runs, fresh=()):
         if repeat_b:
             b.append(run_once(theirs, fresh))
     med = lambda xs, i: statistics.median(x[i] for x in xs)
-    return (med(a, 0), med(a, 1)), (med(b, 0), med(b, 1))
+    return tuple(med(a, i) for i in range(3)), tuple(med(b, i) for i in range(3))
 
 
 def have(prog):
@@ -127,7 +167,9 @@ def main():
                                  formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=os.path.join(HERE, "..", "build-test"))
     ap.add_argument("--runs", type=int, default=5)
-    ap.add_argument("--only", default="tri,krig,copy,terrain")
+    ap.add_argument("--only", default="tri,krig,read,plot,terrain,volume,filter,copy,nearest")
+    ap.add_argument("--sizes", default="1e6,4e6,1e7",
+                    help="point counts of the triangulation rows")
     ap.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = ap.parse_args()
     member = os.path.join(args.build, "bench", "orv-member")
@@ -140,10 +182,36 @@ def main():
     checks = []
 
     def row(what, ours, peer, theirs, fresh=()):
-        (ow, oc), (tw, tc) = compare(ours, theirs, args.runs, fresh)
-        rows.append((what, peer, ow, tw, oc, tc))
-        print(f"  {what:<34} ours {ow:7.3f} s   {peer} {tw:7.3f} s   {tw / ow:5.2f}x",
-              flush=True)
+        (ow, oc, om), (tw, tc, tm) = compare(ours, theirs, args.runs, fresh)
+        rows.append((what, peer, ow, tw, oc, tc, om, tm))
+        print(f"  {what:<36} ours {ow:7.3f} s {oc:7.3f} s CPU {om:6.0f} MiB   {peer} "
+              f"{tw:7.3f} s {tc:7.3f} s CPU {tm:6.0f} MiB   wall {tw / ow:5.2f}x  CPU "
+              f"{tc / oc:5.2f}x  load {os.getloadavg()[0]:.1f}", flush=True)
+
+    def gdal_grid_row(name, what, ours):
+        with open(d(name + ".txt")) as src, open(d("tri.csv"), "w") as dst:
+            dst.write("x,y,z\n")
+            for line in src:
+                dst.write(line.replace(" ", ","))
+        with open(d("tri.vrt"), "w") as f:
+            f.write('<OGRVRTDataSource><OGRVRTLayer name="tri"><SrcDataSource>'
+                    f'{d("tri.csv")}</SrcDataSource><GeometryType>wkbPoint'
+                    '</GeometryType><GeometryField encoding="PointFromColumns" '
+                    'x="x" y="y" z="z"/></OGRVRTLayer></OGRVRTDataSource>\n')
+        # Pixel centres on the same nodes: 1001 cells from -0.5 to 1000.5; nodes outside
+        # the hull blank (NaN) as ours are, rather than taking the nearest point's value
+        # (radius=0).
+        row(what, ours, "gdal_grid -a linear",
+            ["gdal_grid", "-q", "-a", "linear:radius=0:nodata=nan", "-txe", "-0.5", "1000.5",
+             "-tye", "-0.5", "1000.5", "-outsize", "1001", "1001", "-ot", "Float64", "-of",
+             "GTiff", "-l", "tri", d("tri.vrt"), d("gdal.tif")])
+        a, b = read_gdal(d(name + ".grd")), read_gdal(d("gdal.tif"))
+        both = ~np.isnan(a) & ~np.isnan(b)
+        checks.append(f"triangulation vs gdal_grid -a linear: max |difference| "
+                      f"{np.max(np.abs(a[both] - b[both])):.3g} over {both.sum()} nodes "
+                      f"(blank only in ours {int((np.isnan(a) & ~np.isnan(b)).sum())}, "
+                      f"only in theirs {int((~np.isnan(a) & np.isnan(b)).sum())})")
+        os.remove(d("tri.csv"))
 
     try:
         print(f"orv-member: {member}\nfolder: {tmp}\nruns: {args.runs} each side after one "
@@ -151,44 +219,58 @@ def main():
               f"{os.cpu_count()} processors\n", flush=True)
 
         if "tri" in only:
-            # 1,000,000 points onto 1001 x 1001 nodes (spacing 1).
-            write_points(d("tri.txt"), 1_000_000, 1)
+            # Points onto 1001 x 1001 nodes (spacing 1): uniform scatter, scan lines and a
+            # horseshoe, from the sizes asked for.
             grid = ["NumCols=1001", "NumRows=1001", "xMin=0", "xMax=1000", "yMin=0",
                     "yMax=1000"]
-            ours = [member, "GridData", "DataFile=" + d("tri.txt"), "Algorithm=9", *grid,
-                    "OutGrid=" + d("tri.grd")]
-            if have("gmt"):
-                row("triangulation 1M -> 1001^2", ours, "gmt surface",
-                    ["gmt", "surface", d("tri.txt"), "-R0/1000/0/1000", "-I1",
-                     "-G" + d("gmt.nc")])
-            if have("gdal_grid"):
-                with open(d("tri.txt")) as src, open(d("tri.csv"), "w") as dst:
-                    dst.write("x,y,z\n")
-                    for line in src:
-                        dst.write(line.replace(" ", ","))
-                with open(d("tri.vrt"), "w") as f:
-                    f.write('<OGRVRTDataSource><OGRVRTLayer name="tri"><SrcDataSource>'
-                            f'{d("tri.csv")}</SrcDataSource><GeometryType>wkbPoint'
-                            '</GeometryType><GeometryField encoding="PointFromColumns" '
-                            'x="x" y="y" z="z"/></OGRVRTLayer></OGRVRTDataSource>\n')
-                # Pixel centres on the same nodes: 1001 cells from -0.5 to 1000.5; nodes
-                # outside the hull blank (NaN) as ours are, rather than taking the
-                # nearest point's value (radius=0).
-                row("triangulation 1M -> 1001^2", ours, "gdal_grid -a linear",
-                    ["gdal_grid", "-q", "-a", "linear:radius=0:nodata=nan", "-txe", "-0.5", "1000.5", "-tye",
-                     "-0.5", "1000.5", "-outsize", "1001", "1001", "-ot", "Float64", "-of",
-                     "GTiff", "-l", "tri", d("tri.vrt"), d("gdal.tif")])
-                a, b = read_gdal(d("tri.grd")), read_gdal(d("gdal.tif"))
-                both = ~np.isnan(a) & ~np.isnan(b)
-                checks.append(f"triangulation vs gdal_grid -a linear: max |difference| "
-                              f"{np.max(np.abs(a[both] - b[both])):.3g} over {both.sum()} nodes "
-                              f"(blank only in ours {int((np.isnan(a) & ~np.isnan(b)).sum())}, "
-                              f"only in theirs {int((~np.isnan(a) & np.isnan(b)).sum())})")
+            sizes = [int(float(v)) for v in args.sizes.split(",")]
+            for spread in ("uniform", "lines", "horseshoe"):
+                for n in sizes:
+                    if spread == "horseshoe" and n not in (sizes[0], sizes[-1]):
+                        continue
+                    name = f"tri-{spread}-{n}"
+                    write_points(d(name + ".txt"), n, 1, spread=spread)
+                    ours = [member, "GridData", "DataFile=" + d(name + ".txt"), "Algorithm=9",
+                            *grid, "OutGrid=" + d(name + ".grd")]
+                    what = f"triangulation {n:.0e} {spread} -> 1001^2".replace("e+0", "e")
+                    if have("gmt"):
+                        row(what, ours, "gmt surface",
+                            ["gmt", "surface", d(name + ".txt"), "-R0/1000/0/1000", "-I1",
+                             "-G" + d("gmt.nc")])
+                    if spread == "uniform" and n == sizes[0] and have("gdal_grid"):
+                        gdal_grid_row(name, what, ours)
+                    os.remove(d(name + ".txt"))
 
-        if "krig" in only and have("saga_cmd") and have("ogr2ogr"):
-            # 100,000 points onto 201 x 201 nodes; SAGA with the engine's own variogram
-            # (linear, no nugget) and the 64 nearest points.
+        if "krig" in only:
+            # 100,000 points onto 201 x 201 nodes with the engine's own variogram (linear,
+            # no nugget) and the 64 nearest points.
             write_points(d("krig.txt"), 100_000, 2, sep="\t", header="x\ty\tz")
+            grid = ["NumCols=201", "NumRows=201", "xMin=0", "xMax=1000", "yMin=0",
+                    "yMax=1000"]
+            ours = [member, "GridData", "DataFile=" + d("krig.txt"), "Algorithm=2", *grid,
+                    "OutGrid=" + d("krig.grd")]
+            xs = np.linspace(0, SIDE, 201)
+            truth = surface(xs[None, :], xs[::-1, None])  # north-up, as GDAL reads
+            rms = lambda g: float(np.sqrt(np.nanmean((g - truth) ** 2)))
+            if have("Rscript") and subprocess.run(
+                    ["Rscript", "-e", "library(gstat)"], capture_output=True).returncode == 0:
+                # gstat's krige, one R process: read the table, krige, write the nodes as
+                # float64, row by row from y min.
+                with open(d("krig.R"), "w") as f:
+                    f.write(f"""suppressPackageStartupMessages(library(gstat))
+p <- read.table("{d('krig.txt')}", header = TRUE)
+g <- expand.grid(x = seq(0, 1000, by = 5), y = seq(0, 1000, by = 5))
+k <- krige(z ~ 1, ~x + y, p, g, model = vgm(1, "Lin", 0), nmax = 64, debug.level = 0)
+writeBin(k$var1.pred, "{d('gstat.bin')}", size = 8)
+""")
+                row("ordinary kriging 1e5 -> 201^2", ours, "gstat krige",
+                    ["Rscript", d("krig.R")])
+                a = read_gdal(d("krig.grd"))
+                b = np.fromfile(d("gstat.bin"), "<f8").reshape(201, 201)[::-1]
+                checks.append(f"kriging RMS error against the surface: ours {rms(a):.3g}, "
+                              f"gstat {rms(b):.3g}; max |ours - gstat| "
+                              f"{np.nanmax(np.abs(a - b)):.3g}")
+        if "krig" in only and have("saga_cmd") and have("ogr2ogr"):
             # SAGA grids shapes. Its own text import ("Import Shapes from XYZ") shifts the
             # columns of most rows of this file (z read as x, x as y), so the shapefile is
             # made with GDAL; converting is set-up, not timed.
@@ -200,10 +282,6 @@ def main():
                         '<GeometryField encoding="PointFromColumns" x="x" y="y"/>'
                         '<Field name="z" type="Real"/></OGRVRTLayer></OGRVRTDataSource>\n')
             run_once(["ogr2ogr", "-f", "ESRI Shapefile", d("krig.shp"), d("krig.vrt")])
-            grid = ["NumCols=201", "NumRows=201", "xMin=0", "xMax=1000", "yMin=0",
-                    "yMax=1000"]
-            ours = [member, "GridData", "DataFile=" + d("krig.txt"), "Algorithm=2", *grid,
-                    "OutGrid=" + d("krig.grd")]
             saga = ["saga_cmd", "statistics_kriging", "0", "-POINTS", d("krig.shp"), "-FIELD",
                     "z", "-TARGET_DEFINITION", "0", "-TARGET_USER_SIZE", "5",
                     "-TARGET_USER_XMIN", "0", "-TARGET_USER_XMAX", "1000", "-TARGET_USER_YMIN",
@@ -213,13 +291,85 @@ def main():
                     "10", "-VAR_MODEL", "b * x", "-SEARCH_RANGE", "0", "-SEARCH_RADIUS",
                     "100000", "-SEARCH_POINTS_ALL", "0", "-SEARCH_POINTS_MIN", "16",
                     "-SEARCH_POINTS_MAX", "64"]
-            row("ordinary kriging 100k -> 201^2", ours, "SAGA (shapefile)", saga)
+            row("ordinary kriging 1e5 -> 201^2", ours, "SAGA (shapefile)", saga)
             a, b = read_gdal(d("krig.grd")), read_gdal(d("saga.sdat"))
-            xs = np.linspace(0, SIDE, 201)
-            truth = surface(xs[None, :], xs[::-1, None])  # north-up, as GDAL reads
-            rms = lambda g: float(np.sqrt(np.nanmean((g - truth) ** 2)))
             checks.append(f"kriging RMS error against the surface: ours {rms(a):.3g}, SAGA "
                           f"{rms(b):.3g}; max |ours - SAGA| {np.nanmax(np.abs(a - b)):.3g}")
+
+        points = os.path.join(args.build, "bench", "orv-points")
+        if "read" in only and os.access(points, os.X_OK):
+            # The CSV viewer's read of a scan's point list into its height matrix, against
+            # reading the same bytes (cat); 1000^2 and 4000^2 points.
+            for n in (1000, 4000):
+                write_scan(d("scan.csv"), n)
+                row(f"point-list read {n * n:.1e} lines".replace("e+0", "e"),
+                    [points, "read", d("scan.csv")], "cat", ["cat", d("scan.csv")])
+                os.remove(d("scan.csv"))
+
+        plot = os.path.join(args.build, "bench", "orv-plot")
+        if {"plot", "volume", "filter"} & only:
+            # A 2001 x 2001 float32 grid (the plot benchmark's rolling surface).
+            n = 2001
+            c = np.arange(n) * (2000 / (n - 1))
+            z = 40 * np.sin(c[None, :] * 0.01) * np.cos(c[:, None] * 0.013) + 0.02 * c[None, :]
+            with open(d("roll.grd"), "wb") as f:
+                f.write(struct.pack("<4shh6d", b"DSBB", n, n, 0, 2000, 0, 2000, z.min(),
+                                    z.max()))
+                f.write(z.astype("<f4").tobytes())
+        if "plot" in only and os.access(plot, os.X_OK) and have("gdaldem"):
+            row("hillshade 2001^2 -> image", [plot, "relief", d("roll.grd"), d("relief.bmp")],
+                "gdaldem hillshade",
+                ["gdaldem", "hillshade", "-q", d("roll.grd"), d("hillshade.tif")])
+        if "plot" in only and os.access(plot, os.X_OK) and have("gdal_contour"):
+            row("contours 2001^2 (interval 5)",
+                [plot, "contour", d("roll.grd"), d("contour.bmp"), "5"], "gdal_contour",
+                ["sh", "-c", f"rm -f {d('gc')}.* && gdal_contour -q -i 5 {d('roll.grd')} "
+                             f"{d('gc')}.shp"])
+        if "volume" in only and have("gmt"):
+            row("volume 2001^2", [member, "GridVolume", "Upper=" + d("roll.grd"), "Lower=0"],
+                "gmt grdvolume", ["gmt", "grdvolume", d("roll.grd") + "=sf", "-C0"])
+        if "filter" in only and have("gmt"):
+            row("9 x 9 filter 2001^2",
+                [member, "GridFilter", "InGrid=" + d("roll.grd"), "Filter=5", "NumRow=9",
+                 "NumCol=9", "UserFilter=ones", "OutFmt=3", "OutGrid=" + d("filt.grd")],
+                "gmt grdfilter", ["gmt", "grdfilter", d("roll.grd") + "=sf", "-Fb9", "-D0",
+                                  "-G" + d("gmtf.grd") + "=sf"])
+
+        if "nearest" in only and os.access(points, os.X_OK):
+            # Enamel thickness: 1e6 points of a domed surface against 1e6 points of the same
+            # surface 50 spacings beneath, each on a jittered lattice of spacing 0.02; ours
+            # writes both of its files, SciPy's k-d tree (all cores) the distances.
+            side, s0 = 1000, 0.02
+            rng = np.random.default_rng(5)
+            for name, drop in (("top.txt", 0), ("beneath.txt", 50 * s0)):
+                i, k = np.meshgrid(np.arange(side), np.arange(side), indexing="ij")
+                x = (i * s0 + (rng.random(i.shape) - 0.5) * 0.6 * s0).ravel()
+                y = (k * s0 + (rng.random(i.shape) - 0.5) * 0.6 * s0).ravel()
+                c = side * s0 / 2
+                zz = 2.0 - 0.05 * ((x - c) ** 2 + (y - c) ** 2) - drop
+                with open(d(name), "w", newline="") as f:
+                    f.write("".join(f"{a!r},{b!r},{e!r}\r\n" for a, b, e in
+                                    zip(x.tolist(), y.tolist(), zz.tolist())))
+            ours = [points, "nearest", d("top.txt"), d("beneath.txt"), d("top_dist.txt"),
+                    d("top_log.txt")]
+            try:
+                import scipy  # noqa: F401
+                with open(d("kd.py"), "w") as f:
+                    f.write(f"""import numpy as np
+from scipy.spatial import cKDTree
+a = np.loadtxt("{d('top.txt')}", delimiter=",")
+b = np.loadtxt("{d('beneath.txt')}", delimiter=",")
+dist, _ = cKDTree(b).query(a, workers=-1)
+np.savetxt("{d('kd_dist.txt')}", np.column_stack([a, dist]), delimiter=",")
+""")
+                row("nearest distance 1e6 vs 1e6", ours, "SciPy cKDTree",
+                    [sys.executable, d("kd.py")])
+            except ImportError:
+                print("  nearest distance: SciPy not installed, no peer", flush=True)
+            if have("CloudCompare"):
+                row("nearest distance 1e6 vs 1e6", ours, "CloudCompare C2C",
+                    ["CloudCompare", "-SILENT", "-NO_TIMESTAMP", "-O", d("top.txt"), "-O",
+                     d("beneath.txt"), "-C2C_DIST"])
 
         if "copy" in only:
             n = 2001
@@ -271,11 +421,11 @@ def main():
                               f"{both.sum()} nodes")
 
         print("\n| job | peer | ours wall s | peer wall s | wall ratio | ours CPU s | "
-              "peer CPU s | CPU ratio |")
-        print("|---|---|---:|---:|---:|---:|---:|---:|")
-        for what, peer, ow, tw, oc, tc in rows:
+              "peer CPU s | CPU ratio | ours MiB | peer MiB |")
+        print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|")
+        for what, peer, ow, tw, oc, tc, om, tm in rows:
             print(f"| {what} | {peer} | {ow:.3f} | {tw:.3f} | {tw / ow:.2f}x | {oc:.3f} | "
-                  f"{tc:.3f} | {tc / oc:.2f}x |")
+                  f"{tc:.3f} | {tc / oc:.2f}x | {om:.0f} | {tm:.0f} |")
         print("\nratio = peer / ours (above 1: ours is faster); medians of "
               f"{args.runs} runs each; load at the end {os.getloadavg()[0]:.1f}")
         for c in checks:

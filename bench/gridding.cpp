@@ -7,7 +7,7 @@
 //    nodes: the gridding alone, and the whole step as the engine runs it (read
 //    the text, grid, write the grid file);
 //  - the triangulation of differently spread clouds (uniform, clustered, thin,
-//    survey lines, a ring open on one side, two patches, many patches, a lake),
+//    survey lines, a ring open on one side, two patches, many patches, a lake, scan lines),
 //    one triangulation of all points against tiles and against the engine's
 //    choice, which sets where tiling pays;
 //  - ordinary kriging (default neighbourhood: 64 nearest, quadrant-balanced),
@@ -63,9 +63,20 @@ std::vector<XYZ> MakePoints(int n, std::uint64_t seed) {
 
 // Clouds of kTriPoints points over the 1000 x 1000 square, spread as field data
 // often is.
-enum Spread { kUniform, kClustered, kThin, kLines, kHorseshoe, kTwoPatches, kPatchwork, kLake };
-const char* const kSpreadNames[] = {"uniform",     "clustered", "thin", "lines", "horseshoe",
-                                    "two patches", "patchwork", "lake"};
+enum Spread {
+    kUniform,
+    kClustered,
+    kThin,
+    kLines,
+    kHorseshoe,
+    kTwoPatches,
+    kPatchwork,
+    kLake,
+    kScanLines,
+    kSpreads
+};
+const char* const kSpreadNames[] = {"uniform",     "clustered", "thin",      "lines", "horseshoe",
+                                    "two patches", "patchwork", "lake", "scan lines"};
 
 std::vector<XYZ> MakeCloud(Spread s) {
     Rng rng{7};
@@ -121,6 +132,16 @@ std::vector<XYZ> MakeCloud(Spread s) {
                 add(18 + 66 * (k % 15) + 30 * rng.Next(), 18 + 66 * (k / 15) + 30 * rng.Next());
             }
             break;
+        case kScanLines: {
+            // Profiles along x, 16 times as far apart as the points along them, each
+            // point a little off its place (bench/compare.py's scan lines).
+            const int lines = static_cast<int>(std::lround(std::sqrt(kTriPoints / 16.0)));
+            const int along = (kTriPoints + lines - 1) / lines;
+            for (int i = 0; i < kTriPoints; ++i)
+                add((i % along + 0.5 + 0.2 * (rng.Next() - 0.5)) * (kSide / along),
+                    (i / along + 0.5 + 0.01 * (rng.Next() - 0.5)) * (kSide / lines));
+            break;
+        }
         case kLake:
             // Evenly spread but for a hole of 150 x 150 in the middle.
             while (pts.size() < static_cast<std::size_t>(kTriPoints)) {
@@ -207,7 +228,7 @@ void BM_TriangulationFileToFile(benchmark::State& state) {
 void BM_TriangulationSpread(benchmark::State& state) {
     const auto spread = static_cast<Spread>(state.range(0));
     const int way = static_cast<int>(state.range(1));
-    static std::vector<XYZ> clouds[8];
+    static std::vector<XYZ> clouds[kSpreads];
     if (clouds[spread].empty()) clouds[spread] = MergeDuplicates(MakeCloud(spread));
     const auto& pts = clouds[spread];
     const char* const ways[] = {", whole", ", tiles", ", engine's choice"};
@@ -238,7 +259,8 @@ void BM_KrigingFileToFile(benchmark::State& state) {
 BENCHMARK(BM_Triangulation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TriangulationFileToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TriangulationSpread)
-    ->ArgsProduct({{kUniform, kClustered, kThin, kLines, kHorseshoe, kTwoPatches, kPatchwork, kLake},
+    ->ArgsProduct({{kUniform, kClustered, kThin, kLines, kHorseshoe, kTwoPatches, kPatchwork, kLake,
+                     kScanLines},
                     {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -1,0 +1,55 @@
+// orv-points: the point-list tools as their own process, for comparing whole processes
+// with other programs (bench/compare.py). Not installed, not part of the program.
+//
+//   orv-points read points.csv
+//       the CSV viewer's read of an x, y, z point list into its height matrix
+//       (the smallest grid that holds the points)
+//   orv-points nearest top.txt beneath.txt distances.txt log.txt [bin size]
+//       enamel thickness: for each point of the first cloud the distance to the nearest
+//       point of the second, written as the point-cloud window writes its two files
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <string>
+
+#include "csvview/csvgrid.h"
+#include "pointcloud/core/nearest.h"
+#include "pointcloud/core/pointfile.h"
+
+namespace {
+
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string what = argc > 1 ? argv[1] : "";
+    try {
+        if (what == "read" && argc == 3) {
+            const orv::CSVReadResult r =
+                orv::ReadCSVGrid(argv[2], false, orv::GridSizeRule::Minimum);
+            std::printf("%d x %d\n", r.Grid.nx, r.Grid.ny);
+            return 0;
+        }
+        if (what == "nearest" && (argc == 6 || argc == 7)) {
+            const auto a = orv::ReadPointText(argv[2]).points;
+            const auto b = orv::ReadPointText(argv[3]).points;
+            const orv::NearestResult r =
+                orv::NearestDistances(a, b, argc == 7 ? std::stod(argv[6]) : 0.25);
+            Write(argv[4], orv::NearestDistanceFileText(a, r));
+            Write(argv[5], orv::NearestLogText(r));
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "orv-points: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr,
+                 "usage: orv-points read points.csv\n"
+                 "       orv-points nearest top.txt beneath.txt distances.txt log.txt [bin]\n");
+    return 2;
+}
