@@ -72,9 +72,9 @@ enum Spread {
     kTwoPatches,
     kPatchwork,
     kLake,
-    kScanLines,
-    kSpreads
+    kScanLines
 };
+constexpr int kSpreads = kScanLines + 1;
 const char* const kSpreadNames[] = {"uniform",     "clustered", "thin",      "lines", "horseshoe",
                                     "two patches", "patchwork", "lake", "scan lines"};
 

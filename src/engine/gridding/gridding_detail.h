@@ -57,7 +57,8 @@ void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
 // that number were the points spread evenly over their hull (about 1 when they
 // are; 1 / f when they fill a fraction f of it evenly). Tiles are used up to
 // kMaxCrowdingForTiles, a bound set by measuring both ways (bench/gridding.cpp),
-// and only when no hole wider than their margins reach lies inside the hull.
+// and only when no hole wider than their margins reach lies inside the hull and no
+// gaps wider than their first margin (lines far apart) fill much of it.
 // Throws EngineError when the points lie on one line.
 inline constexpr double kMaxCrowdingForTiles = 1.5;
 struct TileAssessment {

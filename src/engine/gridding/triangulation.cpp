@@ -62,6 +62,11 @@ using Tri = std::array<std::uint32_t, 3>;
 // times leaves the rest to one triangulation of all points.
 constexpr int kMaxWidenings = 3;
 
+// Gaps wider than a tile's first margin over more than this share of the hull
+// make one triangulation of all points cheaper than tiles (bench/gridding.cpp:
+// survey lines 4 margins apart, twice the CPU time in tiles).
+constexpr double kMaxGapShare = 0.05;
+
 // Barycentric tolerance: nodes on a shared edge belong to both neighbours
 // (same value up to rounding), and nodes on the hull stay inside.
 constexpr double kBaryEps = 1e-10;
@@ -492,20 +497,17 @@ bool CoversUncoveredNode(const std::vector<XYZ>& pts, const Tri& t, const Grid& 
     return false;
 }
 
-// The points counted in square cells over their bounding box. The cells are as
-// wide as a tile's margin after two widenings: gaps that tiles bridge by then
-// (survey lines) cost them little; wider gaps, and sparse parts beside dense
-// ones, make them triangulate most of the points again.
+// The points counted in square cells of a given width over their bounding box.
 struct CellCounts {
     double cell = 0;
     int nx = 0, ny = 0;
     std::vector<std::uint32_t> count;  // row by row from the lower left
 };
 
-CellCounts CountCells(const Layout& l, const std::vector<XYZ>& pts) {
+CellCounts CountCells(const Layout& l, const std::vector<XYZ>& pts, double cell) {
     const double n = static_cast<double>(pts.size());
     CellCounts c;
-    c.cell = l.margin0 * 4;
+    c.cell = cell;
     auto cells = [&](double extent) { return std::floor(extent / c.cell) + 1; };
     if (cells(l.bx1 - l.bx0) * cells(l.by1 - l.by0) > n)  // a long thin cloud
         c.cell *= std::sqrt(cells(l.bx1 - l.bx0) * cells(l.by1 - l.by0) / n);
@@ -560,9 +562,38 @@ bool HoleInside(const Layout& l, const CellCounts& c) {
     return false;
 }
 
+// Whether gaps wider than a tile's first margin fill much of the hull: survey
+// or scan lines farther apart than a few times the mean spacing of the points,
+// where every tile would widen its margin, triangulating its points again and
+// again. Measured on cells as wide as that margin: the share of 2 x 2 blocks
+// of empty cells among the blocks wholly inside the hull.
+bool WideGaps(const Layout& l, const CellCounts& c) {
+    if (c.nx < 2 || c.ny < 2) return false;
+    // The hull's x interval at each boundary between rows of cells.
+    Grid at(1, c.ny + 1, l.bx0, l.bx0, l.by0, l.by0 + c.ny * c.cell);
+    const auto rows = HullRows(l.hull, at, 0);
+    auto empty = [&](int i, int j) { return c.count[static_cast<std::size_t>(j) * c.nx + i] == 0; };
+    std::size_t inside = 0, gaps = 0;
+    for (int j = 0; j + 2 <= c.ny; ++j) {
+        if (rows[j].first > rows[j].second || rows[j + 2].first > rows[j + 2].second) continue;
+        const double lo = std::max(rows[j].first, rows[j + 2].first);
+        const double hi = std::min(rows[j].second, rows[j + 2].second);
+        for (int i = std::max(0, static_cast<int>(std::ceil((lo - l.bx0) / c.cell)));
+             i + 2 <= c.nx && l.bx0 + (i + 2) * c.cell <= hi; ++i) {
+            ++inside;
+            if (empty(i, j) && empty(i + 1, j) && empty(i, j + 1) && empty(i + 1, j + 1)) ++gaps;
+        }
+    }
+    return static_cast<double>(gaps) > kMaxGapShare * static_cast<double>(inside);
+}
+
 TileAssessment Assess(const Layout& layout, const std::vector<XYZ>& pts) {
-    const CellCounts counts = CountCells(layout, pts);
-    return {Crowding(layout, counts, pts.size()), HoleInside(layout, counts)};
+    // Cells as wide as a tile's margin after two widenings: gaps that tiles bridge
+    // by then cost them little; wider gaps, and sparse parts beside dense ones,
+    // make them triangulate most of the points again.
+    const CellCounts counts = CountCells(layout, pts, layout.margin0 * 4);
+    const CellCounts fine = CountCells(layout, pts, layout.margin0);
+    return {Crowding(layout, counts, pts.size()), HoleInside(layout, counts) || WideGaps(layout, fine)};
 }
 
 // The nodes inside the hull that the tiles left uncovered, from one

@@ -274,7 +274,8 @@ TEST(GriddingTriangulation, TilesOnlyForPointsSpreadOverTheirHull) {
     // thin band) are tiled; clusters and patches that leave much of the hull
     // empty, where tiles are several times slower, are triangulated whole, and
     // so is an evenly spread square with a hole in the middle (four strips
-    // around it, points in proportion to their areas).
+    // around it, points in proportion to their areas), and so are lines farther
+    // apart than a tile's first margin.
     struct Case {
         const char* name;
         double (*x)(int, double, double);
@@ -297,6 +298,12 @@ TEST(GriddingTriangulation, TilesOnlyForPointsSpreadOverTheirHull) {
              return i % 84 < 30 ? 3 * v : i % 84 < 60 ? 7 + 3 * v : 3 + 4 * v;
          },
          false},
+        // Scan lines: 50 lines 0.2 apart are bridged by a tile's first margin; 10
+        // lines 1 apart are not, and tiles would widen everywhere.
+        {"lines close together", [](int, double u, double) { return 10 * u; },
+         [](int i, double, double v) { return 0.1 + 0.2 * (i % 50) + 0.001 * v; }, true},
+        {"lines far apart", [](int, double u, double) { return 10 * u; },
+         [](int i, double, double v) { return 0.5 + (i % 10) + 0.001 * v; }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
