@@ -114,15 +114,22 @@ def run_once(argv, fresh=()):
     for f in fresh:
         if os.path.exists(f):
             os.remove(f)
+    # The peak memory comes from GNU time: a child's own figure would count the memory
+    # of this Python process, which it starts as a copy of.
+    peak = os.path.join(tempfile.gettempdir(), f"orv-compare-peak-{os.getpid()}")
     t0 = time.perf_counter()
-    p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    p = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", peak, *argv],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     err = p.stderr.read()
     _, status, ru = os.wait4(p.pid, 0)
     wall = time.perf_counter() - t0
     p.returncode = os.waitstatus_to_exitcode(status)
     if p.returncode != 0:
         sys.exit(f"failed ({p.returncode}): {' '.join(argv)}\n{err.decode(errors='replace')}")
-    return wall, ru.ru_utime + ru.ru_stime, ru.ru_maxrss / 1024
+    with open(peak) as f:
+        kib = int(f.read().split()[-1])
+    os.remove(peak)
+    return wall, ru.ru_utime + ru.ru_stime, kib / 1024
 
 
 # A side whose warm-up run takes longer than this is not repeated: its start-up costs are
