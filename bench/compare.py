@@ -44,8 +44,8 @@ def make_points(n, seed, spread="uniform"):
     """x, y of n points over the SIDE x SIDE square, spread as field data often is:
     uniform scatter; scan lines (profiles along x, 16 times as far apart as the points
     along them, each point a little off its place, as a profilometer or confocal scan
-    writes them); a horseshoe (a ring 150 wide open to the right, as a tooth row's
-    outline: long triangles across its mouth)."""
+    writes them); survey lines (40 lines 25 apart); a horseshoe (a ring 150 wide open to
+    the right, as a tooth row's outline: long triangles across its mouth)."""
     rng = np.random.default_rng(seed)
     if spread == "uniform":
         return rng.random(n) * SIDE, rng.random(n) * SIDE
@@ -57,6 +57,10 @@ def make_points(n, seed, spread="uniform"):
         x = (i + 0.5 + 0.2 * (rng.random(n) - 0.5)) * (SIDE / along)
         y = (j + 0.5 + 0.01 * (rng.random(n) - 0.5)) * (SIDE / lines)
         return x, y
+    if spread == "survey":
+        # 40 lines 25 apart whatever the count: far wider gaps than the points' spacing
+        j = np.arange(n) % 40
+        return rng.random(n) * SIDE, 12.5 + 25 * j + 0.01 * (rng.random(n) - 0.5)
     if spread == "horseshoe":
         a = 0.5 + (2 * np.pi - 1) * rng.random(n)
         r = 300 + 150 * rng.random(n)
@@ -231,9 +235,9 @@ def main():
             grid = ["NumCols=1001", "NumRows=1001", "xMin=0", "xMax=1000", "yMin=0",
                     "yMax=1000"]
             sizes = [int(float(v)) for v in args.sizes.split(",")]
-            for spread in ("uniform", "lines", "horseshoe"):
+            for spread in ("uniform", "lines", "survey", "horseshoe"):
                 for n in sizes:
-                    if spread == "horseshoe" and n not in (sizes[0], sizes[-1]):
+                    if spread in ("survey", "horseshoe") and n not in (sizes[0], sizes[-1]):
                         continue
                     name = f"tri-{spread}-{n}"
                     write_points(d(name + ".txt"), n, 1, spread=spread)
