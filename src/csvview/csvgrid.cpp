@@ -38,9 +38,6 @@ std::string Megabytes(double bytes) {
     return FormatGeneral(RoundHalfEven(bytes / 1e6)) + " MB";
 }
 
-// Memory a read takes for each byte of the file: the text, its numbers and the points.
-constexpr double kReadBytesPerFileByte = 4;
-
 // Share of a whole read taken by parsing the text; bounds, spacing and gridding share
 // the rest.
 constexpr std::int64_t kParseShare = 90;
@@ -112,8 +109,31 @@ struct Piece {
     bool mixed = false;           // lines with numbers hold different counts
 };
 
-void ParsePiece(std::string_view text, Piece& piece) {
-    piece.numbers.reserve(text.size() / 8);
+// The fields of a text: runs of characters other than the separators of numbers (commas,
+// blanks, tabs, line ends). Each number is one; so is each text that is not a number.
+std::size_t CountFields(std::string_view text) {
+    auto separator = [](char c) {
+        return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' ||
+               c == '\v';
+    };
+    if (text.empty()) return 0;
+    std::size_t count = separator(text[0]) ? 0 : 1;
+    for (std::size_t i = 1; i < text.size(); ++i)
+        count += separator(text[i - 1]) && !separator(text[i]);
+    return count;
+}
+
+std::string TooLargeMessage(const std::string& path, double fileBytes, double readBytes,
+                            std::uint64_t availableBytes) {
+    return path + " holds " + Megabytes(fileBytes) + "; reading it takes about " +
+           Megabytes(readBytes) + " and only " +
+           Megabytes(static_cast<double>(availableBytes)) +
+           " of memory is free. Close other programs or use a smaller point list; nothing was "
+           "read.";
+}
+
+void ParsePiece(std::string_view text, std::size_t fields, Piece& piece) {
+    piece.numbers.reserve(fields);
     ForEachTextLine(text, [&](std::string_view line) {
         ++piece.lines;
         if (piece.badLine != 0) return;
@@ -139,14 +159,32 @@ void ParsePiece(std::string_view text, Piece& piece) {
 
 }  // namespace
 
-std::vector<XYZPoint> ReadPointList(const std::string& path, Progress& progress) {
+std::vector<XYZPoint> ReadPointList(const std::string& path, Progress& progress,
+                                    std::uint64_t availableBytes) {
     const FileText text = ReadWholeFile(path);
     std::string_view body = text.View();
     if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);  // UTF-8 mark
 
+    // The fields of each piece, counted first: each piece's numbers then take just their
+    // room, and a read that would not fit is refused before it takes it.
+    const std::vector<std::size_t> starts = PieceStarts(body);
+    auto pieceText = [&](std::size_t i) {
+        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : body.size();
+        return body.substr(starts[i], end - starts[i]);
+    };
+    std::vector<std::size_t> fields(starts.size());
+    parallel_for(starts.size(), [&](std::size_t i) { fields[i] = CountFields(pieceText(i)); });
+    double allFields = 0;
+    for (const std::size_t f : fields)
+        allFields += static_cast<double>(f);
+    const double readBytes = PointListReadBytes(static_cast<double>(text.size), allFields);
+    if (availableBytes > 0 && readBytes > static_cast<double>(availableBytes))
+        throw UserError(
+            TooLargeMessage(path, static_cast<double>(text.size), readBytes, availableBytes),
+            kReadTitle);
+
     // The pieces are parsed side by side. The calling thread reports progress (and takes
     // the stop) between its pieces; the other threads then skip the pieces they have left.
-    const std::vector<std::size_t> starts = PieceStarts(body);
     std::vector<Piece> pieces(starts.size());
     std::atomic<bool> stop{false};
     std::size_t doneByCaller = 0;
@@ -155,8 +193,7 @@ std::vector<XYZPoint> ReadPointList(const std::string& path, Progress& progress)
         pieces.size(), [&](unsigned n) { threads = n; },
         [&](std::size_t i, unsigned thread) {
             if (stop.load(std::memory_order_relaxed)) return;
-            const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : body.size();
-            ParsePiece(body.substr(starts[i], end - starts[i]), pieces[i]);
+            ParsePiece(pieceText(i), fields[i], pieces[i]);
             if (thread != 0) return;
             try {
                 progress.Step(static_cast<std::int64_t>(++doneByCaller * threads) * kParseShare,
@@ -507,20 +544,14 @@ XYZMatrix GridPoints(const std::vector<XYZPoint>& points, const CSVSpacing& spac
 
 CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule,
                           Progress& progress, std::uint64_t availableBytes) {
-    // The text, its numbers and the points take about four times the file's size while
-    // it is read: a file that cannot fit is refused before anything is read.
+    // The text alone must fit before it is read; its numbers and points are counted in
+    // once it is (ReadPointList).
     std::error_code ec;
     const double fileBytes = static_cast<double>(std::filesystem::file_size(path, ec));
-    if (!ec && availableBytes > 0 && kReadBytesPerFileByte * fileBytes > availableBytes) {
-        throw UserError(path + " holds " + Megabytes(fileBytes) + "; reading it takes about " +
-                            Megabytes(kReadBytesPerFileByte * fileBytes) + " and only " +
-                            Megabytes(static_cast<double>(availableBytes)) +
-                            " of memory is free. Close other programs or use a smaller point "
-                            "list; nothing was read.",
-                        kReadTitle);
-    }
+    if (!ec && availableBytes > 0 && fileBytes > static_cast<double>(availableBytes))
+        throw UserError(TooLargeMessage(path, fileBytes, fileBytes, availableBytes), kReadTitle);
     CSVReadResult r;
-    r.PointList = ReadPointList(path, progress);
+    r.PointList = ReadPointList(path, progress, availableBytes);
     r.Bounds = FindCSVBounds(r.PointList, originalModelFile);
     r.Spacing = FindCSVSpacing(r.PointList);
     progress.Step(kParseShare + 5, 100);

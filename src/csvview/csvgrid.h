@@ -38,8 +38,17 @@ enum class GridSizeRule : int { Unset = 0, Default24 = 1, Minimum = 2 };
 // text that is not a number, holds no number, or does not hold whole points (a count
 // that is not a multiple of three, or every line holding the same count that is not).
 // Reports to `progress` as it reads and stops with OperationCancelled when asked to.
-std::vector<XYZPoint> ReadPointList(const std::string& path, Progress& progress);
+// With `availableBytes` (0: not known), a file whose read would take more memory than
+// that (PointListReadBytes) is refused with a UserError before its numbers are read.
+std::vector<XYZPoint> ReadPointList(const std::string& path, Progress& progress,
+                                    std::uint64_t availableBytes = 0);
 std::vector<XYZPoint> ReadPointList(const std::string& path);
+
+// Memory a read of a point list takes at its peak: the text, and for each of its
+// `fields` (runs of characters between separators) a number and a third of a point.
+inline double PointListReadBytes(double textBytes, double fields) {
+    return textBytes + fields * (sizeof(double) + sizeof(XYZPoint) / 3.0);
+}
 
 struct CSVBounds {
     double XMin = 0, YMin = 0, ZMin = 0, XMax = 0, YMax = 0, ZMax = 0;

@@ -484,6 +484,27 @@ TEST(CSVGridRead, CellLimitFollowsTheMemoryFree) {
                   .PointList.size(),
               50'000u);
     EXPECT_LT(MaxGridCellsFor(800 * MB), 2102 * 2102);
+
+    // Small whole numbers: two bytes of text to a number, whose read takes about eight
+    // times the file's size. Five times its size free is too little, nine is enough.
+    std::string ints;
+    for (int i = 0; i < 30'000; ++i)
+        ints += std::to_string(i % 10) + "," + std::to_string(i / 3000) + ",1\r\n";
+    dir.write("ints.csv", ints);
+    const auto size = static_cast<std::uint64_t>(ints.size());
+    EXPECT_EQ(PointListReadBytes(static_cast<double>(size), 90'000),
+              static_cast<double>(size) + 90'000 * 16.0);
+    try {
+        Progress quiet;
+        ReadCSVGrid(dir.file("ints.csv"), false, GridSizeRule::Minimum, quiet, 5 * size);
+        ADD_FAILURE() << "no error";
+    } catch (const UserError& e) {
+        for (const char* part : {"ints.csv", "reading it takes about 2 MB", "nothing was read"})
+            EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadCSVGrid(dir.file("ints.csv"), false, GridSizeRule::Minimum, enough, 9 * size)
+                  .PointList.size(),
+              30'000u);
 }
 
 TEST(CSVGridPaths, RootDirAndBaseName) {
