@@ -37,6 +37,7 @@
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/connection.h"
+#include "surfer/enginecalls.h"
 
 namespace orv {
 
@@ -92,27 +93,9 @@ class PrivateTemp {
     std::string path;
 };
 
-engine::Application& App() {
-    if (!Surfer().app) throw UserError("The grid engine is not attached. Repeat the step.");
-    return *Surfer().app;
-}
-
-// The engine's x, y, z text of a grid (GridConvert).
-void ExportNodes(const std::string& grid, const std::string& out) {
-    if (SurferIsV6())
-        App().v6("GridConvert", {grid, out, 3});
-    else
-        App().v8pos("GridConvert", {grid, out, 4});
-}
-
-// The engine's x, y, z text of the grid mirrored (GridTransform).
+// The engine's x, y, z text of the grid mirrored in y.
 void ExportMirroredNodes(const std::string& grid, const std::string& out) {
-    using engine::Missing;
-    if (SurferIsV6())
-        App().v6("GridTransform", {grid, 4, Missing, Missing, Missing, Missing, Missing, out, 3});
-    else
-        App().v8("GridTransform",
-                 {{"InGrid", grid}, {"Operation", 5}, {"OutGrid", out}, {"OutFmt", 4}});
+    CallGridMirror(App(), grid, MirrorAxis::Y, out, /*xyz=*/true);
 }
 
 // Adds label/value rows to a grid.
@@ -786,7 +769,7 @@ void frmConversion::ConvertGRD_DAT() {
                                 "\" itself. Choose another extension under \"Rename as\".",
                             "Filename");
         PrivateTemp exported(".dat", f.InPath);
-        ExportNodes(f.InPath, exported.path);
+        CallGridConvertXYZ(f.InPath, exported.path);
         if (removeBlanks) {
             WriteWholeFile(f.OutPath, DatWithoutBlanks(ReadNodeLines(exported.path, f.InPath)),
                            "DAT file");
@@ -807,7 +790,7 @@ void frmConversion::ConvertGRD_XYZ() {
         f.OutPath = f.BasePath + ".xyz";
         RefuseReplacingInput(f.OutPath, f.InPath);
         PrivateTemp exported(".dat", f.InPath);
-        ExportNodes(f.InPath, exported.path);
+        CallGridConvertXYZ(f.InPath, exported.path);
         WriteWholeFile(f.OutPath, ShiftedXYZ(ReadNodeLines(exported.path, f.InPath)), "XYZ file");
     });
 }
@@ -817,7 +800,7 @@ void frmConversion::ConvertGRD_DXF() {
         f.OutPath = f.BasePath + ".dxf";
         RefuseReplacingInput(f.OutPath, f.InPath);
         PrivateTemp exported(".dat", f.InPath);
-        ExportNodes(f.InPath, exported.path);
+        CallGridConvertXYZ(f.InPath, exported.path);
         WriteDxfFile(ReadNodeMatrix(exported.path, f.InPath), f.BaseName, f.OutPath);
     });
 }
@@ -984,37 +967,27 @@ void frmConversion::GridAndBlank(int i, double xMin, double xMax, double yMin, d
                                  double numCols, long long numRows, double xInt, double yInt,
                                  bool blank) {
     ListedFile& f = File(i);
-    using engine::Missing;
     if (blank) {
         HandOver(i);
         f.OutPath = f.BasePath + "b.grd";
-        if (SurferIsV6())
-            App().v6("GridBlank", {f.InPath, f.BlnPath, f.OutPath, 1});
-        else
-            App().v8("GridBlank",
-                     {{"InGrid", f.InPath}, {"BlankFile", f.BlnPath}, {"OutGrid", f.OutPath}});
+        CallGridBlank(f.InPath, f.BlnPath, f.OutPath);
         return;
     }
     const int algorithm = optInvDist->isChecked() ? 1 : optKrig->isChecked() ? 2 : 6;
-    if (SurferIsV6())
-        App().v6("GridData", {f.InPath, 0, 1, 2, xMin, xMax, yMin, yMax, xInt, yInt, Missing,
-                              Missing, 1, f.OutPath});
-    else
-        // The engine takes whole node counts; the column count of the interval modes is
-        // whole up to rounding error.
-        App().v8("GridData", {{"DataFile", f.InPath},
-                              {"XCol", 1},
-                              {"yCol", 2},
-                              {"zCol", 3},
-                              {"NumCols", CLngHalfEven(numCols)},
-                              {"NumRows", numRows},
-                              {"XMin", xMin},
-                              {"XMax", xMax},
-                              {"YMin", yMin},
-                              {"YMax", yMax},
-                              {"Algorithm", algorithm},
-                              {"ShowReport", false},
-                              {"OutGrid", f.OutPath}});
+    // The engine takes whole node counts; the column count of the interval modes is
+    // whole up to rounding error. The version-6 form grids by kriging from the spacings.
+    CallGridData(App(), {.DataFile = f.InPath,
+                         .XMin = xMin,
+                         .XMax = xMax,
+                         .YMin = yMin,
+                         .YMax = yMax,
+                         .NumCols = static_cast<double>(CLngHalfEven(numCols)),
+                         .NumRows = static_cast<double>(numRows),
+                         .xSpacing = xInt,
+                         .ySpacing = yInt,
+                         .Algorithm = algorithm,
+                         .AlgorithmV6 = 1,
+                         .OutGrid = f.OutPath});
 }
 
 void frmConversion::PlotAll(int count) {
@@ -1306,21 +1279,16 @@ void frmConversion::ConvertTIFF_GRD() {
     const std::string& csv = points.path;
     WriteWholeFile(csv, CommaLines(GreyMatrixPoints(m, xint, yint, zs, useZ)), "point file");
     const double xMax = (m.nc - 1) * xint, yMax = (m.nr - 1) * yint;
-    using engine::Missing;
-    if (SurferIsV6())
-        App().v6("GridData",
-                 {csv, 0, 1, 2, 0, xMax, 0, yMax, Missing, Missing, m.nr, m.nc, 6, grid});
-    else
-        App().v8("GridData", {{"DataFile", csv},
-                              {"NumCols", m.nc},
-                              {"NumRows", m.nr},
-                              {"XMin", 0},
-                              {"XMax", xMax},
-                              {"YMin", 0},
-                              {"YMax", yMax},
-                              {"Algorithm", 9},
-                              {"ShowReport", false},
-                              {"OutGrid", grid}});
+    CallGridData(App(), {.DataFile = csv,
+                         .XMin = 0,
+                         .XMax = xMax,
+                         .YMin = 0,
+                         .YMax = yMax,
+                         .NumCols = static_cast<double>(m.nc),
+                         .NumRows = static_cast<double>(m.nr),
+                         .Algorithm = 9,
+                         .AlgorithmV6 = 6,
+                         .OutGrid = grid});
     FileIndex = 1;
     PlotSurfer(grid, 1);
 }
@@ -1392,21 +1360,16 @@ void frmConversion::ConvertPIX_GRD() {
         WriteWholeFile(csv, PiczaPointCsv(scan, unit), "point file");
         const int cols = PiczaColumns(scan), rows = PiczaRows(scan);
         const double xRange = (cols - 1) * scan.X * unit, yRange = (rows - 1) * scan.Y * unit;
-        using engine::Missing;
-        if (SurferIsV6())
-            App().v6("GridData", {csv, 0, 1, 2, 0, xRange, 0, yRange, Missing, Missing, rows, cols,
-                                  6, f.OutPath});
-        else
-            App().v8("GridData", {{"DataFile", csv},
-                                  {"NumCols", cols},
-                                  {"NumRows", rows},
-                                  {"XMin", 0},
-                                  {"XMax", xRange},
-                                  {"YMin", 0},
-                                  {"YMax", yRange},
-                                  {"Algorithm", 9},
-                                  {"ShowReport", false},
-                                  {"OutGrid", f.OutPath}});
+        CallGridData(App(), {.DataFile = csv,
+                             .XMin = 0,
+                             .XMax = xRange,
+                             .YMin = 0,
+                             .YMax = yRange,
+                             .NumCols = static_cast<double>(cols),
+                             .NumRows = static_cast<double>(rows),
+                             .Algorithm = 9,
+                             .AlgorithmV6 = 6,
+                             .OutGrid = f.OutPath});
     }
     PlotAll(count);
     txtProgress->clear();

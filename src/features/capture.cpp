@@ -14,6 +14,7 @@
 #include "shared/numberline.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
+#include "surfer/enginecalls.h"
 #include "surfer/planes.h"
 
 namespace orv {
@@ -102,49 +103,8 @@ std::string CommaPointLines(const std::vector<Vec3>& pts) {
 void FitCapturePlane(const SurferRef& app, const std::string& pointsFile, const CaptureBounds& b,
                      const std::string& outGrid) {
     if (!app) throw UserError("No grid engine is attached to fit the capture plane.");
-    GridRegressionPlane(app, pointsFile, {b.uMin, b.uMax, b.vMin, b.vMax, {}, {}, 10, 10}, outGrid);
-}
-
-namespace {
-// The number a report cell begins with; none when it does not begin with one (an empty
-// cell, a label): a report without the fit's coefficients.
-std::optional<double> CellNumber(const std::string& text) {
-    double v = 0;
-    if (LeadingNumbers(text, &v, 1) != 1) return std::nullopt;
-    return v;
-}
-}  // namespace
-
-std::string CapturePlaneFormula(const SurferRef& app, const std::string& reportCopy) {
-    if (SurferIsV6())
-        return PlaneFormulaFromClipboard("the capture plane's formula", "Repeat the step.");
-    if (!app) throw UserError("No grid engine is attached to read the capture plane's report.");
-    const auto report = app->ActiveDocumentOrNull();
-    if (!report || report->Kind() != engine::DocKind::Report)
-        throw UserError(
-            "The capture plane's fit left no report to read its formula from. "
-            "Repeat the step.");
-    std::error_code ec;
-    std::filesystem::remove(reportCopy, ec);  // an old copy must not pass for this fit's
-    try {
-        report->SaveAs(reportCopy);
-    } catch (const std::exception& e) {
-        throw UserError("The capture plane's report could not be saved as " + reportCopy + " (" +
-                        e.what() + "). Check that the folder is writable and repeat the step.");
-    }
-    report->Close();
-    if (!IsPlainFile(reportCopy))
-        throw UserError("The capture plane's report was not saved as " + reportCopy +
-                        ". Repeat the step.");
-    const auto ws = app->DocumentsOpen(reportCopy);
-    const auto c = CellNumber(ws->Cells("B170"));
-    const auto b = CellNumber(ws->Cells("B171"));
-    const auto a = CellNumber(ws->Cells("B172"));
-    app->ActiveDocument()->Close();
-    if (!a || !b || !c)
-        throw UserError("The capture plane's report " + reportCopy +
-                        " holds no fitted coefficients in cells B170 to B172. Repeat the step.");
-    return PlaneFormulaLine(*a, *b, *c);
+    CallGridRegressionPlane(EngineOf(app), pointsFile,
+                            {b.uMin, b.uMax, b.vMin, b.vMax, {}, {}, 10, 10}, outGrid);
 }
 
 std::vector<Vec3> ProjectOntoPlaneGrid(const SurferRef& app, const std::string& planeGrid,
@@ -157,15 +117,7 @@ std::vector<Vec3> ProjectOntoPlaneGrid(const SurferRef& app, const std::string& 
             w.Num(p.x).Num(p.y).Num(0).EndLine();
         WriteWholeFile(probeFile, s.str(), "probe file");
     }
-    if (SurferIsV6()) {
-        app->v6("GridResiduals", {planeGrid, probeFile, 0, 1, 2, 3});
-        app->v6("FileSaveAs", {probeFile});
-        app->v6("FileClose", {});
-    } else {
-        app->v8("GridResiduals", {{"InGrid", planeGrid}, {"DataFile", probeFile}});
-        app->ActiveDocument()->Save();
-        app->ActiveDocument()->Close();
-    }
+    CallGridResiduals(EngineOf(app), planeGrid, probeFile);
 
     std::vector<Vec3> q;
     std::vector<double> f;

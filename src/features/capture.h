@@ -10,6 +10,7 @@
 #include "planes/outline.h"
 #include "surfer/connection.h"
 #include "surfer/frame.h"
+#include "surfer/planes.h"
 
 namespace orv {
 
@@ -52,15 +53,6 @@ std::string CommaPointLines(const std::vector<Vec3>& pts);
 // positions (spacings omitted), version 8 with the named arguments and the report shown.
 void FitCapturePlane(const SurferRef& app, const std::string& pointsFile, const CaptureBounds& b,
                      const std::string& outGrid);
-
-// The formula line of the regression fit just made by the engine, the capture plane:
-//  - version 6: the clipboard's text, which must be a formula line;
-//  - version 8: the report the fit opened is saved by the engine as `reportCopy`,
-//    closed, opened as a worksheet, and c, b and a read from B170, B171 and B172
-//    (each cell's leading number); the worksheet is closed again.
-// A fit that left no report, a report that could not be saved or cells without numbers
-// are refused with a UserError (never read as a plane of zeros).
-std::string CapturePlaneFormula(const SurferRef& app, const std::string& reportCopy);
 
 // The engine's heights of `planeGrid` at the crest points (u, v), by residuals: the
 // probe file gets "u,v,0" per point, the engine adds the residual (version 6

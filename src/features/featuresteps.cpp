@@ -4,6 +4,7 @@
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "surfer/digitise.h"
+#include "surfer/enginecalls.h"
 
 namespace orv {
 
@@ -38,11 +39,7 @@ std::vector<SliceRow> SliceAlongCrest(const SurferRef& app, const std::string& g
                         "; a crest needs two or more. Digitise the crest again.");
     WriteBlankingLine(blnPath, pts, 0, /*closed=*/false, BlnForm::Print);
     if (!app) throw UserError("No grid engine is attached to slice " + gridPath + ".");
-    if (SurferIsV6())
-        app->v6("GridSlice", {gridPath, blnPath, engine::Missing, slicePath});
-    else
-        app->v8("GridSlice",
-                {{"InGrid", gridPath}, {"BlankFile", blnPath}, {"OutDataFile", slicePath}});
+    CallGridSlice(*app, gridPath, blnPath, slicePath);
     return ReadSliceFile(slicePath);
 }
 

@@ -25,31 +25,13 @@
 #include "shared/textio.h"
 #include "shell/controls.h"
 #include "surfer/digitise.h"
+#include "surfer/enginecalls.h"
 
 namespace orv {
 
-using engine::Missing;
 using engine::Variant;
 
 namespace {
-
-// An engine failure stops the step with one message naming the grid and the call.
-template <class F>
-Variant Named(const std::string& grid, const std::string& member, F&& call) {
-    try {
-        return call();
-    } catch (const engine::EngineError& e) {
-        throw UserError(member + " failed for " + grid + ": " + e.what());
-    }
-}
-Variant V6(engine::Application& app, const std::string& grid, const std::string& member,
-           const std::vector<Variant>& args) {
-    return Named(grid, member, [&] { return app.v6(member, args); });
-}
-Variant V8(engine::Application& app, const std::string& grid, const std::string& member,
-           const std::vector<engine::NamedArg>& named) {
-    return Named(grid, member, [&] { return app.v8(member, named); });
-}
 
 const char* kStage1 =
     "Smoothing\" (tab \"1a. Smooth and curvature\") or \"Input smoothed topo grid";
@@ -77,14 +59,14 @@ void frmCurvature::NeedGrids(const char* step, bool curvature) const {
 void frmCurvature::PlotContour(const std::string& grid, bool newDocument, bool scaleBarAndLabel) {
     engine::Application& app = *SurferApp;
     if (SurferIsV6()) {
-        V6(app, grid, "MapContour", {grid, 1});
+        OnGrid("MapContour", grid, [&] { return app.v6("MapContour", {grid, 1}); });
         return;
     }
     const auto active = app.ActiveDocumentOrNull();
     if (newDocument || !active || !std::dynamic_pointer_cast<engine::PlotDocument>(active))
-        V8(app, grid, "Documents.Add", {{"DocType", 1}});
+        OnGrid("Documents.Add", grid, [&] { return app.v8("Documents.Add", {{"DocType", 1}}); });
     const Variant doc = app.v8("Documents.Item", {{"Index", app.v8("ActiveDocument.Name", {})}});
-    const Variant map = Named(grid, "AddContourMap", [&] {
+    const Variant map = OnGrid("AddContourMap", grid, [&] {
         return engine::V8Get(doc, "Shapes.AddContourMap", {{"GridFileName", grid}});
     });
     if (!scaleBarAndLabel) return;
@@ -150,7 +132,7 @@ void frmCurvature::Smooth() {
         const double h = (n - 1) / 2;
         ProgressBarFeedback progress(nullptr);
         for (int i = 1; i <= p; ++i) {
-            V6(app, SourceGrid, "GridMatrixSmooth", {pass(i - 1), 0, w, Missing, h, h, pass(i)});
+            CallGridMatrixSmooth(app, pass(i - 1), w, h, pass(i));
             progress.Report(i, p);
             progress.ThrowIfCancelled();
         }
@@ -160,29 +142,24 @@ void frmCurvature::Smooth() {
     }
     const int k = static_cast<int>(n);
     if (optSmGauss->isChecked()) {
-        V8(app, SourceGrid, "GridFilter",
-           {{"InGrid", SourceGrid},
-            {"Filter", 4},
-            {"NumPasses", static_cast<double>(p)},
-            {"NumRow", n},
-            {"NumCol", n},
-            {"Param1", w},
-            {"OutGrid", out}});
+        CallGridFilter(app, {.InGrid = SourceGrid,
+                             .Filter = 4,
+                             .NumPasses = static_cast<double>(p),
+                             .Size = n,
+                             .Param1 = w,
+                             .OutGrid = out});
         TopoGrid = out;
         return;
     }
     KernelMatrix.assign(static_cast<std::size_t>(k) * k, 1.0);
     KernelMatrix[static_cast<std::size_t>(k / 2) * k + k / 2] = w;
-    auto kernel = engine::DoubleArray::Matrix(k, k);
-    kernel->values = KernelMatrix;
-    V8(app, SourceGrid, "GridFilter",
-       {{"InGrid", SourceGrid},
-        {"Filter", 5},
-        {"NumPasses", static_cast<double>(p)},
-        {"NumRow", n},
-        {"NumCol", n},
-        {"UserFilter", kernel},
-        {"OutGrid", out}});
+    CallGridFilter(app, {.InGrid = SourceGrid,
+                         .Filter = 5,
+                         .NumPasses = static_cast<double>(p),
+                         .Size = n,
+                         .KernelSize = k,
+                         .Kernel = KernelMatrix,
+                         .OutGrid = out});
     TopoGrid = out;
 }
 
@@ -210,23 +187,11 @@ void frmCurvature::Curve() {
     auto maximum = [&](int c) { return scratch.File("m" + std::to_string(c) + ".grd"); };
     for (int a = 0; a <= steps.K; ++a) {
         const double angle = a * steps.d;
-        if (SurferIsV6())
-            V6(app, TopoGrid, "GridCalculus",
-               {TopoGrid, 0, 2, angle, Missing, Missing, Missing, Missing, direction(a)});
-        else
-            V8(app, TopoGrid, "GridCalculus",
-               {{"InGrid", TopoGrid},
-                {"Operation", 3},
-                {"Param1", angle},
-                {"OutGrid", direction(a)}});
+        CallGridCurvature(app, TopoGrid, angle, direction(a));
         next();
     }
     auto max = [&](const std::string& a, const std::string& b, const std::string& c) {
-        if (SurferIsV6())
-            V6(app, TopoGrid, "GridMath", {a, b, c, Missing, "C=max(A,B)"});
-        else
-            V8(app, TopoGrid, "GridMath",
-               {{"Function", "C=max(A,B)"}, {"InGridA", a}, {"InGridB", b}, {"OutGridC", c}});
+        CallGridMath(app, TopoGrid, "C=max(A,B)", a, b, c);
     };
     max(direction(0), direction(1), maximum(0));
     next();
@@ -251,12 +216,7 @@ void frmCurvature::CurveOVAngle() {
     AttachIfNeeded();
     engine::Application& app = *SurferApp;
     const std::string out = GridStem + "curvOV" + a.text + ".grd";
-    if (SurferIsV6())
-        V6(app, TopoGrid, "GridCalculus",
-           {TopoGrid, 0, 2, a.theta, Missing, Missing, Missing, Missing, out});
-    else
-        V8(app, TopoGrid, "GridCalculus",
-           {{"InGrid", TopoGrid}, {"Operation", 3}, {"Param1", a.theta}, {"OutGrid", out}});
+    CallGridCurvature(app, TopoGrid, a.theta, out);
     CurvGrid = out;
     PlotContour(CurvGrid, true, false);
     Label12->setText(QStr(a.text) + QString::fromUtf8("\u00b0"));
@@ -324,11 +284,7 @@ void frmCurvature::SliceOnce() {
     engine::Application& app = *SurferApp;
     WriteBlankingLine(tag + ".bln", *pts, 0, false, BlnForm::Print);
     auto slice = [&](const std::string& grid, const std::string& out) {
-        if (SurferIsV6())
-            V6(app, grid, "GridSlice", {grid, tag + ".bln", Missing, out});
-        else
-            V8(app, grid, "GridSlice",
-               {{"InGrid", grid}, {"BlankFile", tag + ".bln"}, {"OutDataFile", out}});
+        CallGridSlice(app, grid, tag + ".bln", out);
         return ReadSliceFile(out);
     };
     const std::vector<SliceRow> ts = slice(TopoGrid, tag + "ts.dat");
@@ -489,45 +445,15 @@ void frmCurvature::AreaOnce() {
     AttachIfNeeded();
     engine::Application& app = *SurferApp;
     const std::string bln = tag + ".bln";
-    if (SurferIsV6())
-        V6(app, CurvGrid, "GridBlank", {CurvGrid, bln, tag + "out.dat", 3});
-    else
-        V8(app, CurvGrid, "GridBlank",
-           {{"InGrid", CurvGrid}, {"BlankFile", bln}, {"OutGrid", tag + "out.dat"}, {"OutFmt", 4}});
+    CallGridBlankXYZ(app, CurvGrid, bln, tag + "out.dat");
 
     if (!square) {
         const std::string blanked = GridStem + "_tiac-" + Str(Text4->text()) + "out.grd";
-        if (SurferIsV6())
-            V6(app, TopoGrid, "GridBlank", {TopoGrid, bln, blanked});
-        else
-            V8(app, TopoGrid, "GridBlank",
-               {{"InGrid", TopoGrid}, {"BlankFile", bln}, {"OutGrid", blanked}});
-        if (SurferIsV6()) {
-            const std::string report = DirWithSep(folder) + "volume.dat";
-            V6(app, blanked, "GridVolume", {blanked, Missing, Missing, 0});
-            V6(app, blanked, "FileSaveAs", {report});
-            V6(app, blanked, "FileClose", {});
-            const Variant ws = V6(app, report, "FileOpen", {report, 1});
-            const std::string planarText =
-                V6(app, report, "GetWksCell", {ws, 27, 3}).ToText("GetWksCell");
-            const std::string surfaceText =
-                V6(app, report, "GetWksCell", {ws, 34, 3}).ToText("GetWksCell");
-            V6(app, report, "FileClose", {});
-            // A report that was not saved or holds no figures there must not pass for
-            // an area of 0.
-            if (!ParseWholeNumber(planarText) || !ParseWholeNumber(surfaceText))
-                throw UserError("The volume report " + report + " of " + blanked +
-                                " holds no planar and surface area (\"" + planarText + "\", \"" +
-                                surfaceText + "\"); no area curvature table was written.");
-            planar = Val(planarText);
-            surface = Val(surfaceText);
-        } else {
-            auto results = engine::DoubleArray::List(11);
-            V8(app, blanked, "GridVolume",
-               {{"Upper", blanked}, {"Lower", 0}, {"pResults", results}, {"ShowReport", false}});
-            planar = (*results)(5);
-            surface = (*results)(7);
-        }
+        CallGridBlank(app, TopoGrid, bln, blanked);
+        const VolumeFigures v =
+            CallGridVolumeOverLevel(app, blanked, 0, DirWithSep(folder) + "volume.dat");
+        planar = v.positivePlanarArea;
+        surface = v.positiveSurfaceArea;
     }
 
     const NumberList xyz = ReadNumberListFile(tag + "out.dat");

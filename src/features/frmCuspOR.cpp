@@ -20,6 +20,7 @@
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/digitise.h"
+#include "surfer/enginecalls.h"
 
 namespace orv {
 
@@ -104,12 +105,7 @@ void frmCuspOR::cmdDigProf_Click() {
         PrintForm(bln).Num((*pts)[k].x).Zone().Num((*pts)[k].y).EndLine();
     WriteWholeFile(stem + "_Profp.bln", bln.str(), "groove line file");
     const std::string slice = stem + "_Prof.dat";
-    if (SurferIsV6())
-        ReliefSurfer->v6("GridSlice", {grid, stem + "_Profp.bln", engine::Missing, slice});
-    else
-        ReliefSurfer->v8("GridSlice", {{"InGrid", grid},
-                                       {"BlankFile", stem + "_Profp.bln"},
-                                       {"OutDataFile", slice}});
+    CallGridSlice(EngineOf(ReliefSurfer), grid, stem + "_Profp.bln", slice);
     ProfileRows = ReliefProfile(ReadSliceFile(slice));
     HaveProfile = true;
 }

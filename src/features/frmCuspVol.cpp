@@ -20,6 +20,7 @@
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "surfer/digitise.h"
+#include "surfer/enginecalls.h"
 #include "surfer/gridstats.h"
 #include "surfer/planes.h"
 #include "shell/controls.h"
@@ -244,19 +245,10 @@ void frmCuspVol::Blank_Grid() {
     BlankedCode = CuspCode;
     const std::string blanked = CuspStem + CuspCode + "b.grd";
     HeightGrid = CuspStem + CuspCode + "btmp.grd";
-    if (SurferIsV6()) {
-        CuspSurfer->v6("GridBlank", {CuspTopoGrid, bln, blanked, 1});
-        CuspSurfer->v6("GridMath", {blanked, BasalPlaneGrid, HeightGrid, 1, "C=A-B"});
-    } else {
-        CuspSurfer->v8pos("GridBlank", {CuspTopoGrid, bln, blanked});
-        CuspSurfer->v8("GridMath", {{"Function", "C=A-B"},
-                                    {"InGridA", blanked},
-                                    {"InGridB", BasalPlaneGrid},
-                                    {"OutGridC", HeightGrid}});
-    }
-    const GridStats st = SurferIsV6()
-                             ? ReadGridStatsV6(CuspSurfer, HeightGrid, kV6ZMin | kV6ZMax, true, true)
-                             : ReadGridStats(HeightGrid);
+    engine::Application& app = EngineOf(CuspSurfer);
+    CallGridBlank(app, CuspTopoGrid, bln, blanked);
+    CallGridMath(app, blanked, "C=A-B", blanked, BasalPlaneGrid, HeightGrid);
+    const GridStats st = ReadGridGeometry(CuspSurfer, HeightGrid, kV6ZMin | kV6ZMax, true, true);
     BlankedGrid = blanked;
     Label6->setText(QStr(FormatGeneral(st.GridZMin)));
     Label8->setText(QStr(FormatGeneral(st.GridZMax)));
@@ -297,38 +289,18 @@ void frmCuspVol::Calculate() {
     for (int i = 1; i <= planes; ++i) {
         const std::string grid = planeDir + "Plane" + std::to_string(i) + ".grd";
         const std::string fn = PlaneLevelFunction(tip - VerticalStep * (i - 1));
-        if (SurferIsV6())
-            CuspSurfer->v6("GridMath", {BasalPlaneGrid, engine::Missing, grid, 1, fn});
-        else
-            CuspSurfer->v8("GridMath",
-                           {{"Function", fn}, {"InGridA", BasalPlaneGrid}, {"OutGridC", grid}});
+        CallGridMath(*CuspSurfer, BasalPlaneGrid, fn, BasalPlaneGrid, {}, grid);
         grids.push_back(grid);
     }
     std::string table = CuspVolTableHeader();
     const std::string report = DirWithSep(Str(work.path())) + "volume.dat";
     for (int i = 1; i <= planes; ++i) {
         const std::string& grid = grids[static_cast<size_t>(i - 1)];
-        double volume = 0, area = 0;
-        if (SurferIsV6()) {
-            CuspSurfer->v6("GridVolume", {BlankedGrid, engine::Missing, grid});
-            CuspSurfer->v6("FileSaveAs", {report});
-            CuspSurfer->v6("FileClose", {});
-            const engine::Variant ws = CuspSurfer->v6("FileOpen", {report, 1});
-            // With a lower grid the report holds the positive (cut) volume here.
-            volume = Val(CuspSurfer->v6("GetWksCell", {ws, 27, 3}).ToText("GetWksCell"));
-            area = Val(CuspSurfer->v6("GetWksCell", {ws, 40, 3}).ToText("GetWksCell"));
-            CuspSurfer->v6("FileClose", {});
-        } else {
-            auto results = engine::DoubleArray::List(11);
-            CuspSurfer->v8("GridVolume", {{"Upper", BlankedGrid},
-                                          {"Lower", grid},
-                                          {"pResults", results}});
-            // The positive (cut) volume: what of the cusp rises above the plane. The net
-            // figure would subtract the part of the plane lying above the cusp and go
-            // negative towards the tip.
-            volume = results->values[0];
-            area = results->values[6];
-        }
+        // The positive (cut) volume: what of the cusp rises above the plane. The net
+        // figure would subtract the part of the plane lying above the cusp and go
+        // negative towards the tip.
+        const VolumeFigures v = CallGridVolumeOverGrid(*CuspSurfer, BlankedGrid, grid, report);
+        const double volume = v.positiveVolume, area = v.positiveSurfaceArea;
         table += CuspVolTableRow(i, tip - VerticalStep * (i - 1), tipText, Str(Text1->text()),
                                  VerticalStep, interval, volume, area);
     }

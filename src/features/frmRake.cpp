@@ -27,6 +27,7 @@
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/digitise.h"
+#include "surfer/enginecalls.h"
 
 namespace orv {
 
@@ -233,13 +234,7 @@ void frmRake::cmdDigCuspArea_Click() {
         return;
     WriteClosedBln(RakeDir + DigitFileName("1"), stem + "_cap.dat", stem + "_cap.bln", "0");
     const std::string area = stem + "_cab.dat";
-    if (SurferIsV6())
-        RakeSurfer->v6("GridBlank", {RakeGridPath, stem + "_cap.bln", area, 3});
-    else
-        RakeSurfer->v8("GridBlank", {{"InGrid", RakeGridPath},
-                                     {"BlankFile", stem + "_cap.bln"},
-                                     {"OutGrid", area},
-                                     {"OutFmt", 4}});
+    CallGridBlankXYZ(EngineOf(RakeSurfer), RakeGridPath, stem + "_cap.bln", area);
     const std::string points = stem + "_cabtrs.dat";
     TranslateCuspArea(area, *OccVector, points);
     const NodeSpacing measured = MeasureNodeSpacing(area);
@@ -326,11 +321,7 @@ void frmRake::cmdSlice_Click() {
         const std::string line = stem + "_rkpt" + tail + ".bln";
         WriteRakeLine(line, pts[0], end);
         const std::string slice = stem + "_rksl" + tail + ".dat";
-        if (SurferIsV6())
-            RakeSurfer->v6("GridSlice", {TransGrid, line, engine::Missing, slice});
-        else
-            RakeSurfer->v8("GridSlice",
-                           {{"InGrid", TransGrid}, {"BlankFile", line}, {"OutDataFile", slice}});
+        CallGridSlice(EngineOf(RakeSurfer), TransGrid, line, slice);
         const RakeProfile profile = RakeProfileOf(ReadSliceFile(slice));
         if (profile.firstBlankRow > 0)
             warnings += "The slice " + slice + " reaches a blank part of the translated grid at row " +

@@ -9,7 +9,7 @@
 #include "engine/automation/application.h"
 #include "engine/automation/plotobjects.h"
 #include "engine/automation/registry.h"
-#include "gridfns/enginecalls.h"
+#include "surfer/enginecalls.h"
 #include "gridfns/gridops.h"
 #include "gridfns/plotlayout.h"
 #include "gridfns/scratch.h"
@@ -33,26 +33,22 @@ const char* const kTypeAll = "Show all files (*.*)";
 
 // The blanked grid's remaining nodes gridded again over its own geometry, so that the
 // bubbles fill from their neighbours.
-void CallRegrid(const std::string& data, const GridStats& g, const std::string& out) {
-    using engine::Missing;
-    if (SurferIsV6())
-        App().v6("GridData", {data, 0, 1, 2, g.GridXMin, g.GridXMax, g.GridYMin, g.GridYMax,
-                              g.GridXInt, g.GridYInt, Missing, Missing, 1, out});
-    else
-        App().v8("GridData", {{"DataFile", data},
-                              {"XCol", 1},
-                              {"yCol", 2},
-                              {"zCol", 3},
-                              {"ExclusionFilter", "Z > 1E38"},
-                              {"NumCols", g.GridNumCols},
-                              {"NumRows", g.GridNumRows},
-                              {"XMin", g.GridXMin},
-                              {"XMax", g.GridXMax},
-                              {"YMin", g.GridYMin},
-                              {"YMax", g.GridYMax},
-                              {"Algorithm", 2},
-                              {"ShowReport", false},
-                              {"OutGrid", out}});
+void CallRegrid(const std::string& grid, const std::string& data, const GridStats& g,
+                const std::string& out) {
+    CallGridData(App(), {.DataFile = data,
+                         .XMin = g.GridXMin,
+                         .XMax = g.GridXMax,
+                         .YMin = g.GridYMin,
+                         .YMax = g.GridYMax,
+                         .NumCols = g.GridNumCols,
+                         .NumRows = static_cast<double>(g.GridNumRows),
+                         .xSpacing = g.GridXInt,
+                         .ySpacing = g.GridYInt,
+                         .Algorithm = 2,
+                         .AlgorithmV6 = 1,
+                         .ExclusionFilter = "Z > 1E38",
+                         .OutGrid = out,
+                         .NameInErrors = grid});
 }
 
 std::string Num(double v) {
@@ -845,7 +841,7 @@ void frmSurfFns::cmdBlank_Click() {
             PrivateTempFile xyz(".dat");
             PrivateTempFile regridded(".grd");
             CallGridConvertXYZ(bubbles, xyz.path);
-            CallRegrid(xyz.path, g, regridded.path);
+            CallRegrid(bubbles, xyz.path, g, regridded.path);
             if (run.d > 0) CopyReplacing(outline, OutlineBlnName(S));
             CallGridBlank(regridded.path, OutlineBlnName(S), f.OutName);
         }

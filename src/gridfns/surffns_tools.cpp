@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "engine/automation/variant.h"
-#include "gridfns/enginecalls.h"
+#include "surfer/enginecalls.h"
 #include "gridfns/frmSurfFns.h"
 #include "gridfns/gridops.h"
 #include "gridfns/scratch.h"
@@ -26,20 +26,12 @@
 
 namespace orv {
 
-using engine::DoubleArray;
-using engine::Missing;
-
 namespace {
 
 // The geometry the tools read: version 6 from the volume report (a new document first,
 // closed twice), version 8 from the XYZ export.
 GridStats Geometry(const std::string& grid, unsigned v6Cells) {
-    if (!SurferIsV6()) return ReadGridStats(grid);
-    try {
-        return ReadGridStatsV6(Surfer().app, grid, v6Cells, true, true);
-    } catch (const engine::EngineError& e) {
-        throw UserError("GridVolume (the grid's geometry) failed for " + grid + ": " + e.what());
-    }
+    return ReadGridGeometry(Surfer().app, grid, v6Cells, true, true);
 }
 
 // The output folders of the exact regrid, made when missing.
@@ -67,16 +59,7 @@ std::vector<double> ReadXYZValues(const std::string& path) {
 
 void GridMathCopyOrMax(const std::string& grid, const std::string& a, const std::string& b,
                        const std::string& c) {
-    const bool copy = b.empty();
-    const std::string fn = copy ? "C=A" : "C=max(A,B)";
-    if (SurferIsV6())
-        Call6(grid, "GridMath",
-              {a, copy ? engine::Variant(Missing) : engine::Variant(b), c, Missing, fn});
-    else if (copy)
-        Call8(grid, "GridMath", {{"Function", fn}, {"InGridA", a}, {"OutGridC", c}});
-    else
-        Call8(grid, "GridMath",
-              {{"Function", fn}, {"InGridA", a}, {"InGridB", b}, {"OutGridC", c}});
+    CallGridMath(App(), grid, b.empty() ? "C=A" : "C=max(A,B)", a, b, c);
 }
 
 }  // namespace
@@ -103,14 +86,7 @@ void frmSurfFns::cmdCompareGrids_Click() {
         }
         const std::string& b = FileList[i + 1].FullName;
         f.OutName = CompareOutName(f.DirBase, tag);
-        if (SurferIsV6())
-            Call6(f.FullName, "GridMath", {f.FullName, b, f.OutName, Missing, fn});
-        else
-            Call8(f.FullName, "GridMath",
-                  {{"Function", fn},
-                   {"InGridA", f.FullName},
-                   {"InGridB", b},
-                   {"OutGridC", f.OutName}});
+        CallGridMath(App(), f.FullName, fn, f.FullName, b, f.OutName);
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });
@@ -122,17 +98,8 @@ void frmSurfFns::cmdReZero_Click() {
         const GridStats g = Geometry(f.FullName, kV6All);
         PrivateTempFile moved(".grd");
         f.OutName = RezeroOutName(f.DirBase);
-        // The version-8 form under either keyword.
-        Call8(f.FullName, "GridTransform",
-              {{"InGrid", f.FullName},
-               {"Operation", 1},
-               {"XOffset", -g.GridXMin},
-               {"YOffset", -g.GridYMin},
-               {"OutGrid", moved.path}});
-        Call8(f.FullName, "GridMath",
-              {{"Function", RezeroFunction(g.GridZMin)},
-               {"InGridA", moved.path},
-               {"OutGridC", f.OutName}});
+        CallGridOffset(App(), f.FullName, -g.GridXMin, -g.GridYMin, moved.path);
+        CallGridMath(App(), f.FullName, RezeroFunction(g.GridZMin), moved.path, {}, f.OutName);
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });
@@ -145,11 +112,9 @@ void frmSurfFns::cmdSAVol_Click() {
     };
     RunBatch(true, check, [&](int i, BusyCursor&) {
         const BatchFile& f = FileList[i];
-        auto results = DoubleArray::List(11);
-        Call8(f.FullName, "GridVolume",
-              {{"Upper", f.FullName}, {"Lower", 0}, {"pResults", results}, {"ShowReport", false}});
+        const std::vector<double> results = CallGridVolumeResults(App(), f.FullName);
         if (i == 1) table = SATableHeader();
-        table += SATableRow(f.Base, results->values);
+        table += SATableRow(f.Base, results);
         // The whole table so far, replacing the file: a failure later in the run leaves
         // the rows of the grids done.
         WriteWholeFile(SATableName(FileList[1].Dir), table, "results table");
@@ -249,12 +214,7 @@ void frmSurfFns::cmdExtract_Click() {
             MsgBox("Grid extraction for " + f.Base + " not required");
             return Next::Go;
         }
-        if (SurferIsV6())
-            Call6(f.FullName, "GridExtract",
-                  {f.FullName, box.r1, box.c1, box.r2, box.c2, step, step, f.OutName});
-        else
-            Call8pos(f.FullName, "GridExtract",
-                     {f.FullName, box.r1, box.r2, step, box.c1, box.c2, step, f.OutName});
+        CallGridExtract(App(), f.FullName, {box.r1, box.r2, step, box.c1, box.c2, step}, f.OutName);
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });
@@ -275,25 +235,19 @@ void frmSurfFns::cmdFixResolution_Click() {
         CallGridConvertXYZ(f.FullName, xyz.path);
         WriteXYZPointText(xyz.path, points.path);
         f.OutName = FixResOutName(f.DirBase);
-        if (SurferIsV6())
-            Call6(f.FullName, "GridData",
-                  {points.path, 0, 1, 2, fx.x0, fx.x1, fx.y0, fx.y1, fx.dx, fx.dy, Missing, Missing,
-                   1, f.OutName});
-        else
-            Call8(f.FullName, "GridData",
-                  {{"DataFile", points.path},
-                   {"XCol", 1},
-                   {"yCol", 2},
-                   {"zCol", 3},
-                   {"NumCols", fx.cols},
-                   {"NumRows", fx.rows},
-                   {"XMin", fx.x0},
-                   {"XMax", fx.x1},
-                   {"YMin", fx.y0},
-                   {"YMax", fx.y1},
-                   {"Algorithm", 9},
-                   {"ShowReport", false},
-                   {"OutGrid", f.OutName}});
+        CallGridData(App(), {.DataFile = points.path,
+                                 .XMin = fx.x0,
+                                 .XMax = fx.x1,
+                                 .YMin = fx.y0,
+                                 .YMax = fx.y1,
+                                 .NumCols = fx.cols,
+                                 .NumRows = fx.rows,
+                                 .xSpacing = fx.dx,
+                                 .ySpacing = fx.dy,
+                                 .Algorithm = 9,
+                                 .AlgorithmV6 = 1,
+                                 .OutGrid = f.OutName,
+                                 .NameInErrors = f.FullName});
         PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });
@@ -385,25 +339,19 @@ void frmSurfFns::cmdRegridExactResol_Click() {
 
         const ExactNames names = ExactOutputNames(f.Dir, f.Base, ntext);
         MakeFolder(names.gridFolder);
-        if (SurferIsV6())
-            Call6(f.FullName, "GridData",
-                  {pointFile, 0, 1, 2, xmin, lat->xmax, ymin, lat->ymax, lat->spacing, lat->spacing,
-                   Missing, Missing, 1, names.grid});
-        else
-            Call8(f.FullName, "GridData",
-                  {{"DataFile", pointFile},
-                   {"XCol", 1},
-                   {"yCol", 2},
-                   {"zCol", 3},
-                   {"NumCols", lat->cols},
-                   {"NumRows", lat->rows},
-                   {"XMin", xmin},
-                   {"XMax", lat->xmax},
-                   {"YMin", ymin},
-                   {"YMax", lat->ymax},
-                   {"Algorithm", 2},
-                   {"ShowReport", false},
-                   {"OutGrid", names.grid}});
+        CallGridData(App(), {.DataFile = pointFile,
+                                 .XMin = xmin,
+                                 .XMax = lat->xmax,
+                                 .YMin = ymin,
+                                 .YMax = lat->ymax,
+                                 .NumCols = lat->cols,
+                                 .NumRows = lat->rows,
+                                 .xSpacing = lat->spacing,
+                                 .ySpacing = lat->spacing,
+                                 .Algorithm = 2,
+                                 .AlgorithmV6 = 1,
+                                 .OutGrid = names.grid,
+                                 .NameInErrors = f.FullName});
         CheckCancel();
 
         MakeFolder(names.blankedFolder);
@@ -456,22 +404,21 @@ void frmSurfFns::cmdProcess_Click() {
         const std::string& G = f.FullName;
         const bool v6 = SurferIsV6();
         f.OutName = ProcessOutName(f.DirBase, choice, minSlopeText, v6);
-        auto transform = [&](const std::string& in, int op) {
-            Call8(G, "GridTransform", {{"InGrid", in}, {"Operation", op}, {"OutGrid", f.OutName}});
+        auto transform = [&](const std::string& in, MirrorAxis axis) {
+            CallGridMirror(App(), in, axis, f.OutName, false, G);
         };
         auto rotate = [&](int degrees) {
-            Call8(G, "GridTransform",
-                  {{"InGrid", G}, {"Operation", 3}, {"Rotation", degrees}, {"OutGrid", f.OutName}});
+            CallGridRotate(App(), G, degrees, f.OutName);
         };
         auto gridMath = [&](const std::string& fn, const std::string& out) {
-            Call8(G, "GridMath", {{"Function", fn}, {"InGridA", G}, {"OutGridC", out}});
+            CallGridMath(App(), G, fn, G, {}, out);
         };
         switch (choice) {
             case ProcessChoice::MirrorX:
-                transform(G, 4);
+                transform(G, MirrorAxis::X);
                 break;
             case ProcessChoice::MirrorY:
-                transform(G, 5);
+                transform(G, MirrorAxis::Y);
                 break;
             case ProcessChoice::MirrorZ: {
                 const GridStats g = ReadGridStats(G);
@@ -494,26 +441,14 @@ void frmSurfFns::cmdProcess_Click() {
                 const GridStats g = ReadGridStats(G);
                 PrivateTempFile upsideDown(".grd");
                 gridMath(MirrorZFunction(g.GridZMax, g.GridZMin), upsideDown.path);
-                transform(upsideDown.path, 4);
+                transform(upsideDown.path, MirrorAxis::X);
                 break;
             }
             case ProcessChoice::Slope:
             case ProcessChoice::Aspect: {
                 const bool slope = choice == ProcessChoice::Slope;
-                if (v6)
-                    Call6(G, "GridCalculus",
-                          {G, 1, Missing, Missing, slope ? 0 : 1, Missing, Missing, Missing,
-                           f.OutName});
-                else if (slope)
-                    Call8(G, "GridCalculus",
-                          {{"InGrid", G}, {"Operation", 4}, {"OutGrid", f.OutName}});
-                else
-                    Call8(G, "GridCalculus",
-                          {{"InGrid", G},
-                           {"Operation", 5},
-                           {"Param1", Val(minSlopeText) / 180 * 3.14159265358979},
-                           {"OutGrid", f.OutName},
-                           {"OutFmt", 3}});
+                CallGridTerrain(App(), G, slope, Val(minSlopeText) / 180 * 3.14159265358979,
+                                f.OutName);
                 PrivateTempFile xyz(".dat");
                 CallGridConvertXYZ(f.OutName, xyz.path);
                 const std::vector<double> v = ReadXYZValues(xyz.path);
@@ -562,7 +497,7 @@ void frmSurfFns::cmdSmooth_Click() {
         if (SurferIsV6()) {
             SmoothTag = MatrixSmoothTag(n);
             f.OutName = f.DirBase + SmoothTag + ".grd";
-            Call6(f.FullName, "GridMatrixSmooth", {f.FullName, 0, w, Missing, h, h, f.OutName});
+            CallGridMatrixSmooth(App(), f.FullName, w, h, f.OutName);
         } else {
             const std::string passesText = Str(txtNoTimes->text());
             const double passes = Val(passesText);
@@ -581,15 +516,13 @@ void frmSurfFns::cmdSmooth_Click() {
             }
             SmoothTag = WithPasses(SmoothTag, passes, passesText);
             f.OutName = f.DirBase + SmoothTag + ".grd";
-            engine::Variant kernel = Missing;
-            if (KernelSize > 0) {
-                auto k = DoubleArray::Matrix(KernelSize, KernelSize);
-                k->values = KernelMatrix;
-                kernel = k;
-            }
-            Call8pos(f.FullName, "GridFilter",
-                     {f.FullName, filter, Missing, Missing, passes, Missing, Missing, n, n, Missing,
-                      Missing, kernel, f.OutName});
+            CallGridFilter(App(), {.InGrid = f.FullName,
+                                   .Filter = filter,
+                                   .NumPasses = passes,
+                                   .Size = n,
+                                   .KernelSize = KernelSize,
+                                   .Kernel = KernelMatrix,
+                                   .OutGrid = f.OutName});
         }
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         if (chkCurvature->isChecked()) CurvatureGrid(f.OutName);
@@ -609,12 +542,7 @@ void frmSurfFns::CurvatureGrid(const std::string& G) {
     for (int a = 0; a <= N; ++a) {
         CheckCancel();
         const double angle = a * kCurvatureStep;
-        if (SurferIsV6())
-            Call6(G, "GridCalculus",
-                  {G, 0, 2, angle, Missing, Missing, Missing, Missing, direction(a)});
-        else
-            Call8(G, "GridCalculus",
-                  {{"InGrid", G}, {"Operation", 3}, {"Param1", angle}, {"OutGrid", direction(a)}});
+        CallGridCurvature(App(), G, angle, direction(a));
     }
     GridMathCopyOrMax(G, direction(0), direction(1), maximum(0));
     for (int c = 1; c <= N - 1; ++c) {

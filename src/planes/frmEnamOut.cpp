@@ -18,6 +18,7 @@
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/digitise.h"
+#include "surfer/enginecalls.h"
 #include "surfer/planes.h"
 
 namespace orv {
@@ -181,11 +182,7 @@ void frmEnamOut::cmdDigEnamOut_Click() {
                                    TopoDir, copy, TopoGrid))
             return;
         WriteClosedBln(TopoDir + digit, copy, bln, "0");
-        if (SurferIsV6())
-            OutSurfer->v6("GridSlice", {TopoGrid, bln, engine::Missing, slice});
-        else
-            OutSurfer->v8("GridSlice",
-                          {{"InGrid", TopoGrid}, {"BlankFile", bln}, {"OutDataFile", slice}});
+        CallGridSlice(EngineOf(OutSurfer), TopoGrid, bln, slice);
         NumSegments = i;
     }
 }

@@ -22,6 +22,7 @@
 #include "shared/textio.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
+#include "surfer/enginecalls.h"
 
 namespace orv {
 
@@ -219,12 +220,7 @@ void frmLandFind::SliceGrid() {
     std::vector<std::string> slices;
     for (std::size_t i = 0; i < files.size(); ++i) {
         slices.push_back(WorkFile("tempdat" + std::to_string(i + 1) + ".dat"));
-        if (SurferIsV6())
-            LandSurfer->v6("GridSlice", {GridPath, BlnFiles[i], engine::Missing, slices[i]});
-        else
-            LandSurfer->v8(
-                "GridSlice",
-                {{"InGrid", GridPath}, {"BlankFile", BlnFiles[i]}, {"OutDataFile", slices[i]}});
+        CallGridSlice(EngineOf(LandSurfer), GridPath, BlnFiles[i], slices[i]);
     }
     LandmarkRun run;
     for (std::size_t i = 0; i < files.size(); ++i) {

@@ -16,6 +16,7 @@
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/digitise.h"
+#include "surfer/enginecalls.h"
 #include "surfer/planes.h"
 
 namespace orv {
@@ -151,13 +152,7 @@ void frmPlaneFit::cmdPFit_Click() {
 
     if (chkIntersectionGrid->isChecked()) {
         const std::string both = FitStem + "top+plane.grd";
-        if (SurferIsV6())
-            FitSurfer->v6("GridMath", {FitGrid, planeGrid, both, engine::Missing, "C=max(A,B)"});
-        else
-            FitSurfer->v8("GridMath", {{"Function", "C=max(A,B)"},
-                                       {"InGridA", FitGrid},
-                                       {"InGridB", planeGrid},
-                                       {"OutGridC", both}});
+        CallGridMath(EngineOf(FitSurfer), FitGrid, "C=max(A,B)", FitGrid, planeGrid, both);
         // Plotted only when it was made: a shaded relief map.
         if (chkPlotIntersectionGrid->isChecked()) SurfFns().PlotSurfer(both, 1);
     }

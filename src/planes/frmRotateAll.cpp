@@ -19,6 +19,7 @@
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/digitise.h"
+#include "surfer/enginecalls.h"
 #include "surfer/gridstats.h"
 #include "surfer/planes.h"
 
@@ -179,24 +180,11 @@ void frmRotateAll::cmdEnterGrid_Click() {
             return;
         WriteClosedBln(RotDir + DigitFileName(), stem + "_tap.dat", stem + "_tap.bln", "0");
         areaGrid = stem + "_tab.grd";
-        if (SurferIsV6())
-            RotSurfer->v6("GridBlank", {RotInGrid, stem + "_tap.bln", areaGrid, 1});
-        else
-            RotSurfer->v8(
-                "GridBlank",
-                {{"InGrid", RotInGrid}, {"BlankFile", stem + "_tap.bln"}, {"OutGrid", areaGrid}});
+        CallGridBlank(EngineOf(RotSurfer), RotInGrid, stem + "_tap.bln", areaGrid);
     }
     const std::string areaPoints = stem + "_tab.dat";
-    if (SurferIsV6())
-        RotSurfer->v6("GridConvert", {areaGrid, areaPoints, 3});
-    else
-        RotSurfer->v8("GridConvert",
-                      {{"InGrid", areaGrid}, {"OutGrid", areaPoints}, {"OutFmt", 4}});
-    GridStats st;
-    if (SurferIsV6())
-        st = ReadGridStatsV6(RotSurfer, areaGrid, kV6XInt | kV6YInt, false, false);
-    else
-        st = ReadGridStats(areaGrid);
+    CallGridConvertXYZ(EngineOf(RotSurfer), areaGrid, areaPoints);
+    const GridStats st = ReadGridGeometry(RotSurfer, areaGrid, kV6XInt | kV6YInt, false, false);
     AreaGrid = areaGrid;
     AreaPoints = areaPoints;
     OrigXInt = st.GridXInt;

@@ -10,6 +10,7 @@
 #include "shared/numtext.h"
 #include "shared/textio.h"
 #include "surfer/digitise.h"
+#include "surfer/enginecalls.h"
 #include "surfer/gridstats.h"
 #include "surfer/planes.h"
 
@@ -38,60 +39,16 @@ void FitPlaneGrid(const SurferRef& app, const std::string& gridPath, const std::
                   const std::string& dataFile, const std::string& outGrid) {
     (void)folder;  // the version-6 report goes to the grid's own folder
     const GridStats s =
-        SurferIsV6()
-            ? ReadGridStatsV6(app, gridPath,
-                              kV6NumCols | kV6NumRows | kV6XInt | kV6YInt | kV6XMin | kV6YMin,
-                              /*fileNewFirst=*/true, /*closeTwice=*/false)
-            : ReadGridStats(gridPath);
+        ReadGridGeometry(app, gridPath, kV6NumCols | kV6NumRows | kV6XInt | kV6YInt | kV6XMin | kV6YMin,
+                         /*fileNewFirst=*/true, /*closeTwice=*/false);
     const int cols = s.GridNumCols;
     const long rows = s.GridNumRows;
     const double xInt = s.GridXInt, yInt = s.GridYInt, xMin = s.GridXMin, yMin = s.GridYMin;
     // The plane grid has the topography's nodes; its maxima follow from the counts.
     const double xMax = (cols - 1) * xInt + xMin;
     const double yMax = (rows - 1) * yInt + yMin;
-    GridRegressionPlane(app, dataFile, {xMin, xMax, yMin, yMax, xInt, yInt, cols, rows}, outGrid);
-}
-
-void GridRegressionPlane(const SurferRef& app, const std::string& dataFile,
-                         const PlaneGridLattice& l, const std::string& outGrid) {
-    if (SurferIsV6()) {
-        const auto orMissing = [](const std::optional<double>& v) {
-            return v ? engine::Variant(*v) : engine::Variant(engine::Missing);
-        };
-        std::vector<engine::Variant> args = {dataFile,
-                                             0,
-                                             1,
-                                             2,
-                                             l.xMin,
-                                             l.xMax,
-                                             l.yMin,
-                                             l.yMax,
-                                             orMissing(l.xInt),
-                                             orMissing(l.yInt),
-                                             l.numRows,
-                                             l.numCols,
-                                             3,
-                                             outGrid,
-                                             1};
-        args.resize(50);  // positions 16 to 50 omitted
-        for (int i = 0; i < 4; ++i)
-            args.emplace_back(1);
-        app->v6("GridData", args);
-    } else {
-        app->v8("GridData", {{"DataFile", dataFile},
-                             {"NumCols", l.numCols},
-                             {"NumRows", l.numRows},
-                             {"XMin", l.xMin},
-                             {"XMax", l.xMax},
-                             {"YMin", l.yMin},
-                             {"YMax", l.yMax},
-                             {"Algorithm", 7},
-                             {"ShowReport", true},
-                             {"OutGrid", outGrid},
-                             {"RegrMaxXOrder", 1},
-                             {"RegrMaxYOrder", 1},
-                             {"RegrMaxTotalOrder", 1}});
-    }
+    CallGridRegressionPlane(EngineOf(app), dataFile, {xMin, xMax, yMin, yMax, xInt, yInt, cols, rows},
+                            outGrid);
 }
 
 Vec3 Cross(const Vec3& p, const Vec3& r) {

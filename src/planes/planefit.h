@@ -6,6 +6,7 @@
 #include <string>
 
 #include "surfer/connection.h"
+#include "surfer/enginecalls.h"
 #include "surfer/frame.h"
 
 namespace orv {
@@ -14,20 +15,6 @@ namespace orv {
 // number at the start of `otherText` rounded half to even. A count above the points
 // digitised or below three (no plane) is refused with a UserError saying so.
 int PlanePointCount(int choice, int available, const std::string& otherText);
-
-// The lattice of a regression-plane grid: its limits, its node counts and, for version 6,
-// its spacings (omitted when not given: the engine derives them from the counts).
-struct PlaneGridLattice {
-    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-    std::optional<double> xInt, yInt;
-    long numCols = 0, numRows = 0;
-};
-
-// Asks the engine for the first-order regression of the data file's points (x, y, z in
-// its first three columns) gridded on `l` into `outGrid`: version 6 GridData with 54
-// positions, version 8 GridData with the named arguments and the report shown.
-void GridRegressionPlane(const SurferRef& app, const std::string& dataFile,
-                         const PlaneGridLattice& l, const std::string& outGrid);
 
 // The first-order regression of the data file's points gridded over the geometry of
 // `gridPath`: columns, rows, spacings and minima of the grid (version 6 from its volume

@@ -12,6 +12,7 @@
 #include "shared/numberline.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
+#include "surfer/enginecalls.h"
 
 namespace orv {
 
@@ -124,23 +125,22 @@ RegridLattice RegridLatticeOf(const std::string& pointFile, double sx, double sy
 
 void RegridPoints(const SurferRef& app, const std::string& pointFile, double sx, double sy,
                   const std::string& outGrid) {
-    if (SurferIsV6()) {
-        using engine::Missing;
-        app->v6("GridData", {pointFile, 0, 1, 2, Missing, Missing, Missing, Missing, sx, sy,
-                             Missing, Missing, 6, outGrid});
-        return;
-    }
+    // Version 6 is given the spacings alone (its limits from the data, its counts from
+    // the spacings); version 8 the lattice snapped to multiples of the spacings.
     const RegridLattice l = RegridLatticeOf(pointFile, sx, sy);
-    app->v8("GridData", {{"DataFile", pointFile},
-                         {"NumCols", static_cast<double>(l.numCols)},
-                         {"NumRows", static_cast<double>(l.numRows)},
-                         {"XMin", l.xMin},
-                         {"XMax", l.xMax},
-                         {"YMin", l.yMin},
-                         {"YMax", l.yMax},
-                         {"Algorithm", 9},
-                         {"ShowReport", false},
-                         {"OutGrid", outGrid}});
+    CallGridData(EngineOf(app), {.DataFile = pointFile,
+                                 .XMin = l.xMin,
+                                 .XMax = l.xMax,
+                                 .YMin = l.yMin,
+                                 .YMax = l.yMax,
+                                 .NumCols = static_cast<double>(l.numCols),
+                                 .NumRows = static_cast<double>(l.numRows),
+                                 .xSpacing = sx,
+                                 .ySpacing = sy,
+                                 .Algorithm = 9,
+                                 .AlgorithmV6 = 6,
+                                 .V6DataExtent = true,
+                                 .OutGrid = outGrid});
 }
 
 }  // namespace orv

@@ -27,6 +27,7 @@
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/digitise.h"
+#include "surfer/enginecalls.h"
 #include "surfer/gridstats.h"
 
 namespace orv {
@@ -64,23 +65,11 @@ UserError ForFile(const std::string& path, const UserError& e) {
     return UserError(path + ":\n" + e.what(), e.title());
 }
 
-// An engine call on one grid; a failure ends the tool with a message naming the call
-// and the grid (the engine leaves nothing under the output's name).
-template <class F>
-void OnGrid(const std::string& member, const std::string& grid, F call) {
-    try {
-        call();
-    } catch (const engine::EngineError& e) {
-        throw UserError(member + " failed for " + grid + ": " + e.what());
-    }
-}
-
 // The node geometry of the grid: version 6 from the engine's volume report (a new
 // document first, closed twice), version 8 from its XYZ export.
 ptgrid::GridOrigin GridOriginOf(const SurferRef& app, const std::string& grid) {
     const GridStats g =
-        SurferIsV6() ? ReadGridStatsV6(app, grid, kV6XMin | kV6XInt | kV6YMin | kV6YInt, true, true)
-                     : ReadGridStats(grid);
+        ReadGridGeometry(app, grid, kV6XMin | kV6XInt | kV6YMin | kV6YInt, true, true);
     return {g.GridXMin, g.GridXInt, g.GridYMin, g.GridYInt};
 }
 }  // namespace
@@ -595,13 +584,7 @@ void frmPtCloud::cmdBlank_Click() {
         const std::string bln = ptgrid::BlankFileName(PtFileDirBase[k]);
         WriteBlankingLine(bln, *pts, optBlankInside->isChecked() ? 1 : 0, true, BlnForm::Print);
         PtOutName[k] = ptgrid::BlankedGridName(PtFileDirBase[k]);
-        OnGrid("GridBlank", grid, [&] {
-            if (SurferIsV6())
-                SurferApp->v6("GridBlank", {grid, bln, PtOutName[k], 1});
-            else
-                SurferApp->v8("GridBlank",
-                              {{"InGrid", grid}, {"BlankFile", bln}, {"OutGrid", PtOutName[k]}});
-        });
+        CallGridBlank(EngineOf(SurferApp), grid, bln, PtOutName[k]);
     }
     cmdClearFilenames_Click();
 }
@@ -646,17 +629,8 @@ void frmPtCloud::cmdExtract_Click() {
         ExtSuffix = ptgrid::ExtractSuffix(area, step);
         PtOutName[k] = ptgrid::ExtractedGridName(PtFileDirBase[k], ExtSuffix);
         const int f = step.value_or(-1);
-        // The version-8 form whatever the version keyword.
-        OnGrid("GridExtract", grid, [&] {
-            SurferApp->v8("GridExtract", {{"InGrid", grid},
-                                          {"r1", box.r1},
-                                          {"r2", box.r2},
-                                          {"rFreq", f},
-                                          {"c1", box.c1},
-                                          {"c2", box.c2},
-                                          {"cFreq", f},
-                                          {"OutGrid", PtOutName[k]}});
-        });
+        CallGridExtract(EngineOf(SurferApp), grid, {box.r1, box.r2, f, box.c1, box.c2, f},
+                        PtOutName[k]);
         if (chkPlotSurfer->isChecked()) PlotSurfer(PtOutName[k], PtFileBase[k]);
     }
     cmdClearFilenames_Click();

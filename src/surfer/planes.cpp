@@ -210,4 +210,46 @@ std::string ReadPlaneReport(const SurferRef& app, const std::string& gridFolder,
     return PlaneFormulaLine(a, b, c);
 }
 
+namespace {
+// The number a report cell begins with; none when it does not begin with one (an empty
+// cell, a label): a report without the fit's coefficients.
+std::optional<double> CellNumber(const std::string& text) {
+    double v = 0;
+    if (LeadingNumbers(text, &v, 1) != 1) return std::nullopt;
+    return v;
+}
+}  // namespace
+
+std::string CapturePlaneFormula(const SurferRef& app, const std::string& reportCopy) {
+    if (SurferIsV6())
+        return PlaneFormulaFromClipboard("the capture plane's formula", "Repeat the step.");
+    if (!app) throw UserError("No grid engine is attached to read the capture plane's report.");
+    const auto report = app->ActiveDocumentOrNull();
+    if (!report || report->Kind() != engine::DocKind::Report)
+        throw UserError(
+            "The capture plane's fit left no report to read its formula from. "
+            "Repeat the step.");
+    std::error_code ec;
+    std::filesystem::remove(reportCopy, ec);  // an old copy must not pass for this fit's
+    try {
+        report->SaveAs(reportCopy);
+    } catch (const std::exception& e) {
+        throw UserError("The capture plane's report could not be saved as " + reportCopy + " (" +
+                        e.what() + "). Check that the folder is writable and repeat the step.");
+    }
+    report->Close();
+    if (!IsPlainFile(reportCopy))
+        throw UserError("The capture plane's report was not saved as " + reportCopy +
+                        ". Repeat the step.");
+    const auto ws = app->DocumentsOpen(reportCopy);
+    const auto c = CellNumber(ws->Cells("B170"));
+    const auto b = CellNumber(ws->Cells("B171"));
+    const auto a = CellNumber(ws->Cells("B172"));
+    app->ActiveDocument()->Close();
+    if (!a || !b || !c)
+        throw UserError("The capture plane's report " + reportCopy +
+                        " holds no fitted coefficients in cells B170 to B172. Repeat the step.");
+    return PlaneFormulaLine(*a, *b, *c);
+}
+
 }  // namespace orv

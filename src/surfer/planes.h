@@ -74,4 +74,13 @@ std::string PlaneFormulaFromClipboard(const std::string& what, const std::string
 std::string ReadPlaneReport(const SurferRef& app, const std::string& gridFolder,
                             const std::string& reportCopy);
 
+// The formula line of the regression fit just made by the engine, the capture plane:
+//  - version 6: the clipboard's text, which must be a formula line;
+//  - version 8: the report the fit opened is saved by the engine as `reportCopy`,
+//    closed, opened as a worksheet, and c, b and a read from B170, B171 and B172
+//    (each cell's leading number); the worksheet is closed again.
+// A fit that left no report, a report that could not be saved or cells without numbers
+// are refused with a UserError (never read as a plane of zeros).
+std::string CapturePlaneFormula(const SurferRef& app, const std::string& reportCopy);
+
 }  // namespace orv
