@@ -93,9 +93,29 @@ bool SavedBefore(const std::string& path, std::filesystem::file_time_type moment
 }
 }  // namespace
 
+void CheckDigitiseGrid(const std::string& gridFile) {
+    if (gridFile.empty()) return;
+    if (!IsPlainFile(gridFile))
+        throw UserError("The grid " + gridFile +
+                            " was not found. This step asks for points on its map: make the "
+                            "grid first (an earlier step makes it), then repeat this step.",
+                        "Digitise map");
+    std::string problem = engine::DigitiseGridProblem(gridFile);
+    if (problem.empty()) return;
+    while (!problem.empty() && (problem.back() == '.' || problem.back() == ' '))
+        problem.pop_back();
+    throw UserError(problem + ". This step asks for points on the map of " + gridFile +
+                        ", which cannot be shown: choose or make a grid that opens as a map, "
+                        "then repeat this step.",
+                    "Digitise map");
+}
+
 bool DigitisePromptAndCopy(const std::string& instruction, const std::string& digitFile,
                            const std::string& gridFolder, const std::string& copyPath,
                            const std::string& gridFile) {
+    // Before the prompt: a step on a grid that is missing or no grid would otherwise
+    // have the user digitise first and fail afterwards.
+    CheckDigitiseGrid(gridFile);
     const std::string digit = DigitPath(gridFolder, digitFile);
     const auto began = std::filesystem::file_time_type::clock::now();
     {

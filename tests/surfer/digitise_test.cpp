@@ -76,6 +76,45 @@ TEST_F(DigitiseTest, MissingOrShortDigitFileIsAClearMessage) {
     }
 }
 
+// A step on a grid that is missing (a derived grid an earlier step makes) or no grid says
+// so before its prompt: nothing is asked, copied or announced to the engine.
+TEST_F(DigitiseTest, AMissingGridOrOneThatIsNoGridIsNamedBeforeThePrompt) {
+    WritePlaneGrid("tooth.grd");
+    dir.write("notes.grd", "these are notes, not a grid\r\n");
+    dir.write("digit.dat", "1,2\r\n3,4\r\n");
+    struct Case {
+        const char* grid;
+        const char* mention;
+    };
+    const Case cases[] = {{"tooth_curv10.grd", "was not found"}, {"notes.grd", "notes.grd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        ScriptedMsgBox box;  // no prompt expected
+        int announced = 0;
+        auto conn = QObject::connect(&engine::DigitisePromptBoard::Instance(),
+                                     &engine::DigitisePromptBoard::Changed, [&] { ++announced; });
+        try {
+            GetDigitisedPoints("Use 'Digitise' to define bottom left corner of cusp area.",
+                               DigitFileName(), dir.str(), dir.file("corner.dat"), 1,
+                               dir.file(c.grid));
+            ADD_FAILURE() << "no message";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.grid), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.mention), std::string::npos) << e.what();
+            EXPECT_EQ(e.title(), "Digitise map");
+        }
+        QObject::disconnect(conn);
+        EXPECT_TRUE(box.Shown().empty());
+        EXPECT_EQ(announced, 0);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("corner.dat")));
+    }
+    // The grid as it should be: the prompt is asked.
+    ScriptedMsgBox box;
+    box.Expect("Save as digit.dat", MsgResult::Cancel, "Digitise map");
+    EXPECT_FALSE(GetDigitisedPoints("Use 'Digitise' to define crest.", DigitFileName(), dir.str(),
+                                    dir.file("corner.dat"), 1, dir.file("tooth.grd")));
+}
+
 TEST_F(DigitiseTest, GroupsAreSeparatedByLinesThatAreExactlyMinusOne) {
     dir.write("g.dat", "0,0\r\n1,0\r\n-1\r\n2,2\r\n3,3\r\n4,4\r\n-1\r\n5 5\r\n\r\n");
     const auto groups = ReadDigitGroups(dir.file("g.dat"));

@@ -1,8 +1,12 @@
 #include "engine/automation/digitise_notice.h"
 
 #include <algorithm>
+#include <exception>
+#include <filesystem>
 #include <utility>
 #include <vector>
+
+#include "engine/automation/plotmodel.h"
 
 namespace orv::engine {
 namespace {
@@ -40,6 +44,23 @@ void EndDigitisePrompt(int id) {
 std::optional<DigitisePromptNotice> WaitingDigitisePrompt() {
     if (Board().empty()) return std::nullopt;
     return Board().back().notice;
+}
+
+int WaitingDigitisePromptId() {
+    return Board().empty() ? 0 : Board().back().id;
+}
+
+std::string DigitiseGridProblem(const std::string& gridFile) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(gridFile, ec))
+        return "The grid " + gridFile + " was not found";
+    try {
+        plot::Page page;
+        page.AddMapOfFile(plot::MapType::Relief, gridFile);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
 }
 
 }  // namespace orv::engine

@@ -22,8 +22,15 @@ struct DigitisePromptNotice {
 // Announces a waiting prompt; the number it returns ends it.
 int AnnounceDigitisePrompt(const DigitisePromptNotice& notice);
 void EndDigitisePrompt(int id);
-// The newest prompt still waiting, if any.
+// The newest prompt still waiting, if any, and its number (0 when none waits): a new
+// number is a new prompt, even for the same file and grid.
 std::optional<DigitisePromptNotice> WaitingDigitisePrompt();
+int WaitingDigitisePromptId();
+
+// Why `gridFile` cannot be digitised on: empty when it is a grid the engine shows as a
+// map; otherwise what is wrong, naming the file (missing, not a grid, unreadable, a grid
+// with nothing to show). Reads the whole grid, as opening its map would.
+std::string DigitiseGridProblem(const std::string& gridFile);
 
 // Emits Changed after every announcement and end.
 class DigitisePromptBoard : public QObject {

@@ -1,6 +1,6 @@
 #include "engine/ui/digitlist.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -69,29 +69,79 @@ DigitFileText MakeDigitFileText(const QStringList& lines) {
     return out;
 }
 
+DigitGroups DigitGroupsOf(const QStringList& lines) {
+    DigitGroups groups(1);
+    std::vector<double> nums;
+    int number = 0;
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line == QLatin1String("-1")) {
+            if (!groups.back().empty()) groups.emplace_back();
+            continue;
+        }
+        if (!ParseNumberLine(line.toStdString(), nums, EmptyFields::Refuse) || nums.size() != 2)
+            continue;
+        groups.back().push_back({++number, nums[0], nums[1]});
+    }
+    if (groups.back().empty()) groups.pop_back();
+    return groups;
+}
+
 DigitList::DigitList(QWidget* parent) : QWidget(parent) {
     setObjectName("digitListPanel");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(tr("Digitised points (x,y; \"-1\" between groups):"), this));
+    prompt_ = new QLabel(this);
+    prompt_->setObjectName("digitPrompt");
+    prompt_->setWordWrap(true);
+    prompt_->setFrameShape(QFrame::StyledPanel);
+    prompt_->hide();
+    layout->addWidget(prompt_);
+    auto* heading = new QLabel(tr("Digitised points (x,y; \"-1\" between groups):"), this);
+    heading->setWordWrap(true);
+    layout->addWidget(heading);
     edit_ = new QPlainTextEdit(this);
     edit_->setObjectName("digitList");
     edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit_->setMinimumWidth(60);
     layout->addWidget(edit_, 1);
-    auto* buttons = new QHBoxLayout;
-    delete_ = new QPushButton(tr("Delete point"), this);
-    delete_->setObjectName("cmdDeletePoint");
-    save_ = new QPushButton(tr("Save"), this);
-    save_->setObjectName("cmdSaveDigit");
-    buttons->addWidget(delete_);
-    buttons->addWidget(save_);
-    layout->addLayout(buttons);
+    // The message stands between the list and the buttons: when it wraps, the list
+    // gives up the room and the buttons stay where the user's hand is.
     message_ = new QLabel(this);
     message_->setObjectName("digitMessage");
     message_->setWordWrap(true);
     layout->addWidget(message_);
+    auto* buttons = new QGridLayout;
+    delete_ = new QPushButton(tr("Delete point"), this);
+    delete_->setObjectName("cmdDeletePoint");
+    clear_ = new QPushButton(tr("Clear"), this);
+    clear_->setObjectName("cmdClearDigit");
+    save_ = new QPushButton(tr("Save"), this);
+    save_->setObjectName("cmdSaveDigit");
+    buttons->addWidget(delete_, 0, 0);
+    buttons->addWidget(clear_, 0, 1);
+    buttons->addWidget(save_, 1, 0, 1, 2);
+    layout->addLayout(buttons);
     connect(delete_, &QPushButton::clicked, this, [this] { DeleteCurrentLine(); });
+    connect(clear_, &QPushButton::clicked, this, [this] { Clear(); });
     connect(save_, &QPushButton::clicked, this, [this] { emit SaveRequested(); });
+    connect(edit_, &QPlainTextEdit::textChanged, this, [this] { emit LinesChanged(); });
+}
+
+void DigitList::Clear() {
+    // Through a cursor, not setPlainText, so that the list's undo brings the lines back.
+    QTextCursor c(edit_->document());
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
+    edit_->setTextCursor(c);
+}
+
+void DigitList::SetPrompt(const QString& text) {
+    prompt_->setText(text);
+    prompt_->setVisible(!text.isEmpty());
+}
+QString DigitList::Prompt() const {
+    return prompt_->text();
 }
 
 void DigitList::AddPoint(double x, double y, double pixelSize) {

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -33,6 +34,39 @@ namespace orv::engine {
 namespace {
 // A worksheet view shows at most this many rows; the document keeps them all.
 constexpr int kMaxShownRows = 2000;
+
+// A status bar label that takes the room it is given, not the room its text would
+// want: a long text ends in "..." and the whole of it is the tip.
+class ElidedLabel : public QLabel {
+  public:
+    explicit ElidedLabel(QWidget* parent) : QLabel(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(40);
+    }
+    void SetText(const QString& text) {
+        setText(text);
+        setToolTip(text);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect r = contentsRect();
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+};
+
+ElidedLabel* Elided(QLabel* l) {
+    return static_cast<ElidedLabel*>(l);
+}
+
+std::filesystem::file_time_type FileStamp(const std::string& path) {
+    std::error_code ec;
+    const auto t = std::filesystem::last_write_time(path, ec);
+    return ec ? std::filesystem::file_time_type::min() : t;
+}
 }  // namespace
 
 EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(parent), app_(&app) {
@@ -51,7 +85,9 @@ EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(pare
     split->addWidget(digits_);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
-    split->setSizes({600, 200});
+    split->setCollapsible(0, false);
+    split->setCollapsible(1, false);
+    split->setSizes({560, 240});
     layout->addWidget(split, 1);
 
     saveBar_ = new QWidget(central);
@@ -90,8 +126,7 @@ EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(pare
     connect(digitiseAction_, &QAction::toggled, this, [this](bool on) {
         for (const auto& [doc, view] : views_)
             if (auto* m = qobject_cast<MapView*>(view)) m->SetDigitising(on);
-        statusBar()->showMessage(on ? tr("Click on a map to add its point to the list.")
-                                    : QString());
+        ShowStatus(on ? tr("Click on a map to add its point to the list.") : QString());
     });
     QAction* fit = tools->addAction(tr("Fit Page"));
     fit->setObjectName("actFitPage");
@@ -99,10 +134,21 @@ EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(pare
         if (auto* m = ActiveMapView()) m->FitPage();
     });
     connect(digits_, &DigitList::SaveRequested, this, [this] { SaveDigitisedPoints(); });
+    connect(digits_, &DigitList::LinesChanged, this, [this] { UpdateViews(); });
 
-    promptStatus_ = new QLabel(this);
+    // Three parts, none taking the whole bar: the message and the prompt's hint share
+    // the room, the coordinates keep theirs. (The bar's own temporary message is not
+    // used: it shows only left of the permanent parts.)
+    statusMsg_ = new ElidedLabel(this);
+    statusMsg_->setObjectName("statusMessage");
+    statusBar()->addWidget(statusMsg_, 1);
+    promptStatus_ = new ElidedLabel(this);
     promptStatus_->setObjectName("promptStatus");
     statusBar()->addPermanentWidget(promptStatus_, 1);
+    pointer_ = new QLabel(this);
+    pointer_->setObjectName("pointerPosition");
+    pointer_->setMinimumWidth(fontMetrics().horizontalAdvance("X: -00000.0000  Y: -00000.0000"));
+    statusBar()->addPermanentWidget(pointer_);
     // The long members show their progress here when their caller shows none; hidden
     // in between.
     auto* progress = new QProgressBar(this);
@@ -124,7 +170,11 @@ EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(pare
         if (it == views_.end()) return;
         if (auto* m = qobject_cast<MapView*>(it->second)) m->PageChanged();
     });
-    connect(&app, &Application::VisibleChanged, this, [this](bool on) { setVisible(on); });
+    connect(&app, &Application::VisibleChanged, this, [this](bool on) {
+        setVisible(on);
+        // A prompt that began while the window was hidden shows its grid now.
+        if (on) OnDigitisePromptChanged();
+    });
     connect(&app, &Application::Quitting, this, [this] {
         quitting_ = true;
         hide();
@@ -184,8 +234,11 @@ QWidget* EngineWindow::MakeView(const std::shared_ptr<Document>& doc) {
             connect(v, &MapView::Hovered, this,
                     [this](std::optional<plot::MapHit> hit, double px) { ShowPointer(hit, px); });
             connect(v, &MapView::MapClicked, this, [this](plot::MapHit hit, double pixelSize) {
-                if (Digitising()) digits_->AddPoint(hit.x, hit.y, pixelSize);
+                if (!Digitising()) return;
+                clickedMap_ = hit.map;
+                digits_->AddPoint(hit.x, hit.y, pixelSize);
             });
+            connect(v, &MapView::ClickRefused, this, [this] { OnClickRefused(); });
             return v;
         }
     }
@@ -205,13 +258,16 @@ void EngineWindow::SyncDocuments() {
             ++it;
         }
     }
+    bool added = false;
     for (const auto& d : app_->AllDocuments()) {
         if (!views_.count(d.get())) {
             QWidget* v = MakeView(d);
             views_[d.get()] = v;
             stack_->addWidget(v);
+            added = true;
         }
     }
+    if (added) UpdateViews();
     auto active = app_->ActiveDocumentOrNull();
     stack_->setCurrentWidget(active ? views_[active.get()] : emptyView_);
 
@@ -378,17 +434,15 @@ bool EngineWindow::eventFilter(QObject* obj, QEvent* ev) {
 }
 
 void EngineWindow::ShowPointer(const std::optional<plot::MapHit>& hit, double pixelSize) {
-    if (hit) {
-        statusBar()->showMessage(tr("X: %1  Y: %2")
-                                     .arg(FormatMapCoordinate(hit->x, pixelSize),
-                                          FormatMapCoordinate(hit->y, pixelSize)));
-        pointerShown_ = true;
-    } else if (pointerShown_) {
-        // Off the maps: the coordinates go, a message that stands (a grid that could
-        // not be opened) stays.
-        statusBar()->clearMessage();
-        pointerShown_ = false;
-    }
+    // Off the maps the coordinates go; the message beside them stays.
+    pointer_->setText(hit ? tr("X: %1  Y: %2")
+                                .arg(FormatMapCoordinate(hit->x, pixelSize),
+                                     FormatMapCoordinate(hit->y, pixelSize))
+                          : QString());
+}
+
+void EngineWindow::ShowStatus(const QString& text) {
+    Elided(statusMsg_)->SetText(text);
 }
 
 MapView* EngineWindow::ActiveMapView() const {
@@ -398,14 +452,13 @@ MapView* EngineWindow::ActiveMapView() const {
 std::shared_ptr<PlotDocument> EngineWindow::OpenGridAsMap(const QString& gridPath,
                                                           plot::MapType type) {
     auto refuse = [&](const std::exception& e) {
-        pointerShown_ = false;
-        statusBar()->showMessage(
-            tr("%1 cannot be opened as a map: %2")
-                .arg(QDir::toNativeSeparators(gridPath), QString::fromStdString(e.what())));
+        ShowStatus(tr("%1 cannot be opened as a map: %2")
+                       .arg(QDir::toNativeSeparators(gridPath), QString::fromStdString(e.what())));
         return nullptr;
     };
     // The grid is read before a document is made, so a refused grid leaves none behind.
     std::shared_ptr<const Grid> grid;
+    const auto stamp = FileStamp(gridPath.toStdString());
     try {
         grid = std::make_shared<const Grid>(ReadGridFile(gridPath.toStdString()));
     } catch (const std::exception& e) {
@@ -414,11 +467,14 @@ std::shared_ptr<PlotDocument> EngineWindow::OpenGridAsMap(const QString& gridPat
     auto doc = std::static_pointer_cast<PlotDocument>(app_->DocumentsAdd(kDocPlot));
     try {
         const auto where = app_->Version() == 6 ? plot::Placement::V6() : plot::Placement::V8();
-        doc->Page().AddMap(type, grid, gridPath.toStdString(), where);
+        auto map = doc->Page().AddMap(type, grid, gridPath.toStdString(), where);
+        std::erase_if(opened_, [](const OpenedMap& o) { return o.map.expired(); });
+        opened_.push_back({map, stamp});
     } catch (const std::exception& e) {
         doc->Close();
         return refuse(e);
     }
+    ShowStatus({});
     doc->Changed();
     return doc;
 }
@@ -442,26 +498,6 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
-void EngineWindow::ShowGrid(const QString& gridPath) {
-    const std::string grid = gridPath.toStdString();
-    auto shows = [&](const std::shared_ptr<Document>& d) {
-        if (d->Kind() != DocKind::Plot) return false;
-        for (const auto& m : static_cast<PlotDocument*>(d.get())->Page().Maps())
-            if (SameFile(m->GridPath(), grid)) return true;
-        return false;
-    };
-    // The active document first, then the others, newest first.
-    if (auto active = app_->ActiveDocumentOrNull(); active && shows(active)) return;
-    const auto& docs = app_->AllDocuments();
-    for (auto it = docs.rbegin(); it != docs.rend(); ++it) {
-        if (shows(*it)) {
-            app_->Activate(*it);
-            return;
-        }
-    }
-    OpenGridAsMap(gridPath, plot::MapType::Relief);
-}
-
 bool EngineWindow::Digitising() const {
     return digitiseAction_->isChecked();
 }
@@ -472,9 +508,13 @@ QString EngineWindow::PromptStatus() const {
 
 void EngineWindow::OnDigitisePromptChanged() {
     const auto waiting = WaitingDigitisePrompt();
+    const int id = WaitingDigitisePromptId();
     if (!waiting) {
-        promptStatus_->clear();
-        shownPromptGrid_.clear();
+        Elided(promptStatus_)->SetText({});
+        digits_->SetPrompt({});
+        promptId_ = 0;
+        promptMap_.reset();
+        UpdateViews();
         const auto before = activeBeforePrompt_.lock();
         const auto shown = shownForPrompt_.lock();
         activeBeforePrompt_.reset();
@@ -483,11 +523,24 @@ void EngineWindow::OnDigitisePromptChanged() {
             app_->Activate(before);
         return;
     }
-    // Once per prompt: the user may go on to other documents while it waits.
-    if (isVisible() && !waiting->gridFile.empty() && waiting->gridFile != shownPromptGrid_) {
-        shownPromptGrid_ = waiting->gridFile;
+    // A new prompt is a new step: its points must not follow the previous step's, which
+    // were saved for that step (the list's undo still has them). An older prompt that
+    // waits again after a newer one ended keeps the list as it is.
+    if (id > newestPromptId_) {
+        newestPromptId_ = id;
+        digits_->Clear();
+        digits_->SetMessage({});
+        clickedMap_.reset();
+    }
+    if (id != promptId_) {
+        promptId_ = id;
+        promptMap_.reset();
+    }
+    // Once per prompt (the user may go on to other documents while it waits), and not
+    // while hidden: the grid is shown when the window is.
+    if (isVisible() && !waiting->gridFile.empty() && promptMap_.expired()) {
         const auto before = app_->ActiveDocumentOrNull();
-        ShowGrid(QString::fromStdString(waiting->gridFile));
+        promptMap_ = ShowPromptGrid(QString::fromStdString(waiting->gridFile));
         const auto now = app_->ActiveDocumentOrNull();
         if (now != before) {
             if (shownForPrompt_.expired()) activeBeforePrompt_ = before;
@@ -495,11 +548,79 @@ void EngineWindow::OnDigitisePromptChanged() {
         }
     }
     const QFileInfo file(QString::fromStdString(waiting->digitFile));
-    promptStatus_->setText(tr("Digitise map: %1 Save the points as %2 in %3, then press 'OK' "
-                              "in the prompt.")
-                               .arg(QString::fromStdString(waiting->asking).trimmed(),
-                                    file.fileName(), QDir::toNativeSeparators(file.path())));
+    const QString asking = QString::fromStdString(waiting->asking).trimmed();
+    Elided(promptStatus_)
+        ->SetText(tr("Digitise map: %1 Save the points as %2 in %3, then press 'OK' in the "
+                     "prompt.")
+                      .arg(asking, file.fileName(), QDir::toNativeSeparators(file.path())));
+    digits_->SetPrompt(tr("%1\nSave as %2, then press 'OK' in the prompt.")
+                           .arg(asking, file.fileName()));
     digitiseAction_->setChecked(true);
+    UpdateViews();
+}
+
+std::shared_ptr<plot::Map> EngineWindow::ShowPromptGrid(const QString& gridPath) {
+    const std::string grid = gridPath.toStdString();
+    const auto stamp = FileStamp(grid);
+    // A map this window read from the file as it now stands, alone on its page.
+    auto alone = [&](const std::shared_ptr<Document>& d) -> std::shared_ptr<plot::Map> {
+        if (d->Kind() != DocKind::Plot) return nullptr;
+        const auto maps = static_cast<PlotDocument*>(d.get())->Page().Maps();
+        if (maps.size() != 1 || !SameFile(maps.front()->GridPath(), grid)) return nullptr;
+        for (const auto& o : opened_)
+            if (o.map.lock() == maps.front() && o.stamp == stamp) return maps.front();
+        return nullptr;
+    };
+    // The active document first, then the others, newest first.
+    if (auto active = app_->ActiveDocumentOrNull())
+        if (auto m = alone(active)) return m;
+    const auto& docs = app_->AllDocuments();
+    for (auto it = docs.rbegin(); it != docs.rend(); ++it) {
+        if (auto m = alone(*it)) {
+            app_->Activate(*it);
+            return m;
+        }
+    }
+    const auto doc = OpenGridAsMap(gridPath, plot::MapType::Relief);
+    if (!doc) return nullptr;
+    return doc->Page().Maps().front();
+}
+
+void EngineWindow::OnClickRefused() {
+    const auto waiting = WaitingDigitisePrompt();
+    if (!waiting) return;
+    const QString grid = QFileInfo(QString::fromStdString(waiting->gridFile)).fileName();
+    // Back to the prompt's page, opened again if the user closed it.
+    const auto before = app_->ActiveDocumentOrNull();
+    if (auto map = promptMap_.lock()) {
+        for (const auto& d : app_->AllDocuments())
+            if (d->Kind() == DocKind::Plot)
+                for (const auto& m : static_cast<PlotDocument*>(d.get())->Page().Maps())
+                    if (m == map) app_->Activate(d);
+    } else if (isVisible()) {
+        promptMap_ = ShowPromptGrid(QString::fromStdString(waiting->gridFile));
+    }
+    if (app_->ActiveDocumentOrNull() != before && shownForPrompt_.expired()) {
+        activeBeforePrompt_ = before;
+        shownForPrompt_ = app_->ActiveDocumentOrNull();
+    }
+    UpdateViews();
+    ShowStatus(tr("That page does not show %1, the map the waiting prompt asks for: its page "
+                  "is shown again. Click on it.")
+                   .arg(grid));
+}
+
+void EngineWindow::UpdateViews() {
+    const auto target = promptMap_.lock();
+    // The marks belong to the prompt's map while one waits, else to the map clicked last.
+    std::shared_ptr<const plot::Map> marksMap = target;
+    if (!marksMap) marksMap = clickedMap_.lock();
+    const DigitGroups groups = digits_->Groups();
+    for (const auto& [doc, view] : views_)
+        if (auto* m = qobject_cast<MapView*>(view)) {
+            m->SetTarget(target);
+            m->SetMarks(marksMap, groups);
+        }
 }
 
 QString EngineWindow::DefaultDigitPath() const {

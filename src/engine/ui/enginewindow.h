@@ -12,17 +12,30 @@
 // children has the focus when they arrive.
 //
 // Beside the documents stands the digitise tool's list: in digitise mode each click on a
-// map of the page adds the point's map coordinates; "Save" writes the list as a
-// digitised point file. While one of the toolkit's digitising prompts waits, the window
-// shows the grid it is about, says in its status line what it asks, and offers the
-// file it asks for when saving (a hidden window opens nothing). When the prompt has
-// ended, the document that was active before it is active again unless the user moved
-// on. The prompts are never modal to this window, so the user can work here while one
-// waits.
+// map of the page adds the point's map coordinates, and the page draws the listed points
+// (numbered, a line through each group); "Save" writes the list as a digitised point
+// file, "Clear" empties it.
+//
+// Each new digitising prompt of the toolkit starts a new list (the previous one was
+// saved for its own step; the list's undo brings it back). While the prompt waits, the
+// window shows its grid's map alone on a page (one it opened for that grid and that is
+// still what the file holds, or a new one), takes every click as a point of that map
+// (outside its frame its axes continue; a page without it refuses the click and the
+// prompt's page comes back), says in its status bar and above the list what is asked,
+// and offers the file it asks for when saving (a hidden window opens nothing until it
+// is shown). When the prompt has ended, the document that was active before it is
+// active again unless the user moved on. The prompts are never modal to this window,
+// so the user can work here while one waits.
+//
+// The status bar holds three parts side by side: messages (refusals, what the tool
+// does), the waiting prompt's hint, and the pointer's map coordinates; long texts are
+// cut short with their whole text as the tip.
 #include <QMainWindow>
 #include <QPointer>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/automation/application.h"
 
@@ -63,9 +76,6 @@ class EngineWindow : public QMainWindow {
     // holding a map of the grid, made active. A grid that cannot be shown as a map is
     // reported in the status line (null returned).
     std::shared_ptr<PlotDocument> OpenGridAsMap(const QString& gridPath, plot::MapType type);
-    // Makes a plot document showing a map of the grid active, opening the grid as a
-    // relief map when no document shows it.
-    void ShowGrid(const QString& gridPath);
 
     // ---- the digitise tool ----
     class DigitList* Digits() const {
@@ -75,6 +85,14 @@ class EngineWindow : public QMainWindow {
     bool Digitising() const;
     // What the status line says about a waiting digitising prompt (empty when none waits).
     QString PromptStatus() const;
+    // The status bar's parts: the message (a refusal, what the tool does), the prompt's
+    // hint, the pointer's coordinates.
+    QLabel* StatusMessageLabel() const { return statusMsg_; }
+    QLabel* PromptLabel() const { return promptStatus_; }
+    QLabel* PointerLabel() const { return pointer_; }
+    // The map the waiting prompt's clicks belong to (null when none waits, it names no
+    // grid, or the window is hidden).
+    std::shared_ptr<const plot::Map> PromptMap() const { return promptMap_.lock(); }
     // The file "Save" offers: the waiting prompt's file; else the last one saved; else
     // digit.dat in the folder of the active page's first map.
     QString DefaultDigitPath() const;
@@ -99,6 +117,13 @@ class EngineWindow : public QMainWindow {
     void OnDigitisePromptChanged();
     void AskOpenGrid(plot::MapType type);
     void ShowPointer(const std::optional<plot::MapHit>& hit, double pixelSize);
+    void ShowStatus(const QString& text);
+    // Makes active a page showing the grid's map alone, as the file now holds it,
+    // opening one when none does; returns that map (null when the grid was refused).
+    std::shared_ptr<plot::Map> ShowPromptGrid(const QString& gridPath);
+    void OnClickRefused();
+    // Every page view learns the prompt's map and the list's points.
+    void UpdateViews();
 
     Application* app_;
     QStackedWidget* stack_ = nullptr;
@@ -113,9 +138,21 @@ class EngineWindow : public QMainWindow {
     class DigitList* digits_ = nullptr;
     QAction* digitiseAction_ = nullptr;
     QLabel* promptStatus_ = nullptr;
+    QLabel* statusMsg_ = nullptr;
+    QLabel* pointer_ = nullptr;
     QString lastDigitSave_;
-    bool pointerShown_ = false;    // the status line shows the pointer's coordinates
-    std::string shownPromptGrid_;  // the waiting prompt's grid, once shown
+    int promptId_ = 0;          // the waiting prompt whose grid was looked for (0: none)
+    int newestPromptId_ = 0;    // the newest prompt seen: a newer one starts a new list
+    std::weak_ptr<plot::Map> promptMap_;
+    // The map the list's points were last clicked on: their marks are drawn on it.
+    std::weak_ptr<const plot::Map> clickedMap_;
+    // Maps this window read from their grid files, with the files' times then: such a
+    // map alone on its page is shown again for a prompt while the file is unchanged.
+    struct OpenedMap {
+        std::weak_ptr<plot::Map> map;
+        std::filesystem::file_time_type stamp;
+    };
+    std::vector<OpenedMap> opened_;
     // The active document before a prompt's grid was shown, and the one shown for it:
     // when no prompt waits any more and the user stayed there, the earlier one is made
     // active again, so that the callers' next members find the document they left.

@@ -1,5 +1,6 @@
 #include "engine/ui/mapview.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -56,7 +57,89 @@ void MapView::PanBy(QPointF pixels) {
 
 std::optional<plot::MapHit> MapView::HitAt(QPointF pixel) const {
     const auto p = view_.ToPage(pixel);
+    if (target_) {
+        if (!Holds(target_.get())) return std::nullopt;
+        const auto xy = target_->PageToMap(p[0], p[1], false);
+        if (!xy) return std::nullopt;
+        // The hit names the page's own (non-const) map object.
+        for (const auto& m : doc_->Page().Maps())
+            if (m.get() == target_.get()) return plot::MapHit{m, (*xy)[0], (*xy)[1]};
+        return std::nullopt;
+    }
     return doc_->Page().MapAt(p[0], p[1]);
+}
+
+bool MapView::Holds(const plot::Map* map) const {
+    if (!map) return false;
+    for (const auto& m : doc_->Page().Maps())
+        if (m.get() == map) return true;
+    return false;
+}
+
+void MapView::SetTarget(std::shared_ptr<const plot::Map> map) {
+    target_ = std::move(map);
+}
+
+bool MapView::ShowsTarget() const {
+    return Holds(target_.get());
+}
+
+void MapView::SetMarks(std::shared_ptr<const plot::Map> map, DigitGroups groups) {
+    marksMap_ = std::move(map);
+    marks_ = std::move(groups);
+    update();
+}
+
+std::vector<MapView::ShownMark> MapView::ShownMarks() const {
+    std::vector<ShownMark> out;
+    if (!Holds(marksMap_.get())) return out;
+    for (const auto& group : marks_)
+        for (const auto& mk : group)
+            if (const auto page = marksMap_->MapToPage(mk.x, mk.y))
+                out.push_back({mk.number, view_.ToPixel((*page)[0], (*page)[1])});
+    return out;
+}
+
+void MapView::DrawMarks(QPainter& p) const {
+    if (!Holds(marksMap_.get())) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(220, 20, 60);  // crimson: apart from the grey relief and the ramp
+    QFont font = p.font();
+    font.setPixelSize(12);
+    font.setBold(true);
+    p.setFont(font);
+    const QFontMetricsF fm(font);
+    for (const auto& group : marks_) {
+        std::vector<QPointF> px;
+        std::vector<int> numbers;
+        for (const auto& mk : group)
+            if (const auto page = marksMap_->MapToPage(mk.x, mk.y)) {
+                px.push_back(view_.ToPixel((*page)[0], (*page)[1]));
+                numbers.push_back(mk.number);
+            }
+        // The line first, a white edge under it, so that it shows on dark and light.
+        if (px.size() > 1) {
+            p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPolyline(px.data(), static_cast<int>(px.size()));
+            p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPolyline(px.data(), static_cast<int>(px.size()));
+        }
+        for (std::size_t k = 0; k < px.size(); ++k) {
+            p.setPen(QPen(Qt::white, 1.5));
+            p.setBrush(ink);
+            p.drawEllipse(px[k], 4.5, 4.5);
+            const QString label = QString::number(numbers[k]);
+            QRectF box = fm.boundingRect(label).adjusted(-2, 0, 2, 0);
+            box.moveBottomLeft(px[k] + QPointF(6, -4));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 210));
+            p.drawRoundedRect(box, 2, 2);
+            p.setPen(ink);
+            p.drawText(box, Qt::AlignCenter, label);
+        }
+    }
+    p.restore();
 }
 
 double MapView::PixelSize(const plot::Map& map) const {
@@ -86,6 +169,7 @@ void MapView::paintEvent(QPaintEvent*) {
     }
     QPainter p(this);
     p.drawImage(0, 0, rendered_);
+    DrawMarks(p);
 }
 
 void MapView::resizeEvent(QResizeEvent* ev) {
@@ -106,7 +190,10 @@ void MapView::wheelEvent(QWheelEvent* ev) {
 
 void MapView::mousePressEvent(QMouseEvent* ev) {
     if (ev->button() == Qt::LeftButton && digitising_) {
-        if (const auto hit = HitAt(ev->position())) emit MapClicked(*hit, PixelSize(*hit->map));
+        if (const auto hit = HitAt(ev->position()))
+            emit MapClicked(*hit, PixelSize(*hit->map));
+        else if (target_ && !ShowsTarget())
+            emit ClickRefused();
         ev->accept();
         return;
     }

@@ -4,14 +4,22 @@
 // one when not digitising). It reports the map coordinates under the pointer and, in
 // digitise mode, the map point of each left click on a map; clicks outside every map
 // report nothing.
+//
+// While a digitising prompt waits on one map (the target), every position on a page
+// holding that map takes the target's coordinates, also over another map and outside
+// the target's frame, where its axes continue; on a page without it clicks are refused.
+// Over the page it draws the digitise tool's points: a numbered mark for each, a line
+// through each group in order.
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/automation/documents.h"
 #include "engine/plot/render.h"
+#include "engine/ui/digitlist.h"
 
 namespace orv::engine {
 
@@ -38,6 +46,20 @@ class MapView : public QWidget {
     void SetDigitising(bool on);
     bool Digitising() const { return digitising_; }
 
+    // The map the waiting prompt asks about (null: none; the map under the pointer counts).
+    void SetTarget(std::shared_ptr<const plot::Map> map);
+    bool ShowsTarget() const;
+    // The digitised points to draw, in the coordinates of `map` (drawn only when this
+    // page holds it; null or no groups: nothing).
+    void SetMarks(std::shared_ptr<const plot::Map> map, DigitGroups groups);
+    // Where each mark stands on the widget now (empty when none is drawn), in the
+    // marks' order; for tests and the screenshots' reader.
+    struct ShownMark {
+        int number;
+        QPointF pixel;
+    };
+    std::vector<ShownMark> ShownMarks() const;
+
     // The page changed: draw it again (and fit it again while the user has not zoomed).
     void PageChanged();
 
@@ -46,6 +68,8 @@ class MapView : public QWidget {
     void Hovered(std::optional<plot::MapHit> hit, double pixelSize);
     // A digitising click on a map.
     void MapClicked(plot::MapHit hit, double pixelSize);
+    // A digitising click on a page that does not hold the target.
+    void ClickRefused();
 
   protected:
     void paintEvent(QPaintEvent* ev) override;
@@ -57,7 +81,13 @@ class MapView : public QWidget {
     void leaveEvent(QEvent* ev) override;
 
   private:
+    bool Holds(const plot::Map* map) const;
+    void DrawMarks(QPainter& p) const;
+
     std::shared_ptr<PlotDocument> doc_;
+    std::shared_ptr<const plot::Map> target_;
+    std::shared_ptr<const plot::Map> marksMap_;
+    DigitGroups marks_;
     plot::PageView view_;
     bool followSize_ = true;  // fitted, and refitted on resize, until the user zooms or pans
     bool digitising_ = false;

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
@@ -66,6 +67,23 @@ TEST(DigitFileText, CoordinatesKeepATenthOfAPixel) {
     EXPECT_EQ(engine::FormatMapCoordinate(1.0 / 3.0, 0.05), "0.333");
     EXPECT_EQ(engine::FormatMapCoordinate(-0.0001, 0.05), "0.000");
     EXPECT_EQ(engine::FormatMapCoordinate(12.5, 5.0), "12.5");
+}
+
+TEST(DigitFileText, GroupsForTheMarksNumberThePointsAndEndAtMinusOne) {
+    const auto groups =
+        engine::DigitGroupsOf({"1,2", "3 4", "-1", "oops", "5,6", "-1", "-1", "", "7,8", "-1"});
+    ASSERT_EQ(groups.size(), 3u);
+    auto numbers = [](const std::vector<engine::DigitMark>& g) {
+        std::vector<int> n;
+        for (const auto& m : g) n.push_back(m.number);
+        return n;
+    };
+    EXPECT_EQ(numbers(groups[0]), (std::vector<int>{1, 2}));
+    EXPECT_EQ(numbers(groups[1]), (std::vector<int>{3}));
+    EXPECT_EQ(numbers(groups[2]), (std::vector<int>{4}));
+    EXPECT_EQ(groups[0][1].x, 3);
+    EXPECT_EQ(groups[2][0].y, 8);
+    EXPECT_TRUE(engine::DigitGroupsOf({"-1", ""}).empty());
 }
 
 TEST(DigitListWidget, PointsAppendAndDeleteRemovesTheCursorsLine) {
@@ -153,6 +171,34 @@ TEST_F(DigitiseToolTest, SaveOffersTheWaitingPromptsFileAndWritesTheList) {
     EXPECT_TRUE(win->PromptStatus().isEmpty());
     // Without a prompt the last file saved is offered again.
     EXPECT_EQ(win->DefaultDigitPath().toStdString(), digit);
+}
+
+// Each prompt is a step of its own: the points of the step before never lead its list.
+TEST_F(DigitiseToolTest, ANewPromptStartsANewListAndClearEmptiesItAtAnyTime) {
+    win->Digits()->SetLines({"1,2", "3,4"});  // clicked before any prompt
+    const int first = engine::AnnounceDigitisePrompt({dir.file("digit.dat"), "", "Outline."});
+    EXPECT_TRUE(win->Digits()->Lines().isEmpty());
+    win->Digits()->AddPoint(5, 6, 1.0);
+    win->Digits()->AddPoint(7, 8, 1.0);
+    engine::EndDigitisePrompt(first);
+    EXPECT_EQ(win->Digits()->Lines().size(), 2) << "the list stays once its prompt ended";
+
+    const int second = engine::AnnounceDigitisePrompt({dir.file("digit.dat"), "", "Outline."});
+    EXPECT_TRUE(win->Digits()->Lines().isEmpty()) << "the same file asked again is a new step";
+    win->Digits()->AddPoint(9, 10, 1.0);
+    // A prompt asked while it waits is a step of its own too; when it ends, the one that
+    // still waits keeps the list as it is.
+    const int nested = engine::AnnounceDigitisePrompt({dir.file("digit1.dat"), "", "Crest."});
+    EXPECT_TRUE(win->Digits()->Lines().isEmpty());
+    win->Digits()->AddPoint(11, 12, 1.0);
+    engine::EndDigitisePrompt(nested);
+    EXPECT_EQ(win->Digits()->Lines(), QStringList{"11.0,12.0"});
+
+    win->Digits()->ClearButton()->click();
+    EXPECT_TRUE(win->Digits()->Lines().isEmpty());
+    win->Digits()->Edit()->undo();  // put aside, not lost
+    EXPECT_EQ(win->Digits()->Lines(), QStringList{"11.0,12.0"});
+    engine::EndDigitisePrompt(second);
 }
 
 TEST_F(DigitiseToolTest, ARefusedListOrACancelledDialogWritesNothing) {

@@ -5,7 +5,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -113,13 +120,13 @@ TEST_F(MapViewTest, AGridOpensAsAMapInANewPlotDocument) {
     EXPECT_EQ(win->OpenGridAsMap(QString::fromStdString(dir.file("notes.grd")), MapType::Relief),
               nullptr);
     EXPECT_EQ(app->DocumentsCount(), before);
-    EXPECT_TRUE(win->statusBar()->currentMessage().contains("notes.grd"))
-        << win->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(win->StatusMessageLabel()->text().contains("notes.grd"))
+        << win->StatusMessageLabel()->text().toStdString();
     // The message stays while the pointer moves off the maps.
     MapView* v = win->ActiveMapView();
     ASSERT_NE(v, nullptr);
     test::MoveTo(v, QPointF(2, 2));
-    EXPECT_TRUE(win->statusBar()->currentMessage().contains("notes.grd"));
+    EXPECT_TRUE(win->StatusMessageLabel()->text().contains("notes.grd"));
 }
 
 TEST_F(MapViewTest, TheMenuOpensTheGridTheUserPicks) {
@@ -161,7 +168,7 @@ TEST_F(MapViewTest, ClicksOnTheMapListItsCoordinatesWithinHalfAPixel) {
     }
     // The status line shows the same coordinates while the pointer moves.
     test::MoveTo(v, places[1]);
-    EXPECT_EQ(win->statusBar()->currentMessage(),
+    EXPECT_EQ(win->PointerLabel()->text(),
               "X: " + win->Digits()->Lines()[1].split(',')[0] +
                   "  Y: " + win->Digits()->Lines()[1].split(',')[1]);
 }
@@ -187,7 +194,7 @@ TEST_F(MapViewTest, ClicksOutsideTheMapOrWithoutTheToolAddNothing) {
         test::MoveTo(v, inside);  // coordinates shown, then gone off the map
         test::Click(v, p);
         test::MoveTo(v, p);
-        EXPECT_FALSE(win->statusBar()->currentMessage().startsWith("X:")) << p.x() << "," << p.y();
+        EXPECT_TRUE(win->PointerLabel()->text().isEmpty()) << p.x() << "," << p.y();
     }
     EXPECT_TRUE(win->Digits()->Lines().isEmpty()) << win->Digits()->Lines().join('|').toStdString();
     test::Click(v, inside);
@@ -256,6 +263,191 @@ TEST_F(MapViewTest, AWaitingPromptShowsItsGridAndTheCallersDocumentComesBack) {
     engine::EndDigitisePrompt(id4);
 }
 
+// Another specimen's grid over [100, 150] x [200, 240], shown on the same tile as the
+// crown when both are plotted there.
+engine::Grid OtherGrid() {
+    engine::Grid g(26, 21, 100, 150, 200, 240, 0.0);
+    for (int r = 0; r < g.nRows; ++r)
+        for (int c = 0; c < g.nCols; ++c) g.at(c, r) = 0.1 * c + 0.05 * r;
+    return g;
+}
+
+bool Crimson(QColor c) {
+    return c.red() > 150 && c.red() - c.green() > 80 && c.red() - c.blue() > 60;
+}
+// Whether a mark's crimson stands at a widget position (or one pixel beside it).
+bool CrimsonNear(const QImage& img, QPointF at) {
+    const QPoint p = at.toPoint();
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (Crimson(img.pixelColor(p.x() + dx, p.y() + dy))) return true;
+    return false;
+}
+
+TEST_F(MapViewTest, ListedPointsAreDrawnNumberedWithALineThroughEachGroup) {
+    MapView* v = OpenCrown();
+    ASSERT_NE(v, nullptr);
+    win->DigitiseAction()->setChecked(true);
+    const std::array<double, 2> group1[] = {{12, -3}, {16, -3}, {16, 1}};
+    const std::array<double, 2> group2[] = {{24, 7}, {28, 9}};
+    for (const auto& p : group1) test::Click(v, PixelOf(*v, p[0], p[1]));
+    QTextCursor c = win->Digits()->Edit()->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.insertText("\n-1");
+    for (const auto& p : group2) test::Click(v, PixelOf(*v, p[0], p[1]));
+    ASSERT_EQ(win->Digits()->Lines().size(), 6);
+
+    auto marks = v->ShownMarks();
+    ASSERT_EQ(marks.size(), 5u);
+    const std::array<double, 2> all[] = {group1[0], group1[1], group1[2], group2[0], group2[1]};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(marks[k].number, k + 1);
+        const QPointF want = PixelOf(*v, all[k][0], all[k][1]);
+        EXPECT_NEAR(marks[k].pixel.x(), want.x(), 1.0) << k;
+        EXPECT_NEAR(marks[k].pixel.y(), want.y(), 1.0) << k;
+    }
+    QImage img = v->grab().toImage();
+    for (const auto& m : marks) EXPECT_TRUE(CrimsonNear(img, m.pixel)) << m.number;
+    auto between = [&](const std::array<double, 2>& a, const std::array<double, 2>& b) {
+        return PixelOf(*v, (a[0] + b[0]) / 2, (a[1] + b[1]) / 2);
+    };
+    EXPECT_TRUE(CrimsonNear(img, between(group1[0], group1[1]))) << "the line of a group";
+    EXPECT_TRUE(CrimsonNear(img, between(group2[0], group2[1])));
+    EXPECT_FALSE(CrimsonNear(img, between(group1[2], group2[0]))) << "no line across \"-1\"";
+
+    // The second point deleted: its mark goes, the others are numbered on.
+    QTextCursor second(win->Digits()->Edit()->document()->findBlockByNumber(1));
+    win->Digits()->Edit()->setTextCursor(second);
+    win->Digits()->DeleteButton()->click();
+    marks = v->ShownMarks();
+    ASSERT_EQ(marks.size(), 4u);
+    EXPECT_EQ(marks.back().number, 4);
+    img = v->grab().toImage();
+    EXPECT_FALSE(CrimsonNear(img, PixelOf(*v, group1[1][0], group1[1][1])));
+    EXPECT_TRUE(CrimsonNear(img, PixelOf(*v, group1[2][0], group1[2][1])));
+}
+
+TEST_F(MapViewTest, ThePromptsGridIsShownAloneAndEveryClickTakesItsCoordinates) {
+    const std::string other = dir.file("other.grd");
+    engine::WriteGridFile(other, OtherGrid(), engine::GridFormat::DSRB);
+    // Two specimens plotted on one tile, the other one on top.
+    auto pile = std::static_pointer_cast<engine::PlotDocument>(app->DocumentsAdd(engine::kDocPlot));
+    pile->AddMap(MapType::Relief, grid);
+    pile->AddMap(MapType::Relief, other);
+    QApplication::processEvents();
+
+    const int id = engine::AnnounceDigitisePrompt(
+        {dir.file("digit.dat"), grid, "Use 'Digitise' to digitise area of crown to be blanked."});
+    QApplication::processEvents();
+    MapView* v = win->ActiveMapView();
+    ASSERT_NE(v, nullptr);
+    EXPECT_NE(&v->Document(), pile.get());
+    const auto maps = v->Document().Page().Maps();
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_EQ(maps[0]->GridPath(), grid);
+    EXPECT_EQ(win->PromptMap(), maps[0]);
+
+    // Inside its frame and beyond it, where its axes continue: the crown's coordinates.
+    const QPointF places[] = {PixelOf(*v, 20, 3), PixelOf(*v, 32.5, 12.5)};
+    for (const QPointF& p : places) test::Click(v, p);
+    const auto listed = ListedPoints();
+    ASSERT_EQ(listed.size(), 2u);
+    const double halfPixel = 0.5 * v->PixelSize(*maps[0]);
+    for (int i = 0; i < 2; ++i) {
+        const auto want = Expected(*v, places[i]);
+        EXPECT_NEAR(listed[i][0], want[0], halfPixel) << i;
+        EXPECT_NEAR(listed[i][1], want[1], halfPixel) << i;
+    }
+    EXPECT_GT(listed[1][0], 30.0);
+
+    // On the pile the crown lies under the other specimen: the click is refused and the
+    // prompt's page comes back.
+    app->Activate(pile);
+    QApplication::processEvents();
+    MapView* pv = win->ActiveMapView();
+    ASSERT_EQ(&pv->Document(), pile.get());
+    test::Click(pv, QPointF(pv->width() / 2.0, pv->height() / 2.0));
+    EXPECT_EQ(win->Digits()->Lines().size(), 2);
+    EXPECT_EQ(&win->ActiveMapView()->Document(), &v->Document());
+    EXPECT_TRUE(win->StatusMessageLabel()->text().contains("crown.grd"))
+        << win->StatusMessageLabel()->text().toStdString();
+    engine::EndDigitisePrompt(id);
+
+    // The next prompt on the grid shows the same page while the file is unchanged, a new
+    // one when the grid was written again.
+    const int count = app->DocumentsCount();
+    const int again = engine::AnnounceDigitisePrompt({dir.file("digit.dat"), grid, "Again."});
+    EXPECT_EQ(app->DocumentsCount(), count);
+    EXPECT_EQ(&win->ActiveMapView()->Document(), &v->Document());
+    engine::EndDigitisePrompt(again);
+    engine::WriteGridFile(grid, OtherGrid(), engine::GridFormat::DSRB);
+    std::filesystem::last_write_time(
+        grid, std::filesystem::last_write_time(grid) + std::chrono::seconds(5));
+    const int rewritten = engine::AnnounceDigitisePrompt({dir.file("digit.dat"), grid, "New."});
+    EXPECT_EQ(app->DocumentsCount(), count + 1);
+    ASSERT_NE(win->PromptMap(), nullptr);
+    EXPECT_EQ(win->PromptMap()->GetGrid().xMin, 100.0);
+    engine::EndDigitisePrompt(rewritten);
+}
+
+// At 1366 x 768 the status bar shows a refusal, the waiting prompt's hint and the
+// pointer's coordinates side by side, none of them crowding out the others.
+TEST_F(MapViewTest, TheStatusBarShowsRefusalsThePromptsHintAndThePointer) {
+    win->resize(1366, 768);
+    MapView* v = OpenCrown();
+    ASSERT_NE(v, nullptr);
+    const std::string asking =
+        "Use 'Digitise' to digitise 2 borders between 3 teeth of jaw from anterior to "
+        "posterior. Draw borders from left to right and type '-1' between borders.";
+    const int id = engine::AnnounceDigitisePrompt({dir.file("digit.dat"), "", asking});
+    dir.write("notes.grd", "these are notes\r\n");
+    EXPECT_EQ(win->OpenGridAsMap(QString::fromStdString(dir.file("notes.grd")), MapType::Relief),
+              nullptr);
+    test::MoveTo(v, PixelOf(*v, 20, 3));
+    QApplication::processEvents();
+
+    auto shownWith = [&](const QString& part) -> QLabel* {
+        for (QLabel* l : win->statusBar()->findChildren<QLabel*>())
+            if (l->isVisible() && l->text().contains(part)) return l;
+        return nullptr;
+    };
+    QLabel* refusal = shownWith("notes.grd");
+    ASSERT_NE(refusal, nullptr) << "the refusal is not in the status bar";
+    EXPECT_GE(refusal->width(), 300);
+    QLabel* pointer = shownWith("X: ");
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_GE(pointer->width(), pointer->fontMetrics().horizontalAdvance(pointer->text()));
+    QLabel* hint = shownWith("borders between 3 teeth");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_GE(hint->width(), 300);
+    EXPECT_LE(hint->width(), win->statusBar()->width() / 2);
+    // The whole instruction stands above the list.
+    EXPECT_TRUE(win->Digits()->Prompt().contains(QString::fromStdString(asking)));
+    engine::EndDigitisePrompt(id);
+    EXPECT_TRUE(win->Digits()->Prompt().isEmpty());
+}
+
+TEST_F(MapViewTest, TheSaveButtonStaysWhenTheMessageWrapsAndThePanelNarrows) {
+    win->resize(1366, 768);
+    QApplication::processEvents();
+    QPushButton* save = win->Digits()->SaveButton();
+    const QPoint at = save->mapTo(win, QPoint(0, 0));
+    win->Digits()->SetMessage(
+        "The digitised point file /home/researcher/specimens/2026/jaws/upper/left/digit.dat "
+        "cannot be written: the folder is read-only. Save it in another folder, or ask for "
+        "the folder to be made writable, then save again.");
+    QApplication::processEvents();
+    EXPECT_EQ(save->mapTo(win, QPoint(0, 0)), at);
+
+    auto* split = qobject_cast<QSplitter*>(win->Digits()->parentWidget());
+    ASSERT_NE(split, nullptr);
+    EXPECT_LE(win->Digits()->minimumSizeHint().width(), 200);
+    split->setSizes({1366 - 190, 190});
+    QApplication::processEvents();
+    EXPECT_LE(win->Digits()->width(), 200);
+    EXPECT_TRUE(save->isVisible());
+}
+
 // Not a check of the drawing (the renderer's tests do that): pictures of the window for
 // a reviewer, in the build folder.
 TEST_F(MapViewTest, ScreenshotsOfEachMapType) {
@@ -299,6 +491,35 @@ TEST_F(MapViewTest, ScreenshotsOfEachMapType) {
             << drawn << " of " << samples << " in " << file.toStdString();
     }
     engine::EndDigitisePrompt(prompt);
+}
+
+// A digitising step as the user sees it on a laptop screen: the prompt's grid alone, the
+// outline traced so far with its numbered marks, the hint, the pointer's coordinates.
+TEST_F(MapViewTest, ScreenshotOfADigitisingStep) {
+    const QString out = QStringLiteral(ORV_SCREENSHOT_DIR);
+    QDir().mkpath(out);
+    win->resize(1366, 768);
+    const int id = engine::AnnounceDigitisePrompt(
+        {dir.file("digit.dat"), grid,
+         "Use 'Digitise' to digitise multiple areas of crown to be blanked. Type '-1' between "
+         "separate areas."});
+    QApplication::processEvents();
+    MapView* v = win->ActiveMapView();
+    ASSERT_NE(v, nullptr);
+    const std::array<double, 2> outline[] = {{12, -1}, {17, -3}, {24, -2}, {28, 2},
+                                             {27, 8},  {21, 10}, {14, 9}, {11, 4}};
+    for (const auto& p : outline) test::Click(v, PixelOf(*v, p[0], p[1]));
+    QTextCursor c = win->Digits()->Edit()->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.insertText("\n-1");
+    for (const auto& p : {std::array<double, 2>{14, 5}, {16, 7}, {17, 5}})
+        test::Click(v, PixelOf(*v, p[0], p[1]));
+    test::MoveTo(v, PixelOf(*v, 20, 3));
+    QApplication::processEvents();
+    EXPECT_EQ(v->ShownMarks().size(), 11u);
+    const QString file = out + "/engine-window-digitising.png";
+    EXPECT_TRUE(win->grab().toImage().save(file)) << file.toStdString();
+    engine::EndDigitisePrompt(id);
 }
 
 }  // namespace
