@@ -319,13 +319,13 @@ TEST_F(RakeWindow, StepsOutOfOrderAndUnsafeTextsGiveMessages) {
         {"two digitised points",
          [&](frmRake& w) {
              crest(w);
-             w.TransGrid = "x_cabtrs.grd";
+             w.TransGrid = WritePlaneGrid("x_cabtrs.grd");  // the prompt's map needs a grid
          },
          &frmRake::cmdSlice, "Digitise three points on map", "1,1\r\n2,2\r\n"},
         {"crest points that coincide",
          [&](frmRake& w) {
              crest(w);
-             w.TransGrid = "x_cabtrs.grd";
+             w.TransGrid = WritePlaneGrid("x_cabtrs.grd");
          },
          &frmRake::cmdSlice, "coincide", "1,1\r\n1,1\r\n2,2\r\n"},
     };
