@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "convert/gridexport.h"
@@ -138,8 +139,34 @@ void BM_DxfFloor_ReadExportWriteBytesOnce(benchmark::State& state) {
     }
 }
 
+// Duplicate removal alone on a surface of n distinct vertices (each listed twice) whose
+// extent one stray vertex far off stretches, so that the surface falls into a few bins:
+// the time must grow with n, not with n squared.
+void BM_DistinctVerticesWithAStrayVertex(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<XYZPoint> v;
+    const auto side = static_cast<std::size_t>(std::sqrt(static_cast<double>(n)));
+    for (std::size_t i = 0; i < side; ++i)
+        for (std::size_t j = 0; j < side; ++j) {
+            const XYZPoint p{static_cast<double>(i) * 0.01, static_cast<double>(j) * 0.01,
+                             std::sin(static_cast<double>(i + j))};
+            v.push_back(p);
+            v.push_back(p);
+        }
+    v.push_back({1e6, 1e6, 0});
+    std::size_t kept = 0;
+    for (auto _ : state)
+        kept = DistinctVertices(v, "stray.stl").size();
+    state.counters["distinct"] = static_cast<double>(kept);
+}
+
 }  // namespace
 
+BENCHMARK(BM_DistinctVerticesWithAStrayVertex)
+    ->Arg(320000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_StlFloor_ReadAndWriteBytesOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StlToDistinctVertices)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NodesToVrmlIndexedFaceSet)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1028,7 +1028,7 @@ void frmConversion::ConvertTXT_GRD() {
 
         if (InputKind == "STL") {
             f.OutPath = f.BasePath + "vt.txt";
-            WriteStlVertexFiles(f.InPath, f.BasePath + "v.txt", f.OutPath);
+            WriteStlVertexFiles(f.InPath, f.BasePath + "v.txt", f.OutPath, &progress);
             HandOver(FileIndex);
         }
 

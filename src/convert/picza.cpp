@@ -1,9 +1,14 @@
 #include "convert/picza.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <limits>
+#include <system_error>
 
 #include "convert/pointconvert.h"
 #include "platform/core/errors.h"
+#include "platform/core/memory.h"
 #include "shared/linereader.h"
 #include "shared/numberline.h"
 #include "shared/numtext.h"
@@ -20,11 +25,72 @@ bool Whole(double v) {
     return std::floor(v) == v;
 }
 
+// Memory bounds of a read: the scan lines per byte of the file, and the Full CSV (its
+// points and their text) or the grid per node of the window.
+constexpr double kScanBytesPerFileByte = 12;
+constexpr double kBytesPerNode = 100;
+// Rows and columns beyond the scan's own, as a window may reach a little past the data.
+constexpr double kWindowSlack = 100;
+
+std::string Megabytes(double bytes) {
+    return FormatGeneral(RoundHalfEven(bytes / 1e6)) + " MB";
+}
+
+// Node count over [lo, hi] at `step`: one more node when the width is not whole; a real
+// number, so that a count beyond every whole number can be refused before it is one.
+double NodeCount(double lo, double hi, double step) {
+    const double n = (hi - lo) / step;
+    return Whole(n) ? n + 1 : std::floor(n) + 2;
+}
+
+// The window against what the file holds: a header whose window or step would make a grid
+// far beyond the scan (or beyond memory) is refused, naming the value at fault, before
+// anything of that size is made.
+void CheckWindow(const PiczaScan& s, const std::string& path, std::size_t windowLine,
+                 std::uint64_t availableBytes) {
+    std::size_t longest = 0;
+    for (const auto& l : s.lines)
+        longest = std::max(longest, l.size());
+    const double nc = NodeCount(s.W1, s.W3, s.X), nr = NodeCount(s.W2, s.W4, s.Y);
+    const std::string where = " (window on line " + std::to_string(windowLine) + ")";
+    auto axis = [&](double n, const char* what, double lo, double hi, const char* lname,
+                    const char* hname, const char* step, double stepValue, double held,
+                    const char* heldText) {
+        if (std::isfinite(n) && n <= 2 * held + kWindowSlack) return;
+        Bad(path, "has a window of " + FormatGeneral(n) + " " + what + " (" + lname + " = " +
+                      FormatGeneral(lo) + " to " + hname + " = " + FormatGeneral(hi) + where +
+                      ", " + step + " " + FormatGeneral(stepValue) + ") while " + heldText + " " +
+                      FormatGeneral(held) + ": the window or the " + step +
+                      " in its header is wrong; nothing was converted.");
+    };
+    axis(nc, "columns", s.W1, s.W3, "W1", "W3", "x step (line 3)", s.X,
+         static_cast<double>(longest), "its longest scan line holds");
+    axis(nr, "rows", s.W2, s.W4, "W2", "W4", "y step (line 5)", s.Y,
+         static_cast<double>(s.lines.size()), "its scan lines number");
+    const double need = nc * nr * kBytesPerNode;
+    if (availableBytes > 0 && need > static_cast<double>(availableBytes))
+        Bad(path, "has a window of " + FormatGeneral(nc) + " columns by " + FormatGeneral(nr) +
+                      " rows" + where + "; its grid takes about " + Megabytes(need) +
+                      " and only " + Megabytes(static_cast<double>(availableBytes)) +
+                      " of memory is free. Close other programs; nothing was converted.");
+}
+
 }  // namespace
 
-PiczaScan ReadPicza(const std::string& path) {
+PiczaScan ReadPicza(const std::string& path, std::uint64_t availableBytes) {
     PiczaScan s;
     LineReader in(path, "Picza file");
+    {
+        // The scan lines take up to a dozen bytes of memory per byte of the file (a point
+        // of three one-digit numbers takes 24).
+        std::error_code ec;
+        const double bytes = static_cast<double>(std::filesystem::file_size(path, ec));
+        if (!ec && availableBytes > 0 && kScanBytesPerFileByte * bytes > static_cast<double>(availableBytes))
+            Bad(path, "holds " + Megabytes(bytes) + "; reading it takes up to " +
+                          Megabytes(kScanBytesPerFileByte * bytes) + " and only " +
+                          Megabytes(static_cast<double>(availableBytes)) +
+                          " of memory is free. Close other programs; nothing was converted.");
+    }
     std::string_view line;
     auto need = [&](const char* what) {
         if (!in.Next(line)) Bad(path, std::string("ends before ") + what + ".");
@@ -39,9 +105,12 @@ PiczaScan ReadPicza(const std::string& path) {
         need("its \"W\" line");
     while (line != "W");
     need("its window");
+    const std::size_t windowLine = in.LineNumber();
     double w[4];
     if (LeadingNumbers(line, w, 4) != 4) Bad(path, "has no window of four numbers after \"W\".");
     s.W1 = w[0], s.W2 = w[1], s.W3 = w[2], s.W4 = w[3];
+    for (double v : w)
+        if (!std::isfinite(v)) Bad(path, "has a window value that is not a finite number (line " + std::to_string(windowLine) + ").");
     if (!(s.W3 >= s.W1) || !(s.W4 >= s.W2))
         Bad(path, "has a window whose maxima lie below its minima.");
     do
@@ -90,7 +159,12 @@ PiczaScan ReadPicza(const std::string& path) {
     }
     if (!ended) Bad(path, "ends without its closing \"E\".");
     if (!pending.empty()) Bad(path, "ends its data within a point.");
+    CheckWindow(s, path, windowLine, availableBytes);
     return s;
+}
+
+PiczaScan ReadPicza(const std::string& path) {
+    return ReadPicza(path, AvailableMemoryBytes());
 }
 
 std::string PiczaPointCsv(const PiczaScan& s, double unit) {
@@ -105,14 +179,23 @@ std::string PiczaPointCsv(const PiczaScan& s, double unit) {
     return out;
 }
 
+namespace {
+
+int WholeCount(double n, const char* what) {
+    if (!(n >= 1 && n <= static_cast<double>(std::numeric_limits<int>::max())))
+        throw UserError("The Picza window gives " + FormatGeneral(n) + " " + what +
+                        ", which cannot be converted.");
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
 int PiczaColumns(const PiczaScan& s) {
-    const double n = (s.W3 - s.W1) / s.X;
-    return static_cast<int>(Whole(n) ? n + 1 : std::floor(n) + 2);
+    return WholeCount(NodeCount(s.W1, s.W3, s.X), "columns");
 }
 
 int PiczaRows(const PiczaScan& s) {
-    const double n = (s.W4 - s.W2) / s.Y;
-    return static_cast<int>(Whole(n) ? n + 1 : std::floor(n) + 2);
+    return WholeCount(NodeCount(s.W2, s.W4, s.Y), "rows");
 }
 
 std::string PiczaFullCsv(const PiczaScan& s, double unit) {

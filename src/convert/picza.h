@@ -2,6 +2,7 @@
 // Files of the Picza contact scanner (".pix"): reading the scan lines, the point CSV of
 // the grid conversion, the Full and Part CSV, and writing a grid as a Picza file.
 // Values in files are counts of 0.025 mm. Plain functions, no Qt.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,19 @@ struct PiczaScan {
 
 // Throws UserError naming the file for a file too short for its header, a missing "W"
 // line or window, no "S" line, a value that is no number, or data without the closing "E".
-PiczaScan ReadPicza(const std::string& path);
+// The sizes are checked before anything of their size is made: a file larger than the
+// free memory `availableBytes` (0: not known) allows, and a window whose columns or rows
+// (from the window and the steps) lie far beyond the longest scan line and the number of
+// scan lines, or whose nodes do not fit in memory, are refused naming the header value.
+PiczaScan ReadPicza(const std::string& path, std::uint64_t availableBytes);
+PiczaScan ReadPicza(const std::string& path);  // with the memory free now
 
 // The points in `unit` per count (0.025 for millimetres, 25 for micrometres), shifted by
 // the window's origin; an empty line between scan lines.
 std::string PiczaPointCsv(const PiczaScan& s, double unit);
 
-// Node counts over the window: (W3 - W1) / X + 1, one more node when not whole.
+// Node counts over the window: (W3 - W1) / X + 1, one more node when not whole. Throws
+// UserError for a count that is no whole number of at least 1 within int.
 int PiczaColumns(const PiczaScan& s);
 int PiczaRows(const PiczaScan& s);
 

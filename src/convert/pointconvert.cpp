@@ -1,6 +1,10 @@
 #include "convert/pointconvert.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/core/errors.h"
 #include "pointcloud/core/pointfile.h"
@@ -64,9 +68,35 @@ std::vector<std::string> StlVertexTexts(const std::string& path) {
     return texts;
 }
 
-std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& v, const std::string& path) {
-    constexpr int kBins = 500;
-    if (v.empty()) throw UserError("The STL file \"" + path + "\" holds no vertex.");
+namespace {
+
+constexpr int kStlBins = 500;
+
+[[noreturn]] void RefuseStl(const std::string& path, const std::string& why) {
+    throw UserError("The STL file \"" + path + "\" " + why);
+}
+
+// Whether two finite vertices are the same point (x, y and z equal, -0 equal to 0).
+bool SamePoint(const XYZPoint& a, const XYZPoint& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool PointBefore(const XYZPoint& a, const XYZPoint& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.z < b.z;
+}
+
+}  // namespace
+
+std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& v, const std::string& path,
+                                       Progress& progress) {
+    if (v.empty()) RefuseStl(path, "holds no vertex.");
+    if (v.size() >= std::numeric_limits<std::uint32_t>::max())
+        RefuseStl(path, "holds more vertices than can be converted.");
+    for (std::size_t k = 0; k < v.size(); ++k)
+        if (!std::isfinite(v[k].x) || !std::isfinite(v[k].y) || !std::isfinite(v[k].z))
+            RefuseStl(path, "holds a vertex that is not a finite number (vertex " +
+                                std::to_string(k + 1) + ").");
     double xmin = v[0].x, xmax = v[0].x, ymin = v[0].y, ymax = v[0].y;
     for (const auto& p : v) {
         xmin = std::min(xmin, p.x);
@@ -74,33 +104,98 @@ std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& v, const std
         ymin = std::min(ymin, p.y);
         ymax = std::max(ymax, p.y);
     }
-    const double wx = (xmax - xmin) / kBins, wy = (ymax - ymin) / kBins;
-    if (!(wx > 0) || !(wy > 0))
+    if (!(xmax > xmin) || !(ymax > ymin))
         throw UserError("The surface of the STL file \"" + path +
                         "\" has no extent in x or in y, so it cannot be gridded.");
+    const double wx = (xmax - xmin) / kStlBins, wy = (ymax - ymin) / kStlBins;
+    // Limits near the ends of the number range are finite while their distance is not:
+    // the bin width would be infinite and every bin index undefined.
+    if (!std::isfinite(wx) || !std::isfinite(wy) || !(wx > 0) || !(wy > 0))
+        RefuseStl(path, "has vertices too far apart to be binned (x from " + FormatGeneral(xmin) +
+                            " to " + FormatGeneral(xmax) + ", y from " + FormatGeneral(ymin) +
+                            " to " + FormatGeneral(ymax) + ").");
+    // The bin index is clamped to 1..500 as a real number, before it becomes a whole one.
     auto cell = [](double d, double w) {
         const double c = std::floor(RoundHalfEven(d, 8) / w) + 1;
-        return static_cast<int>(std::min<double>(std::max(c, 1.0), kBins));
+        return static_cast<std::uint32_t>(std::clamp(c, 1.0, static_cast<double>(kStlBins)));
     };
     // Bins counted column by column, so that the visit runs through them in order.
-    std::vector<std::vector<std::size_t>> bins(static_cast<std::size_t>(kBins) * kBins);
-    for (std::size_t k = 0; k < v.size(); ++k) {
-        const int cx = cell(v[k].x - xmin, wx), cy = cell(v[k].y - ymin, wy);
-        bins[static_cast<std::size_t>(cx - 1) * kBins + static_cast<std::size_t>(cy - 1)].push_back(
-            k);
+    const std::size_t n = v.size();
+    std::vector<std::uint32_t> bin(n);
+    constexpr std::size_t kBlock = 1 << 16;
+    const std::size_t blocks = (n + kBlock - 1) / kBlock;
+    progress.Step(0, static_cast<std::int64_t>(2 * n));
+    std::atomic<std::size_t> binned{0};
+    std::atomic<bool> stop{false};
+    parallel_for(
+        blocks, [](unsigned) {},
+        [&](std::size_t b, unsigned thread) {
+            if (stop.load(std::memory_order_relaxed)) return;
+            const std::size_t end = std::min(n, (b + 1) * kBlock);
+            for (std::size_t k = b * kBlock; k < end; ++k)
+                bin[k] = (cell(v[k].x - xmin, wx) - 1) * kStlBins + (cell(v[k].y - ymin, wy) - 1);
+            const std::size_t done = binned += end - b * kBlock;
+            if (thread != 0) return;
+            progress.Report(static_cast<std::int64_t>(done), static_cast<std::int64_t>(2 * n));
+            if (progress.Cancelled()) stop = true;
+        },
+        [](unsigned) {});
+    progress.ThrowIfCancelled();
+
+    // The vertices in visiting order, each bin's in file order (a counting sort).
+    std::vector<std::size_t> start(static_cast<std::size_t>(kStlBins) * kStlBins + 1, 0);
+    for (std::uint32_t b : bin)
+        ++start[b + 1];
+    for (std::size_t b = 1; b < start.size(); ++b)
+        start[b] += start[b - 1];
+    std::vector<std::uint32_t> order(n);
+    {
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (std::size_t k = 0; k < n; ++k)
+            order[next[bin[k]]++] = static_cast<std::uint32_t>(k);
     }
-    std::vector<XYZPoint> kept;
-    for (const auto& bin : bins) {
-        const std::size_t first = kept.size();
-        for (std::size_t k : bin) {
-            const XYZPoint& p = v[k];
-            bool repeat = false;
-            for (std::size_t j = first; j < kept.size() && !repeat; ++j)
-                repeat = kept[j].x == p.x && kept[j].y == p.y && kept[j].z == p.z;
-            if (!repeat) kept.push_back(p);
+    bin.clear();
+    bin.shrink_to_fit();
+
+    // A vertex repeats an earlier one only within its own bin (equal x and y share the
+    // bin). A small bin is searched directly; a crowded one (a stray vertex can put a
+    // whole surface into a few bins) through its vertices sorted by value, so the time
+    // stays near-linear whatever the spread.
+    std::vector<char> repeat(n, 0);
+    std::vector<std::uint32_t> sorted;
+    std::size_t seen = 0;
+    for (std::size_t b = 0; b + 1 < start.size(); ++b) {
+        const std::size_t from = start[b], to = start[b + 1];
+        if (to - from <= 16) {
+            for (std::size_t i = from; i < to; ++i)
+                for (std::size_t j = from; j < i && !repeat[order[i]]; ++j)
+                    repeat[order[i]] = SamePoint(v[order[i]], v[order[j]]);
+        } else {
+            sorted.assign(order.begin() + static_cast<std::ptrdiff_t>(from),
+                          order.begin() + static_cast<std::ptrdiff_t>(to));
+            std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t c) {
+                if (PointBefore(v[a], v[c])) return true;
+                if (PointBefore(v[c], v[a])) return false;
+                return a < c;
+            });
+            for (std::size_t i = 1; i < sorted.size(); ++i)
+                if (SamePoint(v[sorted[i]], v[sorted[i - 1]])) repeat[sorted[i]] = 1;
+        }
+        if (to - seen >= kBlock || b + 2 == start.size()) {
+            seen = to;
+            progress.Step(static_cast<std::int64_t>(n + to), static_cast<std::int64_t>(2 * n));
         }
     }
+    std::vector<XYZPoint> kept;
+    kept.reserve(n);
+    for (std::uint32_t k : order)
+        if (!repeat[k]) kept.push_back(v[k]);
     return kept;
+}
+
+std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& v, const std::string& path) {
+    Progress quiet;
+    return DistinctVertices(v, path, quiet);
 }
 
 std::string CommaPointLines(const std::vector<XYZPoint>& points) {
@@ -127,7 +222,7 @@ std::string CommaPointLines(const std::vector<XYZPoint>& points) {
 }
 
 std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std::string& vPath,
-                                          const std::string& vtPath) {
+                                          const std::string& vtPath, Progress* progress) {
     std::string v;
     {
         const auto texts = StlVertexTexts(stlPath);
@@ -157,7 +252,8 @@ std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std:
                                 texts[k].substr(0, 60) + "\"); the file may be cut short.");
         throw UserError("The vertices of the STL file \"" + stlPath + "\" cannot be read.");
     }
-    auto distinct = DistinctVertices(vertices, stlPath);
+    Progress quiet;
+    auto distinct = DistinctVertices(vertices, stlPath, progress ? *progress : quiet);
     WriteWholeFile(vtPath, CommaPointLines(distinct), "distinct vertex file");
     return distinct;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/progress.h"
 #include "shared/points.h"
 
 namespace orv {
@@ -29,14 +30,21 @@ std::vector<std::string> StlVertexTexts(const std::string& path);
 // The vertices without exact repeats (x, y and z equal), in the order of a visit of
 // 500 x 500 bins over the x-y extent, column by column and within a column row by row,
 // each bin's vertices in file order. Bins hold as many vertices as arrive. A cloud
-// without extent in x or y gives a UserError naming `path`.
+// without extent in x or y, a vertex that is not finite, or an extent too wide for a
+// finite bin width give a UserError naming `path`. Near-linear time however the vertices
+// spread over the bins; reports to `progress` and stops with OperationCancelled when
+// asked to.
+std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& vertices,
+                                       const std::string& path, Progress& progress);
 std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& vertices,
                                        const std::string& path);
 
 // The STL stage: the vertex texts to `vPath`, read back, and the distinct vertices to
-// `vtPath` as comma-separated lines. Returns the distinct vertices.
+// `vtPath` as comma-separated lines. Returns the distinct vertices. The duplicate
+// removal reports to `progress` (when given) and stops when it is cancelled.
 std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std::string& vPath,
-                                          const std::string& vtPath);
+                                          const std::string& vtPath,
+                                          Progress* progress = nullptr);
 
 // Comma-separated x, y, z lines (CR LF) of the conversion window's point files.
 std::string CommaPointLines(const std::vector<XYZPoint>& points);

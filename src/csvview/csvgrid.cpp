@@ -78,6 +78,12 @@ FileText ReadWholeFile(const std::string& path) {
                         kReadTitle);
     }
     text.size = got;  // the file may have shrunk meanwhile
+    // A UTF-16 or binary file would be refused at its first field, shown with its NUL bytes.
+    try {
+        RequireNoNulBytes(text.View(), path, "point list");
+    } catch (const TextFileError& e) {
+        throw UserError(std::string(e.what()) + "; nothing was read.", kReadTitle);
+    }
     return text;
 }
 

@@ -12,6 +12,7 @@
 
 #include "csvview/views.h"
 #include "platform/core/errors.h"
+#include "platform/core/memory.h"
 #include "shared/files.h"
 #include "shared/linereader.h"
 #include "shared/numberline.h"
@@ -25,6 +26,22 @@ namespace orv {
 namespace {
 
 constexpr const char* kMultiTitle = "Multi-tooth file";
+
+// Memory a count takes for each byte of the file (the text, held for the read), and a
+// read for each tooth beyond its text (the store's tooth and its grid of at most 24 x 24
+// cells).
+constexpr double kCountBytesPerFileByte = 1.5;
+constexpr double kReadBytesPerTooth =
+    static_cast<double>(sizeof(Tooth) + kToothCells * kToothCells * sizeof(XYZPoint));
+
+std::string Megabytes(double bytes) {
+    return FormatGeneral(RoundHalfEven(bytes / 1e6)) + " MB";
+}
+
+// True when the text holds something besides blanks, commas and line ends.
+bool HasContent(std::string_view text) {
+    return text.find_first_not_of(" \t,\r\n") != std::string_view::npos;
+}
 
 std::string LineText(const std::string& path, std::int64_t line) {
     return "line " + std::to_string(line) + " of " + path;
@@ -100,7 +117,10 @@ void ParseTooth(const std::string& path, const ToothText& in, std::int64_t point
     if (pointCount <= 3) return;  // not gridded; its lines are passed over
 
     std::vector<XYZPoint> points;
-    points.reserve(static_cast<std::size_t>(pointCount));
+    // A point line takes at least six bytes ("1,1,1" and its end): a count of line ends
+    // alone reserves no more than the block can hold.
+    points.reserve(static_cast<std::size_t>(
+        std::min<std::int64_t>(pointCount, static_cast<std::int64_t>(in.text.size() / 6 + 1))));
     std::vector<double> nums;
     for (std::int64_t k = 0; k < pointCount; ++k) {
         std::string_view l;
@@ -144,12 +164,37 @@ namespace {
 
 // The bytes of a whole file (in a buffer that is not cleared first: the read fills it).
 // Throws UserError (a TextFileError) naming the file.
-std::shared_ptr<const ToothFileText> WholeFile(const std::string& path) {
+std::shared_ptr<const ToothFileText> WholeFile(const std::string& path,
+                                               std::uint64_t availableBytes) {
     RequireRegularFile(path, "multi-tooth file");
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     std::FILE* f = ec ? nullptr : std::fopen(path.c_str(), "rb");
     if (!f) throw TextFileError("Cannot read the multi-tooth file \"" + path + "\".");
+    // The text is held whole while it is counted and read: a file that cannot fit is
+    // refused before anything is read, and so is one that is no text (its start is enough
+    // to tell a UTF-16 or binary file).
+    if (availableBytes > 0 && kCountBytesPerFileByte * static_cast<double>(size) >
+                                  static_cast<double>(availableBytes)) {
+        std::fclose(f);
+        throw UserError("The multi-tooth file " + path + " holds " +
+                            Megabytes(static_cast<double>(size)) + "; reading it takes about " +
+                            Megabytes(kCountBytesPerFileByte * static_cast<double>(size)) +
+                            " and only " + Megabytes(static_cast<double>(availableBytes)) +
+                            " of memory is free. Close other programs or split the file; nothing "
+                            "was read.",
+                        kMultiTitle);
+    }
+    {
+        char head[1 << 16];
+        const std::size_t got = std::fread(head, 1, sizeof head, f);
+        try {
+            RequireNoNulBytes(std::string_view(head, got), path, "multi-tooth file");
+        } catch (...) {
+            std::fclose(f);
+            throw;
+        }
+    }
     auto text = std::make_shared<ToothFileText>();
     text->bytes.reset(new char[static_cast<std::size_t>(size) + 1]);
     text->size = static_cast<std::size_t>(size);
@@ -168,7 +213,38 @@ std::shared_ptr<const ToothFileText> WholeFile(const std::string& path) {
     });
     if (failed)
         throw TextFileError("Cannot read the multi-tooth file \"" + path + "\".");
+    RequireNoNulBytes(text->View(), path, "multi-tooth file");
     return text;
+}
+
+// The first line of text[begin, end) longer than `maxLine` characters: its number within
+// the range (from 1), or 0 when there is none. Blocks without a line end are counted with
+// a loop the compiler vectorises; only a range that has a long run is searched line by
+// line.
+std::int64_t FirstLongLine(const char* t, std::size_t begin, std::size_t end,
+                           std::size_t maxLine) {
+    constexpr std::size_t kBlock = 64;
+    std::size_t run = 0;  // whole blocks in a row without a line end
+    bool suspect = false;
+    for (std::size_t i = begin; i + kBlock <= end && !suspect; i += kBlock) {
+        unsigned char any = 0;
+        for (std::size_t j = 0; j < kBlock; ++j)
+            any |= static_cast<unsigned char>((t[i + j] == '\n') | (t[i + j] == '\r'));
+        run = any ? 0 : run + 1;
+        // A line of more than maxLine characters covers this many whole blocks.
+        suspect = run * kBlock + 4 * kBlock >= maxLine;
+    }
+    if (!suspect) return 0;
+    std::int64_t line = 1;
+    std::size_t lineStart = begin;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (t[i] != '\n' && t[i] != '\r') continue;
+        if (i - lineStart > maxLine) return line;
+        if (t[i] == '\r' && i + 1 < end && t[i + 1] == '\n') ++i;
+        ++line;
+        lineStart = i + 1;
+    }
+    return end - lineStart > maxLine ? line : 0;
 }
 
 // The lines of text[begin, end) (begin at a line start, end after a line end or at the
@@ -192,10 +268,13 @@ std::int64_t LineEndsIn(const char* p, std::size_t n, bool crBefore) {
     constexpr std::size_t kBlock = 64;
     std::size_t i = 1;
     for (; i + kBlock <= n; i += kBlock) {
+        // b[j] is p[i + j] and prev[j] the byte before it (i >= 1, so prev never
+        // points before p).
         const char* b = p + i;
+        const char* prev = p + (i - 1);
         unsigned char block = 0;
         for (std::size_t j = 0; j < kBlock; ++j) {
-            const unsigned char cr = b[j] == '\r', lf = b[j] == '\n', afterCr = b[j - 1] == '\r';
+            const unsigned char cr = b[j] == '\r', lf = b[j] == '\n', afterCr = prev[j] == '\r';
             block += cr + (lf & !afterCr);
         }
         ends += block;
@@ -259,8 +338,13 @@ PieceCount CountPiece(std::string_view text, std::size_t begin, std::size_t end)
 }  // namespace
 
 ToothFileCount CountToothFile(const std::string& path, Progress& progress) {
+    return CountToothFile(path, progress, AvailableMemoryBytes());
+}
+
+ToothFileCount CountToothFile(const std::string& path, Progress& progress,
+                              std::uint64_t availableBytes) {
     progress.Step(0, 2);
-    std::shared_ptr<const ToothFileText> held = WholeFile(path);
+    std::shared_ptr<const ToothFileText> held = WholeFile(path, availableBytes);
     const std::string_view text = held->View();
     progress.Step(1, 2);
     // Pieces of about 4 MB, each ending just after a line feed (so that a CR LF pair is
@@ -274,8 +358,25 @@ ToothFileCount CountToothFile(const std::string& path, Progress& progress) {
         cuts.push_back(next);
     }
     std::vector<PieceCount> pieces(cuts.size() - 1);
-    parallel_for(pieces.size(),
-                 [&](std::size_t k) { pieces[k] = CountPiece(text, cuts[k], cuts[k + 1]); });
+    std::vector<std::int64_t> longLine(pieces.size(), 0);
+    parallel_for(pieces.size(), [&](std::size_t k) {
+        pieces[k] = CountPiece(text, cuts[k], cuts[k + 1]);
+        longLine[k] = FirstLongLine(text.data(), cuts[k], cuts[k + 1],
+                                    LineReader::kDefaultMaxLineLength);
+    });
+    // Lines are bounded as everywhere else: a file of one endless line is no tooth file.
+    {
+        std::int64_t before = 0;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (longLine[k] != 0)
+                throw UserError("The multi-tooth file " + path + ": line " +
+                                    std::to_string(before + longLine[k]) + " is longer than " +
+                                    std::to_string(LineReader::kDefaultMaxLineLength) +
+                                    " characters; this is not a multi-tooth file.",
+                                kMultiTitle);
+            before += pieces[k].lines;
+        }
+    }
     ToothFileCount c;
     c.bytes = static_cast<std::int64_t>(text.size());
     std::int64_t nextBlock = 0;
@@ -290,11 +391,17 @@ ToothFileCount CountToothFile(const std::string& path, Progress& progress) {
         lastIsEnd = !p.endLine.empty() && p.endLine.back() == p.lines;
         c.lines += p.lines;
     }
-    if (!lastIsEnd) {
+    // After the last end line, a last tooth without one; blank lines alone are none.
+    if (!lastIsEnd && HasContent(text.substr(static_cast<std::size_t>(nextBlock)))) {
         c.endLine.push_back(c.lines + 1);
         c.blockBegin.push_back(nextBlock);
         c.blockEnd.push_back(c.bytes);
     }
+    if (c.endLine.empty())
+        throw UserError("The multi-tooth file " + path +
+                            " holds no tooth (no parameter lines, points or end lines); "
+                            "nothing was read.",
+                        kMultiTitle);
     c.text = std::move(held);
     progress.Step(2, 2);
     return c;
@@ -368,7 +475,19 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
     const std::int64_t noTeeth = count.NoTeeth();
     // The text the count read, or the file again when the count no longer holds it.
     std::shared_ptr<const ToothFileText> held = count.text;
-    if (!held) held = WholeFile(path);
+    if (!held) held = WholeFile(path, AvailableMemoryBytes());
+    {
+        // Every tooth's grid is kept: refused before the store is made when they cannot fit.
+        const std::uint64_t available = AvailableMemoryBytes();
+        const double need = kReadBytesPerTooth * static_cast<double>(noTeeth);
+        if (available > 0 && need > static_cast<double>(available))
+            throw UserError("The multi-tooth file " + path + " holds " +
+                                std::to_string(noTeeth) + " teeth; their grids take up to " +
+                                Megabytes(need) + " and only " +
+                                Megabytes(static_cast<double>(available)) +
+                                " of memory is free. Split the file; nothing was read.",
+                            kMultiTitle);
+    }
     const std::string_view text = held->View();
     if (static_cast<std::int64_t>(text.size()) != count.bytes)
         throw UserError("The multi-tooth file " + path +
@@ -453,7 +572,10 @@ int SplitToothFile(const std::string& path, const std::string& dir, const std::s
     if (maxTeeth < 1)
         throw UserError("The most teeth per file must be at least 1.", kMultiTitle);
     LineReader in(path, "multi-tooth file");
+    // Each piece is written through a temporary renamed into place when it is complete:
+    // a split that stops (an error, Esc) leaves no half-written piece under a final name.
     std::ofstream out;
+    std::unique_ptr<AtomicFile> target;
     int piece = 0;
     std::int64_t teeth = 1;
     std::string current;
@@ -461,13 +583,20 @@ int SplitToothFile(const std::string& path, const std::string& dir, const std::s
         ++piece;
         teeth = 1;
         current = dir + base + "-" + std::to_string(piece) + ".csv";
-        out.open(current, std::ios::binary | std::ios::trunc);
+        target = std::make_unique<AtomicFile>(current);
+        out.open(target->TempPath(), std::ios::binary | std::ios::trunc);
         if (!out) throw UserError("Cannot create the split file " + current + ".", kMultiTitle);
     };
     auto close = [&]() {
         out.flush();
         if (!out) throw UserError("Cannot write the split file " + current + ".", kMultiTitle);
         out.close();
+        try {
+            target->Commit();
+        } catch (const std::exception&) {
+            throw UserError("Cannot write the split file " + current + ".", kMultiTitle);
+        }
+        target.reset();
     };
     std::string_view line;
     while (in.Next(line)) {
@@ -557,8 +686,10 @@ std::vector<ToothCountRecord> ReadToothCountList(const std::string& path) {
             name = name.substr(1, name.size() - 2);
         r.name = std::string(name);
         double lines = 0, teeth = 0;
+        // The counts become whole numbers only once they are known to be ones in range.
+        auto count = [](double v) { return v >= 0 && v == std::floor(v) && v < 9e18; };
         if (f.size() < 3 || !ParseNumberField(f[1], lines) || !ParseNumberField(f[2], teeth) ||
-            teeth < 0 || teeth != std::floor(teeth))
+            !count(lines) || !count(teeth))
             throw UserError(LineText(path, static_cast<std::int64_t>(in.LineNumber())) +
                                 " is not a record \"name\", lines, teeth.",
                             kMultiTitle);

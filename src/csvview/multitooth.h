@@ -46,8 +46,13 @@ struct ToothFileCount {
     std::shared_ptr<const ToothFileText> text;
     std::int64_t NoTeeth() const { return static_cast<std::int64_t>(endLine.size()); }
 };
-// Reads the whole file once; the text is scanned in pieces side by side.
+// Reads the whole file once; the text is scanned in pieces side by side. Throws
+// UserError naming the file when it does not fit the free memory `availableBytes` (0: not
+// known; the first form asks the system), is no single-byte text, has a line longer than
+// the line reader's bound, or holds no tooth (nothing but blanks and line ends).
 ToothFileCount CountToothFile(const std::string& path, Progress& progress);
+ToothFileCount CountToothFile(const std::string& path, Progress& progress,
+                              std::uint64_t availableBytes);
 
 struct Tooth {
     std::array<double, 12> params{};  // 1..11 used

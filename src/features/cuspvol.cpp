@@ -1,10 +1,13 @@
 #include "features/cuspvol.h"
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "platform/core/errors.h"
 #include "shared/geometry.h"
+#include "shared/linereader.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
 
@@ -39,6 +42,22 @@ PlaneSlopeTexts CutPlaneSlopes(std::string_view line, const std::string& file) {
                         " does not hold a formula \"z(x,y) = c + by + ax\" on its first line. "
                         "Make it with the plane fit window.");
     return {std::string(line.substr(pa - 1, qx - pa)), std::string(line.substr(pb - 1, qy - pb))};
+}
+
+std::string ReadCuspToothLengthText(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found)
+        throw UserError("The tooth length file " + path +
+                        " is missing. Write it with the landmark window (\"Generate Tooth "
+                        "Length file\") or untick \"Read TL file\".");
+    LineReader in(path, "tooth length file");
+    for (std::string_view line; in.Next(line);) {
+        const std::size_t b = line.find_first_not_of(" \t,");
+        if (b == std::string_view::npos) continue;
+        const std::size_t e = line.find_first_of(" \t,", b);
+        return std::string(line.substr(b, e == std::string_view::npos ? e : e - b));
+    }
+    return {};
 }
 
 double BoxNumber(const std::string& text, const std::string& caption) {

@@ -15,6 +15,14 @@ struct PlaneSlopeTexts {
 };
 PlaneSlopeTexts CutPlaneSlopes(std::string_view line, const std::string& file);
 
+// The first value of the tooth length file `path` as text: up to the first blank, tab,
+// comma or line end, passing over separators (and empty lines) before it; "" when the
+// file holds none. Read through the shared line reader: a missing file is told to make
+// it with the landmark window (or untick "Read TL file"); a folder, a device or a pipe,
+// an over-long line or a text that is not single-byte are refused naming the file and
+// the cause (UserError).
+std::string ReadCuspToothLengthText(const std::string& path);
+
 // A box's text as a number, the whole text (blanks around allowed); otherwise a
 // UserError naming the box's caption and the text.
 double BoxNumber(const std::string& text, const std::string& caption);

@@ -142,25 +142,6 @@ void frmCuspVol::Form_Load() {
     picker->MoveTo(QCoreApplication::applicationDirPath());
 }
 
-namespace {
-
-// The first value of a text file as text: up to the first blank, comma or line end.
-std::string FirstValueText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string word;
-    char c;
-    while (in.get(c)) {
-        if (c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n') {
-            if (!word.empty()) break;
-            continue;
-        }
-        word += c;
-    }
-    return word;
-}
-
-}  // namespace
-
 void frmCuspVol::Input_Top() {
     BusyCursor busy;
     const std::string name = Str(Text7->text());
@@ -174,16 +155,13 @@ void frmCuspVol::Input_Top() {
     CuspTopoGrid = CuspDir + name;
     if (chkInputTLFile->isChecked()) {
         const std::string tl = CuspStem + "_tl.txt";
-        if (!IsPlainFile(tl))
-            throw UserError("The tooth length file " + tl +
-                            " is missing. Write it with the landmark window (\"Generate Tooth "
-                            "Length file\") or untick \"Read TL file\".");
+        const std::string lengthText = ReadCuspToothLengthText(tl);
         const std::string divisorText = Str(Text1->text());
         const double divisor = BoxNumber(divisorText, "Divide TL by");
         if (divisor == 0)
             throw UserError("\"Divide TL by\" must not be 0: the interval size is the tooth "
                             "length divided by it.");
-        ToothLengthText = FirstValueText(tl);
+        ToothLengthText = lengthText;
         ToothLength = Val(ToothLengthText);
         Label7->setText(QStr(ToothLengthText));
         Text5->setText(QStr(FormatGeneral(RoundHalfEven(ToothLength / divisor, 3))));

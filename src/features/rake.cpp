@@ -1,11 +1,15 @@
 #include "features/rake.h"
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "planes/rotation.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
+#include "shared/linereader.h"
+#include "shared/numberline.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
 
@@ -65,14 +69,21 @@ NodeSpacing DefaultTransSpacing(const NodeSpacing& m) {
 }
 
 double ReadToothLength(const std::string& path) {
-    if (!IsPlainFile(path))
+    std::error_code ec;
+    if (std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found)
         throw UserError("The tooth length file " + path +
                         " is missing. Write it with the landmark window (\"Generate Tooth Length "
                         "file\") or untick \"Input length file\".");
-    const NumberList n = ReadNumberListFile(path);
-    if (n.values.empty())
-        throw UserError("The tooth length file " + path + " does not start with a number.");
-    return n.values[0];
+    // A folder, a device or a pipe, an over-long line or a text that is not single-byte is
+    // refused by the line reader, naming the file and the cause.
+    LineReader in(path, "tooth length file");
+    for (std::string_view line; in.Next(line);) {
+        if (line.find_first_not_of(" \t,") == std::string_view::npos) continue;
+        double v = 0;
+        if (LeadingNumbers(line, &v, 1) == 1) return v;
+        break;
+    }
+    throw UserError("The tooth length file " + path + " does not start with a number.");
 }
 
 namespace {

@@ -51,11 +51,21 @@ const std::vector<std::string>& TrialList::Complete() const {
 }
 
 int CountLandmarks(const std::string& firstTrial) {
+    std::int64_t lines = 0;
     try {
-        return CountLines(firstTrial);
+        // Counted only as far as the bound: a huge file is refused as soon as it passes it.
+        LineReader in(firstTrial, "file");
+        for (std::string_view line; lines <= kMaxLandmarks && in.Next(line);)
+            ++lines;
     } catch (const TextFileError& e) {
         throw UserError(std::string(e.what()) + ". Choose the trial files again.");
     }
+    if (lines > kMaxLandmarks)
+        throw UserError("The first trial file " + firstTrial + " holds more than " +
+                        std::to_string(kMaxLandmarks) +
+                        " lines, more landmarks than a trial can list. Choose the trial files "
+                        "again.");
+    return static_cast<int>(lines);
 }
 
 std::vector<XYPoint> ReadTrialLandmarks(const std::string& path, int m) {

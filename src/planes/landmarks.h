@@ -3,6 +3,7 @@
 // becomes an open slice line; the slice gives each landmark its height and distance
 // along the line; the statistics over the trials make the landmark results table, the
 // tooth-length file and the distances from a plane.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +37,10 @@ struct TrialList {
     const std::vector<std::string>& Complete() const;
 };
 
-// The number of landmarks: the lines of the first trial file (blank lines included).
+// The number of landmarks: the lines of the first trial file (blank lines included). A
+// file of more than kMaxLandmarks lines is refused (UserError naming it) as soon as the
+// count passes the bound.
+inline constexpr std::int64_t kMaxLandmarks = 1000000;
 int CountLandmarks(const std::string& firstTrial);
 
 // The first `m` landmarks (x, y) of a trial file, read in the Input form. A file with

@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/core/errors.h"
+#include "shared/files.h"
 
 namespace orv {
 
@@ -71,9 +73,18 @@ void PictureBox::SetImage(const QImage& img) {
 }
 
 void PictureBox::SavePicture(const QString& path) const {
-    if (image_.isNull() || !image_.save(path, "BMP"))
+    // Through a temporary renamed into place: a save that fails half way leaves the old
+    // file (or none) under the name.
+    try {
+        if (image_.isNull()) throw std::runtime_error("no picture");
+        AtomicFile out(path.toStdString());
+        if (!image_.save(QString::fromStdString(out.TempPath()), "BMP"))
+            throw std::runtime_error("save failed");
+        out.Commit();
+    } catch (const std::exception&) {
         throw UserError("The picture could not be saved as " + path.toStdString() +
                         ". Check that the folder exists and the file is not in use.");
+    }
 }
 
 void PictureBox::SetStretch(bool on) {

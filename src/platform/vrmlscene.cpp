@@ -15,6 +15,8 @@
 #include <string_view>
 #include <utility>
 
+#include "shared/linereader.h"
+
 namespace orv {
 namespace {
 
@@ -54,11 +56,12 @@ class Lexer {
     void Advance() {
         for (;;) {
             while (p_ < end_ && IsSpace(*p_)) {
-                if (*p_ == '\n') ++line_;
+                // LF, CR LF and a lone CR each end a line.
+                if (*p_ == '\n' || (*p_ == '\r' && (p_ + 1 == end_ || p_[1] != '\n'))) ++line_;
                 ++p_;
             }
-            if (p_ < end_ && *p_ == '#') {
-                while (p_ < end_ && *p_ != '\n')
+            if (p_ < end_ && *p_ == '#') {  // a comment runs to the line's end, whatever it is
+                while (p_ < end_ && *p_ != '\n' && *p_ != '\r')
                     ++p_;
                 continue;
             }
@@ -566,11 +569,21 @@ bool ReadVrmlFile(const QString& path, VrmlScene& out, QString* error) {
     const QFileInfo info(path);
     if (!info.exists()) return fail(QStringLiteral("the file does not exist"));
     if (!info.isFile()) return fail(QStringLiteral("not a file"));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot open it: ") + f.errorString());
-    if (f.size() > kMaxFileBytes) return fail(QStringLiteral("the file is too large to show"));
-    const QByteArray text = f.readAll();
+    if (info.size() > kMaxFileBytes) return fail(QStringLiteral("the file is too large to show"));
+    // Read through the shared line reader (LF, CR LF or lone CR ends, bounded lines, text
+    // only) and handed to the parser with LF ends.
+    QByteArray text;
+    try {
+        text.reserve(static_cast<qsizetype>(info.size()) + 1);
+        ForEachFileLine(path.toStdString(), "VRML file", [&](std::string_view line) {
+            text.append(line.data(), static_cast<qsizetype>(line.size()));
+            text.append('\n');
+        });
+    } catch (const TextFileError& e) {
+        return fail(QString::fromStdString(e.what()));
+    }
     if (!ParseVrml(text, out, error)) return fail(error ? *error : QString());
+    if (out.empty()) return fail(QStringLiteral("the file holds no shape to show"));
     return true;
 }
 

@@ -27,7 +27,9 @@ struct VrmlScene {
 // colorIndex). Other nodes (Viewpoint, lights, Background, NavigationInfo, ...) are
 // read and passed over. Shared nodes (USE) are expanded within bounds on the node,
 // point and triangle counts; a scene beyond them is refused. On failure returns false
-// with `error` set and `out` empty; ReadVrmlFile's error begins with the file's path.
+// with `error` set and `out` empty; ReadVrmlFile's error begins with the file's path,
+// and it also refuses a file that holds no shape to show. A file is read
+// as text through the shared line reader: any line ends, bounded lines.
 bool ParseVrml(const QByteArray& text, VrmlScene& out, QString* error = nullptr);
 bool ReadVrmlFile(const QString& path, VrmlScene& out, QString* error = nullptr);
 

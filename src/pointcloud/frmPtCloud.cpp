@@ -539,7 +539,9 @@ void frmPtCloud::cmdPointsToWrl_Click() {
     WriteWholeFile(
         PtOutName[0],
         ColouredVrmlText(poly, cloud.points, cloud.t, match,
-                         {.coloured = coloured, .onlyPolygonPoints = chkOnlyPolyPts->isChecked()}),
+                         {.coloured = coloured,
+                          .onlyPolygonPoints = chkOnlyPolyPts->isChecked(),
+                          .pointsFile = PtFilePath[0]}),
         "VRML file");
     const std::string polygons = PtFilePath[1];
     cmdClearFilenames_Click();

@@ -6,7 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <limits>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 #include "platform/core/errors.h"
 
@@ -46,23 +55,102 @@ std::string BaseLessExt4(const std::string& fileName) {
 
 namespace {
 
+unsigned long long ProcessId() {
+#if defined(__unix__) || defined(__APPLE__)
+    return static_cast<unsigned long long>(::getpid());
+#else
+    return 0;
+#endif
+}
+
+// False only when the process surely no longer runs.
+bool ProcessRuns(unsigned long long pid) {
+#if defined(__unix__) || defined(__APPLE__)
+    if (pid == 0 || pid > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max()))
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+#else
+    (void)pid;
+    return true;
+#endif
+}
+
 // A name beside the final file that no other writer of this process or another one
-// will choose at the same moment.
+// will choose at the same moment: ".<name>.<process>-<stamp>-<counter>.part".
 std::string TempNameFor(const std::string& finalPath) {
     static std::atomic<unsigned long long> counter{0};
     const auto stamp = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
     const fs::path p(finalPath);
-    const std::string name = "." + p.filename().string() + "." +
-                             std::to_string(stamp % 1000000007ULL) + "-" +
+    const std::string name = "." + p.filename().string() + "." + std::to_string(ProcessId()) +
+                             "-" + std::to_string(stamp % 1000000007ULL) + "-" +
                              std::to_string(counter++) + ".part";
     return (p.parent_path() / name).string();
+}
+
+// The numbers of a temporary's tag ("<process>-<stamp>-<counter>", or "<stamp>-<counter>"
+// as older versions wrote it); none when `name` is not one of our temporaries.
+std::vector<unsigned long long> TemporaryTag(const std::string& name) {
+    const std::string suffix = ".part";
+    if (name.size() < 1 + suffix.size() + 4 || name[0] != '.' ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return {};
+    const std::string body = name.substr(0, name.size() - suffix.size());
+    const std::size_t dot = body.rfind('.');
+    if (dot == std::string::npos || dot < 2) return {};  // ".<name>." before the tag
+    std::vector<unsigned long long> parts;
+    std::size_t at = dot + 1;
+    for (;;) {
+        std::size_t end = at;
+        while (end < body.size() && body[end] >= '0' && body[end] <= '9')
+            ++end;
+        if (end == at || end - at > 19) return {};
+        parts.push_back(std::stoull(body.substr(at, end - at)));
+        if (end == body.size()) break;
+        if (body[end] != '-') return {};
+        at = end + 1;
+    }
+    if (parts.size() != 2 && parts.size() != 3) return {};
+    return parts;
+}
+
+// Whether the writer of a temporary is gone: its process no longer runs (a temporary of
+// this process may belong to a write under way), or, for a tag without a process, the
+// file was last written long ago.
+bool IsStaleTemporary(const fs::path& path, const std::vector<unsigned long long>& tag) {
+    if (tag.size() == 3) return tag[0] != ProcessId() && !ProcessRuns(tag[0]);
+    std::error_code ec;
+    const auto written = fs::last_write_time(path, ec);
+    return !ec && fs::file_time_type::clock::now() - written > std::chrono::hours(1);
+}
+
+// A write killed half way leaves its temporary behind: the first write of this process
+// to a folder removes the stale temporaries there (only names of our own pattern).
+void RemoveStaleTemporaries(const fs::path& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.insert(folder.string()).second) return;
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder,
+                              fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::vector<unsigned long long> tag = TemporaryTag(it->path().filename().string());
+        if (tag.empty()) continue;
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc) || typeEc) continue;
+        if (!IsStaleTemporary(it->path(), tag)) continue;
+        std::error_code removeEc;
+        fs::remove(it->path(), removeEc);
+    }
 }
 
 }  // namespace
 
 AtomicFile::AtomicFile(std::string finalPath)
-    : final_(std::move(finalPath)), temp_(TempNameFor(final_)) {}
+    : final_(std::move(finalPath)), temp_(TempNameFor(final_)) {
+    RemoveStaleTemporaries(fs::path(final_).parent_path());
+}
 
 AtomicFile::~AtomicFile() {
     if (done_) return;

@@ -15,9 +15,12 @@ std::string DirWithSep(const std::string& folder);
 // The name less its last four characters ("m1.grd" -> "m1"); "" for four or fewer.
 std::string BaseLessExt4(const std::string& fileName);
 
-// Writes through a temporary file beside `finalPath` and renames it into place on
-// Commit(); destroyed without Commit(), it removes the temporary file, so nothing
-// half-written is ever left under the final name. Write to TempPath() and close the
+// Writes through a temporary file beside `finalPath` (".<name>.<process>-<stamp>-<n>.part")
+// and renames it into place on Commit(); destroyed without Commit(), it removes the
+// temporary file, so nothing half-written is ever left under the final name. A write
+// killed half way cannot remove its temporary: the first AtomicFile of a process in a
+// folder removes the temporaries of that pattern there whose process no longer runs
+// (those of the older pattern without a process once an hour old). Write to TempPath() and close the
 // stream before Commit(); an existing file under the final name is replaced.
 //   AtomicFile f(path); { std::ofstream o(f.TempPath(), std::ios::binary); ... } f.Commit();
 class AtomicFile {

@@ -33,6 +33,11 @@ void RequireRegularFile(const std::string& path, std::string_view kind) {
         Refuse(kind, path, "it is not a plain file (a device, a pipe or a socket)");
 }
 
+void RequireNoNulBytes(std::string_view text, const std::string& path, std::string_view kind) {
+    if (std::memchr(text.data(), '\0', text.size()) != nullptr)
+        Refuse(kind, path, kNotSingleByteText);
+}
+
 LineReader::LineReader(std::string path, std::string_view kind, std::size_t maxLineLength)
     : path_(std::move(path)), kind_(kind), maxLine_(maxLineLength) {
     RequireRegularFile(path_, kind_);
@@ -60,6 +65,7 @@ bool LineReader::Fill() {
         eof_ = true;
         return false;
     }
+    RequireNoNulBytes(std::string_view(buf_.data() + end_, got), path_, kind_);
     end_ += got;
     return true;
 }

@@ -2,6 +2,7 @@
 // Reading text files line by line: the one way every reader of the program takes its
 // lines, whatever the line ends, and safe against what is not a text file.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -25,10 +26,19 @@ class TextFileError : public UserError {
 // nothing useful or never ends.
 void RequireRegularFile(const std::string& path, std::string_view kind);
 
+// What a text holding NUL bytes is told: text in UTF-16 (or any binary file) has them,
+// a text file in a single-byte encoding never does.
+inline constexpr const char* kNotSingleByteText =
+    "not a text file in a single-byte encoding (UTF-16?)";
+// Throws TextFileError "Cannot read the <kind> "<path>": not a text file in a
+// single-byte encoding (UTF-16?)" when `text` holds a NUL byte.
+void RequireNoNulBytes(std::string_view text, const std::string& path, std::string_view kind);
+
 // Reads the lines of a text file one at a time, without their ends: LF, CR LF and a
 // lone CR each end a line; a last line without an end counts, an empty file has no
 // lines. A UTF-8 byte-order mark at the start of the file is dropped. Reads in blocks,
-// so memory stays bounded by the longest line allowed, whatever the file size.
+// so memory stays bounded by the longest line allowed, whatever the file size. A file
+// holding NUL bytes (UTF-16, a binary file) is refused with kNotSingleByteText.
 //   LineReader in(path, "digitised point file");
 //   for (std::string_view line; in.Next(line);) { ... in.LineNumber() ... }
 class LineReader {
@@ -48,8 +58,9 @@ class LineReader {
     // bound, and naming the file when reading fails.
     bool Next(std::string_view& line);
 
-    // 1-based number of the line last returned by Next (0 before the first).
-    std::size_t LineNumber() const { return lineNumber_; }
+    // 1-based number of the line last returned by Next (0 before the first); 64 bits, so
+    // that a file of more than 2^31 lines counts on.
+    std::uint64_t LineNumber() const { return lineNumber_; }
     const std::string& Path() const { return path_; }
 
   private:
@@ -64,13 +75,13 @@ class LineReader {
     bool eof_ = false;
     bool skipLF_ = false;  // the last line ended in CR: an LF right after it belongs to it
     bool started_ = false;
-    std::size_t lineNumber_ = 0;
+    std::uint64_t lineNumber_ = 0;
 };
 
 // Calls fn(line) for each line of the file, as LineReader::Next gives them, and
 // returns the number of lines.
 template <class Fn>
-std::size_t ForEachFileLine(const std::string& path, std::string_view kind, Fn&& fn,
+std::uint64_t ForEachFileLine(const std::string& path, std::string_view kind, Fn&& fn,
                             std::size_t maxLineLength = LineReader::kDefaultMaxLineLength) {
     LineReader in(path, kind, maxLineLength);
     std::string_view line;

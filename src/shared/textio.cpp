@@ -84,7 +84,7 @@ PrintForm& PrintForm::EndLine() {
 namespace {
 
 // Adds the numbers of the next line; after a field that is not a number, nothing more.
-void AddNumberLine(NumberList& list, int& lineNo, std::string_view line) {
+void AddNumberLine(NumberList& list, std::int64_t& lineNo, std::string_view line) {
     ++lineNo;
     if (!list.ok) return;
     const NumberLineScan scan = AppendNumberLine(line, list.values);
@@ -105,14 +105,14 @@ NumberList ReadNumberList(std::istream& in) {
     // A byte-order mark in front of the first number is not part of it.
     if (t.substr(0, 3) == "\xEF\xBB\xBF") t.remove_prefix(3);
     NumberList list;
-    int lineNo = 0;
+    std::int64_t lineNo = 0;
     ForEachTextLine(t, [&](std::string_view line) { AddNumberLine(list, lineNo, line); });
     return list;
 }
 
 NumberList ReadNumberListFile(const std::string& path) {
     NumberList list;
-    int lineNo = 0;
+    std::int64_t lineNo = 0;
     try {
         ForEachFileLine(path, "number list",
                         [&](std::string_view line) { AddNumberLine(list, lineNo, line); });
@@ -122,8 +122,8 @@ NumberList ReadNumberListFile(const std::string& path) {
     return list;
 }
 
-int CountLines(const std::string& path) {
-    return static_cast<int>(ForEachFileLine(path, "file", [](std::string_view) {}));
+std::int64_t CountLines(const std::string& path) {
+    return static_cast<std::int64_t>(ForEachFileLine(path, "file", [](std::string_view) {}));
 }
 
 }  // namespace orv

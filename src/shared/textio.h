@@ -1,5 +1,6 @@
 #pragma once
 // The two ways result and point files are written, and the one way numbers are read.
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -61,7 +62,7 @@ class PrintForm {
 struct NumberList {
     std::vector<double> values;
     bool ok = true;
-    int badLine = 0;
+    std::int64_t badLine = 0;
     std::string badToken;
 };
 NumberList ReadNumberList(std::istream& in);
@@ -71,7 +72,8 @@ NumberList ReadNumberListFile(const std::string& path);
 // Number of lines of a text file as the line-counting loops count them: every line,
 // the last one counted even without a line end; 0 for an empty file. CR LF, CR and LF
 // each end a line. Throws TextFileError naming the file when it cannot be read as text
-// (missing, a folder or a device, a line beyond the line reader's bound).
-int CountLines(const std::string& path);
+// (missing, a folder or a device, a line beyond the line reader's bound). 64 bits: a
+// file of more than 2^31 lines counts on.
+std::int64_t CountLines(const std::string& path);
 
 }  // namespace orv

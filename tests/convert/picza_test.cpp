@@ -44,6 +44,41 @@ TEST(Picza, ReadsScanLinesWithTheATokenAndWritesThePointCsv) {
     EXPECT_EQ(PiczaColumns(whole), 101);
 }
 
+// A 93-byte file whose window is 10,000 x 10,000 nodes, and a step of 1e-300 (a column
+// count beyond every whole number): refused at once naming the file and the header value,
+// before a node is made; a window that fits the scan but not the memory, likewise.
+TEST(Picza, WindowsFarBeyondTheScanOrTheMemoryAreRefusedNamingTheHeaderValue) {
+    const std::string hostile = std::string(ORV_TEST_DATA) + "/hostile/";
+    const struct {
+        std::string file, says;
+    } cases[] = {
+        {hostile + "picza_window_10000.pix", "10000 columns (W1 = 0 to W3 = 9999"},
+        {hostile + "picza_step_1e-300.pix", "x step (line 3) 1E-300"},
+    };
+    for (const auto& c : cases) {
+        const std::string m = Message([&] { ReadPicza(c.file); });
+        EXPECT_NE(m.find(c.file), std::string::npos) << m;
+        EXPECT_NE(m.find(c.says), std::string::npos) << m;
+    }
+    TempDir dir;
+    std::string scan;
+    for (int r = 0; r < 3; ++r) {
+        scan += "S\r\n";
+        for (int c = 0; c < 3; ++c)
+            scan += std::to_string(c) + "," + std::to_string(r) + ",1\r\n";
+    }
+    dir.write("m.pix", Header("1", "1", "0,0,2,2") + scan + "E\r\n");
+    EXPECT_NE(Message([&] { ReadPicza(dir.file("m.pix"), 800); }).find("of memory is free"),
+              std::string::npos);
+    EXPECT_NE(Message([&] { ReadPicza(dir.file("m.pix"), 100); }).find("reading it takes"),
+              std::string::npos);
+    const PiczaScan fits = ReadPicza(dir.file("m.pix"), 100000);
+    EXPECT_EQ(PiczaColumns(fits), 3);
+    PiczaScan far = fits;
+    far.X = 1e-300;
+    EXPECT_NE(Message([&] { PiczaColumns(far); }).find("columns"), std::string::npos);
+}
+
 TEST(Picza, FullCsvResamplesOntoTheNodesAndPartCsvKeepsThePoints) {
     TempDir dir;
     // Window 0..30 by 0..10, steps of 10: 4 x 2 nodes. The first scan line has an

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "platform/core/errors.h"
+#include "shared/numtext.h"
+#include "support/recording_progress.h"
 #include "support/tempdir.h"
 
 namespace orv::test {
@@ -141,6 +146,79 @@ TEST(PointConvert, StlVerticesAreDistinctByValueAndBinsHoldAnyNumber) {
                   DistinctVertices({{0, 0, 1}, {0, 1, 2}}, "/d/flat.stl");
               }).find("/d/flat.stl"),
               std::string::npos);
+}
+
+// Vertices at the ends of the number range: the bin width would be infinite and the bin
+// index undefined; the file is refused, named.
+TEST(PointConvert, StlExtentBeyondAFiniteBinWidthIsRefused) {
+    TempDir dir;
+    const std::string path = std::string(ORV_TEST_DATA) + "/hostile/stl_extent_1e308.stl";
+    const std::string m = Message([&] {
+        WriteStlVertexFiles(path, dir.file("v.txt"), dir.file("vt.txt"));
+    });
+    EXPECT_NE(m.find(path), std::string::npos) << m;
+    EXPECT_NE(m.find("too far apart"), std::string::npos) << m;
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_NE(Message([&] { DistinctVertices({{0, 0, 0}, {1, 1, inf}}, "/d/inf.stl"); })
+                  .find("/d/inf.stl"),
+              std::string::npos);
+}
+
+// The result of the visit the bins describe, computed the plain way: every vertex's bin,
+// a stable order by bin, and a vertex kept unless an earlier one of its bin is equal.
+std::vector<XYZPoint> PlainDistinct(const std::vector<XYZPoint>& v) {
+    double xmin = v[0].x, xmax = v[0].x, ymin = v[0].y, ymax = v[0].y;
+    for (const auto& p : v) {
+        xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
+        ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+    }
+    const double wx = (xmax - xmin) / 500, wy = (ymax - ymin) / 500;
+    auto cell = [](double d, double w) {
+        return std::min(std::max(std::floor(RoundHalfEven(d, 8) / w) + 1, 1.0), 500.0);
+    };
+    std::vector<std::pair<double, std::size_t>> keyed;
+    for (std::size_t k = 0; k < v.size(); ++k)
+        keyed.push_back({(cell(v[k].x - xmin, wx) - 1) * 500 + cell(v[k].y - ymin, wy) - 1, k});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<XYZPoint> kept;
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        bool repeat = false;
+        for (std::size_t j = i; j-- > 0 && keyed[j].first == keyed[i].first;) {
+            const XYZPoint &a = v[keyed[i].second], &b = v[keyed[j].second];
+            repeat = repeat || (a.x == b.x && a.y == b.y && a.z == b.z);
+        }
+        if (!repeat) kept.push_back(v[keyed[i].second]);
+    }
+    return kept;
+}
+
+// One stray vertex far off puts a whole surface into a few bins; the distinct vertices
+// are those of the plain visit, in its order, repeats (also -0 against 0) left out.
+TEST(PointConvert, StlDistinctVerticesWithAStrayVertexAreThoseOfThePlainVisit) {
+    std::vector<XYZPoint> v;
+    for (int i = 0; i < 60; ++i)
+        for (int j = 0; j < 60; ++j) {
+            const double x = i * 0.01, y = j * 0.01, z = (i * 7 + j * 3) % 11 * 0.1;
+            v.push_back({x, y, z});
+            if ((i + j) % 5 == 0) v.push_back({x, y, z});        // a repeat
+            if ((i + j) % 7 == 0) v.push_back({x, y, z + 1});    // another height
+        }
+    v.push_back({0, 0, -0.0});  // equal to (0, 0, 0)
+    v.push_back({1000, 1000, 0});  // the stray vertex
+    const auto expected = PlainDistinct(v);
+    RecordingProgress progress;
+    const auto kept = DistinctVertices(v, "stray.stl", progress);
+    ASSERT_EQ(kept.size(), expected.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        ASSERT_EQ(kept[k].x, expected[k].x) << k;
+        ASSERT_EQ(kept[k].y, expected[k].y) << k;
+        ASSERT_EQ(kept[k].z, expected[k].z) << k;
+    }
+    EXPECT_TRUE(progress.InOrder());
+
+    RecordingProgress stop(1);
+    EXPECT_THROW(DistinctVertices(v, "stray.stl", stop), OperationCancelled);
 }
 
 TEST(PointConvert, MouldMirrorKeepsBlankHeights) {

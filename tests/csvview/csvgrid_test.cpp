@@ -321,6 +321,22 @@ TEST(CSVGridRead, BadInputNamesTheFileAndTheLine) {
     }
 }
 
+// A UTF-16 point list was refused at its first field, shown with its NUL bytes and cut
+// mid-quote; it is told for what it is.
+TEST(CSVGridRead, AUtf16FileIsToldItIsNoSingleByteText) {
+    const std::string path = std::string(ORV_TEST_DATA) + "/hostile/points_utf16.csv";
+    try {
+        ReadCSVGrid(path, false, GridSizeRule::Minimum);
+        ADD_FAILURE() << "no error";
+    } catch (const UserError& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find(path), std::string::npos) << m;
+        EXPECT_NE(m.find("not a text file in a single-byte encoding (UTF-16?)"), std::string::npos)
+            << m;
+        EXPECT_EQ(m.find('\0'), std::string::npos);
+    }
+}
+
 // A device under a point list's name (/dev/zero never ends) is refused naming it.
 TEST(CSVGridRead, ADeviceIsRefusedNamingIt) {
     try {

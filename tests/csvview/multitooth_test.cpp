@@ -80,7 +80,7 @@ TEST_F(MultiToothTest, CountsTeethByTheirEndLines) {
         {"a\r\nb\r\n1,2,3\r\n2,2,1.6667\r\nc\r\n", 5, 2, {4, 6}},  // 666 inside a number
         {"a\nb\n666\n\n666 6666\nx", 6, 3, {3, 5, 7}},  // LF ends, an empty line, two hits
         {"a\rb\r666\ra\r\nb\r\n666", 6, 2, {3, 6}},    // lone CR ends mixed with CR LF
-        {"", 0, 1, {1}},                                      // nothing: one tooth, no lines
+        {"a\r\nb\r\n666\r\n\r\n \r\n", 5, 1, {3}},      // blank lines after the last tooth
     };
     for (const Case& c : cases) {
         const ToothFileCount n = CountToothFile(Write("c.dat", c.text), quiet);
@@ -88,6 +88,37 @@ TEST_F(MultiToothTest, CountsTeethByTheirEndLines) {
         EXPECT_EQ(n.NoTeeth(), c.teeth) << c.text;
         EXPECT_EQ(n.endLine, c.ends) << c.text;
     }
+}
+
+// Files that hold no tooth, or no text, or one endless line, or more than the memory
+// holds: refused at once naming the file (a file of NUL bytes was read as one tooth, a
+// file of line ends as one tooth of millions of points).
+TEST_F(MultiToothTest, FilesWithoutTeethOrTextOrBeyondMemoryAreRefusedNamingThem) {
+    const std::string hostile = std::string(ORV_TEST_DATA) + "/hostile/";
+    const std::string longLine = Write("long.csv", "a\r\n" + std::string(3 << 20, '7'));
+    const std::string empty = Write("empty.csv", "");
+    const std::string fine = Write("fine.csv", "a,1\r\n1,2,3,4,5,6,7,8,9,10\r\n1,1,1\r\n666\r\n");
+    const struct {
+        std::string path, says;
+        std::uint64_t available;
+    } cases[] = {
+        {hostile + "multitooth_nul_bytes.csv", "not a text file in a single-byte encoding", 0},
+        {hostile + "multitooth_line_ends_only.csv", "holds no tooth", 0},
+        {empty, "holds no tooth", 0},
+        {longLine, "line 2 is longer than", 0},
+        {fine, "of memory is free", 10},
+    };
+    for (const auto& c : cases) {
+        try {
+            CountToothFile(c.path, quiet, c.available);
+            ADD_FAILURE() << "accepted " << c.path;
+        } catch (const UserError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(c.path), std::string::npos) << m;
+            EXPECT_NE(m.find(c.says), std::string::npos) << m;
+        }
+    }
+    EXPECT_EQ(CountToothFile(fine, quiet, 1000000).NoTeeth(), 1);
 }
 
 TEST_F(MultiToothTest, CountOfALargeFileMatchesTheLineReader) {
@@ -313,6 +344,20 @@ TEST_F(MultiToothTest, SplitCutsAtTheMaximumWithoutTheEndLine) {
     // each piece reads back with its teeth
     EXPECT_EQ(CountToothFile((dir / "many-1.csv").string(), quiet).NoTeeth(), 2);
     EXPECT_EQ(CountToothFile((dir / "many-3.csv").string(), quiet).NoTeeth(), 1);
+}
+
+// A split stopped half way (Esc) leaves no half-written piece under a final name.
+TEST_F(MultiToothTest, SplitStoppedHalfWayLeavesNoPartialPiece) {
+    std::string text = "P1\r\nq\r\n";
+    for (int k = 0; k < 70000; ++k)
+        text += "1,1,1\r\n";
+    text += "end666\r\n";
+    const std::string path = Write("long.dat", text);
+    Progress stop;
+    stop.Cancel();
+    EXPECT_THROW(SplitToothFile(path, D(), "long", 1, stop), OperationCancelled);
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename(), "long.dat");
 }
 
 TEST(MultiToothBrowse, RangeAndSliderTicks) {

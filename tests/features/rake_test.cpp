@@ -2,9 +2,13 @@
 // far end, the profile's end at a blank row, the pass settings and the cusp area's
 // spacing, against values worked out by hand.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 
+#include "features/cuspvol.h"
 #include "features/rake.h"
 #include "platform/core/errors.h"
 #include "support/tempdir.h"
@@ -187,6 +191,46 @@ TEST(ToothLength, ReadsTheOneNumberOrNamesTheFile) {
     }
     dir.write("v_tl.txt", "length\r\n");
     EXPECT_THROW(ReadToothLength(dir.file("v_tl.txt")), UserError);
+}
+
+// Both tooth-length readers (the rake's number and the cusp volume's text) go through the
+// line reader: a folder, a pipe, a device, a file of one endless line and a UTF-16 file
+// are refused at once naming the file and the real cause, never read without end.
+TEST(ToothLength, FoldersPipesDevicesAndNonTextAreRefusedNamingTheCause) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("p_tl.txt").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("d_tl.txt"));
+    dir.write("long_tl.txt", std::string(3 << 20, '7'));
+    dir.write("utf16_tl.txt", std::string("\xFF\xFE" "7\0.\0" "5\0\r\0\n\0", 12));
+    const struct {
+        std::string path, cause;
+    } cases[] = {
+        {dir.file("d_tl.txt"), "folder"},
+        {dir.file("p_tl.txt"), "pipe"},
+        {"/dev/zero", "device"},
+        {dir.file("long_tl.txt"), "longer than"},
+        {dir.file("utf16_tl.txt"), "not a text file in a single-byte encoding (UTF-16?)"},
+        {dir.file("none_tl.txt"), "is missing"},
+    };
+    for (const auto& c : cases) {
+        for (int reader = 0; reader < 2; ++reader) {
+            SCOPED_TRACE(c.path + (reader ? " (cusp volume)" : " (rake)"));
+            try {
+                if (reader == 0)
+                    ReadToothLength(c.path);
+                else
+                    ReadCuspToothLengthText(c.path);
+                ADD_FAILURE() << "accepted";
+            } catch (const UserError& e) {
+                const std::string m = e.what();
+                EXPECT_NE(m.find(c.path), std::string::npos) << m;
+                EXPECT_NE(m.find(c.cause), std::string::npos) << m;
+            }
+        }
+    }
+    dir.write("c_tl.txt", "\r\n ,  12.5,3\r\n");
+    EXPECT_EQ(ReadCuspToothLengthText(dir.file("c_tl.txt")), "12.5");
+    EXPECT_DOUBLE_EQ(ReadToothLength(dir.file("c_tl.txt")), 12.5);
 }
 
 }  // namespace

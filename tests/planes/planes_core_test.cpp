@@ -204,6 +204,21 @@ TEST(LandmarkCore, PlaneDistancesOfTheMeanLandmarks) {
     EXPECT_NE(block.find(" .5 "), std::string::npos) << "Nx = 0.5 in print zones";
 }
 
+// A first trial of more lines than any trial lists (a 2 GB file counted 2^31 lines and
+// wrapped to a negative count) is refused naming it, as soon as the count passes the bound.
+TEST(LandmarkCore, AFirstTrialBeyondTheLandmarkBoundIsRefusedNamingIt) {
+    orv::test::TempDir dir;
+    dir.write("t1.dat", std::string(static_cast<std::size_t>(kMaxLandmarks) + 1, '\n'));
+    dir.write("t2.dat", "1,2\n3,4\n");
+    try {
+        CountLandmarks(dir.file("t1.dat"));
+        ADD_FAILURE() << "accepted";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.file("t1.dat")), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(CountLandmarks(dir.file("t2.dat")), 2);
+}
+
 TEST(LandmarkCore, TrialListGrowsAndRefusesAddsBeyondItsCount) {
     TrialList t;
     t.Add("/d/", "a.dat", 2);

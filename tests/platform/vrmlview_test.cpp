@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -413,6 +416,30 @@ TEST(VrmlScene, SharedNodeBombsAreRefusedNamingTheFile) {
         EXPECT_TRUE(s.empty());
         EXPECT_TRUE(s.points.empty());
     }
+}
+
+// CR-only line ends: the header comment once ran to the end of the file and the scene came
+// out empty without a word. A file with no shape is refused naming it.
+TEST(VrmlScene, CrOnlyLineEndsAreReadAndAFileWithoutShapesIsRefused) {
+    const std::string cr = std::string(ORV_TEST_DATA) + "/hostile/vrml_cr_only.wrl";
+    VrmlScene s;
+    QString err;
+    ASSERT_TRUE(orv::ReadVrmlFile(Q(cr), s, &err)) << err.toStdString();
+    EXPECT_EQ(s.triangles.size(), 1u);
+    std::string text;
+    {
+        std::ifstream in(cr, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    VrmlScene parsed;
+    ASSERT_TRUE(orv::ParseVrml(QByteArray::fromStdString(text), parsed));
+    EXPECT_EQ(parsed.triangles.size(), 1u);
+
+    orv::test::TempDir dir;
+    dir.write("empty.wrl", "#VRML V2.0 utf8\rGroup { children [ ] }\r");
+    EXPECT_FALSE(orv::ReadVrmlFile(Q(dir.file("empty.wrl")), s, &err));
+    EXPECT_TRUE(err.startsWith(Q(dir.file("empty.wrl")))) << err.toStdString();
+    EXPECT_NE(err.indexOf("no shape"), -1) << err.toStdString();
 }
 
 // Only plain files are read: a folder is not an empty scene, and a device that never

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -127,6 +130,34 @@ TEST(AtomicFile, WithoutCommitNothingHalfWrittenRemains) {
     EXPECT_EQ(dir.read("keep.csv"), "previous");
     EXPECT_FALSE(fs::exists(dir.path() / "fresh.csv"));
     EXPECT_EQ(CountEntries(dir.path()), 1);
+}
+
+// A write killed half way leaves its temporary; the next write to the folder removes
+// those whose writer is gone, and only names of its own pattern.
+TEST(AtomicFile, StaleTemporariesOfKilledWritesAreRemovedByTheNextWrite) {
+    orv::test::TempDir dir;
+    const std::string own = std::to_string(::getpid());
+    const struct {
+        std::string name;
+        bool stays;
+    } cases[] = {
+        {".t1.dat.4194305-1234-0.part", false},        // a process that cannot run
+        {".t1.dat.77-3.part", false},                  // older pattern, written long ago
+        {".t1.dat." + own + "-1234-1.part", true},      // this process: may be under way
+        {".t1.dat.1-1234-2.part", true},               // a process that runs
+        {".t1.dat.4194305-x-0.part", true},            // not our pattern
+        {"notes.4194305-1-0.part", true},              // not hidden: not ours
+        {"t1.dat", true},
+    };
+    for (const auto& c : cases) {
+        dir.write(c.name, std::string(1000, 'x'));
+        fs::last_write_time(dir.path() / c.name,
+                            fs::file_time_type::clock::now() - std::chrono::hours(2));
+    }
+    orv::WriteWholeFile(dir.file("out.dat"), "1,2,3\r\n", "data file");
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(dir.path() / c.name), c.stays) << c.name;
+    EXPECT_EQ(dir.read("out.dat"), "1,2,3\r\n");
 }
 
 TEST(AtomicFile, CommitFailuresNameTheFile) {

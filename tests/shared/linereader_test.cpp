@@ -109,7 +109,7 @@ TEST(LineReader, AnOverlongLineIsRefusedWithItsNumber) {
         {"ab\n" + std::string(100, 'x') + "\n" + std::string(100, 'y'), std::string::npos},
         {"ab\r\n" + std::string(101, 'x') + "\r\ncd\r\n", 1},
         {"ab\ncd\n" + std::string(101, 'x'), 2},
-        {std::string(300000, '\0'), 0},
+        {std::string(300000, 'z'), 0},
     };
     for (const auto& c : cases) {
         dir.write("long.txt", c.text);
@@ -124,6 +124,27 @@ TEST(LineReader, AnOverlongLineIsRefusedWithItsNumber) {
             EXPECT_EQ(n, c.goodLines);
             EXPECT_NE(m.find(dir.file("long.txt")), std::string::npos) << m;
             EXPECT_NE(m.find("line " + std::to_string(c.goodLines + 1)), std::string::npos) << m;
+        }
+    }
+}
+
+// A UTF-16 file (or any file with NUL bytes) is no text of a single-byte encoding: told
+// so, naming the file, rather than read as lines of stray bytes.
+TEST(LineReader, NulBytesAreToldAsNoSingleByteText) {
+    orv::test::TempDir dir;
+    for (const std::string& text :
+         {std::string("\xFF\xFE" "1\0,\0" "2\0\r\0\n\0", 12), std::string(300000, '\0'),
+          "1,2\n" + std::string(100000, 'x') + std::string(1, '\0')}) {
+        dir.write("u.txt", text);
+        try {
+            orv::ForEachFileLine(dir.file("u.txt"), "point file", [](std::string_view) {});
+            ADD_FAILURE() << "accepted";
+        } catch (const TextFileError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(dir.file("u.txt")), std::string::npos) << m;
+            EXPECT_NE(m.find("not a text file in a single-byte encoding (UTF-16?)"),
+                      std::string::npos)
+                << m;
         }
     }
 }

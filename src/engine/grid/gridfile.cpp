@@ -85,7 +85,13 @@ class InFile {
     InFile(const std::string& path) : path_(path) {
         std::error_code ec;
         if (path.empty()) throw EngineError("No grid file name given");
-        if (std::filesystem::is_directory(path, ec)) Fail(path, "it is a folder, not a file");
+        // Checked before the open: opening a pipe blocks until a writer comes, and a
+        // device such as /dev/zero has no end.
+        try {
+            RequireRegularFile(path, "grid file");
+        } catch (const TextFileError& e) {
+            throw EngineError(e.what());
+        }
         f_ = std::fopen(path.c_str(), "rb");
         if (!f_) Fail(path, std::string("cannot be opened (") + std::strerror(errno) + ")");
         auto sz = std::filesystem::file_size(path, ec);

@@ -178,8 +178,11 @@ struct CellHash {
     }
 };
 
+// Cells far beyond any scan (a blank height of 1.70141e38) share the last cell at either
+// end: the cell number is bounded before it becomes a whole number.
 std::int64_t CellOf(double v) {
-    return static_cast<std::int64_t>(std::floor(v / kCell));
+    constexpr double kLast = 4.0e18;
+    return static_cast<std::int64_t>(std::clamp(std::floor(v / kCell), -kLast, kLast));
 }
 
 bool Matches(const XYZPoint& v, const XYZPoint& p) {
@@ -244,14 +247,26 @@ std::vector<std::int64_t> MatchPointsToVertices(const std::vector<XYZPoint>& poi
     return MatchPointsToVertices(points, vertices, quiet);
 }
 
-ColourClasses MakeColourClasses(const std::vector<double>& t) {
+ColourClasses MakeColourClasses(const std::vector<double>& t, const std::string& file) {
     ColourClasses c;
     if (t.empty()) return c;
+    const std::string named = file.empty() ? std::string("The points") : "The points file \"" + file + "\"";
+    for (double v : t)
+        if (!std::isfinite(v))
+            throw UserError(named + " holds a value to colour by that is not a finite number.");
     const double tmin = *std::min_element(t.begin(), t.end());
     const double tmax = *std::max_element(t.begin(), t.end());
     c.tlo = 0.1 * Int(tmin / 0.1);
     const double thi = 0.1 * (Int(tmax / 0.1) + 1);
-    const int classes = std::max<int>(1, static_cast<int>(CLngHalfEven(std::fabs(thi - c.tlo) / 0.1)));
+    // The count is bounded as a real number before it becomes a whole one.
+    const double count = RoundHalfEven(std::fabs(thi - c.tlo) / 0.1);
+    if (!(count <= kMaxColourClasses))
+        throw UserError(named + " holds values to colour by from " + FormatGeneral(tmin) + " to " +
+                        FormatGeneral(tmax) + ": classes 0.1 wide over that range would be " +
+                        FormatGeneral(count) + " colours, more than " +
+                        FormatGeneral(kMaxColourClasses) +
+                        ". Leave out the blank or far values; nothing was written.");
+    const int classes = std::max<int>(1, static_cast<int>(count));
     for (int k = 1; k <= classes; ++k) {
         const double f = static_cast<double>(k) / classes;
         std::array<double, 3> rgb;
@@ -292,7 +307,7 @@ std::string ColouredVrmlText(const PolygonFile& poly, const std::vector<XYZPoint
     auto numbers = [&](const XYZPoint& p) {
         line(FormatGeneral(p.x) + " " + FormatGeneral(p.y) + " " + FormatGeneral(p.z) + ",");
     };
-    const ColourClasses classes = o.coloured ? MakeColourClasses(t) : ColourClasses{};
+    const ColourClasses classes = o.coloured ? MakeColourClasses(t, o.pointsFile) : ColourClasses{};
 
     block(poly.blockA);
     for (const auto& p : o.onlyPolygonPoints ? points : poly.vertices)

@@ -42,17 +42,21 @@ std::vector<std::int64_t> MatchPointsToVertices(const std::vector<XYZPoint>& poi
 
 // Classes 0.1 wide from 0.1 * Int(tmin / 0.1) up, each with one colour of a ramp from
 // red through yellow, green, cyan and blue to magenta (the last class); the class of
-// each value (1-based, kept within 1..C against round-off at the ends).
+// each value (1-based, kept within 1..C against round-off at the ends). Values that are
+// not finite, or a range of more than kMaxColourClasses classes (a blank value such as
+// 1.70141e38 among them), give a UserError naming `file`, the file of the values.
+inline constexpr double kMaxColourClasses = 1000000;
 struct ColourClasses {
     double tlo = 0;
     std::vector<std::array<double, 3>> rgb;
     std::vector<int> pointClass;
 };
-ColourClasses MakeColourClasses(const std::vector<double>& t);
+ColourClasses MakeColourClasses(const std::vector<double>& t, const std::string& file = {});
 
 struct ColouredVrmlOptions {
     bool coloured = true;          // points carry t: colour the surface
     bool onlyPolygonPoints = true;  // write the points as the coordinates, faces renumbered
+    std::string pointsFile;         // named when its values cannot be coloured
 };
 
 // The file: block A, the coordinates, the matched faces, the colours, block C (every

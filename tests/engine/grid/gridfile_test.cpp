@@ -2,6 +2,7 @@
 #include "engine/grid/gridfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
@@ -300,6 +301,24 @@ TEST(GridFile, BadFilesAreRefusedWithFileAndReason) {
     }
     EXPECT_THROW(ReadGridFile(t.file("missing.grd")), EngineError);
     EXPECT_THROW(ReadGridFile(t.str()), EngineError);  // a folder
+}
+
+// A named pipe blocks the open until a writer comes, and /dev/zero never ends: both are
+// refused by their kind before any open, naming the file.
+TEST(GridFile, PipesAndDevicesAreRefusedBeforeTheyAreOpened) {
+    TempDir t;
+    const std::string fifo = t.file("pipe.grd");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& p : {fifo, std::string("/dev/zero")}) {
+        try {
+            ReadGridFile(p);
+            ADD_FAILURE() << "accepted " << p;
+        } catch (const EngineError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(p), std::string::npos) << m;
+            EXPECT_NE(m.find("not a plain file"), std::string::npos) << m;
+        }
+    }
 }
 
 // Limits at the ends of the number range: each is finite, their distance is not, so the

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <string>
 
 #include "platform/core/errors.h"
 #include "support/tempdir.h"
@@ -81,7 +83,7 @@ TEST(ColourVrml, HandWorkedFileByteForByte) {
 
     // Without t: no colour node, the block's colour line kept; the polygon file's own
     // vertices and indices.
-    const std::string plain = ColouredVrmlText(poly, kPoints, {}, match, {.coloured = false, .onlyPolygonPoints = false});
+    const std::string plain = ColouredVrmlText(poly, kPoints, {}, match, {.coloured = false, .onlyPolygonPoints = false, .pointsFile = {}});
     EXPECT_NE(plain.find("    color Color { color [ 1 1 1 ] }\r\n"), std::string::npos);
     EXPECT_EQ(plain.find("colorIndex"), std::string::npos);
     EXPECT_NE(plain.find("0 1 0,\r\n2 2 2,\r\n          ]\r\n"), std::string::npos);
@@ -112,6 +114,25 @@ TEST(ColourVrml, ClassesAndRamp) {
         EXPECT_GE(k.pointClass[1], 1);
         EXPECT_LE(k.pointClass[1], static_cast<int>(k.rgb.size())) << top;
     }
+}
+
+// The blank value among the values to colour by would make ~1e39 classes; a blank
+// height among the points would be a cell number beyond every whole number. Refused
+// naming the file; far points are looked up without overflow (and, beyond the reach of
+// the tolerance in floating point, match nothing).
+TEST(ColourVrml, BlankValuesAreRefusedOrMatchedWithoutOverflow) {
+    for (const std::vector<double>& t : std::vector<std::vector<double>>{
+             {0.1, 1.70141e38}, {-1e17, 0}, {0, std::nan("")}}) {
+        try {
+            MakeColourClasses(t, "/d/pts.txt");
+            ADD_FAILURE() << "accepted " << t[1];
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find("/d/pts.txt"), std::string::npos) << e.what();
+        }
+    }
+    const std::vector<XYZPoint> vertices = {{0, 0, 0}, {1, 1, 1.70141e38}, {-1.70141e38, 0, 0}};
+    const std::vector<XYZPoint> points = {{1, 1, 1.70141e38}, {0, 0, 0}, {-1.70141e38, 0, 0}};
+    EXPECT_EQ(MatchPointsToVertices(points, vertices), (std::vector<std::int64_t>{2, 0, 0}));
 }
 
 // The linear search as stated: from the previous match on, then from the start.
