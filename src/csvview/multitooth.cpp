@@ -397,11 +397,7 @@ ToothFileCount CountToothFile(const std::string& path, Progress& progress,
         c.blockBegin.push_back(nextBlock);
         c.blockEnd.push_back(c.bytes);
     }
-    if (c.endLine.empty())
-        throw UserError("The multi-tooth file " + path +
-                            " holds no tooth (no parameter lines, points or end lines); "
-                            "nothing was read.",
-                        kMultiTitle);
+
     c.text = std::move(held);
     progress.Step(2, 2);
     return c;
@@ -473,6 +469,11 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
     store = MultiToothStore{};
     report = MultiToothReadReport{};
     const std::int64_t noTeeth = count.NoTeeth();
+    if (noTeeth == 0)
+        throw UserError("The multi-tooth file " + path +
+                            " holds no tooth (no parameter lines, points or end lines); "
+                            "nothing was read.",
+                        kMultiTitle);
     // The text the count read, or the file again when the count no longer holds it.
     std::shared_ptr<const ToothFileText> held = count.text;
     if (!held) held = WholeFile(path, AvailableMemoryBytes());

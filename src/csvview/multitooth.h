@@ -49,7 +49,8 @@ struct ToothFileCount {
 // Reads the whole file once; the text is scanned in pieces side by side. Throws
 // UserError naming the file when it does not fit the free memory `availableBytes` (0: not
 // known; the first form asks the system), is no single-byte text, has a line longer than
-// the line reader's bound, or holds no tooth (nothing but blanks and line ends).
+// the line reader's bound. A file of nothing but blanks and line ends counts no tooth
+// (a last block without an end line is a tooth only when it holds something).
 ToothFileCount CountToothFile(const std::string& path, Progress& progress);
 ToothFileCount CountToothFile(const std::string& path, Progress& progress,
                               std::uint64_t availableBytes);
@@ -102,7 +103,8 @@ XYZMatrix GridOneTooth(const std::vector<XYZPoint>& points, const CSVBounds& bou
 // Reads the teeth of a counted file into a new store. The heights of each tooth are
 // negated and moved to a lowest height of 0 (the "Original model file" rule). Teeth are
 // parsed and gridded side by side; throws UserError naming the file and line when a
-// parameter or point line does not hold its numbers. Reports per tooth; stops with
+// parameter or point line does not hold its numbers, and for a count of no tooth (the
+// store is then left empty). Reports per tooth; stops with
 // OperationCancelled when asked to, and then `store` holds the teeth read so far (in
 // order, a gap-free prefix).
 void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, GridSizeRule rule,

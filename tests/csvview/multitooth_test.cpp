@@ -91,7 +91,7 @@ TEST_F(MultiToothTest, CountsTeethByTheirEndLines) {
 }
 
 // Files that hold no tooth, or no text, or one endless line, or more than the memory
-// holds: refused at once naming the file (a file of NUL bytes was read as one tooth, a
+// holds: refused at once naming the file (by the count, or, for no tooth, by the read) (a file of NUL bytes was read as one tooth, a
 // file of line ends as one tooth of millions of points).
 TEST_F(MultiToothTest, FilesWithoutTeethOrTextOrBeyondMemoryAreRefusedNamingThem) {
     const std::string hostile = std::string(ORV_TEST_DATA) + "/hostile/";
@@ -110,7 +110,10 @@ TEST_F(MultiToothTest, FilesWithoutTeethOrTextOrBeyondMemoryAreRefusedNamingThem
     };
     for (const auto& c : cases) {
         try {
-            CountToothFile(c.path, quiet, c.available);
+            const ToothFileCount n = CountToothFile(c.path, quiet, c.available);
+            MultiToothStore store;
+            MultiToothReadReport report;
+            ReadMultiToothFile(c.path, n, GridSizeRule::Minimum, store, report, quiet);
             ADD_FAILURE() << "accepted " << c.path;
         } catch (const UserError& e) {
             const std::string m = e.what();
