@@ -91,6 +91,13 @@ class BorderedSolver {
 // otherwise part from it.
 constexpr double kMinPivotRatio = 1e-8;
 
+// c - gamma(h) from the points (xs, ys) to (x, y), many at a time.
+template <class X>
+auto Covariance(const X& xs, const X& ys, double x, double y, double c, double nugget) {
+    const auto h = ((xs.array() - x).square() + (ys.array() - y).square()).sqrt();
+    return (c - (h > 0).select(nugget + h, 0.0)).matrix();
+}
+
 // One neighbourhood's system, factored, and the estimate at a node from it.
 class KrigingSolver {
   public:
@@ -107,12 +114,9 @@ class KrigingSolver {
         // The lower triangle, column by column, is all the factorisation reads.
         g_.resize(m, m);
         for (Eigen::Index i = 0; i < m; ++i) {
-            const double xi = xs_(i), yi = ys_(i);
+            const Eigen::Index below = m - i - 1;
             g_(i, i) = c_;
-            for (Eigen::Index j = i + 1; j < m; ++j) {
-                const double h = Dist(xs_(j) - xi, ys_(j) - yi);
-                g_(j, i) = c_ - (h > 0 ? nugget_ + h : 0.0);
-            }
+            g_.col(i).tail(below) = Covariance(xs_.tail(below), ys_.tail(below), xs_(i), ys_(i), c_, nugget_);
         }
         llt_.compute(g_);
         // The ratio of the least to the greatest pivot bounds the condition number
@@ -156,12 +160,7 @@ class KrigingSolver {
                 z += w(i) * pts[idx[i]][2];
             return z;
         }
-        // k = c - g0
-        k.resize(m);
-        for (Eigen::Index i = 0; i < m; ++i) {
-            const double h = Dist(xs_(i) - x, ys_(i) - y);
-            k(i) = c_ - (h > 0 ? nugget_ + h : 0.0);
-        }
+        k = Covariance(xs_, ys_, x, y, c_, nugget_);
         const double mu = (1 - u_.dot(k)) / sumU_;
         return k.dot(a_) + mu * uz_;
     }
