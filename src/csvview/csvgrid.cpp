@@ -43,6 +43,8 @@ std::string Megabytes(double bytes) {
 constexpr std::int64_t kParseShare = 90;
 // The text is parsed in pieces of about this size, many at a time.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+// Pieces whose fields are counted to tell the memory a read takes.
+constexpr std::size_t kSamplePieces = 16;
 
 // The whole file as text (in a buffer that is not cleared first: the read fills it).
 struct FileText {
@@ -118,14 +120,25 @@ struct Piece {
 // The fields of a text: runs of characters other than the separators of numbers (commas,
 // blanks, tabs, line ends). Each number is one; so is each text that is not a number.
 std::size_t CountFields(std::string_view text) {
-    auto separator = [](char c) {
-        return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' ||
-               c == '\v';
+    auto separator = [](unsigned char c) -> unsigned {
+        return (c == ',') | (c == ' ') | (c == '\t') | (c == '\r') | (c == '\n') | (c == '\f') |
+               (c == '\v');
     };
-    if (text.empty()) return 0;
-    std::size_t count = separator(text[0]) ? 0 : 1;
-    for (std::size_t i = 1; i < text.size(); ++i)
-        count += separator(text[i - 1]) && !separator(text[i]);
+    // A field starts at a character other than a separator that follows a separator (or
+    // starts the text). Counted in fixed blocks, which the compiler vectorises.
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    if (n == 0) return 0;
+    std::size_t count = separator(p[0]) ^ 1u, i = 1;
+    constexpr std::size_t kBlock = 64;
+    for (; i + kBlock <= n; i += kBlock) {
+        unsigned starts = 0;
+        for (std::size_t k = 0; k < kBlock; ++k)
+            starts += separator(p[i + k - 1]) & (separator(p[i + k]) ^ 1u);
+        count += starts;
+    }
+    for (; i < n; ++i)
+        count += separator(p[i - 1]) & (separator(p[i]) ^ 1u);
     return count;
 }
 
@@ -138,8 +151,8 @@ std::string TooLargeMessage(const std::string& path, double fileBytes, double re
            "read.";
 }
 
-void ParsePiece(std::string_view text, std::size_t fields, Piece& piece) {
-    piece.numbers.reserve(fields);
+void ParsePiece(std::string_view text, std::size_t room, Piece& piece) {
+    piece.numbers.reserve(room);
     ForEachTextLine(text, [&](std::string_view line) {
         ++piece.lines;
         if (piece.badLine != 0) return;
@@ -171,19 +184,27 @@ std::vector<XYZPoint> ReadPointList(const std::string& path, Progress& progress,
     std::string_view body = text.View();
     if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);  // UTF-8 mark
 
-    // The fields of each piece, counted first: each piece's numbers then take just their
-    // room, and a read that would not fit is refused before it takes it.
+    // The fields of up to kSamplePieces pieces spread over the text tell how many numbers
+    // a byte holds: each piece's numbers are given their room at once, and a read that
+    // would not fit is refused before it takes it. (Counting every piece would cost as
+    // much again as parsing it.)
     const std::vector<std::size_t> starts = PieceStarts(body);
     auto pieceText = [&](std::size_t i) {
         const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : body.size();
         return body.substr(starts[i], end - starts[i]);
     };
-    std::vector<std::size_t> fields(starts.size());
-    parallel_for(starts.size(), [&](std::size_t i) { fields[i] = CountFields(pieceText(i)); });
-    double allFields = 0;
-    for (const std::size_t f : fields)
-        allFields += static_cast<double>(f);
-    const double readBytes = PointListReadBytes(static_cast<double>(text.size), allFields);
+    const std::size_t step = (starts.size() + kSamplePieces - 1) / kSamplePieces;
+    std::vector<std::size_t> sampleFields((starts.size() + step - 1) / step);
+    parallel_for(sampleFields.size(),
+                 [&](std::size_t k) { sampleFields[k] = CountFields(pieceText(k * step)); });
+    double sampled = 0, sampledBytes = 0;
+    for (std::size_t k = 0; k < sampleFields.size(); ++k) {
+        sampled += static_cast<double>(sampleFields[k]);
+        sampledBytes += static_cast<double>(pieceText(k * step).size());
+    }
+    const double fieldsPerByte = sampledBytes > 0 ? sampled / sampledBytes : 0;
+    const double readBytes = PointListReadBytes(static_cast<double>(text.size),
+                                                fieldsPerByte * static_cast<double>(body.size()));
     if (availableBytes > 0 && readBytes > static_cast<double>(availableBytes))
         throw UserError(
             TooLargeMessage(path, static_cast<double>(text.size), readBytes, availableBytes),
@@ -199,7 +220,11 @@ std::vector<XYZPoint> ReadPointList(const std::string& path, Progress& progress,
         pieces.size(), [&](unsigned n) { threads = n; },
         [&](std::size_t i, unsigned thread) {
             if (stop.load(std::memory_order_relaxed)) return;
-            ParsePiece(pieceText(i), fields[i], pieces[i]);
+            const std::string_view piece = pieceText(i);
+            ParsePiece(piece,
+                       static_cast<std::size_t>(fieldsPerByte * static_cast<double>(piece.size()) *
+                                                1.01) + 3,
+                       pieces[i]);
             if (thread != 0) return;
             try {
                 progress.Step(static_cast<std::int64_t>(++doneByCaller * threads) * kParseShare,
