@@ -21,7 +21,6 @@
 #include "engine/automation/application.h"
 #include "engine/automation/plotobjects.h"
 #include "engine/automation/registry.h"
-#include "gridfns/plotlayout.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
@@ -38,6 +37,8 @@
 #include "shell/filepicker.h"
 #include "surfer/connection.h"
 #include "surfer/enginecalls.h"
+#include "surfer/plotgrid.h"
+#include "surfer/plotlayout.h"
 
 namespace orv {
 
@@ -809,56 +810,14 @@ void frmConversion::ConvertGRD_DXF() {
 // ---- plotting
 
 void frmConversion::PlotSurfer(const std::string& GridFilename, int PlotType) {
-    const std::string label = PlotLabelText(GridFilename);
-    if (Surfer().version == "SurferV6") {
-        engine::Application& app = App();
-        using engine::Missing;
-        const std::string text = label + "txt";
-        app.v6("ReliefMap", {GridFilename, Missing, Missing, Missing, Missing, Missing, Missing,
-                             Missing, label});
-        app.v6("DrawText", {4, 6, label, text});
-        app.v6("Select", {text});
-        app.v6("TransformSel", {4, 2.25});
-        app.v6("Select", {label, text});
-        const PageMove m = V6MapMove(FileIndex);
-        app.v6("TransformSel", {m.dx, m.dy});
-        app.v6("Deselect", {});
-        return;
-    }
-    if (Surfer().version != "SurferV8") return;
-    using engine::V8Get;
-    using engine::V8Set;
-    using engine::Variant;
-    std::string id = GetSurferProgID();
-    if (id.empty()) id = engine::kProgIdV8;
-    Surfer().app = engine::AttachInstance(id);
-    engine::Application& app = *Surfer().app;
-    const Variant doc = app.v8("Documents.Item", {{"Index", app.v8("ActiveDocument.Name", {})}});
-    static const char* const kAdd[] = {"Shapes.AddReliefMap", "Shapes.AddContourMap",
-                                       "Shapes.AddImageMap", "Shapes.AddSurface"};
-    if (PlotType < 1 || PlotType > 4)
-        throw UserError("Map type " + std::to_string(PlotType) + " is none of 1 to 4; " +
-                        GridFilename + " was not plotted.");
-    const Variant map = V8Get(doc, kAdd[PlotType - 1], {{"GridFileName", GridFilename}});
-    if (PlotType == 4) {
-        V8Set(map, "zMapPerPU", V8Get(map, "xMapPerPU"));
-        V8Set(map, "LightAzimuth", 135.0);
-        V8Set(map, "LightZenith", 45.0);
-        V8Set(map, "ViewProjection", 1);
-        V8Set(map, "ViewRotation", 45.0);
-        V8Set(map, "ViewTilt", 30.0);
-    }
-    const PlotTile tile = TileOf(FileIndex, 8);
-    const double xLength = V8Get(map, "XLength").ToNumber("XLength");
-    const double yLength = V8Get(map, "YLength").ToNumber("YLength");
-    const MapPlacement at = PlaceMap(tile, 18, 18, xLength, yLength);
-    V8Set(map, "Left", V8Get(map, "Left").ToNumber("Left") + at.dLeft);
-    V8Set(map, "Top", V8Get(map, "Top").ToNumber("Top") + at.dTop);
-    if (chkLabelSurfer->isChecked() && !label.empty()) {
-        V8Set(doc, "DefaultFont.HAlign", 1);
-        V8Set(doc, "DefaultFont.VAlign", 4);
-        V8Get(doc, "Shapes.AddText", {{"X", at.labelX}, {"Y", at.labelY}, {"Text", label}});
-    }
+    // Eight maps to a row 18 units apart; relief maps in the engine's own light, surfaces
+    // in the default view.
+    PlotOptions o;
+    o.type = PlotType;
+    o.tilesPerRow = 8;
+    o.reliefLight = false;
+    o.label = chkLabelSurfer->isChecked();
+    PlotGrid(GridFilename, FileIndex, o);
 }
 
 // ---- point files and STL to grid

@@ -11,7 +11,6 @@
 #include "engine/automation/registry.h"
 #include "surfer/enginecalls.h"
 #include "gridfns/gridops.h"
-#include "gridfns/plotlayout.h"
 #include "gridfns/scratch.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
@@ -23,6 +22,7 @@
 #include "surfer/connection.h"
 #include "surfer/digitise.h"
 #include "surfer/gridstats.h"
+#include "surfer/plotlayout.h"
 
 namespace orv {
 
@@ -572,107 +572,28 @@ void frmSurfFns::cmdPresetD_Click() {
     txtTilt->setText("30");
 }
 
+PlotOptions frmSurfFns::PlotOptionsChosen(int PlotType) const {
+    PlotOptions o;
+    o.type = PlotType;
+    o.tilesPerRow = TilesPerRow(Str(txtNoInPlotRow->text()));
+    o.spacingX = Val(Str(txtPlotSpacX->text()));
+    o.spacingY = Val(Str(txtPlotSpacY->text()));
+    o.azimuth = Val(Str(txtAzimuth->text()));
+    o.zenith = Val(Str(txtZenith->text()));
+    o.orthographic = optProjO->isChecked();
+    o.rotation = Val(Str(txtRot->text()));
+    o.tilt = Val(Str(txtTilt->text()));
+    o.showAxes = chkShowAxes->isChecked();
+    o.scaleBar = chkScaleBar->isChecked();
+    o.scaleBarLength = Val(Str(txtScaleBar->text()));
+    o.scaleBarCycles = Val(Str(txtScaleBarCycles->text()));
+    o.label = chkLabelSurfer->isChecked();
+    return o;
+}
+
 void frmSurfFns::PlotSurfer(const std::string& GridFilename, int PlotType) {
     if (FileIndex < 1) FileIndex = 1;
-    const int n = TilesPerRow(Str(txtNoInPlotRow->text()));
-    const double sx = Val(Str(txtPlotSpacX->text()));
-    const double sy = Val(Str(txtPlotSpacY->text()));
-    const std::string label = PlotLabelText(GridFilename);
-    if (Surfer().version == "SurferV6") {
-        // The current reference, as the last attach left it; a window that plots before
-        // any batch or grid statistics here gets the running engine.
-        if (!Surfer().app || !Surfer().app->Running()) Surfer().app = AttachSurfer(false);
-        engine::Application& app = *Surfer().app;
-        const std::string text = label + "txt";
-        using engine::Missing;
-        app.v6("ReliefMap", {GridFilename, Missing, Missing, Missing, Missing, Missing, Missing,
-                             Missing, label});
-        app.v6("DrawText", {4, 6, label, text});
-        app.v6("Select", {text});
-        app.v6("TransformSel", {4, 2.25});
-        app.v6("Select", {label, text});
-        const PageMove m = V6MapMove(FileIndex);
-        app.v6("TransformSel", {m.dx, m.dy});
-        app.v6("Deselect", {});
-        return;
-    }
-    if (Surfer().version != "SurferV8") return;
-
-    using engine::V8Get;
-    using engine::V8Set;
-    using engine::Variant;
-    // Attached afresh, without making it visible or adding a document.
-    std::string id = GetSurferProgID();
-    if (id.empty()) id = engine::kProgIdV8;  // no version menu: the version kept
-    Surfer().app = engine::AttachInstance(id);
-    engine::Application& app = *Surfer().app;
-    const Variant doc = app.v8("Documents.Item", {{"Index", app.v8("ActiveDocument.Name", {})}});
-    const double azimuth = Val(Str(txtAzimuth->text()));
-    const double zenith = Val(Str(txtZenith->text()));
-    Variant map, contour;
-    switch (PlotType) {
-        case 1:
-            map = V8Get(doc, "Shapes.AddReliefMap", {{"GridFileName", GridFilename}});
-            V8Set(map, "Overlays(1).HLightAngle", azimuth);
-            V8Set(map, "Overlays(1).VLightAngle", zenith);
-            break;
-        case 2:
-            map = V8Get(doc, "Shapes.AddContourMap", {{"GridFileName", GridFilename}});
-            contour = V8Get(map, "Overlays(1)");
-            break;
-        case 3:
-            map = V8Get(doc, "Shapes.AddImageMap", {{"GridFileName", GridFilename}});
-            break;
-        case 4:
-            map = V8Get(doc, "Shapes.AddSurface", {{"GridFileName", GridFilename}});
-            V8Set(map, "zMapPerPU", V8Get(map, "xMapPerPU"));
-            V8Set(map, "LightAzimuth", azimuth);
-            V8Set(map, "LightZenith", zenith);
-            V8Set(map, "ViewProjection", optProjO->isChecked() ? 2 : 1);
-            V8Set(map, "ViewRotation", Val(Str(txtRot->text())));
-            V8Set(map, "ViewTilt", Val(Str(txtTilt->text())));
-            break;
-        default:
-            throw UserError("Map type " + std::to_string(PlotType) +
-                            " is none of 1 (relief), 2 (contour), 3 (image) or 4 (3D surface); " +
-                            GridFilename + " was not plotted.");
-    }
-
-    const PlotTile tile = TileOf(FileIndex, n);
-    const double xLength = V8Get(map, "XLength").ToNumber("XLength");
-    const double yLength = V8Get(map, "YLength").ToNumber("YLength");
-    const MapPlacement at = PlaceMap(tile, sx, sy, xLength, yLength);
-    V8Set(map, "Left", V8Get(map, "Left").ToNumber("Left") + at.dLeft);
-    V8Set(map, "Top", V8Get(map, "Top").ToNumber("Top") + at.dTop);
-
-    if (!chkShowAxes->isChecked()) {
-        const int axes = PlotType == 4 ? 5 : 4;
-        const auto axis = [](int k) { return "Axes(" + std::to_string(k) + ")."; };
-        for (int k = 1; k <= axes; ++k)
-            V8Set(map, axis(k) + "ShowLabels", false);
-        for (int k = 1; k <= axes; ++k)
-            V8Set(map, axis(k) + "MajorTickType", 1);
-        for (int k = 1; k <= axes; ++k)
-            V8Set(map, axis(k) + "AxisLine.Style", "Invisible");
-    }
-    if (chkScaleBar->isChecked()) {
-        const double length = Val(Str(txtScaleBar->text()));
-        const Variant bar = V8Get(map, "ScaleBars.Add");
-        V8Set(bar, "CycleSpacing", length);
-        V8Set(bar, "LabelIncrement", length);
-        V8Set(bar, "NumCycles", Val(Str(txtScaleBarCycles->text())));
-        V8Set(bar, "Top", at.barTop);
-        V8Set(bar, "Left", at.barLeft);
-    }
-    if (PlotType == 2) {
-        V8Set(contour, "ShowColorScale", false);
-        V8Set(contour, "ShowColorScale", true);
-    }
-    if (chkLabelSurfer->isChecked() && !label.empty()) {
-        V8Set(doc, "DefaultFont.HAlign", 1);
-        V8Set(doc, "DefaultFont.VAlign", 4);
-        V8Get(doc, "Shapes.AddText", {{"X", at.labelX}, {"Y", at.labelY}, {"Text", label}});
-    }
+    PlotGrid(GridFilename, FileIndex, PlotOptionsChosen(PlotType));
 }
 
 // ---- blanking

@@ -10,6 +10,7 @@
 #include "gridfns/batchlist.h"
 #include "gridfns/blanking.h"
 #include "platform/filelists.h"
+#include "surfer/plotgrid.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -63,6 +64,8 @@ class frmSurfFns : public QWidget {
     void cmdPresetD_Click();
     // The map type the four options of "Plot output" choose: 1 to 4.
     int PlotTypeChosen() const;
+    // The options of "Plot output" as a record, for a map of `PlotType`.
+    PlotOptions PlotOptionsChosen(int PlotType) const;
 
     // ---- state
     BatchFileList FileList;

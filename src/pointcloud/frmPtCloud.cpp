@@ -646,20 +646,21 @@ void frmPtCloud::PlotSurfer(const std::string& GridFilename, const std::string& 
     SurferApp = AttachSurfer(false, false);
     engine::Application& app = *SurferApp;
     const Variant doc = app.v8("Documents.Item", {{"Index", app.v8("ActiveDocument.Name", {})}});
-    frmSurfFns& fns = SurfFns();
+    // The grid functions window's "Plot output" choices, as a record.
+    const PlotOptions o = SurfFns().PlotOptionsChosen(SurfFns().PlotTypeChosen());
     const int i = CurrentFile + 1;
     Variant map;
-    if (fns.optRelief->isChecked()) {
+    if (o.type == 1) {
         map = V8Get(doc, "Shapes.AddReliefMap", {{"GridFileName", GridFilename}});
         V8Get(map, "Overlays(1)");
         V8Set(map, "Left", ptgrid::PlotMapLeft(i, V8Get(map, "XLength").ToNumber("XLength")));
-    } else if (fns.optContour->isChecked()) {
+    } else if (o.type == 2) {
         map = V8Get(doc, "Shapes.AddContourMap", {{"GridFileName", GridFilename}});
         V8Get(map, "Overlays(1)");
     } else {
         return;  // image and surface maps are the grid functions window's own
     }
-    if (GridLabel.empty() || !fns.chkLabelSurfer->isChecked()) return;
+    if (GridLabel.empty() || !o.label) return;
     V8Set(doc, "DefaultFont.HAlign", 2);
     V8Set(doc, "DefaultFont.VAlign", 4);
     const ptgrid::PagePoint at = ptgrid::PlotLabelAt(i, V8Get(map, "YLength").ToNumber("YLength"));

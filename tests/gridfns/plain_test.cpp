@@ -6,8 +6,8 @@
 
 #include "gridfns/batchlist.h"
 #include "gridfns/blanking.h"
-#include "gridfns/plotlayout.h"
 #include "shared/files.h"
+#include "surfer/plotlayout.h"
 
 namespace orv::test {
 namespace {

@@ -8,9 +8,9 @@
 #include "engine/automation/documents.h"
 #include "engine/automation/plotmodel.h"
 #include "engine/plot/render.h"
-#include "gridfns/plotlayout.h"
 #include "gridfns_fixture.h"
 #include "support/scripted_msgbox.h"
+#include "surfer/plotlayout.h"
 
 namespace orv::test {
 namespace {

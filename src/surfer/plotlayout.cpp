@@ -1,4 +1,4 @@
-#include "gridfns/plotlayout.h"
+#include "surfer/plotlayout.h"
 
 #include <filesystem>
 #include <limits>

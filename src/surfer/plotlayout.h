@@ -1,5 +1,5 @@
 #pragma once
-// Where the grid functions window places the maps it plots: tiles in rows on the page.
+// Where the windows place the maps they plot: tiles in rows on the page.
 #include <string>
 
 namespace orv {
