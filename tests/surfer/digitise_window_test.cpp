@@ -47,6 +47,59 @@ class DigitiseWindowTest : public SurferTest {
     }
 };
 
+// The steps of the tool windows one after another, each twice, as a user runs them: an
+// outline to blank, the corners of an area to extract, a crest, an enamel outline. Each
+// prompt's list starts empty, so each file holds the points of its own step only.
+TEST_F(DigitiseWindowTest, EachStepTwiceInARowReadsOnlyThePointsClickedForIt) {
+    const std::string grid = WritePlaneGrid("tooth.grd");
+    auto app = AttachSurfer();
+    auto* win = qobject_cast<EngineWindow*>(engine::InstanceWindow(app.get()));
+    ASSERT_NE(win, nullptr);
+    win->resize(1366, 740);
+    auto previous = SetModalHandler(
+        [](QDialog& d) { return int(qobject_cast<QFileDialog*>(&d) ? QDialog::Accepted : QDialog::Rejected); });
+    struct Step {
+        const char* instruction;
+        std::string digitFile, copy;
+        std::vector<XYPoint> first, second;
+    };
+    const Step steps[] = {
+        {"Use 'Digitise' to digitise area of tooth to be blanked.", DigitFileName(), "blnpts.dat",
+         {{2, 2}, {8, 2}, {8, 6}, {2, 6}}, {{1, 1}, {9, 1}, {5, 7}}},
+        {"Use 'Digitise' to digitise bottom left and top right of area in tooth to keep.",
+         DigitFileName(), "extpts.dat", {{1, 1}, {6, 5}}, {{3, 2}, {9, 7}}},
+        {"Use 'Digitise' to define crest.", DigitFileName("1"), "m1_crp.dat",
+         {{1, 4}, {3, 5}, {5, 5.5}, {7, 5}}, {{2, 3}, {6, 6}}},
+        {"Use 'Digitise' to define enamel outline 1.", DigitFileName("3"), "eo1.dat",
+         {{2, 1}, {5, 7}, {8, 1}}, {{4, 4}, {6, 4}, {6, 6}, {4, 6}, {3, 5}}},
+    };
+    for (const Step& s : steps) {
+        for (const auto* pts : {&s.first, &s.second}) {
+            SCOPED_TRACE(std::string(s.instruction) + " with " + std::to_string(pts->size()));
+            double pixel = 0;
+            ScriptedMsgBox box;
+            box.Expect("Save as " + s.digitFile, MsgResult::OK, "Digitise map", [&] {
+                QApplication::processEvents();
+                MapView* v = win->ActiveMapView();
+                ASSERT_NE(v, nullptr);
+                for (const auto& p : *pts) test::Click(v, PixelOf(*v, p.x, p.y));
+                pixel = v->PixelSize(*v->Document().Page().Maps().front());
+                win->Digits()->SaveButton()->click();
+            });
+            const auto got = GetDigitisedPoints(s.instruction, s.digitFile, dir.str(),
+                                                dir.file(s.copy), 0, grid);
+            ASSERT_TRUE(got.has_value());
+            ASSERT_EQ(got->size(), pts->size());
+            for (std::size_t k = 0; k < pts->size(); ++k) {
+                EXPECT_NEAR((*got)[k].x, (*pts)[k].x, pixel) << k;
+                EXPECT_NEAR((*got)[k].y, (*pts)[k].y, pixel) << k;
+            }
+            EXPECT_EQ(ReadDigitPoints(dir.file(s.copy)).size(), pts->size());
+        }
+    }
+    SetModalHandler(previous);
+}
+
 TEST_F(DigitiseWindowTest, ClicksSavedWithThePromptsDefaultAreThePointsItReads) {
     const std::string grid = WritePlaneGrid("tooth.grd");
     // A digit file from an earlier step lies in the folder; the save replaces it.

@@ -540,7 +540,15 @@ void EngineWindow::OnDigitisePromptChanged() {
     // while hidden: the grid is shown when the window is.
     if (isVisible() && !waiting->gridFile.empty() && promptMap_.expired()) {
         const auto before = app_->ActiveDocumentOrNull();
-        promptMap_ = ShowPromptGrid(QString::fromStdString(waiting->gridFile));
+        const auto map = ShowPromptGrid(QString::fromStdString(waiting->gridFile));
+        promptMap_ = map;
+        // The map fills the view, with room for its axes' labels: the points are
+        // placed more closely than on the whole sheet.
+        if (auto* view = ActiveMapView(); view && map) {
+            const plot::Box b = map->GetBox();
+            const double pad = 0.06 * std::max(b.width, b.height) + 0.3;
+            view->FitBox({b.left - pad, b.top + pad, b.width + 2 * pad, b.height + 2 * pad});
+        }
         const auto now = app_->ActiveDocumentOrNull();
         if (now != before) {
             if (shownForPrompt_.expired()) activeBeforePrompt_ = before;

@@ -28,8 +28,18 @@ MapView::MapView(std::shared_ptr<PlotDocument> doc, QWidget* parent)
 
 void MapView::FitPage() {
     followSize_ = true;
+    fitBox_.reset();
     const QSize sz = size().isEmpty() ? QSize(600, 500) : size();
     view_ = plot::PageView::Fit(doc_->Page().Extent(), sz);
+    stale_ = true;
+    update();
+}
+
+void MapView::FitBox(const plot::Box& box) {
+    followSize_ = true;
+    fitBox_ = box;
+    const QSize sz = size().isEmpty() ? QSize(600, 500) : size();
+    view_ = plot::PageView::Fit(box, sz);
     stale_ = true;
     update();
 }
@@ -153,7 +163,7 @@ void MapView::SetDigitising(bool on) {
 
 void MapView::PageChanged() {
     if (followSize_) {
-        FitPage();
+        fitBox_ ? FitBox(*fitBox_) : FitPage();
         return;
     }
     stale_ = true;
@@ -175,7 +185,7 @@ void MapView::paintEvent(QPaintEvent*) {
 void MapView::resizeEvent(QResizeEvent* ev) {
     QWidget::resizeEvent(ev);
     if (followSize_) {
-        FitPage();
+        fitBox_ ? FitBox(*fitBox_) : FitPage();
         return;
     }
     stale_ = true;

@@ -34,6 +34,8 @@ class MapView : public QWidget {
     // Shows the whole page (the sheet and every shape); the view follows the window's
     // size until the user zooms or pans.
     void FitPage();
+    // Shows `box` (page units) as large as the view allows, following the size likewise.
+    void FitBox(const plot::Box& box);
     // Zooms by `factor` keeping the page point under `pixel` where it is.
     void ZoomAt(QPointF pixel, double factor);
     void PanBy(QPointF pixels);
@@ -90,6 +92,7 @@ class MapView : public QWidget {
     DigitGroups marks_;
     plot::PageView view_;
     bool followSize_ = true;  // fitted, and refitted on resize, until the user zooms or pans
+    std::optional<plot::Box> fitBox_;  // what is fitted: a box, or the whole page
     bool digitising_ = false;
     QImage rendered_;  // the page as drawn for the current view and size
     bool stale_ = true;

@@ -346,9 +346,15 @@ TEST_F(MapViewTest, ThePromptsGridIsShownAloneAndEveryClickTakesItsCoordinates) 
     ASSERT_EQ(maps.size(), 1u);
     EXPECT_EQ(maps[0]->GridPath(), grid);
     EXPECT_EQ(win->PromptMap(), maps[0]);
+    // It fills the view.
+    const QPointF corner = v->View().ToPixel(maps[0]->Left(), maps[0]->Top());
+    const QPointF far = v->View().ToPixel(maps[0]->Left() + maps[0]->XLength(),
+                                          maps[0]->Top() - maps[0]->YLength());
+    EXPECT_TRUE(far.x() - corner.x() > 0.7 * v->width() || far.y() - corner.y() > 0.7 * v->height())
+        << far.x() - corner.x() << " x " << far.y() - corner.y();
 
     // Inside its frame and beyond it, where its axes continue: the crown's coordinates.
-    const QPointF places[] = {PixelOf(*v, 20, 3), PixelOf(*v, 32.5, 12.5)};
+    const QPointF places[] = {PixelOf(*v, 20, 3), PixelOf(*v, 31.5, 11.8)};
     for (const QPointF& p : places) test::Click(v, p);
     const auto listed = ListedPoints();
     ASSERT_EQ(listed.size(), 2u);
