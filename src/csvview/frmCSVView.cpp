@@ -552,14 +552,6 @@ void frmCSVView::Command3_Click() {
     RunHandler("Dir", [&] { picker->DirC_Click(); });
 }
 
-void frmCSVView::Drive1_Change() {
-    RunHandler("Drives", [&] { picker->Drive_Change(); });
-}
-
-void frmCSVView::Dir1_Change() {
-    RunHandler("Folders", [&] { picker->Dir_Change(); });
-}
-
 void frmCSVView::File1_Click() {
     RunHandler("File list", [&] { Text1->setText(File1->FileName()); });
     if (chkViewOnClick->isChecked()) cmdReadCSV_Click();

@@ -205,8 +205,6 @@ class frmCSVView : public QWidget {
     // ---- handlers ----
     void Form_Load();
     void Command3_Click();
-    void Drive1_Change();
-    void Dir1_Change();
     void File1_Click();
     void cmdReadCSV_Click();
     void cmdICopy_Click();
