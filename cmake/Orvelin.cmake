@@ -71,9 +71,11 @@ function(orv_test_dir dir)
     target_link_libraries(${tname} PRIVATE ${ARG_LINKS} orv_testsupport_core orv_testmain_qt)
   endif()
   target_compile_definitions(${tname} PRIVATE ORV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  # Listing the tests starts the program, which under the sanitizers on a busy machine takes
+  # longer than the default 5 s. A test takes seconds: 120 s means it hangs.
   gtest_discover_tests(${tname}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()
 
 # Every test source must sit in a folder that orv_test_dir named (a test in a folder

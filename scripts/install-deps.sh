@@ -8,10 +8,12 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libeigen3-dev libcgal-dev libnanoflann-dev libmuparser-dev libtiff-dev libgeotiff-dev
   libgtest-dev googletest libbenchmark-dev
+  gdal-bin ccache
   xvfb xauth
 )
-# CI also builds with clang++ and runs the fuzz targets (libFuzzer).
-if [ "${CI:-}" = "true" ] || [ "${ORV_FUZZ_TESTS:-}" = "1" ]; then
+# The tests compare written files with what GDAL reads from them (gdal-bin). CI also builds
+# with clang++ under the sanitizers and runs the fuzz targets (libFuzzer).
+if [ "${CI:-}" = "true" ] || [ "${ORV_SANITIZE_TESTS:-}" = "1" ] || [ "${ORV_FUZZ_TESTS:-}" = "1" ]; then
   packages+=(clang libclang-rt-dev)
 fi
 

@@ -1,33 +1,94 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test headless, then builds
-# and tests the Qt-free libraries alone.
-# Under CI (CI=true) the tests run a second time in a build with AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the whole program is built with clang++ and each
-# reader's fuzz target runs for a few seconds (scripts/fuzz.sh).
+# Installs what is missing, builds everything with gcc (warnings are errors) and runs every
+# test headless, then builds and tests the Qt-free libraries alone.
+# Under CI (CI=true), or with ORV_SANITIZE_TESTS=1, the whole program and its tests are
+# built again with clang++ under AddressSanitizer and UndefinedBehaviorSanitizer (the
+# build that also makes the fuzz targets) and every test runs there, stopping at the first
+# report; under CI, or with ORV_FUZZ_TESTS=1, each reader's fuzz target then runs
+# (scripts/fuzz.sh).
+# ORV_JOBS sets how many compilers and tests run at once (default: the cores this
+# process may use). Each stage prints its wall time and CPU seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+source scripts/stages.sh
+
+sanitize=0
+fuzz=0
+if [ "${CI:-}" = "true" ] || [ "${ORV_SANITIZE_TESTS:-}" = "1" ]; then sanitize=1; fi
+if [ "${CI:-}" = "true" ] || [ "${ORV_FUZZ_TESTS:-}" = "1" ]; then fuzz=1; fi
+# The fuzz targets run for this many wall seconds in all (scripts/fuzz.sh --total).
+fuzz_total="${ORV_FUZZ_TOTAL:-600}"
+
 export QT_QPA_PLATFORM=offscreen
-jobs="$(nproc)"
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=ON >/dev/null
-cmake --build build-test -j "$jobs"
-ctest --test-dir build-test --output-on-failure -j "$jobs"
+jobs="${ORV_JOBS:-$(nproc)}"
+export ORV_JOBS="$jobs"
+
+# Line tables are all a backtrace needs; full debug information would double the time
+# spent writing and linking objects.
+gcc_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+# The Qt-free libraries compile to the same objects in the full and the Qt-free build:
+# through ccache the second build takes them from the first (paths relative to the
+# checkout, the build folder's name left out of the key).
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+  gcc_flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+# ctest over a build folder; under CI every test must run: a skipped test or one that was
+# not found fails the stage.
+run_tests() {
+  local build="$1" log
+  log="$build/ctest.log"
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" 2>&1 | tee "$log"
+  if [ "${CI:-}" = "true" ] && grep -q "The following tests did not run" "$log"; then
+    echo "test.sh: tests were skipped in $build; CI runs every test" >&2
+    return 1
+  fi
+}
+
+gcc_stage() {
+  cmake -S . -B build-test -G Ninja "${gcc_flags[@]}" -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=ON \
+        >/dev/null
+  cmake --build build-test -j "$jobs"
+  run_tests build-test
+}
 
 # The Qt-free libraries (platform/core, shared, texture, the engine core) on their own,
 # with their tests under a plain test main: the core neither needs nor touches Qt.
-cmake -S . -B build-noqt -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_WITH_QT=OFF \
-      -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF >/dev/null
-cmake --build build-noqt -j "$jobs"
-ctest --test-dir build-noqt --output-on-failure -j "$jobs"
-
-if [ "${CI:-}" = "true" ] || [ "${ORV_SANITIZE_TESTS:-}" = "1" ]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON \
+noqt_stage() {
+  cmake -S . -B build-noqt -G Ninja "${gcc_flags[@]}" -DORV_WITH_QT=OFF \
         -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF >/dev/null
-  cmake --build build-asan -j "$jobs"
-  # Leak reports would come from the toolkit's own font and platform caches.
-  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$jobs"
-fi
+  cmake --build build-noqt -j "$jobs"
+  run_tests build-noqt
+}
 
-if [ "${CI:-}" = "true" ] || [ "${ORV_FUZZ_TESTS:-}" = "1" ]; then
-  bash scripts/fuzz.sh 5
+# Every test under AddressSanitizer and UndefinedBehaviorSanitizer (clang++), in the build
+# that makes the fuzz targets. A report ends the test that made it, and fails the run.
+sanitizer_stage() {
+  bash scripts/fuzz.sh --build build-fuzz
+  # Leak reports would come from the toolkit's own font and platform caches.
+  ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    run_tests build-fuzz
+  # The same tests as in the gcc build, none left out.
+  if [ -f build-test/ctest.log ]; then
+    local a b
+    a="$(grep -oE 'out of [0-9]+' build-test/ctest.log | tail -n 1)"
+    b="$(grep -oE 'out of [0-9]+' build-fuzz/ctest.log | tail -n 1)"
+    if [ "$a" != "$b" ]; then
+      echo "test.sh: the sanitizer build ran ${b#out of } tests, the gcc build ${a#out of }" >&2
+      return 1
+    fi
+  fi
+}
+
+if [ "$sanitize" = 1 ] || [ "$fuzz" = 1 ]; then export ORV_SANITIZE_TESTS=1; fi
+stage "packages" bash scripts/install-deps.sh
+stage "gcc build + tests" gcc_stage
+stage "Qt-free build + tests" noqt_stage
+if [ "$sanitize" = 1 ]; then
+  stage "clang sanitizer build + tests" sanitizer_stage
+fi
+if [ "$fuzz" = 1 ]; then
+  stage "fuzz runs" bash scripts/fuzz.sh --total "$fuzz_total" build-fuzz
 fi

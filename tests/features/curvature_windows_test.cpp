@@ -455,7 +455,7 @@ TEST_P(CurvatureWindow, AverageSmoothingWeighsTheCentre) {
     for (const auto& [c, r] : {std::pair{4, 4}, {6, 4}, {5, 3}, {5, 5}, {4, 3}, {6, 5}})
         EXPECT_NEAR(g.at(c, r), 1.0 / 12, 1e-6) << c << "," << r;
     EXPECT_NEAR(g.at(3, 4), 0, 1e-9);
-    if (!V6()) EXPECT_EQ(w->KernelMatrix, (std::vector<double>{1, 1, 1, 1, 4, 1, 1, 1, 1}));
+    if (!V6()) { EXPECT_EQ(w->KernelMatrix, (std::vector<double>{1, 1, 1, 1, 4, 1, 1, 1, 1})); }
 }
 
 TEST_P(CurvatureWindow, CurvatureGridChosenByHandAndPlotted) {

@@ -140,7 +140,7 @@ TEST_F(CuspVolWindow, ConeVolumeAboveItsBasePlane) {
             volumes[version].push_back(volume);
             const double above = M_PI * std::pow(rise, 3) / 3;
             EXPECT_NEAR(volume, above, i == 1 ? 1e-9 : 0.01 * above) << i;
-            if (i > 1) EXPECT_GT(volume, volumes[version][i - 2]) << i;
+            if (i > 1) { EXPECT_GT(volume, volumes[version][i - 2]) << i; }
         }
 
         // Kept planes stay in the folder.

@@ -146,7 +146,7 @@ TEST(ApproachAngle, ShortSlicesLeaveTheGrandMeansEmptyWithAWarning) {
         // The table still has its M rows and its header; empty fields where no value.
         const std::string t = ApproachTableText(a);
         EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), c.M + 1);
-        if (!c.z9) EXPECT_NE(t.find(",,\r\n"), std::string::npos);
+        if (!c.z9) { EXPECT_NE(t.find(",,\r\n"), std::string::npos); }
     }
 }
 

@@ -131,9 +131,9 @@ TEST_F(FeatureWindows, ApproachAngleOfACrestAlongAStraightRamp) {
                         1e-12);  // deltaXY: the step less its part along V
             const bool z5 = i >= 3 && i <= 8, z9 = i >= 5 && i <= 6;
             EXPECT_EQ(t[i + 1][7].empty(), !z5);
-            if (z5) EXPECT_NEAR(Num(t[i + 1][7]), deg, 1e-9);
+            if (z5) { EXPECT_NEAR(Num(t[i + 1][7]), deg, 1e-9); }
             EXPECT_EQ(t[i + 1][11].empty(), !z9);
-            if (z9) EXPECT_NEAR(Num(t[i + 1][11]), deg, 1e-9);
+            if (z9) { EXPECT_NEAR(Num(t[i + 1][11]), deg, 1e-9); }
         }
         EXPECT_NEAR(Num(t[6][8]), (theta + 1.5708) * 180 / kPiShort - 90, 1e-9);  // row 5
         engine::QuitAllInstances();

@@ -132,7 +132,7 @@ TEST_F(ReliefWindow, RefusalsNameTheirCause) {
         w.cmdDigOccVect->click();
         EXPECT_EQ(box.Pending(), 0u);
         EXPECT_FALSE(Exists("g1_corresults.csv"));
-        if (std::string(c.what) == "points out of reach") EXPECT_EQ(w.Label9->text(), "old");
+        if (std::string(c.what) == "points out of reach") { EXPECT_EQ(w.Label9->text(), "old"); }
     }
     // A groove crossing a blanked part has no depth there.
     {

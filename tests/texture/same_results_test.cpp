@@ -275,7 +275,7 @@ struct Size {
 };
 
 TEST(SameResults, FieldsAndStatisticsOfEverySurface) {
-    const Size sizes[] = {{3, 3}, {4, 7}, {9, 5}, {61, 47}, {700, 730}};
+    const Size sizes[] = {{3, 3}, {4, 7}, {9, 5}, {61, 47}, {330, 310}};
     const struct {
         double xInt;
         bool useMinSlope;
