@@ -68,7 +68,8 @@ check() {
     # Every include line (file:line:text) points where its layer may look.
     (cd "$src" && grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' \
         '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' . || true) |
-        awk -v src="$src" "$UNIT_AWK"'
+        awk -v src="$src" -v tops="$(cd "$src" && find . -mindepth 1 -maxdepth 1 -type d | sed 's|^\./||' | tr '\n' ' ')" "$UNIT_AWK"'
+        BEGIN { n = split(tops, t, " "); for (i = 1; i <= n; i++) ours[t[i]] = 1 }
         {
             # ./dir/file.cpp:12:#include "x/y.h"
             line = $0
@@ -84,11 +85,15 @@ check() {
                 if (qtfree(from) && inc ~ /^Q[A-Za-z0-9_]*(\/|$)/) {
                     printf "%s/%s:%s: %s is Qt-free but includes <%s>\n", src, file, lineno, from, inc
                     bad++
+                    next
                 }
-                next
-            }
-            if (!match(text, /"[^"]*"/)) next
-            inc = substr(text, RSTART + 1, RLENGTH - 2)
+                # <dir/...> naming a folder of src/ is one of ours (the include paths
+                # find it): held to the same rules as "dir/...".
+                top = inc; sub(/\/.*/, "", top)
+                if (inc !~ /\// || !(top in ours)) next
+            } else if (match(text, /"[^"]*"/)) {
+                inc = substr(text, RSTART + 1, RLENGTH - 2)
+            } else next
             if (inc ~ /(^|\/)\.\.(\/|$)/) {
                 printf "%s/%s:%s: include \"%s\" climbs out of its folder; name it from src/\n", src, file, lineno, inc
                 bad++; next
@@ -136,6 +141,8 @@ self_test() {
         'shell|#include "app/toolwindows.h"|shell reaching up to the main window'
         'shell|#include "planes/frmPlaneFit.h"|shell reaching up to a tool window'
         'gridfns|#include "engine/ops/slice.h"|a window going round the automation'
+        'gridfns|#include <engine/ops/slice.h>|the same in angle brackets'
+        'engine/grid|#include <shared/../engine/ui/mapview.h>|an angle-bracket climb'
         'csvview|#include "app/frmStartup.h"|a window including the main window'
         'surfer|#include "../engine/data/datafile.h"|a relative climb'
         'nosuchlayer|#include "shared/files.h"|a folder with no place in the layers'
@@ -166,6 +173,8 @@ self_test() {
         'shell|#include "surfer/connection.h"'
         'texture|#include "platform/core/errors.h"'
         'surfer|#include <QWidget>'
+        'planes|#include <engine/automation/application.h>'
+        'shared|#include <vector>'
     )
     for c in "${fine[@]}"; do
         IFS='|' read -r dir inc <<<"$c"
