@@ -2,7 +2,6 @@
 // reads every cell once (same data, same run).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -204,43 +203,32 @@ BENCHMARK(BM_SurfaceAreaVolume)->Unit(benchmark::kMillisecond);
 // that it breaks into many patches, counted over 8 repeats turned by 45/8 degrees with
 // "Min. patch" 2. The orientation is computed once outside the loop; the figure is the
 // count itself (classes, first pass, four sweeps with flattening, sizes, statistics).
-// Counter "flatten_share": the part of the repeats' time spent flattening (the repeats
-// run side by side, so it is a share of thread time, not of the wall time).
 void BM_OPCR8Repeats(benchmark::State& state) {
     const orv::ZField& aspect = RoughAspect();
-    double flatten = 0, total = 0, clumps = 0;
+    double clumps = 0;
     for (auto _ : state) {
         orv::Progress progress;
-        const auto t0 = std::chrono::steady_clock::now();
         const orv::OPCRResult r = orv::CountPatchesRepeated(
             aspect, Work(), 8, [](int rot) { return orv::OrientationClassing(8, 8, rot, false); },
             2, progress);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        flatten += r.flattenSeconds;
         clumps = r.NoClumps;
         benchmark::DoNotOptimize(r.NoClumps);
     }
     state.counters["mean_patches"] = clumps;
-    state.counters["flatten_s_per_run"] = flatten / state.iterations();
 }
 BENCHMARK(BM_OPCR8Repeats)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One repeat alone on one thread, with the flattening's share of it.
+// One repeat alone on one thread.
 void BM_OPCROneRepeat(benchmark::State& state) {
     const orv::ZField& aspect = RoughAspect();
-    double flatten = 0, total = 0;
     std::int64_t labels = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
         const orv::PatchCountResult r =
             orv::CountPatches(aspect, Work(), orv::OrientationClassing(8, 1, 1, false), 2);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        flatten += r.flattenSeconds;
         labels = r.NoLabels;
         benchmark::DoNotOptimize(r.NoClumps);
     }
     state.counters["labels"] = static_cast<double>(labels);
-    state.counters["flatten_share"] = total > 0 ? flatten / total : 0;
 }
 BENCHMARK(BM_OPCROneRepeat)->Unit(benchmark::kMillisecond)->UseRealTime();
 

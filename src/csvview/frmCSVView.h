@@ -136,13 +136,13 @@ class frmCSVView : public QWidget {
     // ---- tabbed area of the analyses ----
     QTabWidget* SSTab1 = nullptr;
     QWidget* tabTexture = nullptr;     // the analysis frames
-    QWidget* tabMultiTooth = nullptr;  // multi-tooth files (to come)
-    QWidget* tabFilters = nullptr;     // kernel filters (to come)
+    QWidget* tabMultiTooth = nullptr;  // multi-tooth files
+    QWidget* tabFilters = nullptr;     // kernel filters
 
     // frame "Orientation/slope"
     QGroupBox* fraAspectSlope = nullptr;
     QPushButton* cmdProcAspectSlope = nullptr;          // "Curr. file"
-    QPushButton* cmdProcAspectSlopeAllFiles = nullptr;  // "All files" (folder batch, to come)
+    QPushButton* cmdProcAspectSlopeAllFiles = nullptr;  // "All files" (folder batch)
     QRadioButton* optProcAspect = nullptr;              // "Orientation"
     QLineEdit* txtAspectNoCat = nullptr;                // "8"
     QCheckBox* chkUseMinSlope = nullptr;                // "Min slope"
@@ -169,7 +169,7 @@ class frmCSVView : public QWidget {
     // frame "Contour"
     QGroupBox* fraContour = nullptr;
     QPushButton* cmdProcContour = nullptr;          // "Curr. file"
-    QPushButton* cmdProcContourAllFiles = nullptr;  // "All files" (to come)
+    QPushButton* cmdProcContourAllFiles = nullptr;  // "All files"
     QRadioButton* optContourScaleZ = nullptr;       // "xy int ×"
     QLineEdit* txtContourScaleZ = nullptr;          // "2"
     QRadioButton* optContourScaleR = nullptr;       // "z range /"
@@ -184,7 +184,7 @@ class frmCSVView : public QWidget {
     // frame "Statistics"
     QGroupBox* fraSAVolStats = nullptr;
     QPushButton* cmdCalcSAVolStats = nullptr;          // "Curr. file"
-    QPushButton* cmdCalcSAVolStatsAllFiles = nullptr;  // "All files" (to come)
+    QPushButton* cmdCalcSAVolStatsAllFiles = nullptr;  // "All files"
     QCheckBox* chkSAVolSaveStats = nullptr;
     QLineEdit* txtSA = nullptr;
     QLineEdit* txtPA = nullptr;

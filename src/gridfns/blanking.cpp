@@ -11,10 +11,6 @@ const char* const kCodes[kTeethBoxes] = {"i1", "i2", "i3", "c1", "p1", "p2",
                                          "p3", "p4", "m1", "m2", "m3", "m4"};
 }  // namespace
 
-const char* ToothCode(int box) {
-    return kCodes[box];
-}
-
 const char* ToothCaption(int box) {
     return box == 3 ? "c" : kCodes[box];
 }

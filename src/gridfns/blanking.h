@@ -15,12 +15,11 @@ namespace orv {
 // ---- teeth
 
 inline constexpr int kTeethBoxes = 12;
-// The code that enters file names for teeth box 0 to 11, from the front of the jaw to the
-// back: "i1" "i2" "i3" "c1" "p1" ... "p4" "m1" ... "m4" (the box captioned "c" gives "c1").
-const char* ToothCode(int box);
-// The box captions: as the codes but "c" for box 3.
+// The box captions of teeth box 0 to 11, from the front of the jaw to the back:
+// "i1" "i2" "i3" "c" "p1" ... "p4" "m1" ... "m4".
 const char* ToothCaption(int box);
-// Codes of the ticked boxes in box order.
+// The codes that enter file names for the ticked boxes, in box order: as the captions but
+// "c1" for the box captioned "c".
 std::vector<std::string> TickedToothCodes(const std::array<bool, kTeethBoxes>& ticked);
 
 struct GridBox {

@@ -213,39 +213,4 @@ void WarmUpRandom(int dayOfMonth, int minute, int second) {
         Rnd();
 }
 
-// ---- Bubble sort --------------------------------------------------------------
-
-namespace {
-template <typename T>
-bool CopyIf(const std::any& values, std::vector<double>& out) {
-    if (const auto* p = std::any_cast<std::vector<T>>(&values)) {
-        out.assign(p->begin(), p->end());
-        return true;
-    }
-    return false;
-}
-}  // namespace
-
-std::optional<std::vector<double>> BubbleSortCopy(const std::any& values) {
-    std::vector<double> a;
-    if (!CopyIf<double>(values, a) && !CopyIf<float>(values, a) && !CopyIf<int>(values, a) &&
-        !CopyIf<long>(values, a) && !CopyIf<long long>(values, a))
-        return std::nullopt;
-    try {
-        bool exchanged = true;
-        while (exchanged) {
-            exchanged = false;
-            for (size_t j = a.size() >= 2 ? a.size() - 1 : 0; j-- > 0;) {
-                if (a[j + 1] < a[j]) {
-                    std::swap(a[j], a[j + 1]);
-                    exchanged = true;
-                }
-            }
-        }
-    } catch (...) {
-        return std::nullopt;
-    }
-    return a;
-}
-
 }  // namespace orv

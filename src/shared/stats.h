@@ -1,6 +1,5 @@
 #pragma once
 // Descriptive statistics, sorts and the histogram used by the texture analyses.
-#include <any>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -56,10 +55,6 @@ void QuickSortVar(std::vector<double>& a, int first, int last);
 // The same sort on keys; every exchange of two keys is made on `other` too.
 template <typename T>
 void QuickSortPaired(std::vector<double>& keys, std::vector<T>& other, int first, int last);
-
-// A sorted copy of the whole vector, element 0 included (stable bubble sort), or nullopt where the original gave 0: `values`
-// holds no std::vector of double, float, int, long or long long.
-std::optional<std::vector<double>> BubbleSortCopy(const std::any& values);
 
 }  // namespace orv
 

@@ -1,7 +1,6 @@
 #include "texture/patch_count.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 
@@ -190,7 +189,7 @@ void FlattenEquiv(std::vector<std::int32_t>& equiv) {
 
 void EquivalenceSweep(int sweep, int nx, int ny, const std::vector<std::int32_t>& cls,
                       const std::vector<std::int32_t>& in, std::vector<std::int32_t>& out,
-                      std::vector<std::int32_t>& equiv, double* flattenSeconds) {
+                      std::vector<std::int32_t>& equiv) {
     const std::int32_t* c = cls.data();
     const std::int32_t* lab = in.data();
     std::int32_t* eq = equiv.data();
@@ -220,11 +219,7 @@ void EquivalenceSweep(int sweep, int nx, int ny, const std::vector<std::int32_t>
             throw std::invalid_argument("EquivalenceSweep: sweep must be 1 to 4");
     }
     // 2. Flattening.
-    const auto t0 = std::chrono::steady_clock::now();
     FlattenEquiv(equiv);
-    if (flattenSeconds)
-        *flattenSeconds +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     // 3. FixEquiv.
     FixEquiv(in, out, equiv);
 }
@@ -248,8 +243,7 @@ PatchCountResult CountPatches(const ZField& values, const XYZMatrix& work,
     r.NoLabels = FirstLabelPass(nx, ny, cls, lab[0]);
     std::vector<std::int32_t> equiv(static_cast<std::size_t>(r.NoLabels) + 1, 0);
     for (int sweep = 1; sweep <= 4; ++sweep)
-        EquivalenceSweep(sweep, nx, ny, cls, lab[sweep - 1], lab[sweep], equiv,
-                         &r.flattenSeconds);
+        EquivalenceSweep(sweep, nx, ny, cls, lab[sweep - 1], lab[sweep], equiv);
     const std::vector<std::int32_t>& final = lab[4];
 
     // Patch sizes and the minimum size.
@@ -342,7 +336,6 @@ OPCRResult CountPatchesRepeated(const ZField& values, const XYZMatrix& work, int
         out.Q1 += r.Sizes.Sample1Q;
         out.Q3 += r.Sizes.Sample3Q;
         out.Diversity += r.PatchDiversityClump;
-        out.flattenSeconds += r.flattenSeconds;
     }
     for (double* v : {&out.NoClumps, &out.Mean, &out.SD, &out.Min, &out.Max, &out.Med, &out.Q1,
                       &out.Q3, &out.Diversity})

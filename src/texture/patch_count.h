@@ -73,7 +73,6 @@ struct PatchCountResult {
     SampleStats Sizes;
     std::int64_t TotalPixels = 0;       // non-empty interior cells of the work matrix
     double PatchDiversityClump = 0;     // 1 / sum p^2 over the patches; 0 under 2 patches
-    double flattenSeconds = 0;          // time spent flattening (for the benchmark)
 };
 
 // The whole count of one repeat on `values` (a result field, x and y not read).
@@ -96,7 +95,7 @@ std::int64_t FirstLabelPass(int nx, int ny, const std::vector<std::int32_t>& cls
 // link) carries over from one sweep to the next.
 void EquivalenceSweep(int sweep, int nx, int ny, const std::vector<std::int32_t>& cls,
                       const std::vector<std::int32_t>& in, std::vector<std::int32_t>& out,
-                      std::vector<std::int32_t>& equiv, double* flattenSeconds = nullptr);
+                      std::vector<std::int32_t>& equiv);
 // The flattening of the equivalence table: for t = NoLabels down to 1, with p = equiv[t]
 // and g = equiv[p] both nonzero, every entry whose value is p becomes g.
 void FlattenEquiv(std::vector<std::int32_t>& equiv);
@@ -112,7 +111,6 @@ struct OPCRResult {
     double NoClumps = 0, Mean = 0, SD = 0, Min = 0, Max = 0, Med = 0, Q1 = 0, Q3 = 0,
            Diversity = 0;
     int repeats = 1;
-    double flattenSeconds = 0;  // summed over the repeats
 };
 // Runs `repeats` counts, repeat r classed by classingFor(r); repeats run side by side,
 // the sums are taken in repeat order. Reports one step per repeat to `progress`.

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <any>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -407,33 +406,6 @@ TEST(BuildHistogram, RejectsAWidthThatMakesNoBins) {
     EXPECT_THROW(orv::BuildHistogram(v, 0, 0, std::nan(""), 0, 90), std::invalid_argument);
     EXPECT_THROW(orv::BuildHistogram(v, 0, 0, 1e-12, 0, 90), std::invalid_argument);
     EXPECT_THROW(orv::BuildHistogram(v, 0, 1, 10, 0, 90), std::out_of_range);
-}
-
-TEST(BubbleSortCopy, SortedCopyOrNothing) {
-    std::vector<double> v = {2, 1, 2};
-    auto r = orv::BubbleSortCopy(std::any(v));
-    ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(*r, (std::vector<double>{1, 2, 2}));
-    EXPECT_EQ(v, (std::vector<double>{2, 1, 2}));
-
-    auto ints = orv::BubbleSortCopy(std::any(std::vector<int>{5, 3, 9, 1}));
-    ASSERT_TRUE(ints.has_value());
-    EXPECT_EQ(*ints, (std::vector<double>{1, 3, 5, 9}));
-
-    EXPECT_FALSE(orv::BubbleSortCopy(std::any(5.0)).has_value());
-    EXPECT_FALSE(orv::BubbleSortCopy(std::any()).has_value());
-    EXPECT_FALSE(orv::BubbleSortCopy(std::any(std::string("1,2"))).has_value());
-    EXPECT_TRUE(orv::BubbleSortCopy(std::any(std::vector<double>{}))->empty());
-}
-
-TEST(BubbleSortCopy, NeverPumpsEvents) {
-    int pumps = 0;
-    orv::SetEventPump([&] { ++pumps; });
-    auto r = orv::BubbleSortCopy(std::any(std::vector<double>{3, 2, 1}));
-    orv::SetEventPump({});
-    ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(*r, (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(pumps, 0) << "shared code leaves the event loop to the window that runs it";
 }
 
 TEST(Random, WarmUpCountFollowsTheClock) {
