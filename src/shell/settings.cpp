@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <fstream>
 
 #include "platform/core/errors.h"
@@ -15,21 +16,65 @@ namespace {
 // A folder name or a version keyword; far longer is not a settings file.
 constexpr std::size_t kMaxSettingsLine = 65536;
 
+constexpr const char* kSettingsName = "Orvel.ini";
+
 std::filesystem::path& TestPath() {
     static std::filesystem::path p;
     return p;
 }
 
+std::filesystem::path& TestProgramFolder() {
+    static std::filesystem::path p;
+    return p;
+}
+
+std::filesystem::path LocalPath(const QString& q) {
+    return std::filesystem::path(q.toStdString());
+}
+
+// The test's file for `name`: the settings file itself, or one beside it.
+std::filesystem::path TestFile(const std::string& name) {
+    return name == kSettingsName ? TestPath() : TestPath().parent_path() / name;
+}
+
+std::filesystem::path ConfigFile(const std::string& name) {
+    return LocalPath(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)) / name;
+}
+
+std::filesystem::path ProgramFile(const std::string& name) {
+    const std::filesystem::path dir = TestProgramFolder().empty()
+                                          ? LocalPath(QCoreApplication::applicationDirPath())
+                                          : TestProgramFolder();
+    return dir / name;
+}
+
 }  // namespace
 
+std::filesystem::path SettingsFilePath(const std::string& name) {
+    if (!TestPath().empty()) return TestFile(name);
+    const std::filesystem::path config = ConfigFile(name);
+    std::error_code ec;
+    if (std::filesystem::exists(config, ec)) return config;
+    const std::filesystem::path beside = ProgramFile(name);
+    if (std::filesystem::exists(beside, ec)) return beside;
+    return config;
+}
+
 std::filesystem::path SettingsPath() {
-    if (!TestPath().empty()) return TestPath();
-    const QString dir = QCoreApplication::applicationDirPath();
-    return std::filesystem::path(dir.toStdString()) / "Orvel.ini";
+    return SettingsFilePath(kSettingsName);
+}
+
+std::filesystem::path SettingsWritePath(const std::string& name) {
+    if (!TestPath().empty()) return TestFile(name);
+    return ConfigFile(name);
 }
 
 void SetSettingsPathForTests(const std::filesystem::path& path) {
     TestPath() = path;
+}
+
+void SetProgramFolderForTests(const std::filesystem::path& folder) {
+    TestProgramFolder() = folder;
 }
 
 SettingsLines ReadSettingsLines() {
@@ -46,8 +91,11 @@ SettingsLines ReadSettingsLines() {
 }
 
 void WriteSettingsLines(const std::string& line1, const std::optional<std::string>& line2) {
-    const std::string path = SettingsPath().string();
+    const std::filesystem::path target = SettingsWritePath();
+    const std::string path = target.string();
     try {
+        // The configuration folder does not exist before the first setting is saved.
+        if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path());
         AtomicFile file(path);
         {
             std::ofstream out(file.TempPath(), std::ios::binary | std::ios::trunc);
@@ -59,7 +107,7 @@ void WriteSettingsLines(const std::string& line1, const std::optional<std::strin
         file.Commit();
     } catch (const std::exception&) {
         throw UserError("The settings file " + path +
-                        " could not be written. Check that the program's folder is writable.");
+                        " could not be written. Check that its folder can be written to.");
     }
 }
 

@@ -1,7 +1,13 @@
 #pragma once
-// The settings file "Orvel.ini" in the program's folder: line 1 the default data
-// directory, line 2 the engine version keyword ("SurferV6" or "SurferV8"). Lines end
-// with CR LF. Line 1 is kept byte for byte whenever the file is rewritten.
+// The settings file "Orvel.ini": line 1 the default data directory, line 2 the engine
+// version keyword ("SurferV6" or "SurferV8"). Lines end with CR LF. Line 1 is kept byte
+// for byte whenever the file is rewritten.
+//
+// It lives in the user's configuration folder (QStandardPaths' AppConfigLocation, on
+// Linux ~/.config/<program>), so that an installed program can write it and each user
+// keeps their own. A file beside the program is still read while the configuration
+// folder has none (a copy carried over from an older installation); the first change
+// of a setting then writes the configuration folder's file.
 //
 // A missing or short file is no error: the default directory is then the user's home
 // folder and the version stays as the main window was made ("Surfer8"); the file is
@@ -12,11 +18,19 @@
 
 namespace orv {
 
-// Where the settings file lives: the program's folder, unless a test has moved it.
+// The settings file read now: the configuration folder's, else the one beside the
+// program when there is one, else (none yet) the configuration folder's.
 std::filesystem::path SettingsPath();
-// Tests point the settings file at a temporary folder; an empty path restores the
-// program's folder.
+// The same rule for another settings file of the program ("OrvelMultiTooth.ini").
+std::filesystem::path SettingsFilePath(const std::string& name);
+// Where a changed settings file is written: always the configuration folder.
+std::filesystem::path SettingsWritePath(const std::string& name = "Orvel.ini");
+
+// Tests point the settings file at a temporary file (the program's other settings files
+// beside it); an empty path restores the usual places.
 void SetSettingsPathForTests(const std::filesystem::path& path);
+// Tests stand a temporary folder in for the program's own folder; empty restores it.
+void SetProgramFolderForTests(const std::filesystem::path& folder);
 
 // The two lines as they stand in the file; a line the file does not have is empty, and
 // so are both when there is no file yet. A settings file that cannot be read as one (a

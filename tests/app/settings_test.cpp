@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardPaths>
 
 #include "shell/frmDefDir.h"
 #include "app/frmStartup.h"
@@ -116,8 +117,9 @@ TEST_F(SettingsFile, MissingOrShortFileStartsWithSurfer8AndTheHomeFolder) {
 }
 
 TEST_F(SettingsFile, UnwritableSettingsFileIsReportedAndTheMenuStillFollowsTheChoice) {
-    // A settings path inside a folder that does not exist cannot be written.
-    SetSettingsPathForTests(tmp.path() / "missing" / "Orvel.ini");
+    // A settings path under a plain file cannot be written (no folder can be made there).
+    tmp.write("plain", "");
+    SetSettingsPathForTests(tmp.path() / "plain" / "Orvel.ini");
     frmStartup w;
     ScriptedMsgBox box;
     box.Expect("could not be written");
@@ -205,6 +207,78 @@ TEST_F(SettingsFile, DialogDirMovesToTheStoredFolderOrRefusesAMissingOne) {
     dlg.DirC_Click();
     EXPECT_EQ(dlg.Dir1->Path().toStdString(), teeth);
     EXPECT_EQ(dlg.lblDefDir->text().toStdString(), teeth);
+}
+
+// Where the settings live when no test moves them: the user's configuration folder (here
+// a temporary one through XDG_CONFIG_HOME), and a copy beside the program (a temporary
+// stand-in folder) read while the configuration folder has none.
+class SettingsPlaces : public SettingsFile {
+  protected:
+    void SetUp() override {
+        SettingsFile::SetUp();
+        savedXdg_ = qgetenv("XDG_CONFIG_HOME");
+        hadXdg_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((tmp.path() / "config").string()));
+        std::filesystem::create_directories(program);
+        SetProgramFolderForTests(program);
+        SetSettingsPathForTests({});
+        config = std::filesystem::path(
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString());
+    }
+    void TearDown() override {
+        SetProgramFolderForTests({});
+        if (hadXdg_)
+            qputenv("XDG_CONFIG_HOME", savedXdg_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        SettingsFile::TearDown();
+    }
+    std::filesystem::path program = tmp.path() / "program";
+    std::filesystem::path config;
+
+  private:
+    QByteArray savedXdg_;
+    bool hadXdg_ = false;
+};
+
+TEST_F(SettingsPlaces, ChangesGoToTheConfigurationFolderAndABesideCopyIsReadUntilThen) {
+    // Never the user's real configuration.
+    ASSERT_EQ(config.string().rfind((tmp.path() / "config").string(), 0), 0u) << config;
+
+    // Nothing anywhere: the home folder, and the first change makes the folder and file.
+    {
+        frmStartup w;
+        EXPECT_EQ(DefaultDir(), HomeFolder());
+        w.mnuSurf6->trigger();
+    }
+    EXPECT_EQ(tmp.read((config / "Orvel.ini").string()), HomeFolder() + "\r\nSurferV6\r\n");
+    EXPECT_FALSE(std::filesystem::exists(program / "Orvel.ini"));
+
+    // A file beside the program only: read; a change writes the configuration folder's
+    // file (line 1 kept), the program's copy stays as it was.
+    std::filesystem::remove_all(config);
+    tmp.write("program/Orvel.ini", kOddLine1 + "\r\nSurferV6\r\n");
+    {
+        frmStartup w;
+        EXPECT_TRUE(w.mnuSurf6->isChecked());
+        EXPECT_EQ(DefaultDir(), kOddLine1);
+        w.mnuSurf8->trigger();
+    }
+    EXPECT_EQ(tmp.read((config / "Orvel.ini").string()), kOddLine1 + "\r\nSurferV8\r\n");
+    EXPECT_EQ(tmp.read("program/Orvel.ini"), kOddLine1 + "\r\nSurferV6\r\n");
+
+    // Both: the configuration folder's wins.
+    {
+        frmStartup w;
+        EXPECT_TRUE(w.mnuSurf8->isChecked());
+    }
+    EXPECT_EQ(SettingsPath(), config / "Orvel.ini");
+
+    // The multi-tooth export folder's settings follow the same rule.
+    tmp.write("program/OrvelMultiTooth.ini", "/exports\r\n");
+    EXPECT_EQ(SettingsFilePath("OrvelMultiTooth.ini"), program / "OrvelMultiTooth.ini");
+    tmp.write((config / "OrvelMultiTooth.ini").string(), "/exports\r\n");
+    EXPECT_EQ(SettingsFilePath("OrvelMultiTooth.ini"), config / "OrvelMultiTooth.ini");
 }
 
 // A device where the settings file belongs is refused naming it, not read without end.
