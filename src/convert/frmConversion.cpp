@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <atomic>
+#include <exception>
 #include <filesystem>
 
 #include "convert/autointervals.h"
@@ -23,6 +24,7 @@
 #include "engine/automation/registry.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
+#include "platform/core/events.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/progress.h"
 #include "platform/progressbar.h"
@@ -354,9 +356,11 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     cmdExit = MakeButton(this, "cmdExit", "Exit");
     txtProgress = MakeLabel(this, "txtProgress");
     txtCurrentFilename = MakeLabel(this, "txtCurrentFilename");
+    stepStatus = new StepStatus(this);
 
-    // Arrangement: the picker and the types on the left, the list on the right, the
-    // tabs below, then plot options, buttons and progress.
+    // Arrangement, low enough for a laptop screen: the picker, the types, the list and
+    // the plot options on the left; the tabs, the output name, the buttons and the
+    // progress on the right.
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(lblInputName);
     nameRow->addWidget(Text1, 1);
@@ -370,19 +374,24 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     lists->addWidget(cmbFromFileType, 2, 1);
     lists->addWidget(new QLabel("To file type:"), 3, 0);
     lists->addWidget(cmbToFileType, 3, 1);
-    auto* listCol = new QVBoxLayout;
-    listCol->addWidget(cmdAddFilename);
-    listCol->addWidget(cmdAddAllFilenames);
+    lists->setRowStretch(0, 1);
+    auto* listButtons = new QGridLayout;
+    listButtons->addWidget(cmdAddFilename, 0, 0);
+    listButtons->addWidget(cmdAddAllFilenames, 0, 1);
+    listButtons->addWidget(cmdClearFilenames, 0, 2);
     auto* nf = new QHBoxLayout;
     nf->addWidget(new QLabel("No. files"));
     nf->addWidget(txtNoFiles);
-    listCol->addLayout(nf);
-    listCol->addWidget(cmdClearFilenames);
-    listCol->addWidget(chkStartSurfer);
-    listCol->addStretch();
-    auto* upper = new QHBoxLayout;
-    upper->addLayout(lists, 3);
-    upper->addLayout(listCol, 1);
+    nf->addStretch();
+    listButtons->addLayout(nf, 1, 0);
+    listButtons->addWidget(chkStartSurfer, 1, 1, 1, 2);
+    auto* left = new QVBoxLayout;
+    left->addLayout(nameRow);
+    left->addWidget(txtPath);
+    left->addLayout(lists, 1);
+    left->addLayout(listButtons);
+    left->addWidget(Frame3);
+
     auto* outName = new QHBoxLayout;
     outName->addWidget(chkAddOutText);
     outName->addWidget(txtAddOutText);
@@ -394,16 +403,18 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     progress->addWidget(txtProgress);
     progress->addWidget(new QLabel("Current filename"));
     progress->addWidget(txtCurrentFilename, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(t, 1);
+    right->addLayout(outName);
+    right->addLayout(progress);
+    right->addWidget(stepStatus);
 
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(right, 1);
     auto* root = new QVBoxLayout(this);
     root->addWidget(lblBanner);
-    root->addLayout(nameRow);
-    root->addWidget(txtPath);
-    root->addLayout(upper, 1);
-    root->addWidget(t);
-    root->addWidget(Frame3);
-    root->addLayout(outName);
-    root->addLayout(progress);
+    root->addLayout(body, 1);
 
     picker->OpenOn(QDir::currentPath());
 
@@ -665,10 +676,27 @@ void frmConversion::cmdConvert_Click() {
         MsgBox("Choose From and To file types", MsgButtons::OK, "File type");
         return;
     }
+    stepStatus->Clear();
+    // The list is emptied whatever the outcome. A run that ends early (an error, or Esc)
+    // leaves no "Progress" of a file it did not finish; a stop says where it stopped.
     struct Clear {
         frmConversion* w;
-        ~Clear() { w->cmdClearFilenames_Click(); }
-    } clearAfterwards{this};  // the list is emptied whatever the outcome
+        int uncaught = std::uncaught_exceptions();
+        ~Clear() {
+            if (std::uncaught_exceptions() > uncaught) {
+                if (AbortRequested()) {
+                    const int done = w->FileIndex - 1;
+                    w->stepStatus->Say(StoppedLine(
+                        "Convert", done <= 0 ? QString()
+                        : done == 1 ? QString("the conversion of file 1")
+                                    : QString("the conversions of files 1 to %1").arg(done)));
+                }
+                w->txtProgress->clear();
+                w->txtCurrentFilename->clear();
+            }
+            w->cmdClearFilenames_Click();
+        }
+    } clearAfterwards{this};
     TempNames().clear();
     try {
         Dispatch(from, to);

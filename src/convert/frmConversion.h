@@ -22,6 +22,7 @@ class QTabWidget;
 namespace orv {
 
 class FilePicker;
+class StepStatus;
 
 class frmConversion : public QWidget {
     Q_OBJECT
@@ -204,6 +205,7 @@ class frmConversion : public QWidget {
     QPushButton* cmdExit;
     QLabel* txtProgress;
     QLabel* txtCurrentFilename;
+    StepStatus* stepStatus;  // how a stopped conversion ended
 
     // Window state. The conversion list: entry i (from 1) of each list is File(i).
     struct ListedFile {

@@ -613,6 +613,9 @@ void frmCSVView::ClearResults() {
     for (QLineEdit* t : {txtSA, txtPA, txtRI, txtVol, txtSAVolRat})
         t->clear();
     lblShannonInfo->clear();
+    // The patch count and the multi-tooth steps' report were of the file read before.
+    for (QLabel* l : {lblNoClumps, lblPDClumped, lblMultiStatus})
+        l->clear();
     for (QLabel* l : {lblX_D, lblY_D, lblZ_D, lblXR_D, lblYR_D, lblZR_D, lblX_W, lblY_W, lblZ_W,
                       lblXR_W, lblYR_W, lblZR_W, lblX_P, lblY_P, lblZ_P, lblXR_P, lblYR_P, lblZR_P})
         l->clear();

@@ -82,9 +82,22 @@ bool IsWhole(double v) {
     return std::isfinite(v) && v == std::floor(v);
 }
 
-// The settings file of the multi-tooth export folder, beside the program's settings.
+// The eleven parameter boxes describe `tooth`.
+void ShowToothParams(const std::array<QLineEdit*, 12>& boxes, const Tooth& tooth) {
+    for (int k = 1; k <= 11; ++k)
+        boxes[static_cast<std::size_t>(k)]->setText(QStr(FormatGeneral(tooth.params[k])));
+}
+
+// No tooth is shown: its number and parameter boxes are empty.
+void ClearToothShown(frmCSVView& w) {
+    w.txtCurrTooth->clear();
+    for (int k = 1; k <= 11; ++k)
+        w.txtParam[static_cast<std::size_t>(k)]->clear();
+}
+
+// The settings file of the multi-tooth export folder, found as the program's settings.
 std::filesystem::path ExportDirSettingsPath() {
-    return SettingsPath().parent_path() / "OrvelMultiTooth.ini";
+    return SettingsFilePath("OrvelMultiTooth.ini");
 }
 
 }  // namespace
@@ -559,6 +572,9 @@ void frmCSVView::cmdReadMultiCSV_Click() {
         const ToothFileCount count = CountToothFile(path, progress);
         CSVFile = NamesOfCSVFile(dir, name);
         NoTeeth = count.NoTeeth();
+        // Nothing shown of the file read before stays: its tooth, its figures, its counts.
+        ClearResults();
+        ClearToothShown(*this);
         if (count.lines == 0) {
             MultiTeeth = MultiToothStore{};
             NoTeeth = 0;
@@ -575,6 +591,8 @@ void frmCSVView::cmdReadMultiCSV_Click() {
             }
             SplitToothFile(path, CSVFile.Dir, CSVFile.Base, static_cast<std::int64_t>(maxTeeth),
                            progress);
+            // The pieces are written beside the file: the list shows them.
+            File1->Refresh();
             busy.Restore();
             MsgBox("File split - use split files for viewing.", MsgButtons::OK);
             return;
@@ -654,8 +672,7 @@ void frmCSVView::cmdViewMultiCSV_Click() {
             CurrTooth = static_cast<int>(t);
             txtCurrTooth->setText(QString::number(t));
             const Tooth& tooth = MultiTeeth.teeth[static_cast<std::size_t>(t - 1)];
-            for (int k = 1; k <= 11; ++k)
-                txtParam[k]->setText(QStr(FormatGeneral(tooth.params[k])));
+            ShowToothParams(txtParam, tooth);
             if (tooth.gridded) {
                 CopyMultiCSVtoCSV();
                 cmdViewCSV_Click();
@@ -955,6 +972,8 @@ void frmCSVView::cmdCSSort_Click() {
             const QSignalBlocker block(sldToothNo);
             sldToothNo->setValue(1);
         }
+        // The boxes describe the tooth now shown, the first of the new order.
+        if (n > 0) ShowToothParams(txtParam, MultiTeeth.teeth[0]);
         if (n > 0 && MultiTeeth.teeth[0].gridded) {
             CopyMultiCSVtoCSV();
             cmdViewCSV_Click();

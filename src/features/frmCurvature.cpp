@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "features/crests.h"
+#include "platform/progressbar.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 
@@ -43,6 +44,7 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
     Command15 = MakeButton(fraOccAngle, "Command15", "Curvature");
     Label12 = MakeLabel(fraOccAngle, "Label12");
     Command8 = MakeButton(tabSmooth, "Command8", "Exit");
+    stepStatus = new StepStatus(tabSmooth);
 
     auto* m = new QVBoxLayout(fraMethod);
     m->addWidget(optSmAverage);
@@ -69,6 +71,7 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
     opts0->addWidget(fraAllAngles, r++, 0, 1, 2);
     opts0->addWidget(fraOccAngle, r++, 0, 1, 2);
     opts0->addWidget(Command8, r++, 0, 1, 2);
+    opts0->addWidget(stepStatus, r++, 0, 1, 2);
     opts0->setRowStretch(r, 1);
     auto* t0 = new QHBoxLayout(tabSmooth);
     t0->addLayout(picker1->MakeLayout(), 1);

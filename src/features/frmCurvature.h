@@ -22,6 +22,7 @@ class QTabWidget;
 namespace orv {
 
 class FilePicker;
+class StepStatus;
 
 class frmCurvature : public QWidget {
     Q_OBJECT
@@ -132,6 +133,9 @@ class frmCurvature : public QWidget {
     QPushButton* Command13;
     QPushButton* Command14;
 
+    // Progress of the long steps of tab 0, and how a stopped one ended.
+    StepStatus* stepStatus;
+
     // Window state (empty until a step sets it).
     SurferRef SurferApp;
     std::string GridStem, GridBase, SourceGrid, TopoGrid, CurvGrid, SmoothTag;
@@ -141,6 +145,8 @@ class frmCurvature : public QWidget {
     double CurvMin = 0, CurvMax = 0;
 
   private:
+    // Both file lists re-read their folders, so that the grids a step wrote appear.
+    void ShowNewGrids();
     void AttachIfNeeded();
     void NeedGrids(const char* step, bool curvature) const;
     void PlotContour(const std::string& grid, bool newDocument, bool scaleBarAndLabel);

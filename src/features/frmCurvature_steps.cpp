@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <cmath>
+#include <optional>
 
 #include "engine/automation/application.h"
 #include "engine/automation/plotobjects.h"
@@ -37,6 +38,11 @@ const char* kStage1 =
     "Smoothing\" (tab \"1a. Smooth and curvature\") or \"Input smoothed topo grid";
 
 }  // namespace
+
+void frmCurvature::ShowNewGrids() {
+    File1->Refresh();
+    File3->Refresh();
+}
 
 void frmCurvature::AttachIfNeeded() {
     if (!SurferApp || !SurferApp->Running()) SurferApp = AttachSurfer(false);
@@ -107,6 +113,11 @@ void frmCurvature::Smooth() {
         throw UserError("No. of times to smooth must be a whole number from 0 to 1000.");
     const int p = static_cast<int>(*passes);
     RequireNameText(passesText, "No. of times to smooth");
+    // Whichever way the step ends, the lists show what it wrote.
+    struct Lists {
+        frmCurvature* w;
+        ~Lists() { w->ShowNewGrids(); }
+    } lists{this};
     if (p == 0) {
         SmoothTag = "sm0";
         CopyReplacing(SourceGrid, GridStem + "sm0.grd");
@@ -123,6 +134,7 @@ void frmCurvature::Smooth() {
     SmoothTag = CurvSmoothTag(optSmGauss->isChecked(), nText, wText, passesText);
     const std::string out = GridStem + SmoothTag + ".grd";
     engine::Application& app = *SurferApp;
+    StepFeedback progress(stepStatus, "Smoothing");
     if (SurferIsV6()) {
         // The passes' grids in a folder of this step's own: beside the grid, "t1sm0.grd"
         // could be a researcher's unsmoothed copy.
@@ -130,10 +142,10 @@ void frmCurvature::Smooth() {
         auto pass = [&](int i) { return scratch.File("sm" + std::to_string(i) + ".grd"); };
         CopyReplacing(SourceGrid, pass(0));
         const double h = (n - 1) / 2;
-        ProgressBarFeedback progress(nullptr);
         for (int i = 1; i <= p; ++i) {
+            ProgressPart part(&progress, (i - 1.0) / p, static_cast<double>(i) / p);
+            engine::Application::ProgressScope scope(app, &part);
             CallGridMatrixSmooth(app, pass(i - 1), w, h, pass(i));
-            progress.Report(i, p);
             progress.ThrowIfCancelled();
         }
         CopyReplacing(pass(p), out);
@@ -141,6 +153,7 @@ void frmCurvature::Smooth() {
         return;
     }
     const int k = static_cast<int>(n);
+    engine::Application::ProgressScope scope(app, &progress);
     if (optSmGauss->isChecked()) {
         CallGridFilter(app, {.InGrid = SourceGrid,
                              .Filter = 4,
@@ -174,15 +187,27 @@ void frmCurvature::Curve() {
     AttachIfNeeded();
     engine::Application& app = *SurferApp;
     PrivateTempFolder scratch;
-    // Two engine calls a direction: on a large grid this takes a while, so the windows
-    // keep repainting and Esc stops it (the scratch folder goes with it).
-    ProgressBarFeedback progress(nullptr);
+    // Two engine calls a direction: on a large grid this takes a while, so the window
+    // shows each call's progress, keeps repainting and Esc stops it (the scratch folder
+    // goes with it).
+    StepFeedback progress(stepStatus, "Curvature");
     const int calls = 2 * steps.K + 1;
     int done = 0;
-    auto next = [&] {
-        progress.Report(++done, calls);
-        progress.ThrowIfCancelled();
+    // The engine call about to run reports into its share of the bar.
+    std::optional<ProgressPart> part;
+    std::optional<engine::Application::ProgressScope> scope;
+    auto into = [&] {
+        scope.reset();
+        part.emplace(&progress, static_cast<double>(done) / calls,
+                     static_cast<double>(done + 1) / calls);
+        scope.emplace(app, &*part);
     };
+    auto next = [&] {
+        ++done;
+        progress.ThrowIfCancelled();
+        into();
+    };
+    into();
     auto direction = [&](int a) { return scratch.File(std::to_string(a) + ".grd"); };
     auto maximum = [&](int c) { return scratch.File("m" + std::to_string(c) + ".grd"); };
     for (int a = 0; a <= steps.K; ++a) {
@@ -199,9 +224,11 @@ void frmCurvature::Curve() {
         max(direction(c + 1), maximum(c - 1), maximum(c));
         next();
     }
+    scope.reset();
     const std::string result = GridStem + SmoothTag + "_curv" + FormatGeneral(steps.d) + ".grd";
     CopyReplacing(maximum(steps.K - 1), result);
     CurvGrid = result;
+    ShowNewGrids();
     PlotContour(CurvGrid, false, true);
 }
 
@@ -218,6 +245,7 @@ void frmCurvature::CurveOVAngle() {
     const std::string out = GridStem + "curvOV" + a.text + ".grd";
     CallGridCurvature(app, TopoGrid, a.theta, out);
     CurvGrid = out;
+    ShowNewGrids();
     PlotContour(CurvGrid, true, false);
     Label12->setText(QStr(a.text) + QString::fromUtf8("\u00b0"));
 }

@@ -17,6 +17,7 @@
 #include "features/featuresteps.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
+#include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "surfer/digitise.h"
@@ -78,6 +79,7 @@ frmCuspVol::frmCuspVol(QWidget* parent) : QWidget(parent) {
     Check1 = MakeCheck(this, "Check1", "Erase temp grids", true);
     Command1 = MakeButton(this, "Command1", "Next cusp");
     cmdExit = MakeButton(this, "cmdExit", "Exit");
+    stepStatus = new StepStatus(this);
 
     auto* g = new QGridLayout;
     int r = 0;
@@ -117,6 +119,7 @@ frmCuspVol::frmCuspVol(QWidget* parent) : QWidget(parent) {
     g->addWidget(Check1, r++, 0, 1, 2);
     g->addWidget(Command1, r, 0);
     g->addWidget(cmdExit, r++, 1);
+    g->addWidget(stepStatus, r++, 0, 1, 3);
     g->setRowStretch(r, 1);
 
     auto* left = new QVBoxLayout;
@@ -142,15 +145,25 @@ void frmCuspVol::Form_Load() {
     picker->MoveTo(QCoreApplication::applicationDirPath());
 }
 
+namespace {
+
+// The name of a file without its folder, as a status line names it.
+std::string FileNameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+}  // namespace
+
 void frmCuspVol::Input_Top() {
     BusyCursor busy;
     const std::string name = Str(Text7->text());
     if (name == "*.grd" || name.empty()) throw UserError("Please choose grid filename");
     RequireNameText(name, "The grid file name");
     CuspDir = DirWithSep(Str(Label1->text()));
-    // A cusp blanked on the last grid is not one of this grid.
+    // A cusp blanked on the last grid is not one of this grid, nor are its figures.
     BlankedGrid.clear();
     HeightGrid.clear();
+    ClearResults();
     CuspStem = CuspDir + BaseLessExt4(name);
     CuspTopoGrid = CuspDir + name;
     if (chkInputTLFile->isChecked()) {
@@ -213,29 +226,46 @@ void frmCuspVol::Blank_Grid() {
             "Input topo grid",
             "with \"Read plane file automat.\" ticked, or \"Input plane grid\", so that the "
             "cusp's heights are measured above the basal plane."));
+    // The last cusp's figures go as this run starts: a stop or a failure leaves none.
+    ClearResults();
     const std::string points = CuspStem + CuspCode + "points.dat";
     if (!DigitisePromptAndCopy("Use 'Digitise' to outline cusp.", DigitFileName(), CuspDir, points,
                                CuspTopoGrid))
         return;
+    BlankAndMeasure(points);
+    if (chkAutoCalc->isChecked()) {
+        Calculate();
+        Command11->setFocus();
+    }
+}
+
+void frmCuspVol::BlankAndMeasure(const std::string& points) {
+    StepFeedback progress(stepStatus, "Blank and analyse grids");
     const std::string bln = CuspStem + CuspCode + "points.bln";
     WriteClosedBln(CuspDir + DigitFileName(), points, bln, "0");
+    progress.Wrote(QStr(FileNameOf(points) + ", " + FileNameOf(bln)));
     BlankedGrid.clear();
     BlankedCode = CuspCode;
     const std::string blanked = CuspStem + CuspCode + "b.grd";
     HeightGrid = CuspStem + CuspCode + "btmp.grd";
     engine::Application& app = EngineOf(CuspSurfer);
-    CallGridBlank(app, CuspTopoGrid, bln, blanked);
-    CallGridMath(app, blanked, "C=A-B", blanked, BasalPlaneGrid, HeightGrid);
+    {
+        ProgressPart part(&progress, 0.0, 0.5);
+        engine::Application::ProgressScope scope(app, &part);
+        CallGridBlank(app, CuspTopoGrid, bln, blanked);
+    }
+    progress.Wrote(QStr(FileNameOf(points) + ", " + FileNameOf(bln) + ", " + FileNameOf(blanked)));
+    {
+        ProgressPart part(&progress, 0.5, 1.0);
+        engine::Application::ProgressScope scope(app, &part);
+        CallGridMath(app, blanked, "C=A-B", blanked, BasalPlaneGrid, HeightGrid);
+    }
     const GridStats st = ReadGridGeometry(CuspSurfer, HeightGrid, kV6ZMin | kV6ZMax, true, true);
     BlankedGrid = blanked;
     Label6->setText(QStr(FormatGeneral(st.GridZMin)));
     Label8->setText(QStr(FormatGeneral(st.GridZMax)));
     Text8->setText(QStr(FormatGeneral(st.GridZMax)));
     Label12->setText("Done");
-    if (chkAutoCalc->isChecked()) {
-        Calculate();
-        Command11->setFocus();
-    }
 }
 
 void frmCuspVol::Calculate() {
@@ -253,6 +283,16 @@ void frmCuspVol::Calculate() {
     const double a = BoxNumber(PlaneSlopeA, "PlaneX (the plane formula's x slope)");
     const double b = BoxNumber(PlaneSlopeB, "PlaneY (the plane formula's y slope)");
     const int planes = static_cast<int>(CLngHalfEven(N + 1));
+    Label13->clear();
+    // Two engine members a plane: the level grid, then the volume above it.
+    StepFeedback progress(stepStatus, "Calculate");
+    int calls = 0;
+    auto member = [&](auto&& call) {
+        ProgressPart part(&progress, calls / (2.0 * planes), (calls + 1) / (2.0 * planes));
+        engine::Application::ProgressScope scope(*CuspSurfer, &part);
+        call();
+        ++calls;
+    };
     VerticalStep = CuspVerticalStep(a, b, interval);
     Label7->setText(QStr(FormatGeneral(VerticalStep)));
 
@@ -267,13 +307,17 @@ void frmCuspVol::Calculate() {
     for (int i = 1; i <= planes; ++i) {
         const std::string grid = planeDir + "Plane" + std::to_string(i) + ".grd";
         const std::string fn = PlaneLevelFunction(tip - VerticalStep * (i - 1));
-        CallGridMath(*CuspSurfer, BasalPlaneGrid, fn, BasalPlaneGrid, {}, grid);
+        member([&] { CallGridMath(*CuspSurfer, BasalPlaneGrid, fn, BasalPlaneGrid, {}, grid); });
         grids.push_back(grid);
+        if (keep) progress.Wrote(QStr("Plane1.grd to Plane" + std::to_string(i) + ".grd"));
     }
     std::string table = CuspVolTableHeader();
     const std::string report = DirWithSep(Str(work.path())) + "volume.dat";
     for (int i = 1; i <= planes; ++i) {
         const std::string& grid = grids[static_cast<size_t>(i - 1)];
+        ProgressPart part(&progress, calls / (2.0 * planes), (calls + 1) / (2.0 * planes));
+        engine::Application::ProgressScope scope(*CuspSurfer, &part);
+        ++calls;
         // The positive (cut) volume: what of the cusp rises above the plane. The net
         // figure would subtract the part of the plane lying above the cusp and go
         // negative towards the tip.
@@ -300,10 +344,16 @@ void frmCuspVol::Text5_Change() {
 }
 
 void frmCuspVol::Next_Cusp() {
-    for (QLabel* l : {Label6, Label8, Label12, Label13, Label14})
+    ClearResults();
+    Label14->clear();
+    CuspCode.clear();
+}
+
+void frmCuspVol::ClearResults() {
+    for (QLabel* l : {Label6, Label8, Label12, Label13})
         l->clear();
     Text8->clear();
-    CuspCode.clear();
+    stepStatus->Clear();
 }
 
 void frmCuspVol::cmdExit_Click() {

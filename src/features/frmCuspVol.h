@@ -17,6 +17,7 @@ class QPushButton;
 namespace orv {
 
 class FilePicker;
+class StepStatus;
 
 class frmCuspVol : public QWidget {
     Q_OBJECT
@@ -73,6 +74,7 @@ class frmCuspVol : public QWidget {
     QCheckBox* Check1;
     QPushButton* Command1;
     QPushButton* cmdExit;
+    StepStatus* stepStatus;  // progress of the long steps, and how a stopped one ended
 
     // Window state, kept until the window is unloaded.
     SurferRef CuspSurfer;
@@ -87,6 +89,13 @@ class frmCuspVol : public QWidget {
     std::string BlankedGrid, HeightGrid;
     std::string BlankedCode;  // the cusp the blanked grid was outlined for
     double VerticalStep = 0;
+
+  private:
+    // Empties the figures of the last blanking and calculation (a new grid, a new run).
+    void ClearResults();
+    // Blanks the grid outside the cusp's outline (its points file written) and measures
+    // the heights above the basal plane.
+    void BlankAndMeasure(const std::string& points);
 };
 
 }  // namespace orv

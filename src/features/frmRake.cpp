@@ -26,6 +26,7 @@
 #include "shared/textio.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
+#include "platform/progressbar.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
 
@@ -85,6 +86,7 @@ frmRake::frmRake(QWidget* parent) : QWidget(parent) {
     cmdSlice = MakeButton(this, "cmdSlice", "Find rake angle");
     cmdNextGrid = MakeButton(this, "cmdNextGrid", "Next grid");
     cmdExit = MakeButton(this, "cmdExit", "Exit");
+    stepStatus = new StepStatus(this);
 
     // Layout: description on top, the picker on the left, the steps on the right.
     auto* f1 = new QGridLayout(Frame1);
@@ -130,6 +132,7 @@ frmRake::frmRake(QWidget* parent) : QWidget(parent) {
     steps->addWidget(cmdSlice, r++, 0, 1, 2);
     steps->addWidget(cmdNextGrid, r, 0);
     steps->addWidget(cmdExit, r++, 1);
+    steps->addWidget(stepStatus, r++, 0, 1, 2);
     steps->setRowStretch(r, 1);
 
     LayOutBannerOverColumns(this, Label5, picker->MakeLayout(Label2), steps);
@@ -253,7 +256,16 @@ void frmRake::cmdDigCuspArea_Click() {
         sy = d.dy;
     }
     TransGrid = stem + "_cabtrs.grd";
-    RegridPoints(RakeSurfer, points, sx, sy, TransGrid);
+    {
+        // Gridding the turned points takes a while on a large cusp area: the progress
+        // shows here, and Esc stops it with nothing written under the grid's name.
+        StepFeedback progress(stepStatus, "Regridding the translated cusp area");
+        progress.Wrote(QStr(std::filesystem::path(points).filename().string()));
+        engine::Application::ProgressScope scope(*RakeSurfer, &progress);
+        RegridPoints(RakeSurfer, points, sx, sy, TransGrid);
+    }
+    // The new grid is in the folder the list shows.
+    File2->Refresh();
     frmSurfFns& fns = SurfFns();
     fns.opt3DSurface->setChecked(true);
     fns.cmdPresetA_Click();

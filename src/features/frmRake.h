@@ -23,6 +23,7 @@ namespace orv {
 
 class FilePicker;
 class frmSurfFns;
+class StepStatus;
 
 class frmRake : public QWidget {
     Q_OBJECT
@@ -87,6 +88,9 @@ class frmRake : public QWidget {
     QPushButton* cmdSlice;
     QPushButton* cmdNextGrid;
     QPushButton* cmdExit;
+
+    // Progress of the long steps, and how a stopped one ended.
+    StepStatus* stepStatus;
 
     // Window state, kept from step to step until the window is unloaded.
     SurferRef RakeSurfer;

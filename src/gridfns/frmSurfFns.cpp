@@ -1,10 +1,13 @@
 #include "gridfns/frmSurfFns.h"
 
 #include <QDir>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "engine/automation/application.h"
 #include "engine/automation/plotobjects.h"
@@ -312,6 +315,7 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
     auto* pj = new QVBoxLayout(fraProjection);
     pj->addWidget(optProjP);
     pj->addWidget(optProjO);
+    txtScaleBar->setMinimumWidth(txtScaleBar->fontMetrics().horizontalAdvance("0.000") + 16);
     auto* sb = new QGridLayout(fraScaleBar);
     sb->addWidget(chkScaleBar, 0, 0);
     sb->addWidget(txtScaleBar, 0, 1);
@@ -342,6 +346,7 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
     po->addWidget(cmdPresetA, r++, 1);
     po->addWidget(cmdPlotGrid, r++, 1);
     cmdExit = MakeButton(this, "cmdExit", "Exit");
+    stepStatus = new StepStatus(this);
 
     // File selection on the left; the list and the operations on the right.
     auto* pick = picker->MakeLayout(lblInputName);
@@ -362,8 +367,16 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
     list->addWidget(chkStartSurfer, r++, 0, 1, 2);
     left->addLayout(list);
 
+    // The frames keep close margins and rows, so that the window fits a laptop screen.
+    for (QGroupBox* f : {fraBlank, fraTeeth, fraExtract, fraSmooth, fraProcess, fraCompare,
+                         fraRegrid, fraRezero, fraCalculate, fraPlotOutput, fraView, fraLighting,
+                         fraProjection, fraScaleBar}) {
+        f->layout()->setContentsMargins(6, 2, 6, 4);
+        f->layout()->setSpacing(2);
+    }
     auto* right = new QVBoxLayout;
     auto* ops = new QGridLayout;
+    ops->setVerticalSpacing(4);
     ops->addWidget(fraBlank, 0, 0);
     ops->addWidget(fraExtract, 0, 1);
     ops->addWidget(fraPlotOutput, 0, 2, 2, 1);
@@ -379,7 +392,10 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
     ops->addLayout(small, 2, 2);
     right->addLayout(ops);
     right->addStretch();
-    right->addWidget(cmdExit, 0, Qt::AlignRight);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(stepStatus, 1);
+    bottom->addWidget(cmdExit, 0, Qt::AlignRight | Qt::AlignBottom);
+    right->addLayout(bottom);
 
     LayOutBannerOverColumns(this, lblBanner, left, right);
 
@@ -510,9 +526,15 @@ void frmSurfFns::RunBatch(const BatchRules& rules, const std::function<void()>& 
         count = FileList.FileCount();
     }
     if (count > 0 && check) check();
-    // Repaints between files; Esc stops the run before the next file, or between the
-    // steps of a long one (the list stays).
-    ProgressBarFeedback progress(nullptr);
+    // The results appear in the file list whichever way the run ends.
+    struct Lists {
+        FileListBox* list;
+        ~Lists() { list->Refresh(); }
+    } lists{File2};
+    // The bar under the list moves file by file and with the engine's members inside
+    // each; Esc stops the run before the next file, or inside a long member (the list
+    // stays), and the window then says where it stopped.
+    StepFeedback progress(stepStatus, QString("the run over the list of %1 grids").arg(count));
     batchProgress_ = &progress;
     struct Reset {
         Progress*& p;
@@ -520,7 +542,16 @@ void frmSurfFns::RunBatch(const BatchRules& rules, const std::function<void()>& 
     } reset{batchProgress_};
     for (FileIndex = 1; FileIndex <= count; FileIndex += rules.step) {
         progress.Step(FileIndex - 1, count);
-        const Next next = work(FileIndex, busy);
+        const Next next = [&] {
+            ProgressPart part(&progress, (FileIndex - 1.0) / count,
+                              std::min(FileIndex - 1.0 + rules.step, 1.0 * count) / count);
+            std::optional<engine::Application::ProgressScope> scope;
+            if (Surfer().app) scope.emplace(*Surfer().app, &part);
+            return work(FileIndex, busy);
+        }();
+        const int done = std::min(FileIndex + rules.step - 1, count);
+        progress.Wrote(done == 1 ? QString("the results of grid 1")
+                                 : QString("the results of grids 1 to %1").arg(done));
         if (next == Next::StopKeepList) return;
         if (next == Next::StopClearList) {
             cmdClearFilenames_Click();

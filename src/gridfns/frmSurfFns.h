@@ -26,6 +26,7 @@ namespace orv {
 class BusyCursor;
 class Progress;
 class FilePicker;
+class StepStatus;
 
 class frmSurfFns : public QWidget {
     Q_OBJECT
@@ -198,6 +199,8 @@ class frmSurfFns : public QWidget {
     QPushButton* cmdPresetA;
     QPushButton* cmdPlotGrid;
     QPushButton* cmdExit;
+    // Progress of a run over the list, and how a stopped run ended.
+    StepStatus* stepStatus;
 
     // How one file's work ends a batch run.
     enum class Next { Go, StopKeepList, StopClearList };

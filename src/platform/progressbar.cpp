@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QWidget>
 
@@ -105,6 +107,55 @@ void ProgressBarFeedback::PumpIfDue() const {
         DoEvents();
     }
     lastPump_ = std::chrono::steady_clock::now();
+}
+
+StepStatus::StepStatus(QWidget* parent) : QWidget(parent) {
+    setObjectName("StepStatus");
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName("pbarStep");
+    bar_->setMaximumHeight(16);
+    bar_->hide();  // shown while a step runs
+    line_ = new QLabel(this);
+    line_->setObjectName("lblStepStatus");
+    line_->setWordWrap(true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(bar_, 1);
+    row->addWidget(line_, 2);
+}
+
+QString StepStatus::Text() const {
+    return line_->text();
+}
+
+void StepStatus::Say(const QString& text) {
+    line_->setText(text);
+}
+
+QString StoppedLine(const QString& what, const QString& written) {
+    QString line = "Stopped: " + what + ".";
+    if (written.isEmpty())
+        line += " Nothing was written.";
+    else
+        line += " Written before the stop: " + written + ".";
+    return line;
+}
+
+StepFeedback::StepFeedback(StepStatus* status, QString what)
+    : ProgressBarFeedback(status ? status->Bar() : nullptr),
+      status_(status),
+      what_(std::move(what)),
+      uncaught_(std::uncaught_exceptions()) {
+    if (status_) status_->Clear();
+}
+
+StepFeedback::~StepFeedback() {
+    if (!status_) return;
+    // Only a stop is told here: an error has its own message box, and a finished step
+    // its results.
+    const bool unwinding = std::uncaught_exceptions() > uncaught_;
+    if (unwinding && (Progress::Cancelled() || AbortRequested()))
+        status_->Say(StoppedLine(what_, written_));
 }
 
 }  // namespace orv

@@ -2,10 +2,15 @@
 // The window side of Progress (platform/core/progress.h): a long operation started by a
 // handler reports into a progress bar, the windows keep repainting, and Esc stops it.
 #include <QPointer>
+#include <QString>
+#include <QWidget>
 #include <chrono>
+#include <exception>
+#include <string>
 
 #include "platform/core/progress.h"
 
+class QLabel;
 class QProgressBar;
 
 namespace orv {
@@ -41,5 +46,50 @@ class ProgressBarFeedback : public Progress {
     bool barWasHidden_ = false;
     mutable std::chrono::steady_clock::time_point lastPump_;
 };
+
+// A tool window's line for its long steps, where the user is looking: a progress bar
+// (`pbarStep`) shown while a step runs, and a line (`lblStepStatus`) that says how the
+// last step ended when it did not simply finish (a stop, and what it left written).
+class StepStatus : public QWidget {
+  public:
+    explicit StepStatus(QWidget* parent = nullptr);
+    QProgressBar* Bar() const { return bar_; }
+    QLabel* Line() const { return line_; }
+    QString Text() const;
+    void Say(const QString& text);
+    void Clear() { Say({}); }
+
+  private:
+    QProgressBar* bar_;
+    QLabel* line_;
+};
+
+// The progress of one step into a window's StepStatus: the bar moves (the windows
+// repaint and Esc stops the step, as ProgressBarFeedback), and the status line is cleared
+// as the step starts. When the step ends by a stop (OperationCancelled passing), the line
+// says "Stopped: <what>." and what the step wrote before it stopped ("Nothing was
+// written." unless Wrote() was told otherwise). An engine member run inside the step
+// reports into the part given to it:
+//   StepFeedback progress(stepStatus, "Curvature directions");
+//   ProgressPart part(&progress, 0.0, 0.5);
+//   engine::Application::ProgressScope scope(app, &part);
+class StepFeedback : public ProgressBarFeedback {
+  public:
+    StepFeedback(StepStatus* status, QString what);
+    ~StepFeedback() override;
+    // What the step has written so far, as the stop line should name it ("3 of 5
+    // grids", a file name); empty: nothing yet.
+    void Wrote(const QString& written) { written_ = written; }
+
+  private:
+    QPointer<StepStatus> status_;
+    QString what_;
+    QString written_;
+    int uncaught_;
+};
+
+// The line a stopped step leaves: "Stopped: <what>. Nothing was written." or "Stopped:
+// <what>. Written before the stop: <written>."
+QString StoppedLine(const QString& what, const QString& written);
 
 }  // namespace orv

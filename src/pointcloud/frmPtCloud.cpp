@@ -1,5 +1,6 @@
 #include "pointcloud/frmPtCloud.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -175,9 +176,10 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
                                "Only write to file points used in polygons", true);
     auto* th = new QGridLayout(fraThickness);
     int t = 0;
-    th->addWidget(new QLabel("Input surface of interest point cloud file first, then surface to "
-                             "find distance to"),
-                  t++, 0, 1, 3);
+    auto* thicknessNote = new QLabel(
+        "Input surface of interest point cloud file first, then surface to find distance to");
+    thicknessNote->setWordWrap(true);
+    th->addWidget(thicknessNote, t++, 0, 1, 3);
     th->addWidget(cmdEnamThickCalc, t, 0);
     th->addWidget(new QLabel("Bin size"), t, 1);
     th->addWidget(txtBinSizeE, t++, 2);
@@ -210,7 +212,11 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     auto* po = new QVBoxLayout(fraPlotOutput);
     po->addWidget(chkPlotSurfer);
     chkStartSurfer = MakeCheck(this, "chkStartSurfer", "Start new Surfer (v8)", false);
+    // The second column: the outline and thickness tools over the grid tools, so that
+    // the window stays low enough for a laptop screen with the advanced settings shown.
     auto* grids = new QVBoxLayout;
+    grids->addWidget(fraOutline);
+    grids->addWidget(fraThickness);
     grids->addWidget(cmdBlank);
     grids->addWidget(fraBlankArea);
     grids->addWidget(cmdExtract);
@@ -218,6 +224,7 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     grids->addWidget(fraPlotOutput);
     grids->addWidget(chkStartSurfer);
     grids->addStretch(1);
+    grids->addWidget(cmdExit, 0, Qt::AlignRight);
 
     // Picker and file list on the left; the tools on the right.
     auto* left = new QVBoxLayout;
@@ -233,24 +240,24 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     auto* tools = new QGridLayout;
     int r = 0;
     tools->addWidget(cmdJoinFiles, r, 0);
-    tools->addWidget(chkReZero, r++, 1, 1, 3);
+    tools->addWidget(chkReZero, r++, 1, 1, 6);
     tools->addWidget(cmdTipCal, r, 0);
     tools->addWidget(new QLabel("Tip"), r, 1);
-    tools->addWidget(cmbTipNo, r++, 2, 1, 2);
+    tools->addWidget(cmbTipNo, r++, 2, 1, 5);
+    // The three offsets on one line, each wide enough for its default.
+    for (QLineEdit* box : {txtTipCalX, txtTipCalY, txtTipCalZ})
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance("-0.0000") + 16);
     tools->addWidget(new QLabel("x"), r, 1);
-    tools->addWidget(txtTipCalX, r++, 2);
-    tools->addWidget(new QLabel("y"), r, 1);
-    tools->addWidget(txtTipCalY, r++, 2);
-    tools->addWidget(new QLabel("z"), r, 1);
-    tools->addWidget(txtTipCalZ, r++, 2);
-    tools->addWidget(fraUndercuts, r++, 0, 1, 4);
-    tools->addWidget(fraOutline, r++, 0, 1, 4);
-    tools->addWidget(fraThickness, r++, 0, 1, 4);
-    tools->addWidget(cmdExit, r++, 3);
+    tools->addWidget(txtTipCalX, r, 2);
+    tools->addWidget(new QLabel("y"), r, 3);
+    tools->addWidget(txtTipCalY, r, 4);
+    tools->addWidget(new QLabel("z"), r, 5);
+    tools->addWidget(txtTipCalZ, r++, 6);
+    tools->addWidget(fraUndercuts, r++, 0, 1, 7);
     tools->setRowStretch(r, 1);
 
     auto* right = new QHBoxLayout;
-    right->addLayout(tools, 2);
+    right->addLayout(tools, 1);
     right->addLayout(grids, 1);
     LayOutBannerOverColumns(this, lblBanner, left, right);
 
@@ -304,7 +311,15 @@ void frmPtCloud::cmbFileType_Click() {
 }
 
 void frmPtCloud::chkDefaultSet_Click() {
+    // The window grows by the room the advanced settings need as they show and gives it
+    // back as they hide, so that it never stays larger than it needs.
+    const QSize before = minimumSizeHint(), was = size();
     Frame8->setVisible(!chkDefaultSet->isChecked());
+    // The frames above it learn of the change through posted layout requests.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (layout()) layout()->activate();
+    const QSize after = minimumSizeHint();
+    if (isWindow() && isVisible()) resize((was + after - before).expandedTo(after));
 }
 
 void frmPtCloud::cmdExit_Click() {
@@ -338,6 +353,9 @@ void frmPtCloud::cmdAddFilename_Click() {
     PtFileExt.push_back(name.size() >= 4 ? name.substr(name.size() - 4) : name);
     PtOutName.emplace_back();
     txtNoFiles->setText(QString::number(PtFilePath.size()));
+    // The counts shown were of the files of the last run.
+    txtNoPts->clear();
+    txtNoPtsPrcd->clear();
 }
 
 void frmPtCloud::cmdClearFilenames_Click() {

@@ -16,6 +16,10 @@
 #include "engine/automation/plotmodel.h"
 #include "engine/grid/gridfile.h"
 #include "platform/core/busy.h"
+#include "platform/core/errors.h"
+#include "platform/core/events.h"
+#include "platform/core/progress.h"
+#include "platform/progressbar.h"
 #include "platform/vrmlscene.h"
 #include "shell/controls.h"
 #include "support/scripted_msgbox.h"
@@ -384,6 +388,41 @@ TEST_P(TextToGrid, OutlineFailureStillWritesTheGridUnblankedAndSaysSo) {
     EXPECT_NE(box.Shown()[0].text.find("without blanking"), std::string::npos);
     const std::set<std::string> expected = {"x.txt", "x.grd"};
     EXPECT_EQ(Files(), expected);
+}
+
+// A run that ends early leaves no "Progress" of a file it did not finish; Esc says
+// where the run stopped and what it wrote.
+TEST_P(TextToGrid, StopsAndErrorsClearTheProgressLine) {
+    dir.write("x.txt", Dome(0.5, -3));
+    dir.write("y.txt", Dome());
+    w->chkRemoveUndercuts->setChecked(false);
+    for (const char* name : {"x.txt", "y.txt"}) {
+        Choose(name);
+        w->cmdAddFilename_Click();
+    }
+    ScriptedMsgBox box;
+    // Esc pressed while the first file's message shows: the run stops before the second.
+    box.Expect("E004", MsgResult::OK, "", [] { SetAbortRequested(true); });
+    EXPECT_THROW(w->cmdConvert_Click(), OperationCancelled);
+    SetAbortRequested(false);
+    EXPECT_EQ(w->txtProgress->text(), "");
+    EXPECT_EQ(w->txtCurrentFilename->text(), "");
+    EXPECT_EQ(w->stepStatus->Text(),
+              "Stopped: Convert. Written before the stop: the conversion of file 1.");
+    EXPECT_TRUE(Files().count("x.grd"));
+    EXPECT_FALSE(Files().count("y.grd"));
+
+    // A file that fails: no progress of it stays, and no stop is claimed.
+    dir.write("z.txt", "no points here\r\n");
+    for (const char* name : {"y.txt", "z.txt"}) {
+        Choose(name);
+        w->cmdAddFilename_Click();
+    }
+    box.AllowAny();
+    EXPECT_FALSE(RunHandler("Convert", [&] { w->cmdConvert_Click(); }));
+    EXPECT_EQ(w->txtProgress->text(), "");
+    EXPECT_EQ(w->txtCurrentFilename->text(), "");
+    EXPECT_EQ(w->stepStatus->Text(), "");
 }
 
 TEST_P(TextToGrid, OutlineClosedEarlyOnADenseLatticeIsRefusedWithItsOwnMessage) {

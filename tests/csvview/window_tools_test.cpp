@@ -41,6 +41,12 @@ std::string Surface(int n, double tilt) {
     return out.str();
 }
 
+bool Listed(const FileListBox& list, const QString& name) {
+    for (int i = 0; i < list.ListCount(); ++i)
+        if (list.List(i) == name) return true;
+    return false;
+}
+
 int Lines(const std::string& text) {
     int n = 0;
     for (char c : text)
@@ -147,6 +153,29 @@ TEST_F(CSVViewTools, PatchCountWritesItsFolderAndShowsItsLayers) {
     const std::string pixels = line2.substr(0, line2.find("\r\n"));
     EXPECT_EQ(std::to_string(Lines(dir.read("cl_asp8_2/tooth1-cl_asp8_2.csv"))),
               pixels.substr(pixels.rfind(',') + 1));
+}
+
+TEST_F(CSVViewTools, ANewFileClearsTheFiguresOfTheLastOne) {
+    test::ScriptedMsgBox msgs;
+    Read("tooth1.dat", Surface(30, 0.05));
+    w->cmdProcClump_Click();
+    ASSERT_FALSE(w->lblNoClumps->text().isEmpty());
+    ASSERT_FALSE(w->lblPDClumped->text().isEmpty());
+    w->lblMultiStatus->setText("Wrote 3 tooth files");
+    Read("tooth2.dat", Surface(20, 0.1));
+    EXPECT_EQ(w->lblNoClumps->text(), "");
+    EXPECT_EQ(w->lblPDClumped->text(), "");
+    EXPECT_EQ(w->lblMultiStatus->text(), "");
+
+    // A multi-tooth file that must be split shows no tooth of the file read before.
+    ReadTeeth("sim.dat", Teeth(3));
+    ASSERT_EQ(w->txtParam[11]->text(), "1000");
+    w->txtMTAIF->setText("2");
+    msgs.Expect("File split - use split files for viewing.");
+    ReadTeeth("five.dat", Teeth(5));
+    EXPECT_EQ(w->txtCurrTooth->text(), "");
+    for (int k = 1; k <= 11; ++k)
+        EXPECT_EQ(w->txtParam[static_cast<std::size_t>(k)]->text(), "") << k;
 }
 
 TEST_F(CSVViewTools, RefusedStepsWriteNothing) {
@@ -268,6 +297,9 @@ TEST_F(CSVViewTools, MultiToothReadBrowseExportAndSort) {
     EXPECT_EQ(w->MultiTeeth.teeth[0].params[11], 3000);  // the flattest tooth first
     EXPECT_EQ(w->MultiTeeth.teeth[2].params[11], 1000);
     EXPECT_EQ(w->txtCurrTooth->text(), "1");
+    // The boxes describe the tooth shown now, not the one shown before the sort.
+    EXPECT_EQ(w->txtParam[11]->text(), "3000");
+    EXPECT_EQ(w->txtParam[4]->text(), "7");
 
     // A new read clears the statistics.
     ReadTeeth("sim.dat", Teeth(2));
@@ -282,6 +314,9 @@ TEST_F(CSVViewTools, MultiToothSplitAndRefusal) {
     EXPECT_TRUE(Exists("five-1.csv"));
     EXPECT_TRUE(Exists("five-3.csv"));
     EXPECT_EQ(w->MultiTeeth.NoTeeth(), 0);
+    // The pieces are in the file list at once.
+    for (const char* piece : {"five-1.csv", "five-2.csv", "five-3.csv"})
+        EXPECT_TRUE(Listed(*w->File1, piece)) << piece;
     w->chkSplitMTAIF->setChecked(false);
     msgs.Expect("More than2 teeth in file; file must be split");
     ReadTeeth("five.dat", Teeth(5));

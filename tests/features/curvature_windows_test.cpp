@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,12 +22,20 @@
 #include "engine/grid/gridfile.h"
 #include "features/frmCurvature.h"
 #include "platform/core/busy.h"
+#include "platform/progressbar.h"
 #include "shell/filepicker.h"
 #include "support/scripted_msgbox.h"
 #include "surfer/surfer_fixture.h"
 
 namespace orv::test {
 namespace {
+
+bool Listed(const FileListBox& list, const QString& name) {
+    for (int i = 0; i < list.ListCount(); ++i)
+        if (list.List(i) == name) return true;
+    return false;
+}
+
 
 constexpr double kBlankZ = 1.70141e38;
 
@@ -418,10 +427,21 @@ TEST_P(CurvatureWindow, SmoothingNamesAndRefusals) {
     w->Command2->click();
     EXPECT_EQ(w->TopoGrid, dir.file("t1sm0.grd"));
     EXPECT_EQ(dir.read("t1sm0.grd"), dir.read("t1.grd"));
+    // Tab 1b lists the grids tab 1a makes, at once.
+    EXPECT_TRUE(Listed(*w->File3, "t1sm0.grd"));
     w->Text3->setText("90");
+    // The directions' progress shows in this window's own bar.
+    std::vector<int> shown;
+    QObject::connect(w->stepStatus->Bar(), &QProgressBar::valueChanged, [&](int v) {
+        if (!w->stepStatus->Bar()->isHidden() && v > 0) shown.push_back(v);
+    });
     w->Command4->click();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_TRUE(w->stepStatus->Bar()->isHidden());
     EXPECT_EQ(w->CurvGrid, dir.file("t1sm0_curv90.grd"));
     EXPECT_TRUE(Exists("t1sm0_curv90.grd"));
+    EXPECT_TRUE(Listed(*w->File3, "t1sm0_curv90.grd"));
+    EXPECT_TRUE(Listed(*w->File1, "t1sm0_curv90.grd"));
 
     // A refused smoothing of another grid forgets the grids of the one before.
     w->Text1->setText("t2.grd");

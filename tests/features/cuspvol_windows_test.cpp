@@ -2,8 +2,11 @@
 // prompt saving the cusp outline.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <cmath>
 #include <fstream>
@@ -11,6 +14,8 @@
 #include <sstream>
 
 #include "features/frmCuspVol.h"
+#include "platform/core/events.h"
+#include "platform/progressbar.h"
 #include "shell/filepicker.h"
 #include "support/scripted_msgbox.h"
 #include "surfer/planes.h"
@@ -249,6 +254,58 @@ TEST_F(CuspVolWindow, RefusalsNameTheirCause) {
     // No report or plane grid is left in the folder.
     EXPECT_FALSE(Exists("volume.dat"));
     EXPECT_FALSE(Exists("Plane1.grd"));
+}
+
+// The window shows the progress of its steps itself, says when Esc stopped one, and
+// keeps no figure of an earlier grid or run.
+TEST_F(CuspVolWindow, ProgressStopsAndFiguresBelongToTheRunShown) {
+    frmCuspVol w;
+    std::vector<int> shownValues;  // bar values set while the bar was shown
+    QObject::connect(w.stepStatus->Bar(), &QProgressBar::valueChanged, [&](int v) {
+        if (!w.stepStatus->Bar()->isHidden() && v > 0) shownValues.push_back(v);
+    });
+    Open(w);
+    w.Command3->click();
+    w.Combo1->setCurrentText("Paracone");
+    ScriptedMsgBox box;
+    Outline(box);
+    w.Command5->click();
+    ASSERT_EQ(w.Label13->text(), "Done");
+    EXPECT_FALSE(shownValues.empty());
+    EXPECT_TRUE(w.stepStatus->Bar()->isHidden());
+    EXPECT_EQ(w.stepStatus->Text(), "");
+
+    // A new run clears the last one's figures before the user outlines the cusp.
+    box.Expect("Use 'Digitise' to outline cusp.", MsgResult::Cancel, "Digitise map", [&] {
+        for (QLabel* l : {w.Label6, w.Label8, w.Label12, w.Label13})
+            EXPECT_EQ(l->text(), "") << l->objectName().toStdString();
+        EXPECT_EQ(w.Text8->text(), "");
+    });
+    w.Command5->click();
+    EXPECT_EQ(box.Pending(), 0u);
+
+    // Esc during a long calculation: the window says what stopped and that nothing was
+    // written; no "Done" and no table.
+    Outline(box);
+    w.chkAutoCalc->setChecked(false);
+    w.Command5->click();
+    ASSERT_EQ(w.Label12->text(), "Done");
+    std::filesystem::remove(dir.file("c1pa-50_cuspvolresults.csv"));
+    w.Text10->setText("5000");
+    w.Text5->setText("0.0008");
+    QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    w.Command11->click();
+    EXPECT_EQ(w.stepStatus->Text(), "Stopped: Calculate. Nothing was written.");
+    EXPECT_EQ(w.Label13->text(), "");
+    EXPECT_FALSE(Exists("c1pa-50_cuspvolresults.csv"));
+    SetAbortRequested(false);
+
+    // Another grid taken in: nothing of the last one's figures stays.
+    w.Command3->click();
+    for (QLabel* l : {w.Label6, w.Label8, w.Label12, w.Label13})
+        EXPECT_EQ(l->text(), "") << l->objectName().toStdString();
+    EXPECT_EQ(w.Text8->text(), "");
+    EXPECT_EQ(w.stepStatus->Text(), "");
 }
 
 }  // namespace

@@ -127,6 +127,11 @@ TEST_F(RakeWindow, MeasuresTheFacetsRakeAngleInBothModes) {
         EXPECT_EQ(w.Text4->text(), "0.5");
         EXPECT_EQ(w.txtRakeLengthF->text(), "2");
         EXPECT_EQ(w.TransGrid, dir.file("t1_cabtrs.grd"));
+        // The translated grid is in the window's file list at once.
+        bool listed = false;
+        for (int i = 0; i < w.File2->ListCount(); ++i)
+            listed = listed || w.File2->List(i) == "t1_cabtrs.grd";
+        EXPECT_TRUE(listed);
         EXPECT_EQ(Lines(dir.read("t1_cabtrs.dat")).size(), 16u * 15u);
         const engine::Grid g = engine::ReadGridFile(w.TransGrid);
         EXPECT_NEAR((g.xMax - g.xMin) / (g.nCols - 1), 0.5, 1e-9);

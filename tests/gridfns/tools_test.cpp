@@ -18,6 +18,7 @@
 #include "gridfns/gridops.h"
 #include "gridfns_fixture.h"
 #include "platform/core/events.h"
+#include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "support/scripted_msgbox.h"
@@ -682,15 +683,17 @@ TEST_P(SurfFnsTools, EscStopsTheBatchBeforeTheNextGrid) {
     w->optRedAreaDig->setChecked(true);
     List({"X.grd", "W.grd"});
     ScriptedMsgBox box;
-    // The user saves the corners and presses Esc while the first grid is done.
+    // The user saves the corners and presses Esc while the first grid is done: its
+    // extraction stops too, leaving nothing under its name, and the window says so.
     box.Expect("Use 'Digitise'", MsgResult::OK, "Digitise map", [this] {
         dir.write("digit.dat", "2,2\r\n6,5\r\n");
         SetAbortRequested(true);
     });
     w->cmdExtract->click();
-    EXPECT_TRUE(IsPlainFile(dir.file("Xed.grd")));
+    EXPECT_FALSE(IsPlainFile(dir.file("Xed.grd")));
     EXPECT_FALSE(IsPlainFile(dir.file("Wextpts.dat")));
     EXPECT_EQ(w->FileList.FileCount(), 2);  // stopped: the list stays
+    EXPECT_EQ(w->stepStatus->Text(), "Stopped: the run over the list of 2 grids. Nothing was written.");
     SetAbortRequested(false);
 }
 

@@ -184,6 +184,8 @@ TEST_F(PtCloudTools, UndercutRemovalNamesAndBoxes) {
     tmp.write("tooth.txt", pts);
     Add("tooth.txt");
     w.cmdRemoveUndercuts->click();
+    EXPECT_EQ(w.txtNoPts->text(), "101");
+    EXPECT_FALSE(w.txtNoPtsPrcd->text().isEmpty());
     EXPECT_EQ(w.txtBinSize->text(), "0.02");
     EXPECT_EQ(w.txtThresh->text(), "0.080");
     EXPECT_EQ(tmp.read("tooth-uct080_020_rej.txt"), " .045          .045          .5 \r\n");
@@ -195,6 +197,9 @@ TEST_F(PtCloudTools, UndercutRemovalNamesAndBoxes) {
     w.chkMould->setChecked(true);
     w.chkWriteRej->setChecked(false);
     Add("tooth.txt");
+    // The counts of the last run go as a file is chosen for the next.
+    EXPECT_EQ(w.txtNoPts->text(), "");
+    EXPECT_EQ(w.txtNoPtsPrcd->text(), "");
     w.cmdRemoveUndercuts->click();
     EXPECT_TRUE(Exists("tooth-uct080_020m.txt"));
     EXPECT_FALSE(Exists("tooth-uct080_020m_rej.txt"));
