@@ -190,6 +190,8 @@ void frmCSVView::BuildUi() {
     pbarProgress->setToolTip("Esc stops the step");
     pbarProgress->hide();  // shown while a long step runs
     pick->addWidget(pbarProgress);
+    stepStatus = new StepStatus(this);
+    pick->addWidget(stepStatus);
     pick->addWidget(button(cmdExit, "cmdExit", "Exit"));
     top->addLayout(pick, 0);
 
@@ -576,7 +578,7 @@ void frmCSVView::cmdReadCSV_Click() {
 
         // Read and grid completely before anything of the window changes. Esc stops the
         // read with nothing changed.
-        ProgressBarFeedback progress(pbarProgress);
+        StepFeedback progress(stepStatus, "Read CSV", pbarProgress);
         CSVReadResult r = ReadCSVGrid(path, chkOrigModelFile->isChecked(), rule, progress,
                                       AvailableMemoryBytes());
 
@@ -681,7 +683,7 @@ void frmCSVView::cmdViewCSV_Click() {
     RunHandler("View CSV", [&] {
         if (CSV.Grid.Empty()) return;  // nothing read yet: nothing to draw
         BusyCursor busy;
-        ProgressBarFeedback progress(pbarProgress);
+        StepFeedback progress(stepStatus, "View CSV", pbarProgress);
         const int X = CSVXLines(), Y = CSVYLines();
         if (SquareCells(CSV.Spacing.XInt, CSV.Spacing.YInt)) {
             GreyThreshold thr;
@@ -770,7 +772,7 @@ void frmCSVView::ViewICSV(int CurrI, int FromID) {
 void frmCSVView::cmdCopyWRL_Click() {
     RunHandler("3-D preview", [&] {
         BusyCursor busy;
-        ProgressBarFeedback progress(pbarProgress);
+        StepFeedback progress(stepStatus, "3-D preview", pbarProgress);
         VrmlPreviewInput in;
         in.grid = &CSV.Grid;
         in.xInt = CSV.Spacing.XInt;
@@ -1043,7 +1045,7 @@ bool frmCSVView::AspectSlopeCalc() {
         RequireWorkMatrix("Orientation/slope");
         // Esc stops between the steps: before the result field changes, or between the
         // tables written.
-        ProgressBarFeedback progress(pbarProgress);
+        StepFeedback progress(stepStatus, "Orientation/slope", pbarProgress);
         const AspectSlopeMode selected = SelectedAspectSlopeMode();
         AspectSlopeOptions opt;
         opt.xInt = CSV.Spacing.XInt;

@@ -45,6 +45,8 @@ class QTabWidget;
 
 namespace orv {
 
+class StepStatus;
+
 class FilePicker;
 class DriveListBox;
 class DirListBox;
@@ -417,6 +419,7 @@ class frmCSVView : public QWidget {
     bool TeethStatsDone = false;
     double MinCuspHeight = 0.1, CuspDiff = 0.1;
     std::string OutCSVFile;
+    StepStatus* stepStatus = nullptr;  // how a stopped step ended
     QWidget* ToothVrmlWindow = nullptr;  // the viewer of tooth VRML files, reused
     VrmlViewer* ToothVrmlViewer = nullptr;
     // The folder of the multi-tooth exports: the installation's setting, else the

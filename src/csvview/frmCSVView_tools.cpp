@@ -400,7 +400,7 @@ bool frmCSVView::ProcClump() {
         };
         OPCRResult r;
         {
-            ProgressBarFeedback progress(pbarProgress);
+            StepFeedback progress(stepStatus, "OPC", pbarProgress);
             r = CountPatchesRepeated(values, WorkGrid, static_cast<int>(repeats), classing, minPatch,
                                      progress);
         }
@@ -521,7 +521,7 @@ void frmCSVView::ProcessAllFiles() {
             AllFilesMode = false;
         });
         if (names.empty()) return;
-        ProgressBarFeedback progress(pbarProgress);
+        StepFeedback progress(stepStatus, "All files", pbarProgress);
         for (std::size_t k = 0; k < names.size(); ++k) {
             progress.Step(static_cast<std::int64_t>(k), static_cast<std::int64_t>(names.size()));
             Text1->setText(QStr(names[k]));
@@ -540,6 +540,9 @@ void frmCSVView::ProcessAllFiles() {
             else if (AllFilesAnalysis == "CalcStats")
                 ok = CalcSAVolStats();
             if (!ok) return;
+            progress.Wrote(QString("the results of %1 file%2")
+                               .arg(k + 1)
+                               .arg(k == 0 ? "" : "s"));
             AllFilesNext = -1;
             repaint();
         }
@@ -568,7 +571,7 @@ void frmCSVView::cmdReadMultiCSV_Click() {
             throw UserError("\"Split file to max:\" must be at least 1 tooth.", "Multi-tooth file");
         TeethStatsDone = false;  // the statistics describe the teeth of another read
 
-        ProgressBarFeedback progress(pbarProgress);
+        StepFeedback progress(stepStatus, "Read multi- tooth file", pbarProgress);
         const ToothFileCount count = CountToothFile(path, progress);
         CSVFile = NamesOfCSVFile(dir, name);
         NoTeeth = count.NoTeeth();
@@ -666,7 +669,7 @@ void frmCSVView::cmdViewMultiCSV_Click() {
         // Teeth of the store only (after a split or a refused read it holds none).
         const BrowseRange range = BrowseRangeOf(first, last, MultiTeeth.NoTeeth());
         if (!range.ok) return;
-        ProgressBarFeedback progress(pbarProgress);
+        StepFeedback progress(stepStatus, "View multi-teeth", pbarProgress);
         for (std::int64_t t = range.first; t <= range.last; ++t) {
             progress.Step(t - range.first, range.last - range.first + 1);
             CurrTooth = static_cast<int>(t);
@@ -752,7 +755,7 @@ void frmCSVView::cmdOutputMultiCSV_Click() {
                             "Output");
         BusyCursor busy;
         const std::string dir = MultiToothExportDir();
-        ProgressBarFeedback progress(pbarProgress);
+        StepFeedback progress(stepStatus, "Output", pbarProgress);
         std::int64_t written = 0;
         for (std::int64_t t = 1; t <= MultiTeeth.NoTeeth(); ++t) {
             progress.Step(t - 1, MultiTeeth.NoTeeth());
@@ -762,6 +765,10 @@ void frmCSVView::cmdOutputMultiCSV_Click() {
             OutCSVFile = dir + ToothFileName(tooth) + ".csv";
             WriteToothCSV(OutCSVFile, tooth);
             ++written;
+            progress.Wrote(QString("%1 tooth file%2 in %3")
+                               .arg(written)
+                               .arg(written == 1 ? "" : "s")
+                               .arg(QStr(dir)));
         }
         lblMultiStatus->setText(QStr("Wrote " + std::to_string(written) + " tooth files to " + dir));
     });
@@ -843,13 +850,14 @@ void frmCSVView::cmdCTFiles_Click() {
             names.push_back(name);
         }
         const std::string dir = DirWithSep(Str(Dir1->Path()));
-        ProgressBarFeedback progress(pbarProgress);
+        StepFeedback progress(stepStatus, "CTFiles", pbarProgress);
         for (const std::string& name : names) {
             Text1->setText(QStr(name));
             CSVFile = NamesOfCSVFile(dir, name);
             // A count of its own: the teeth of the file read into the store stay as they are.
             const ToothFileCount c = CountTeethToList(dir, name, progress);
             txtTempCTFiles->setText(QString::number(c.NoTeeth()));
+            progress.Wrote(QStr("the counts of the files before it in " + dir + "ToothCount.csv"));
         }
         lblMultiStatus->setText(QStr("Added " + std::to_string(names.size()) +
                                      (names.size() == 1 ? " count" : " counts") + " to " + dir +
@@ -862,7 +870,7 @@ void frmCSVView::cmdCTFExtract_Click() {
         BusyCursor busy;
         chkOrigModelFile->setChecked(true);
         const std::string dir = DirWithSep(Str(Dir1->Path()));
-        ProgressBarFeedback progress(pbarProgress);
+        StepFeedback progress(stepStatus, "Extract", pbarProgress);
         const SampleResult r = ExtractToothSample(dir, ValOf(txtCTFENo), progress);
         OutCSVFile = r.sampleFile;
         txtExtractCurr->setText(QString::number(r.teeth));
@@ -905,7 +913,7 @@ void frmCSVView::cmdCalcStatsAll_Click() {
         const std::size_t n = static_cast<std::size_t>(MultiTeeth.NoTeeth());
         std::vector<ToothStats> stats(n);
         std::int64_t withEmpty = 0;
-        ProgressBarFeedback progress(pbarProgress);
+        StepFeedback progress(stepStatus, "All teeth", pbarProgress);
         for (std::size_t t = 0; t < n; ++t) {
             if (t % 256 == 0) progress.Step(static_cast<std::int64_t>(t), static_cast<std::int64_t>(n));
             const Tooth& tooth = MultiTeeth.teeth[t];

@@ -141,8 +141,8 @@ QString StoppedLine(const QString& what, const QString& written) {
     return line;
 }
 
-StepFeedback::StepFeedback(StepStatus* status, QString what)
-    : ProgressBarFeedback(status ? status->Bar() : nullptr),
+StepFeedback::StepFeedback(StepStatus* status, QString what, QProgressBar* bar)
+    : ProgressBarFeedback(bar ? bar : status ? status->Bar() : nullptr),
       status_(status),
       what_(std::move(what)),
       uncaught_(std::uncaught_exceptions()) {

@@ -75,7 +75,8 @@ class StepStatus : public QWidget {
 //   engine::Application::ProgressScope scope(app, &part);
 class StepFeedback : public ProgressBarFeedback {
   public:
-    StepFeedback(StepStatus* status, QString what);
+    // `bar`: a bar of the window's own to move instead of the status line's.
+    StepFeedback(StepStatus* status, QString what, QProgressBar* bar = nullptr);
     ~StepFeedback() override;
     // What the step has written so far, as the stop line should name it ("3 of 5
     // grids", a file name); empty: nothing yet.

@@ -61,6 +61,11 @@ PointCloud ReadWithProgress(QProgressBar* bar, const std::string& path, int valu
     return ReadPointText(path, valuesPerPoint, progress);
 }
 
+// What a batch has written once `n` files are done, as a stop line names it.
+QString FilesDone(int n) {
+    return n == 1 ? QString("the results of 1 file") : QString("the results of %1 files").arg(n);
+}
+
 // A file of the list named in a message that ends one cloud of a batch.
 UserError ForFile(const std::string& path, const UserError& e) {
     return UserError(path + ":\n" + e.what(), e.title());
@@ -224,6 +229,8 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     grids->addWidget(fraPlotOutput);
     grids->addWidget(chkStartSurfer);
     grids->addStretch(1);
+    stepStatus = new StepStatus(this);
+    grids->addWidget(stepStatus);
     grids->addWidget(cmdExit, 0, Qt::AlignRight);
 
     // Picker and file list on the left; the tools on the right.
@@ -412,6 +419,7 @@ void frmPtCloud::cmbTipNo_Click() {
 void frmPtCloud::cmdEnamThickCalc_Click() {
     BusyCursor busy;
     if (FileCount() != 2) return;
+    StepFeedback stop(stepStatus, "Enamel thickness", pbarPtsPrcd);
     const auto cloud1 = ReadWithProgress(pbarPtsPrcd, PtFilePath[0], 3).points;
     txtNoPts->setText(QString::number(cloud1.size()));
     const auto cloud2 = ReadWithProgress(pbarPtsPrcd, PtFilePath[1], 3).points;
@@ -433,6 +441,8 @@ void frmPtCloud::cmdCreateBlankingFile_Click() {
     BusyCursor busy;
     if (FileCount() == 0) cmdAddFilename_Click();
     const int count = FileCount();
+    StepFeedback stop(stepStatus, "Create blanking file", pbarPtsPrcd);
+    int written = 0;
     for (int i = 0; i < count; ++i) {
         CurrentFile = i;
         // A cloud that fails shows its message and the batch goes on with the next; Esc
@@ -443,6 +453,8 @@ void frmPtCloud::cmdCreateBlankingFile_Click() {
             busy.Restore();
             MsgBox(e.what(), MsgButtons::OK, e.title());
         }
+        if (IsPlainFile(PtFileDirBase[static_cast<std::size_t>(i)] + "pblnpts.bln"))
+            stop.Wrote(FilesDone(++written));
     }
     cmdClearFilenames_Click();
 }
@@ -482,9 +494,11 @@ void frmPtCloud::cmdRemoveUndercuts_Click() {
     BusyCursor busy;
     if (FileCount() == 0) cmdAddFilename_Click();
     const int count = FileCount();
+    StepFeedback stop(stepStatus, "Remove undercuts", pbarPtsPrcd);
     for (int i = 0; i < count; ++i) {
         CurrentFile = i;
         RemoveUndercuts();
+        stop.Wrote(FilesDone(i + 1));
     }
     cmdClearFilenames_Click();
 }

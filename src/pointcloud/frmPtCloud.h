@@ -24,6 +24,7 @@ class QRadioButton;
 namespace orv {
 
 class FilePicker;
+class StepStatus;
 class frmSurfFns;
 
 class frmPtCloud : public QWidget {
@@ -67,6 +68,7 @@ class frmPtCloud : public QWidget {
     QPushButton* cmdClearFilenames;
     QLabel* txtNoFiles;
     QPushButton* cmdExit;
+    StepStatus* stepStatus;  // how a stopped tool ended
     QPushButton* cmdTipCal;
     QLineEdit* txtTipCalX;
     QLineEdit* txtTipCalY;

@@ -267,6 +267,7 @@ TEST_F(CuspVolWindow, ProgressStopsAndFiguresBelongToTheRunShown) {
     Open(w);
     w.Command3->click();
     w.Combo1->setCurrentText("Paracone");
+    w.Text10->setText("4");
     ScriptedMsgBox box;
     Outline(box);
     w.Command5->click();

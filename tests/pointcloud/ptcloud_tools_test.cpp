@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "platform/vrmlview.h"
+#include "platform/core/events.h"
+#include "platform/progressbar.h"
 #include "pointcloud/frmPtCloud.h"
 #include "shell/shell_fixture.h"
 #include "support/scripted_msgbox.h"
@@ -150,6 +152,29 @@ TEST_F(PtCloudTools, BlankingOutlineOfADiscAndAStrayStartPoint) {
     EXPECT_EQ(std::stoi(bln.substr(1, bln.find(' ', 1))), lines - 1);
     EXPECT_TRUE(Exists("discp.txt"));
     EXPECT_EQ(w.PtOutName.size(), 0u);  // the list is cleared
+}
+
+// Esc in the middle of a batch: the window says what stopped and what was written.
+TEST_F(PtCloudTools, AStoppedBatchSaysWhatItWrote) {
+    std::string disc;
+    for (int i = -10; i <= 10; ++i)
+        for (int j = -10; j <= 10; ++j)
+            if (i * i + j * j <= 100)
+                disc += std::to_string(2 + i * 0.05) + "," + std::to_string(2 + j * 0.05) + ",1\r\n";
+    tmp.write("disc.txt", disc);
+    tmp.write("stray.txt", disc + "2,0,0\r\n");
+    tmp.write("late.txt", disc);
+    for (const char* name : {"disc.txt", "stray.txt", "late.txt"})
+        Add(name);
+    ScriptedMsgBox box;
+    // The second cloud fails; the user presses Esc while its message shows.
+    box.Expect("E004", MsgResult::OK, "", [] { SetAbortRequested(true); });
+    w.cmdCreateBlankingFile->click();
+    SetAbortRequested(false);
+    EXPECT_TRUE(Exists("discpblnpts.bln"));
+    EXPECT_FALSE(Exists("latepblnpts.bln"));
+    EXPECT_EQ(w.stepStatus->Text(),
+              "Stopped: Create blanking file. Written before the stop: the results of 1 file.");
 }
 
 TEST_F(PtCloudTools, BlankingOutlineClosedEarlyOnADenseLatticeIsRefused) {
