@@ -21,7 +21,17 @@ AngleSteps CurvatureDirections(const std::string& stepText) {
         throw UserError("The angle interval \"" + stepText +
                             "\" must be a number above 0 and at most 180 (degrees).",
                         "Angle interval");
-    return {*d, static_cast<int>(Int(180 / *d))};
+    // Every direction is a grid of its own and two engine calls; the directional curvature
+    // turns smoothly with the angle, so a finer step than this adds only files.
+    const double K = Int(180 / *d);
+    if (K > kMaxCurvatureDirections)
+        throw UserError("The angle interval \"" + stepText + "\" gives " + FormatGeneral(K + 1) +
+                            " directions, each a grid of its own; at most " +
+                            std::to_string(kMaxCurvatureDirections + 1) +
+                            " are made. Type an angle interval of at least " +
+                            FormatGeneral(180.0 / kMaxCurvatureDirections) + " (degrees).",
+                        "Angle interval");
+    return {*d, static_cast<int>(K)};
 }
 
 OccAngle OcclusalAngle(double x1, double y1, double x2, double y2) {

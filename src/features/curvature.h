@@ -14,7 +14,9 @@ std::string CurvSmoothTag(bool gaussian, const std::string& nText, const std::st
                           const std::string& passesText);
 
 // The directions of the all-angles curvature: K = Int(180 / d), directions 0, d, ...,
-// K d. A step that is not a number above 0 and at most 180 is refused (UserError).
+// K d. A step that is not a number above 0 and at most 180, or one finer than gives
+// kMaxCurvatureDirections + 1 directions, is refused (UserError).
+inline constexpr int kMaxCurvatureDirections = 1800;  // K for a step of 0.1 degree
 struct AngleSteps {
     double d = 0;
     int K = 0;

@@ -42,12 +42,16 @@ std::optional<ReliefMatch> MatchReliefPoints(const std::vector<SliceRow>& rows, 
             d = std::min(d, Reach(r, p));
         need = std::max(need, d);
     }
-    // The first tolerance m * step above `need`, without stepping through every m.
+    // The first tolerance m * step above `need`, computed rather than stepped to. The step
+    // itself is always tried, however large; a later tolerance only up to 1000.
     double m = std::max(1.0, std::floor(need / step));
-    while (!(m * step > need))
+    for (int k = 0; k < 3 && !(m * step > need); ++k)
         m += 1;
-    const double t = m * step;
-    if (t > 1000) return std::nullopt;
+    double t = m * step;
+    // A step so fine beside `need` that its multiples are denser than doubles there (m no
+    // longer changes by adding 1): the first of them above `need` is the next double.
+    if (!(t > need) || !std::isfinite(t)) t = std::nextafter(need, HUGE_VAL);
+    if (m > 1 && t > 1000) return std::nullopt;
     auto first = [&](const XYPoint& p) {
         for (size_t k = 0; k < rows.size(); ++k)
             if (Reach(rows[k], p) < t) return static_cast<int>(k);

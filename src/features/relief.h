@@ -20,9 +20,10 @@ struct ReliefMatch {
     int i = 0, j = 0;
     double t = 0;
 };
-// Tolerances step, 2 step, ... up to 1000: the first at which each point lies strictly
-// within it of some row in x and in y; each point takes the lowest such row. nullopt
-// when no tolerance up to 1000 reaches both. A step that is not above 0 is refused.
+// Tolerances step, 2 step, ... up to 1000 (the step itself is tried even above 1000): the
+// first at which each point lies strictly within it of some row in x and in y; each point
+// takes the lowest such row. nullopt when no tolerance tried reaches both. A step that is
+// not above 0 is refused; any finite positive step ends at once.
 std::optional<ReliefMatch> MatchReliefPoints(const std::vector<SliceRow>& rows, const XYPoint& p1,
                                              const XYPoint& p2, double step);
 

@@ -18,14 +18,33 @@ TEST(CurvatureDirectionsTest, WholePartOf180OverTheStep) {
         const char* text;
         int K;
     };
-    for (const Case c :
-         {Case{"10", 18}, {"7", 25}, {"100", 1}, {"180", 1}, {"90", 2}, {"0.5", 360}}) {
+    for (const Case c : {Case{"10", 18},
+                         {"7", 25},
+                         {"100", 1},
+                         {"180", 1},
+                         {"90", 2},
+                         {"0.5", 360},
+                         {"0.1", 1800}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CurvatureDirections(c.text).K, c.K);
     }
     // With K < 1 the first maximum would name a direction never made.
     for (const char* bad : {"0", "-10", "181", "", "ten", "1e400"})
         EXPECT_THROW(CurvatureDirections(bad), UserError) << bad;
+    // A step so fine that the directions would fill the disk (or overflow the count) is
+    // refused, naming the box and the least step.
+    for (const char* fine : {"0.09", "1e-7", "1e-9", "1e-300"}) {
+        SCOPED_TRACE(fine);
+        try {
+            CurvatureDirections(fine);
+            ADD_FAILURE() << "accepted";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find("angle interval \"" + std::string(fine)),
+                      std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("at least 0.1"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(OcclusalAngleTest, DirectionAnticlockwiseFromXWithTheShortPi) {

@@ -77,10 +77,23 @@ TEST(OcclusionRelief, ToleranceGrowsByItsStepAndComparesStrictly) {
     EXPECT_FALSE(MatchReliefPoints({}, {10, 5}, {13, 5}, 1));
     for (double step : {0.0, -1.0, std::nan("")})
         EXPECT_THROW(MatchReliefPoints(rows, {10, 5}, {13, 5}, step), UserError) << step;
-    // A tiny step ends at once rather than stepping a billion times.
-    const auto tiny = MatchReliefPoints(rows, {10, 5}, {13, 5.5}, 1e-9);
-    ASSERT_TRUE(tiny);
-    EXPECT_NEAR(tiny->t, 0.5, 1e-8);
+    // A tiny step ends at once rather than stepping a billion times, also a step finer than
+    // the doubles near the distance (its multiples there no longer differ by adding 1).
+    for (double step : {1e-9, 1e-17, 1e-300, 5e-324}) {
+        SCOPED_TRACE(step);
+        const auto tiny = MatchReliefPoints(rows, {10, 5}, {13, 5.5}, step);
+        ASSERT_TRUE(tiny);
+        EXPECT_EQ(tiny->i, 0);
+        EXPECT_EQ(tiny->j, 3);
+        EXPECT_GT(tiny->t, 0.5);
+        EXPECT_NEAR(tiny->t, 0.5, 1e-8);
+    }
+    // The step itself is tried first however large; only later tolerances stop at 1000.
+    const auto wide = MatchReliefPoints(rows, {10, 5}, {13, 1205}, 1500);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->t, 1500);
+    EXPECT_FALSE(MatchReliefPoints(rows, {10, 5}, {13, 1705}, 1500));
+    EXPECT_FALSE(MatchReliefPoints(rows, {10, 5}, {13, 1005}, 600));
 }
 
 TEST(OcclusionRelief, BlankProfileRowsAreRefused) {

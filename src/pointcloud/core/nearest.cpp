@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nanoflann.hpp>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <nanoflann.hpp>
 #include <numeric>
 #include <sstream>
 
@@ -17,7 +18,9 @@ namespace orv {
 
 namespace {
 
-constexpr double kNothingYet = 1000000;
+// "Nothing found yet": above every distance, so that a cloud a million units or more from
+// the other still finds its nearest point.
+constexpr double kNothingYet = std::numeric_limits<double>::infinity();
 
 double Distance(const XYZPoint& p, const XYZPoint& q) {
     return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));

@@ -122,6 +122,21 @@ TEST(Nearest, RefusesWhatCannotBeSearched) {
     EXPECT_THROW(NearestDistances(one, {{1e300, 1e300, 1e300}}, 1e-300), UserError);
 }
 
+TEST(Nearest, CloudsAMillionOrMoreApartStillFindTheirDistance) {
+    // Distances at and above the old "nothing found" value of 1,000,000 searched for ever.
+    const std::vector<XYZPoint> a{{0, 0, 0}};
+    for (double gap : {1e6, 2.5e6, 3e9}) {
+        SCOPED_TRACE(gap);
+        const std::vector<XYZPoint> b{{gap, 0, 0}};
+        for (const NearestResult& r :
+             {NearestDistances(a, b, 1e6), NearestDistancesByCells(a, b, 1e6)}) {
+            ASSERT_EQ(r.log.size(), 1u);
+            EXPECT_EQ(r.distance[0], gap);
+            EXPECT_GE(r.log[0].fx, gap);
+        }
+    }
+}
+
 TEST(Nearest, PointsAtTheTopOfTheBoxStayInsideTheGrid) {
     // 0.1 is not exact: the top point computes to one cell beyond the count unclamped.
     std::vector<XYZPoint> a, b;
