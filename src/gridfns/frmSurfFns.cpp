@@ -525,7 +525,8 @@ void frmSurfFns::RunBatch(const BatchRules& rules, const std::function<void()>& 
         AddChosenFile(busy);
         count = FileList.FileCount();
     }
-    if (count > 0 && check) check();
+    // The options are checked whether or not a file could be listed.
+    if (check) check();
     // The results appear in the file list whichever way the run ends.
     struct Lists {
         FileListBox* list;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 #include "platform/core/errors.h"
 #include "shared/files.h"
+#include "shared/geometry.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
 
@@ -85,11 +87,13 @@ std::string SATableRow(const std::string& base, const std::vector<double>& r) {
 
 NodeBox BoxFromCorners(const GridStats& g, double x1, double y1, double x2, double y2) {
     NodeBox b;
-    b.c1 = std::max(1, NodeIndex(Int((x1 - g.GridXMin) / g.GridXInt) + 2));
-    b.r1 = std::max(1, NodeIndex(Int((y1 - g.GridYMin) / g.GridYInt) + 2));
-    b.c2 = std::min(g.GridNumCols, NodeIndex(Int((x2 - g.GridXMin) / g.GridXInt) + 1));
+    // A corner on a node (0.3 on a grid from 0 at 0.1) is that node, whatever the
+    // quotient's last digit.
+    b.c1 = std::max(1, NodeIndex(IntOfSpacing((x1 - g.GridXMin) / g.GridXInt) + 2));
+    b.r1 = std::max(1, NodeIndex(IntOfSpacing((y1 - g.GridYMin) / g.GridYInt) + 2));
+    b.c2 = std::min(g.GridNumCols, NodeIndex(IntOfSpacing((x2 - g.GridXMin) / g.GridXInt) + 1));
     b.r2 = std::min(static_cast<int>(g.GridNumRows),
-                    NodeIndex(Int((y2 - g.GridYMin) / g.GridYInt) + 1));
+                    NodeIndex(IntOfSpacing((y2 - g.GridYMin) / g.GridYInt) + 1));
     return b;
 }
 
@@ -122,7 +126,7 @@ std::optional<ExtractStep> FactorStep(const std::string& factorText) {
 
 std::optional<ExtractStep> MaxNodesStep(const std::string& maxText, const NodeBox& box) {
     const double m = Val(maxText);
-    if (!(m > 0)) return std::nullopt;
+    if (!(m >= 1)) return std::nullopt;  // below 1 the step would pass the whole grid
     const int n = std::max(box.c2 - box.c1, box.r2 - box.r1);
     if (m >= n) return ExtractStep{1, ""};
     return ExtractStep{static_cast<int>(Int(n / m)) + 1, "rm" + maxText};
@@ -169,12 +173,14 @@ std::size_t WriteXYZPointText(const std::string& exportPath, const std::string& 
 // ---- regrid at exact resolution
 
 std::optional<int> ExactNodeCount(const std::string& text) {
-    if (text.empty() || text.size() > 6) return std::nullopt;
+    // The text names folders and files as typed; what would leave the folder, or cannot
+    // stand in a file name, is refused.
     for (const char ch : text)
-        if (ch < '0' || ch > '9') return std::nullopt;
-    const int n = std::stoi(text);
-    if (n < 2) return std::nullopt;
-    return n;
+        if (static_cast<unsigned char>(ch) < 0x20 || std::strchr("\\/:*?\"<>|", ch))
+            return std::nullopt;
+    const double n = RoundHalfEven(Val(text), 0);
+    if (!(n >= 2) || n > kMaxExactNodes) return std::nullopt;
+    return static_cast<int>(n);
 }
 
 std::optional<ExactGeometry> ExactLattice(double xmin, double xmax, double ymin, double ymax, int N,

@@ -59,7 +59,7 @@ struct ExtractStep {
 // "Factor": the box's value rounded (halves to even), the suffix "rf" and the text.
 // "Max no.": f = 1 when the value is at least the box's longer span, else
 // Int(span / value) + 1 with the suffix "rm" and the text. A step below 1, or a
-// "Max no." of 0 or less, gives none.
+// "Max no." below 1, gives none.
 std::optional<ExtractStep> FactorStep(const std::string& factorText);
 std::optional<ExtractStep> MaxNodesStep(const std::string& maxText, const NodeBox& box);
 
@@ -82,8 +82,11 @@ std::size_t WriteXYZPointText(const std::string& exportPath, const std::string& 
 
 // ---- regrid at exact resolution
 
-// "Exact no." as typed: digits only, at least 2. None otherwise (a blank, a sign or a
-// point would reach the folder names).
+// N of "Exact no.": the number the text begins with, rounded half to even, from 2 to
+// kMaxExactNodes. The text names the outputs as typed (" 150" puts a blank in the names),
+// so a text with a path separator, a character no file name may hold or a control
+// character gives none, as does a number outside that range.
+inline constexpr int kMaxExactNodes = 999999;
 std::optional<int> ExactNodeCount(const std::string& text);
 
 enum class ExactSide { RowsCols, Rows, Cols };
@@ -167,6 +170,8 @@ std::string WithPasses(const std::string& tag, double passes, const std::string&
 std::string MatrixSmoothTag(double n);
 // Whether a filter size gives a whole half size (n - 1) / 2 of at least 0.
 bool FilterSizeOdd(double n);
+// The largest filter (rows and columns) the engine smooths with.
+inline constexpr int kMaxFilterSize = 1001;
 
 // The curvature grid of a smoothed grid G: G less ".grd", then "_curv10.grd".
 std::string CurvatureOutName(const std::string& smoothed);

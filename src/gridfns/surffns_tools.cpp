@@ -77,10 +77,11 @@ void frmSurfFns::cmdCompareGrids_Click() {
     rules.step = 2;
     const std::string fn = CompareFunction(!optCompareMin->isChecked());
     const std::string tag = Str(txtCompGridOutGridText->text());
-    RunBatch(rules, {}, [&](int i, BusyCursor& busy) {
+    // A message box shows the normal pointer while it is up and the hourglass after it, so
+    // the run's pointer is left alone for a message after which the run goes on.
+    RunBatch(rules, {}, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
         if (i + 1 > FileList.FileCount()) {
-            busy.Restore();
             MsgBox(UnpairedGridMessage(f.FullName), MsgButtons::OK, "Compare");
             return Next::Go;
         }
@@ -142,9 +143,9 @@ void frmSurfFns::cmdExtract_Click() {
                 "column is kept); it is \"" +
                     factorText + "\".",
                 "Extract");
-        if (!factor && !(Val(maxText) > 0))
+        if (!factor && !(Val(maxText) >= 1))
             throw UserError(
-                "\"Max no.\" must be a number above 0 (the most nodes the longer "
+                "\"Max no.\" must be a number of at least 1 (the most nodes the longer "
                 "side keeps); it is \"" +
                     maxText + "\".",
                 "Extract");
@@ -156,8 +157,7 @@ void frmSurfFns::cmdExtract_Click() {
         const NodeBox whole{1, 1, g.GridNumCols, static_cast<int>(g.GridNumRows)};
         NodeBox box = whole;
         std::string suffix;
-        auto skip = [&](const std::string& why) {
-            busy.Restore();
+        auto skip = [&](const std::string& why) {  // the run goes on: the pointer stays busy
             MsgBox(why + " " + f.Base + " was not extracted.", MsgButtons::OK, "Extract");
             return Next::Go;
         };
@@ -210,7 +210,6 @@ void frmSurfFns::cmdExtract_Click() {
         }
         f.OutName = f.DirBase + suffix + ".grd";
         if (box == whole && step == 1) {
-            busy.Restore();
             MsgBox("Grid extraction for " + f.Base + " not required");
             return Next::Go;
         }
@@ -267,11 +266,12 @@ void frmSurfFns::cmdRegridExactResol_Click() {
 
     auto check = [&] {
         if (!N)
-            throw UserError(
-                "\"Exact no.\" must be a whole number of at least 2, written in digits "
-                "only, since it names the output folders; it is \"" +
-                    ntext + "\".",
-                "Regrid");
+            throw UserError("\"Exact no.\" must be a number from 2 to " +
+                                std::to_string(kMaxExactNodes) +
+                                "; since it names the output folders, it may not hold \\ / "
+                                ": * ? \" < > |. It is \"" +
+                                ntext + "\".",
+                            "Regrid");
         // Cutting more characters than the name has would cut into the folder's name.
         if (textInput) return;
         for (int i = 1; i <= FileList.FileCount(); ++i)
@@ -328,7 +328,6 @@ void frmSurfFns::cmdRegridExactResol_Click() {
         }
         const auto lat = ExactLattice(xmin, xmax, ymin, ymax, *N, side);
         if (!lat) {
-            busy.Restore();
             MsgBox("The points of " + f.Base + " span " + FormatGeneral(xmax - xmin) + " by " +
                        FormatGeneral(ymax - ymin) + ": with " + ntext +
                        " nodes the spacing rounds to 0 or a side gets fewer than 2 nodes. " +
@@ -486,6 +485,12 @@ void frmSurfFns::cmdSmooth_Click() {
 
     auto check = [&] {
         if (!FilterSizeOdd(n)) throw UserError("Filter size must be odd number.", "Filter");
+        // Checked before the own kernel (n x n values, and a copy) is built.
+        if (n > kMaxFilterSize)
+            throw UserError("\"Filter size (n)\" must be an odd number from 1 to " +
+                                std::to_string(kMaxFilterSize) + "; it is \"" +
+                                Str(txtFilterSize->text()) + "\".",
+                            "Filter");
         if (SurferIsV6() && !optDefFilter->isChecked())
             throw UserError("Must only use 'Define filter' option with Surfer v6.", "Filter");
         if (!SurferIsV6() && optPDFilter->isChecked() && cmbPDFilter->currentIndex() < 0)

@@ -109,6 +109,14 @@ TEST(GridOpsExtract, BoxFromDigitisedCorners) {
         EXPECT_EQ(b, c.box);
         EXPECT_EQ(BoxFits(b, g), c.fits);
     }
+    // Corners on the nodes of a grid at 0.1 from 0.3: 0.6 - 0.3 over 0.1 is
+    // 2.9999999999999996 in doubles, and the corners are nodes all the same.
+    GridStats f = g;
+    f.GridXMin = 0.3;
+    f.GridXInt = 0.1;
+    f.GridYMin = 0.3;
+    f.GridYInt = 0.1;
+    EXPECT_EQ(BoxFromCorners(f, 0.6, 0.6, 1.0, 1.0), (NodeBox{5, 5, 8, 8}));
 }
 
 TEST(GridOpsExtract, UnblankedBoxReachesThreeNodesBeyondWithinTheGrid) {
@@ -145,6 +153,9 @@ TEST(GridOpsExtract, RowAndColumnSteps) {
         {MaxNodesStep("300", box), 1, "", false},  // equal to the span: no step
         {MaxNodesStep("0", box), 0, "", true},
         {MaxNodesStep("-1", box), 0, "", true},
+        {MaxNodesStep("1", box), 301, "rm1", false},
+        {MaxNodesStep("0.5", box), 0, "", true},    // a step past the whole grid
+        {MaxNodesStep("1e-12", box), 0, "", true},  // 3e14 is no step at all
     };
     for (const auto& c : cases) {
         ASSERT_EQ(!c.got, c.none);
@@ -181,7 +192,7 @@ TEST(GridOpsXYZ, PointTextDropsBlankNodes) {
     EXPECT_FALSE(IsPlainFile(dir.file("q.dat")));
 }
 
-TEST(GridOpsExact, NodeCountIsDigitsOnlyAndAtLeastTwo) {
+TEST(GridOpsExact, NodeCountIsTheLeadingNumberOfTheTextAsTyped) {
     struct Case {
         const char* text;
         std::optional<int> n;
@@ -189,16 +200,21 @@ TEST(GridOpsExact, NodeCountIsDigitsOnlyAndAtLeastTwo) {
     const Case cases[] = {{"150", 150},
                           {"2", 2},
                           {"0150", 150},
+                          {" 150", 150},  // the blank stays in the names
+                          {"150 ", 150},
+                          {"1.5", 2},  // halves to even
+                          {"2.5", 2},
+                          {"15a", 15},
                           {"1", std::nullopt},
                           {"0", std::nullopt},
                           {"", std::nullopt},
-                          {" 150", std::nullopt},
-                          {"150 ", std::nullopt},
-                          {"1.5", std::nullopt},
                           {"-3", std::nullopt},
-                          {"15a", std::nullopt},
                           {"..", std::nullopt},
-                          {"9999999", std::nullopt}};
+                          {"9999999", std::nullopt},
+                          {"15/0", std::nullopt},  // would name a folder inside another
+                          {"15\\", std::nullopt},
+                          {"15:", std::nullopt},
+                          {"15\t", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(ExactNodeCount(c.text), c.n) << '"' << c.text << '"';
 }

@@ -260,6 +260,33 @@ TEST_P(SurfFnsTools, ExtractADigitisedBox) {
     }
 }
 
+TEST_P(SurfFnsTools, ThePointerIsBusyAgainAfterAMessageTheRunGoesOnFrom) {
+    for (const char* g : {"W.grd", "V.grd", "X.grd"})
+        WriteGrid(g, 11, 9, 0, 10, 0, 8, plane);
+    w->chkRedArea->setChecked(true);
+    w->optRedAreaDig->setChecked(true);
+    std::vector<int> depth;  // the busy pointer's depth at each digitising prompt
+    auto prompt = [&](ScriptedMsgBox& box, const char* base, const std::string& points) {
+        box.Expect(std::string("Use 'Digitise' to digitise bottom left and top right of area in ") +
+                       base + " to keep.",
+                   MsgResult::OK, "Digitise map", [this, points, &depth] {
+                       depth.push_back(BusyCursorDepth());
+                       dir.write("digit.dat", points);
+                   });
+    };
+    List({"W.grd", "V.grd", "X.grd"});
+    ScriptedMsgBox box;
+    prompt(box, "W", "20,20\r\n30,30\r\n");
+    box.Expect("The digitised corners lie off the grid", MsgResult::OK, "Extract");
+    prompt(box, "V", "-1,-1\r\n20,20\r\n");
+    box.Expect("Grid extraction for V not required");
+    prompt(box, "X", "2,2\r\n6,5\r\n");
+    w->cmdExtract->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(depth, (std::vector<int>{1, 1, 1}));
+    EXPECT_TRUE(IsPlainFile(dir.file("Xed.grd")));
+}
+
 TEST_P(SurfFnsTools, ExtractRefusalsAndNothingToCut) {
     WriteGrid("X.grd", 11, 9, 0, 10, 0, 8, plane);
     ScriptedMsgBox box;
@@ -278,7 +305,8 @@ TEST_P(SurfFnsTools, ExtractRefusalsAndNothingToCut) {
     const Case cases[] = {
         {w->optRedRowFactor, w->txtRedRowFactor, "0", "\"Factor\" must be a whole number"},
         {w->optRedRowFactor, w->txtRedRowFactor, "-2", "\"Factor\" must be a whole number"},
-        {w->optRedRowMax, w->txtRedRowMax, "0", "\"Max no.\" must be a number above 0"},
+        {w->optRedRowMax, w->txtRedRowMax, "0", "\"Max no.\" must be a number of at least 1"},
+        {w->optRedRowMax, w->txtRedRowMax, "1e-12", "\"Max no.\" must be a number of at least 1"},
         {w->optRedRowFactor, w->txtRedRowFactor, "1", "Grid extraction for X not required"},
     };
     for (const auto& c : cases) {
@@ -376,16 +404,22 @@ TEST_P(SurfFnsTools, ExactRegridOfSingleTeethAndOfScannerText) {
     w->cmdRegridExactResol->click();
     ExpectGeometry(Read("5b_grd/S5b.grd"), 5, 2, 0, 4, 0, 1);
     EXPECT_EQ(dir.read("S.txt"), "0,0,1\r\n4,0,2\r\n0,2,3\r\n4,2,4\r\n2,1,2.5\r\n");
+    // "Exact no." as typed: a blank before the digits reaches the names.
+    ScriptedMsgBox box;  // none expected
+    w->txtExactNoRC->setText(" 5");
+    List({"S.txt"});
+    w->cmdRegridExactResol->click();
+    ExpectGeometry(Read(" 5b_grd/S 5b.grd"), 5, 2, 0, 4, 0, 1);
 }
 
 TEST_P(SurfFnsTools, ExactRegridRefusals) {
     WriteGrid("X.grd", 11, 9, 0, 10, 0, 8, plane);
     ScriptedMsgBox box;
-    for (const char* text : {"1", " 11", "1.5", "11x", ""}) {
+    for (const char* text : {"1", "0.4", "x11", "", "1/1"}) {
         SCOPED_TRACE(text);
         w->txtExactNoRC->setText(text);
         List({"X.grd"});
-        box.Expect("\"Exact no.\" must be a whole number of at least 2", MsgResult::OK, "Regrid");
+        box.Expect("\"Exact no.\" must be a number from 2 to 999999", MsgResult::OK, "Regrid");
         w->cmdRegridExactResol->click();
         EXPECT_EQ(w->FileList.FileCount(), 1);  // refused before any file: the list stays
         w->cmdClearFilenames->click();
@@ -562,6 +596,20 @@ TEST_P(SurfFnsTools, SmoothingNamesAndRefusals) {
     box.Expect("Filter size must be odd number.", MsgResult::OK, "Filter");
     w->cmdSmooth->click();
     EXPECT_EQ(w->FileList.FileCount(), 1);
+    // Beyond the largest filter: refused before the own kernel is built.
+    w->txtFilterSize->setText("2001");
+    box.Expect("\"Filter size (n)\" must be an odd number from 1 to 1001; it is \"2001\".",
+               MsgResult::OK, "Filter");
+    w->cmdSmooth->click();
+    EXPECT_EQ(w->FileList.FileCount(), 1);
+    // With no file listed or chosen the options are checked all the same, after the
+    // refused add.
+    w->cmdClearFilenames->click();
+    Choose("*.grd");
+    w->txtFilterSize->setText("4");
+    box.Expect("Choose grid filename", MsgResult::OK, "Filename");
+    box.Expect("Filter size must be odd number.", MsgResult::OK, "Filter");
+    w->cmdSmooth->click();
     EXPECT_EQ(box.Pending(), 0u);
 }
 
