@@ -7,7 +7,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <QTemporaryDir>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -162,15 +161,8 @@ frmLandFind::frmLandFind(QWidget* parent) : QWidget(parent) {
 
 frmLandFind::~frmLandFind() = default;
 
-std::string frmLandFind::WorkFile(const std::string& name) {
-    if (!work_) {
-        work_ = std::make_unique<QTemporaryDir>();
-        if (!work_->isValid()) {
-            work_.reset();
-            throw UserError("No temporary folder could be made for the slice lines.");
-        }
-    }
-    return (std::filesystem::path(Str(work_->path())) / name).string();
+std::string frmLandFind::TrialFolderFile(const std::string& name) const {
+    return Trials.dir + name;
 }
 
 void frmLandFind::DatFilename() {
@@ -199,7 +191,7 @@ void frmLandFind::BlnConvert() {
                         "Landmark");
     std::vector<std::string> bln;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        bln.push_back(WorkFile("tempbln" + std::to_string(i + 1) + ".bln"));
+        bln.push_back(TrialFolderFile("tempbln" + std::to_string(i + 1) + ".bln"));
         WriteTrialLine(bln.back(), ReadTrialLandmarks(files[i], m));
     }
     BlnFiles = bln;
@@ -219,14 +211,15 @@ void frmLandFind::SliceGrid() {
     Text3->setText(QStr(GridBase + "calcresults.csv"));
     std::vector<std::string> slices;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        slices.push_back(WorkFile("tempdat" + std::to_string(i + 1) + ".dat"));
+        slices.push_back(TrialFolderFile("tempdat" + std::to_string(i + 1) + ".dat"));
         CallGridSlice(EngineOf(LandSurfer), GridPath, BlnFiles[i], slices[i]);
     }
     LandmarkRun run;
     for (std::size_t i = 0; i < files.size(); ++i) {
         run.lm.push_back(ReadTrialLandmarks(files[i], NumLandmarks));
         run.match.push_back(MatchTrial(run.lm.back(), ReadSliceFile(slices[i])));
-        WriteSliceMatchFile(WorkFile("tempz" + std::to_string(i + 1) + ".dat"), run.match.back());
+        WriteSliceMatchFile(TrialFolderFile("tempz" + std::to_string(i + 1) + ".dat"),
+                            run.match.back());
     }
     for (std::size_t i = 0; i < files.size(); ++i)
         WriteLandmarkHeightFile(LandmarkHeightFileName(files[i]), run.lm[i], run.match[i]);

@@ -11,8 +11,6 @@
 #include "platform/filelists.h"
 #include "surfer/connection.h"
 
-class QTemporaryDir;
-
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -128,9 +126,9 @@ class frmLandFind : public QWidget {
     std::string ResultsFile;
 
   private:
-    // A private folder for the slice lines, slices and match files of this window.
-    std::string WorkFile(const std::string& name);
-    std::unique_ptr<QTemporaryDir> work_;
+    // The slice lines, slices and slice match files go to the trial folder as at the
+    // last add, where the researcher finds them beside the trials.
+    std::string TrialFolderFile(const std::string& name) const;
 };
 
 }  // namespace orv

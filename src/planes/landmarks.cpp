@@ -51,12 +51,16 @@ const std::vector<std::string>& TrialList::Complete() const {
 }
 
 int CountLandmarks(const std::string& firstTrial) {
-    std::int64_t lines = 0;
+    std::int64_t lines = 0, landmarks = 0;
     try {
         // Counted only as far as the bound: a huge file is refused as soon as it passes it.
+        // Blank lines at the end (an editor's closing line end) hold no landmark; blank
+        // lines between landmarks still count.
         LineReader in(firstTrial, "file");
-        for (std::string_view line; lines <= kMaxLandmarks && in.Next(line);)
+        for (std::string_view line; lines <= kMaxLandmarks && in.Next(line);) {
             ++lines;
+            if (line.find_first_not_of(" \t\r\n\f\v") != std::string_view::npos) landmarks = lines;
+        }
     } catch (const TextFileError& e) {
         throw UserError(std::string(e.what()) + ". Choose the trial files again.");
     }
@@ -65,7 +69,7 @@ int CountLandmarks(const std::string& firstTrial) {
                         std::to_string(kMaxLandmarks) +
                         " lines, more landmarks than a trial can list. Choose the trial files "
                         "again.");
-    return static_cast<int>(lines);
+    return static_cast<int>(landmarks);
 }
 
 std::vector<XYPoint> ReadTrialLandmarks(const std::string& path, int m) {

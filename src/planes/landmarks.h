@@ -37,9 +37,10 @@ struct TrialList {
     const std::vector<std::string>& Complete() const;
 };
 
-// The number of landmarks: the lines of the first trial file (blank lines included). A
-// file of more than kMaxLandmarks lines is refused (UserError naming it) as soon as the
-// count passes the bound.
+// The number of landmarks: the lines of the first trial file up to its last line that is
+// not blank (blank lines between landmarks included, blank lines at its end not). A file
+// of more than kMaxLandmarks lines is refused (UserError naming it) as soon as the count
+// passes the bound.
 inline constexpr std::int64_t kMaxLandmarks = 1000000;
 int CountLandmarks(const std::string& firstTrial);
 

@@ -19,8 +19,9 @@ int PlanePointCount(int choice, int available, const std::string& otherText);
 // The first-order regression of the data file's points gridded over the geometry of
 // `gridPath`: columns, rows, spacings and minima of the grid (version 6 from its volume
 // report, after FileNew; version 8 from its XYZ export); the maxima are
-// (count - 1) * spacing + minimum. Version 6: GridData with 54 positions; version 8:
-// GridData with the named arguments and the report shown.
+// (count - 1) * spacing + minimum under version 6 and the export's last node under
+// version 8, so the plane grid has the grid's limits exactly. Version 6: GridData with 54
+// positions; version 8: GridData with the named arguments and the report shown.
 void FitPlaneGrid(const SurferRef& app, const std::string& gridPath, const std::string& folder,
                   const std::string& dataFile, const std::string& outGrid);
 

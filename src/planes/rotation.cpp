@@ -8,6 +8,7 @@
 #include "engine/automation/application.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
+#include "shared/geometry.h"
 #include "shared/linereader.h"
 #include "shared/numberline.h"
 #include "shared/numtext.h"
@@ -118,8 +119,8 @@ RegridLattice RegridLatticeOf(const std::string& pointFile, double sx, double sy
     l.xMax = sx * RoundHalfEven(uMax / sx);
     l.yMin = sy * RoundHalfEven(vMin / sy);
     l.yMax = sy * RoundHalfEven(vMax / sy);
-    l.numCols = static_cast<long>(Int((l.xMax - l.xMin) / sx)) + 1;
-    l.numRows = static_cast<long>(Int((l.yMax - l.yMin) / sy)) + 1;
+    l.numCols = static_cast<long>(NodeCount(l.xMin, l.xMax, sx));
+    l.numRows = static_cast<long>(NodeCount(l.yMin, l.yMax, sy));
     return l;
 }
 

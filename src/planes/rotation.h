@@ -45,7 +45,8 @@ double RotationRadians(double degrees);
 
 // The lattice of the version-8 regridding: the extremes of u and v (the first two
 // columns of the point file), each snapped to a multiple of its spacing (halves to
-// even), and the node counts Int((max - min) / spacing) + 1.
+// even), and the node counts Int((max - min) / spacing) + 1 (NodeCount: the snapped
+// limits lie whole spacings apart, which the doubles' quotient may fall just short of).
 struct RegridLattice {
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     long numCols = 0, numRows = 0;

@@ -1,5 +1,6 @@
 #include "shared/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,16 @@ double ArcCos(double x) {
     if (x >= 1) return 0.0;
     if (x <= -1) return 2 * std::atan(1.0) * 2;
     return std::atan(-x / std::sqrt(1 - x * x)) + 2 * std::atan(1.0);
+}
+
+double IntOfSpacing(double q) {
+    const double whole = std::round(q);
+    if (std::fabs(q - whole) <= 1e-9 * std::max(1.0, std::fabs(whole))) return whole;
+    return std::floor(q);
+}
+
+double NodeCount(double min, double max, double spacing) {
+    return IntOfSpacing((max - min) / spacing) + 1;
 }
 
 double Log10(double x) {

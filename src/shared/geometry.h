@@ -20,4 +20,12 @@ double UnitX(double x, double y);
 double UnitY(double x, double y);
 double Length3D(double x, double y, double z);
 
+// Int(q) for a quotient of a length over a spacing meant to divide it: a quotient within
+// a relative 1e-9 of a whole number counts as that number. In doubles 0.7 / 0.1 is
+// 6.999999999999999, and Int alone would lose a node; a quotient truly between two
+// whole numbers rounds down as Int does.
+double IntOfSpacing(double q);
+// The nodes from `min` to `max` at `spacing`: IntOfSpacing((max - min) / spacing) + 1.
+double NodeCount(double min, double max, double spacing);
+
 }  // namespace orv

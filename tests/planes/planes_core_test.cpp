@@ -269,6 +269,13 @@ TEST(RotationCore, RegridLatticeSnapsToTheSpacing) {
     dir.write("b.dat", "1.25,0,0\r\n2,0.5,0\r\n");
     l = RegridLatticeOf(dir.file("b.dat"), 0.5, 0.5);
     EXPECT_DOUBLE_EQ(l.xMin, 1.0);  // 2.5 rounds half to even
+    // Limits whole spacings apart whose quotient falls just short in doubles: u from 0.3
+    // to 1.0 at 0.1 is 8 columns (not 7 at a spacing of 0.1167), and the rake's 1 mm at
+    // 0.025 is 41.
+    dir.write("c.dat", "0.3,1.0138,0\r\n1.0,2.0138,0\r\n");
+    l = RegridLatticeOf(dir.file("c.dat"), 0.1, 0.025);
+    EXPECT_EQ(l.numCols, 8);
+    EXPECT_EQ(l.numRows, 41);
     dir.write("none.dat", "");
     EXPECT_THROW(RegridLatticeOf(dir.file("none.dat"), 1, 1), UserError);
 }

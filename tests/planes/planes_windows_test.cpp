@@ -91,6 +91,45 @@ TEST_F(PlaneWindows, PlaneFitGivesTheDigitisedPlaneInTheBoxAndTheFormulaFile) {
     }
 }
 
+TEST_F(PlaneWindows, PlaneGridHasTheTopographysLimitsForASpacingOfManyDecimals) {
+    // A y spacing of 0.0123456789 (as an exact-resolution regrid gives): the plane grid
+    // must match the topography node for node, or the intersection grid cannot be made.
+    {
+        std::ofstream f(dir.file("m2.grd"), std::ios::binary);
+        f.precision(17);
+        f << "DSAA\r\n11 9\r\n0 10\r\n0 " << 8 * 0.0123456789 << "\r\n0 1\r\n";
+        for (int r = 0; r < 9; ++r) {
+            for (int c = 0; c < 11; ++c)
+                f << 0.1 * c << " ";
+            f << "\r\n";
+        }
+    }
+    const engine::Grid topo = engine::ReadGridFile(dir.file("m2.grd"));
+    for (int version : {6, 8}) {
+        SCOPED_TRACE(version);
+        UseVersion(version);
+        frmPlaneFit w;
+        w.picker->MoveTo(Dir());
+        w.Text1->setText("m2.grd");
+        w.chkIntersectionGrid->setChecked(true);
+        ScriptedMsgBox box;
+        Digitise(box, "Use 'Digitise' to define points to fit plane.", "digit.dat",
+                 "1,0.01\r\n8.5,0.02\r\n4,0.09\r\n");
+        w.cmdPFit->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        const engine::Grid g = engine::ReadGridFile(dir.file("m2plane.grd"));
+        EXPECT_EQ(g.nCols, topo.nCols);
+        EXPECT_EQ(g.nRows, topo.nRows);
+        EXPECT_DOUBLE_EQ(g.xMin, topo.xMin);
+        EXPECT_DOUBLE_EQ(g.xMax, topo.xMax);
+        EXPECT_DOUBLE_EQ(g.yMin, topo.yMin);
+        EXPECT_DOUBLE_EQ(g.yMax, topo.yMax);
+        EXPECT_TRUE(Exists("m2top+plane.grd"));
+        std::filesystem::remove(dir.file("m2top+plane.grd"));
+        engine::QuitAllInstances();
+    }
+}
+
 TEST_F(PlaneWindows, PlaneFitPlotsNothingWhenNoIntersectionGridIsMade) {
     WritePlaneGrid("m1.grd");
     frmPlaneFit w;
@@ -343,13 +382,15 @@ TEST_F(PlaneWindows, EnamelOccVectorIsTheUnitVectorOfTwoKnownPoints) {
 // the distances from a plane.
 TEST_F(PlaneWindows, LandmarkRunWritesTheTableToothLengthAndPlaneDistances) {
     WritePlaneGrid("m1.grd", Plane{0.5, 0.25, 1});
-    dir.write("t1.dat", "1,1\r\n4,5\r\n7,1\r\n");
+    // Blank lines after the last landmark of the first trial are no landmarks.
+    dir.write("t1.dat", "1,1\r\n4,5\r\n7,1\r\n\r\n \r\n");
     dir.write("t2.dat", "1,2\r\n4,5\r\n7,2\r\n");
     dir.write("t3.dat", "1 3\r\n4 5\r\n7 3\r\n");
     dir.write("pl.txt", "z(x,y) = 1.5 + 0.25y + -0.5x\r\n");
     for (int version : {6, 8}) {
         SCOPED_TRACE(version);
         UseVersion(version);
+        ScriptedMsgBox box;  // none expected
         frmLandFind w;
         w.Form_Load();
         w.picker1->MoveTo(Dir());
@@ -365,9 +406,13 @@ TEST_F(PlaneWindows, LandmarkRunWritesTheTableToothLengthAndPlaneDistances) {
         w.Command6->click();
         EXPECT_EQ(w.Text3->text(), "m1calcresults.csv");
         EXPECT_EQ(Read("t1z.dat"), "1,1,1.75\r\n4,5,4.25\r\n7,1,4.75\r\n");
-        // No temporary file in the user's folder.
-        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-            EXPECT_EQ(e.path().filename().string().rfind("temp", 0), std::string::npos) << e.path();
+        // Each trial's slice line, slice and slice match file in the trial folder.
+        EXPECT_EQ(Read("tempbln1.bln"), "3,0\r\n1,1\r\n4,5\r\n7,1\r\n");
+        EXPECT_EQ(Read("tempz1.dat"), "1,1,1.75\r\n4,5,4.25\r\n7,1,4.75\r\n");
+        EXPECT_EQ(Read("tempz3.dat"), "1,3,2.25\r\n4,5,4.25\r\n7,3,5.25\r\n");
+        for (const char* f : {"tempbln2.bln", "tempbln3.bln", "tempdat1.dat", "tempdat2.dat",
+                              "tempdat3.dat", "tempz2.dat"})
+            EXPECT_TRUE(Exists(f)) << f;
         w.chkToothLength->setChecked(true);
         w.Command3->click();
         EXPECT_EQ(Read("m1calcresults.csv"), Fixture("planes/landmarks_3x3_calcresults.csv"));

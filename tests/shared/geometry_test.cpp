@@ -80,5 +80,31 @@ TEST(VectorHelpers, CrossProductUnitVectorAndLength) {
     EXPECT_DOUBLE_EQ(orv::Length3D(0, 0, 0), 0);
 }
 
+TEST(NodeCount, ASpacingThatDividesTheExtentGivesEveryNode) {
+    struct Case {
+        double min, max, spacing, count;
+    } cases[] = {
+        {0.3, 1.0, 0.1, 8},           // 6.999999999999999 intervals in doubles
+        {0.1 * 3, 0.1 * 10, 0.1, 8},  // limits snapped as the regridding snaps them
+        {0, 1, 0.025, 41},
+        {-0.5, 0.5, 0.05, 21},
+        {0, 0.75, 0.1, 8},    // 7.5 intervals: the part interval is dropped, as Int does
+        {0, 0.7999, 0.1, 8},  // just short of 8 intervals, but not within the tolerance
+        {2, 2, 0.5, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(orv::NodeCount(c.min, c.max, c.spacing), c.count)
+            << c.min << " to " << c.max << " at " << c.spacing;
+    // Every extent of whole spacings from limits snapped to the spacing.
+    int wrong = 0;
+    for (double sp : {0.1, 0.05, 0.025, 0.2, 0.01})
+        for (int m = -60; m <= 60; ++m)
+            for (int k = 1; k <= 120; ++k)
+                wrong += orv::NodeCount(sp * m, sp * (m + k), sp) != k + 1;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(orv::IntOfSpacing(-2.0000000000000004), -2);
+    EXPECT_EQ(orv::IntOfSpacing(-1.5), -2);
+    EXPECT_TRUE(std::isnan(orv::IntOfSpacing(std::nan(""))));
+}
 
 }  // namespace
