@@ -8,9 +8,15 @@
 
 namespace orv::engine {
 
+// The coordinate of node i of n from lo to hi: lo + i (hi - lo) / (n - 1) worked out on
+// the shortest decimal texts of lo and hi and rounded once to a double, so that nodes at
+// decimal places carry them exactly (0.45 on 0 to 1 by 21, where the binary sum gives
+// 0.44999999999999996). The first and last nodes are lo and hi themselves.
+double DecimalNode(double lo, double hi, int n, int i);
+
 // XYZ text of a grid: a node a line "x y z" (blank-separated, CR LF), x fastest, rows
-// from y min, blank nodes with the blank value; every number in the shortest form that
-// reads back to the same double.
+// from y min, blank nodes with the blank value; coordinates as DecimalNode places them;
+// every number in the shortest form that reads back to the same double.
 std::string GridToXYZText(const Grid& g);
 // Writes it atomically; throws EngineError naming the file.
 // `progress` (null: none) hears the nodes written, as in WriteGridFile (gridfile.h): a

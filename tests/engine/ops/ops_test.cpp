@@ -387,6 +387,44 @@ TEST(Convert, XYZTextNodeALineXFastestExactReadBack) {
     EXPECT_EQ(ReadGridFile(t.file("a.grd")).z, g.z);
 }
 
+TEST(Convert, NodeCoordinatesAreTheDecimalPlacesOfTheLimits) {
+    // Each node's text is the decimal it stands for, not the binary sum's noise.
+    struct Case {
+        double lo, hi;
+        int n;
+        int i;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 1, 21, 9, "0.45"},
+        {-0.5, 0.65, 24, 19, "0.45"},
+        {0, 0.45, 19, 14, "0.35"},
+        {10.05, 12.05, 41, 7, "10.4"},
+        {0, 8 * 0.0123456789, 9, 3, "0.0370370367"},
+        {0.1, 0.7, 7, 6, "0.7"},
+        {1e-7, 3e-7, 3, 1, "2e-07"},
+        {-1, 1, 3, 1, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatRoundTrip(DecimalNode(c.lo, c.hi, c.n, c.i)), c.text)
+            << c.lo << " to " << c.hi << " by " << c.n << ", node " << c.i;
+    // The whole export: every x of a grid at 0.05 has at most two decimals.
+    Grid g(24, 2, -0.5, 0.65, 0, 1, 1.0);
+    std::istringstream in(GridToXYZText(g));
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        ++lines;
+        const std::string x = line.substr(0, line.find(' '));
+        const auto point = x.find('.');
+        EXPECT_TRUE(point == std::string::npos || x.size() - point <= 3) << x;
+    }
+    EXPECT_EQ(lines, 48);
+    // Limits far apart in magnitude, or beyond the decimal reach, keep the binary value.
+    EXPECT_DOUBLE_EQ(DecimalNode(1e-30, 1e30, 3, 1), 5e29);
+    EXPECT_EQ(DecimalNode(0, 1, 1000000, 999999), 1);
+}
+
 TEST(Convert, LastNodeSitsExactlyOnTheMaximum) {
     Grid g(7, 2, 0.1, 0.7, -0.3, 0.9, 1.0);  // 0.1 + 6 * 0.1 is not 0.7 in doubles
     std::istringstream in(GridToXYZText(g));
