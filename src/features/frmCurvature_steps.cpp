@@ -128,7 +128,10 @@ void frmCurvature::Smooth() {
     const std::string wText = Str(txtWeight->text());
     const double n = Val(nText);
     const double w = Val(wText);
-    if (!FilterSizeOdd(n) || n > 1001) throw UserError("No. row/col must be odd number.");
+    if (!FilterSizeOdd(n)) throw UserError("No. row/col must be odd number.");
+    if (n > kMaxFilterSize)
+        throw UserError("\"No. row/col\" must be an odd number from 1 to " +
+                        std::to_string(kMaxFilterSize) + "; it is \"" + nText + "\".");
     RequireNameText(nText, "No. row/col");
     RequireNameText(wText, "Weight");
     SmoothTag = CurvSmoothTag(optSmGauss->isChecked(), nText, wText, passesText);

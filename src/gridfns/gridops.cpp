@@ -78,7 +78,7 @@ std::string SATableRow(const std::string& base, const std::vector<double>& r) {
     WriteForm w(o);
     w.Text(base);
     for (std::size_t k = 5; k <= 9; ++k)
-        w.Num(r.at(k - 1));
+        w.Plain(r.at(k - 1));
     w.EndLine();
     return o.str();
 }
@@ -163,7 +163,7 @@ std::size_t WriteXYZPointText(const std::string& exportPath, const std::string& 
     for (std::size_t k = 0; k + 2 < list.values.size(); k += 3) {
         const double z = list.values[k + 2];
         if (!(z < 1e37)) continue;
-        w.Num(list.values[k]).Num(list.values[k + 1]).Num(z).EndLine();
+        w.Plain(list.values[k]).Plain(list.values[k + 1]).Plain(z).EndLine();
         ++n;
     }
     WriteWholeFile(outPath, o.str(), "point file");
@@ -264,7 +264,7 @@ std::string TerrainTableName(const std::string& outGrid) {
 }
 
 std::string MirrorZFunction(double zmax, double zmin) {
-    return "C=" + FormatGeneral(zmax) + "-" + "A +" + FormatGeneral(zmin);
+    return "C=" + FormatPlain(zmax) + "-" + "A +" + FormatPlain(zmin);
 }
 
 std::vector<std::uint32_t> TerrainCounts(const std::vector<double>& values, double w, int n,

@@ -135,7 +135,8 @@ std::string ProcessOutName(const std::string& S, ProcessChoice c, const std::str
                            bool v6);
 // The histogram table of a terrain grid: its output less ".grd", then "results.csv".
 std::string TerrainTableName(const std::string& outGrid);
-// "C=<zmax>-A +<zmin>": heights turned upside down within their range.
+// "C=<zmax>-A +<zmin>": heights turned upside down within their range, both numbers as
+// plain decimals (never an exponent).
 std::string MirrorZFunction(double zmax, double zmin);
 
 // Counts of bins of width w, bin k (from 1) holding the values from (k - 1.5) w up to

@@ -190,6 +190,36 @@ std::string FormatGeneral(double value) {
     return s;
 }
 
+std::string FormatPlain(double value) {
+    if (!std::isfinite(value)) return NonFiniteText(value);
+    if (value == 0) return "0";
+    // The 15 significant digits of the general form, placed without an exponent.
+    char buf[64];
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    (void)ec;
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    std::string digits;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.') digits += *p;
+    int exp = 0;
+    if (p < end) std::from_chars(p + 1 + (p[1] == '+'), end, exp);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const int point = exp + 1;  // digits before the decimal point
+    std::string s = negative ? "-" : "";
+    if (point <= 0)
+        s += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    else if (static_cast<std::size_t>(point) >= digits.size())
+        s += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+    else
+        s += digits.substr(0, static_cast<std::size_t>(point)) + "." +
+             digits.substr(static_cast<std::size_t>(point));
+    return s;
+}
+
 std::string StrForm(double value) {
     std::string s = DropLeadingZero(FormatGeneral(value));
     if (s[0] != '-') s.insert(s.begin(), ' ');

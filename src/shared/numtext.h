@@ -27,6 +27,10 @@ std::optional<double> ParseWholeNumber(std::string_view text);
 // plain form between (0.0001, 123456789012345). NaN and infinities read "NaN", "Inf".
 std::string FormatGeneral(double value);
 
+// Plain form: the general form's digits (up to 15 significant) never with an exponent:
+// 5E-05 -> "0.00005", 1.5E+20 -> "150000000000000000000", -2.5 -> "-2.5".
+std::string FormatPlain(double value);
+
 // Str form: a blank in front when not negative, "-" otherwise, no 0 before the point
 // of a magnitude below 1: 0.5 -> " .5", -0.25 -> "-.25", 3 -> " 3".
 std::string StrForm(double value);

@@ -38,6 +38,17 @@ WriteForm& WriteForm::Num(double value) {
     return *this;
 }
 
+WriteForm& WriteForm::Plain(double value) {
+    Sep();
+    std::string s = FormatPlain(value);
+    if (s.rfind("0.", 0) == 0)
+        s.erase(0, 1);
+    else if (s.rfind("-0.", 0) == 0)
+        s.erase(1, 1);
+    out_ << s;
+    return *this;
+}
+
 WriteForm& WriteForm::Empty() {
     Sep();
     return *this;

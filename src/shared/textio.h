@@ -19,6 +19,9 @@ class WriteForm {
     explicit WriteForm(std::ostream& out) : out_(out) {}
     WriteForm& Text(std::string_view text);
     WriteForm& Num(double value);
+    // A number as Num writes it but never with an exponent (FormatPlain, no 0 before the
+    // point): 5E-05 -> ".00005".
+    WriteForm& Plain(double value);
     WriteForm& Empty();
     // Ends the line (CR LF). `trailingSeparator` leaves a comma at the end of the line,
     // as a write list whose last item is followed by a separator does.

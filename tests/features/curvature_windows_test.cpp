@@ -416,6 +416,10 @@ TEST_P(CurvatureWindow, SmoothingNamesAndRefusals) {
         w->Command2->click();
         EXPECT_EQ(box.Pending(), 0u) << n;
     }
+    w->txtNoRow->setText("1003");  // odd, but beyond the largest filter
+    box.Expect("\"No. row/col\" must be an odd number from 1 to 1001; it is \"1003\".");
+    w->Command2->click();
+    EXPECT_EQ(box.Pending(), 0u);
     w->txtNoRow->setText("3");
     w->txtNoSmooth->setText("-1");
     box.Expect("No. of times to smooth");

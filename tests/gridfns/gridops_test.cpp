@@ -52,13 +52,14 @@ TEST(GridOpsNames, OutputsAreNamedAfterTheGrid) {
     EXPECT_EQ(n.pointsFolder, kSep + "d" + kSep + "150b_dat" + kSep);
 }
 
-TEST(GridOpsFunctions, NumbersEnterTheEngineFunctionsInTheGeneralForm) {
+TEST(GridOpsFunctions, NumbersEnterTheEngineFunctionsAsWritten) {
     EXPECT_EQ(CompareFunction(true), "C=max(A,B)");
     EXPECT_EQ(CompareFunction(false), "C=min(A,B)");
     EXPECT_EQ(RezeroFunction(-2), "C = A - -2");
     EXPECT_EQ(RezeroFunction(0.25), "C = A - 0.25");
     EXPECT_EQ(MirrorZFunction(3, 1), "C=3-A +1");
     EXPECT_EQ(MirrorZFunction(2.5, -1.5), "C=2.5-A +-1.5");
+    EXPECT_EQ(MirrorZFunction(0.00005, -1.5e-7), "C=0.00005-A +-0.00000015");  // plain decimals
 }
 
 TEST(GridOpsSATable, HeaderAndRowsInTheWriteForm) {
@@ -70,6 +71,9 @@ TEST(GridOpsSATable, HeaderAndRowsInTheWriteForm) {
     std::iota(r.begin(), r.end(), 1.0);  // element k holds k
     r[5] = 0.5;                          // element 6
     EXPECT_EQ(SATableRow("t1", r), "\"t1\",5,.5,7,8,9\r\n");
+    r[6] = 0.00005;  // plain decimals, never an exponent
+    r[8] = 1.5e15;
+    EXPECT_EQ(SATableRow("t1", r), "\"t1\",5,.5,.00005,8,1500000000000000\r\n");
 }
 
 GridStats Geometry11x9() {
@@ -184,9 +188,12 @@ TEST(GridOpsFixResolution, OriginAndSpacingRoundToThreeDecimalsHalvesToEven) {
 
 TEST(GridOpsXYZ, PointTextDropsBlankNodes) {
     TempDir dir;
-    dir.write("e.dat", "0 0 1.5\n1 0 1.70141e+38\n0 1 -0.25\n1 1 1e37\n2 1 9.99e36\n");
-    EXPECT_EQ(WriteXYZPointText(dir.file("e.dat"), dir.file("p.dat")), 3u);
-    EXPECT_EQ(dir.read("p.dat"), "0,0,1.5\r\n0,1,-.25\r\n2,1,9.99E+36\r\n");
+    dir.write("e.dat",
+              "0 0 1.5\n1 0 1.70141e+38\n0 1 -0.25\n1 1 1e37\n2 1 9.99e20\n0.05 5e-05 -1.5e-7\n");
+    EXPECT_EQ(WriteXYZPointText(dir.file("e.dat"), dir.file("p.dat")), 4u);
+    // Plain decimals, never an exponent.
+    EXPECT_EQ(dir.read("p.dat"),
+              "0,0,1.5\r\n0,1,-.25\r\n2,1,999000000000000000000\r\n.05,.00005,-.00000015\r\n");
     dir.write("bad.dat", "0 0 1\nx y z\n");
     EXPECT_THROW(WriteXYZPointText(dir.file("bad.dat"), dir.file("q.dat")), std::exception);
     EXPECT_FALSE(IsPlainFile(dir.file("q.dat")));

@@ -101,6 +101,23 @@ TEST(NumberText, GeneralStrTrimmedAndPrintedForms) {
     }
 }
 
+TEST(NumberText, PlainFormHasNoExponent) {
+    const std::pair<double, const char*> cases[] = {
+        {5e-05, "0.00005"},
+        {-1.5e-7, "-0.00000015"},
+        {1.5e20, "150000000000000000000"},
+        {1.0 / 3, "0.333333333333333"},
+        {0.1 + 0.2, "0.3"},
+        {-2.5, "-2.5"},
+        {0, "0"},
+        {123456.789, "123456.789"},
+        {12345678901234567.0, "12345678901234600"},  // 15 significant digits
+    };
+    for (const auto& [v, text] : cases)
+        EXPECT_EQ(orv::FormatPlain(v), text);
+    EXPECT_EQ(orv::FormatPlain(std::numeric_limits<double>::infinity()), "Inf");
+}
+
 TEST(NumberText, NonFiniteValuesHaveReadableText) {
     EXPECT_EQ(FormatGeneral(std::numeric_limits<double>::quiet_NaN()), "NaN");
     EXPECT_EQ(FormatGeneral(std::numeric_limits<double>::infinity()), "Inf");
