@@ -13,12 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace orv {
+#include "shared/points.h"
 
-struct XYPoint {
-    double x = 0, y = 0;
-    bool operator==(const XYPoint&) const = default;
-};
+namespace orv {
 
 // "digit" & number & ".dat": DigitFileName("") == "digit.dat", ("2") == "digit2.dat".
 std::string DigitFileName(const std::string& number = {});
@@ -35,19 +32,12 @@ std::string DigitisePromptText(const std::string& instruction, const std::string
 // which grid (`gridFile`, the full path of the grid to digitise on; may be empty), and
 // what it asks, so that its map window shows that grid and offers that file on saving.
 //
-// Before the prompt, `gridFile` (when given) is checked with CheckDigitiseGrid: a step
-// whose grid is missing or no grid says so and asks nothing.
-//
 // A digit file last written before the prompt appeared is left from an earlier step:
 // the user is asked "<digit file> was not saved after this step began. Use it anyway?"
 // (Yes, No); No ends the step as Cancel does (false, nothing copied).
 bool DigitisePromptAndCopy(const std::string& instruction, const std::string& digitFile,
                            const std::string& gridFolder, const std::string& copyPath,
                            const std::string& gridFile = {});
-
-// Throws UserError (title "Digitise map") naming `gridFile` when it is missing or cannot
-// be shown as a map to digitise on; nothing for an empty name.
-void CheckDigitiseGrid(const std::string& gridFile);
 
 // The digitising prompt: a message box titled "Digitise map" with OK and Cancel.
 // Cancel (or No to the question about an old digit file): nullopt, nothing copied or
@@ -69,10 +59,6 @@ std::vector<XYPoint> ReadDigitPoints(const std::string& path);
 std::vector<std::vector<XYPoint>> ReadDigitGroups(const std::string& path);
 
 enum class BlnForm { Print, Comma };
-struct BlnBlock {
-    std::vector<XYPoint> pts;
-    int flag = 0;  // 1 blank inside, 0 outside (also written for lines to slice along)
-};
 // Writes the blocks (replacing the file; written whole or not at all). Print form:
 // " 5 " then column 15 "0"; vertices " x " and y in the next 14-column zone. Comma form:
 // "5,0" and "x,y". Lines end CR LF. Throws UserError naming the file.

@@ -1,10 +1,8 @@
 #pragma once
 // Coordinates in the right-handed frame whose third axis is a given unit vector.
-namespace orv {
+#include "shared/points.h"
 
-struct Vec3 {
-    double x = 0, y = 0, z = 0;
-};
+namespace orv {
 
 // (u, v, w) of point p in the frame e_u = (ax*az, ay*az, -s^2)/s, e_v = (-ay, ax, 0)/s,
 // e_w = a, with s = sqrt(ax^2 + ay^2) and `a` a unit vector:

@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QProgressBar>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -23,7 +22,6 @@
 #include "engine/ops/transform.h"
 #include "engine/ops/volume.h"
 #include "platform/core/events.h"
-#include "platform/progressbar.h"
 #include "shared/numtext.h"
 #include "shared/textcase.h"
 
@@ -331,37 +329,15 @@ Application::ProgressScope::~ProgressScope() {
     app_.clientProgress_ = previous_;
 }
 
-void Application::SetStatusProgressBar(QProgressBar* bar) {
-    statusProgress_ = bar;
+void Application::SetStatusProgress(ProgressSink sink) {
+    statusProgress_ = std::move(sink);
 }
-
-namespace {
-
-// The engine's own progress for a member whose caller shows none. A member called by a
-// window's long operation (a batch over files) may find an Esc already pressed for that
-// operation: the operation stops at its next check between files, so the member is left
-// to finish what it started; an Esc pressed while only the member runs stops it.
-class MemberFeedback : public ProgressBarFeedback {
-  public:
-    explicit MemberFeedback(QProgressBar* bar)
-        : ProgressBarFeedback(bar), outerEsc_(AbortRequested()) {}
-    bool Cancelled() const override {
-        const bool asked = ProgressBarFeedback::Cancelled();  // keeps the windows painting
-        return outerEsc_ ? Progress::Cancelled() : asked;
-    }
-
-  private:
-    // An Esc the outermost operation's feedback did not clear: it was meant for that one.
-    bool outerEsc_;
-};
-
-}  // namespace
 
 template <class Body>
 void Application::WithProgress(Body&& body) {
     if (clientProgress_ || !statusProgress_) return body(clientProgress_);
-    MemberFeedback feedback(statusProgress_);
-    body(&feedback);
+    const std::unique_ptr<Progress> feedback = statusProgress_();
+    body(feedback.get());
 }
 
 // ---------------------------------------------------------------- grid members

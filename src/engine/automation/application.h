@@ -18,7 +18,7 @@
 // file, too few points) throws AutomationError whose message names the member and the
 // file or argument.
 #include <QObject>
-#include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,8 +31,6 @@
 #include "engine/grid/gridfile.h"
 #include "engine/ops/blank.h"
 #include "platform/core/progress.h"
-
-class QProgressBar;
 
 namespace orv::engine {
 
@@ -77,9 +75,9 @@ class Application : public QObject {
     // GridCalculus, GridVolume, GridConvert, GridTransform, GridMath, GridExtract and
     // GridBlank, in either dialect)
     // They report to the progress of the call in flight and stop when it asks to: the
-    // client's own while a ProgressScope it opened lives; otherwise, when the instance
-    // has a window, the window's status bar shows it and Esc in any window of the program
-    // stops it (ProgressBarFeedback, platform/progressbar.h); otherwise none. A stopped
+    // client's own while a ProgressScope it opened lives; otherwise the one the status
+    // sink makes (the instance's window installs one that shows it in its status bar and
+    // stops it on Esc in any window of the program); otherwise none. A stopped
     // member throws OperationCancelled (never AutomationError), which the handler that
     // called it ends quietly, and leaves nothing under its output's name.
     class ProgressScope {
@@ -93,8 +91,10 @@ class Application : public QObject {
         Application& app_;
         Progress* previous_;
     };
-    // The progress bar of the instance's window (null: none); set by the window.
-    void SetStatusProgressBar(QProgressBar* bar);
+    // Makes the progress of one member whose caller shows none; it may return null (no
+    // progress shown). Installed by the instance's window; empty: none.
+    using ProgressSink = std::function<std::unique_ptr<Progress>()>;
+    void SetStatusProgress(ProgressSink sink);
 
     // ---- maps, texts and the selection (version 6), on the active plot document;
     // with no document open a new plot document is made first. Throws
@@ -184,7 +184,7 @@ class Application : public QObject {
     int reportSaves_ = 0;
     std::string lastReportSave_;
     Progress* clientProgress_ = nullptr;
-    QPointer<QProgressBar> statusProgress_;
+    ProgressSink statusProgress_;
 };
 
 }  // namespace orv::engine

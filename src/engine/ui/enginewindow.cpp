@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -26,12 +27,32 @@
 #include "engine/ui/digitlist.h"
 #include "engine/ui/mapview.h"
 #include "platform/core/errors.h"
+#include "platform/core/events.h"
 #include "platform/modal.h"
+#include "platform/progressbar.h"
 #include "shared/files.h"
 
 namespace orv::engine {
 
 namespace {
+
+// The progress of a member whose caller shows none, in the status bar. A member called
+// by a window's long operation (a batch over files) may find an Esc already pressed for
+// that operation: the operation stops at its next check between files, so the member is
+// left to finish what it started; an Esc pressed while only the member runs stops it.
+class MemberFeedback : public ProgressBarFeedback {
+  public:
+    explicit MemberFeedback(QProgressBar* bar)
+        : ProgressBarFeedback(bar), outerEsc_(AbortRequested()) {}
+    bool Cancelled() const override {
+        const bool asked = ProgressBarFeedback::Cancelled();  // keeps the windows painting
+        return outerEsc_ ? Progress::Cancelled() : asked;
+    }
+
+  private:
+    // An Esc the outermost operation's feedback did not clear: it was meant for that one.
+    bool outerEsc_;
+};
 // A worksheet view shows at most this many rows; the document keeps them all.
 constexpr int kMaxShownRows = 2000;
 
@@ -157,7 +178,10 @@ EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(pare
     progress->setTextVisible(false);
     progress->hide();
     statusBar()->addPermanentWidget(progress);
-    app.SetStatusProgressBar(progress);
+    app.SetStatusProgress([bar = QPointer<QProgressBar>(progress)]() -> std::unique_ptr<Progress> {
+        if (!bar) return nullptr;
+        return std::make_unique<MemberFeedback>(bar);
+    });
     connect(&DigitisePromptBoard::Instance(), &DigitisePromptBoard::Changed, this,
             [this] { OnDigitisePromptChanged(); });
     // The toolkit's prompts wait on their own tool window, never on this one.
