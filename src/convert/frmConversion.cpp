@@ -989,31 +989,68 @@ void frmConversion::PlotAll(int count) {
 }
 
 void frmConversion::ConvertTXT_GRD() {
+    RunPointChain({});
+}
+
+void frmConversion::ConvertSURF_GRD() {
+    RunPointChain({.surface = true,
+                   .gridOptions = false,
+                   .clearCounters = false,
+                   .blnBinPerXInt = 6,
+                   .defaultOffset = true});
+}
+
+void frmConversion::RunPointChain(const PointChainRecipe& r) {
     BusyCursor busy;
     PrepareSurfer();
     const int count = StartList();
-    if (optMaxNoRows->isChecked()) {
-        RequireSafeNameText(S(txtMaxNoRows->text()), "Max. no. rows/cols");
-        OutSuffix += S(txtMaxNoRows->text());
+    if (r.gridOptions) {
+        if (optMaxNoRows->isChecked()) {
+            RequireSafeNameText(S(txtMaxNoRows->text()), "Max. no. rows/cols");
+            OutSuffix += S(txtMaxNoRows->text());
+        }
+        if (chkMould->isChecked()) OutSuffix += "m";
     }
-    const bool mould = chkMould->isChecked();
-    if (mould) OutSuffix += "m";
     if (chkRemoveUndercuts->isChecked() || chkBlankOutline->isChecked()) Frame13->setVisible(true);
+    const bool defaults = chkDefaultSet->isChecked();
+    const bool stl = !r.surface && InputKind == "STL";
+    const bool autoIntervals = r.gridOptions && optAutoInt->isChecked();
     ProgressBarFeedback progress(nullptr);
     for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
         progress.Step(FileIndex - 1, count);
         ListedFile& f = File(FileIndex);
         txtProgress->setText(QString("%1/%2").arg(FileIndex).arg(count));
         txtCurrentFilename->setText(QString::fromStdString(f.BaseName));
-        txtNoUCPtsPrcd->clear();
-        txtNoUCPts->clear();
-        txtNoOutlinePts->clear();
-        bool aliconaHeader = InputKind == "Alicona";
+        if (r.clearCounters) {
+            txtNoUCPtsPrcd->clear();
+            txtNoUCPts->clear();
+            txtNoOutlinePts->clear();
+        }
+        bool aliconaHeader = !r.surface && InputKind == "Alicona";
         // The user's own file: messages name it, never a private copy, and no output
         // may replace it.
         const std::string listed = f.InPath;
 
-        if (InputKind == "STL") {
+        // The first stage turns a surface into point text: its vertex block (a private
+        // intermediate, so that a file of the user's named like it is never replaced), or
+        // with "Use converted surf txt file" a text file beside it, of an earlier version
+        // or the user's own, read as it is; an STL file into its distinct vertices.
+        std::unique_ptr<PrivateTemp> converted;
+        if (r.surface && !chkSurfUseTxt->isChecked()) {
+            WriteWholeFile(f.BasePath + "dos.txt", WithCrLf(f.InPath), "line-end copy");
+            const auto v =
+                ReadSurfVertices(f.InPath, chkSurfCmMm->isChecked(), chkSurfRevZ->isChecked());
+            converted = std::make_unique<PrivateTemp>(".txt", listed);
+            WriteWholeFile(converted->path, CommaLines(v), "converted surface text");
+            f.OutPath = f.InPath = converted->path;
+        } else if (r.surface) {
+            f.OutPath = f.BasePath + ".txt";
+            if (!IsPlainFile(f.OutPath))
+                throw UserError("\"Use converted surf txt file\" is checked, but " + f.OutPath +
+                                " does not exist. Clear the box to convert the surface file "
+                                "itself.");
+            HandOver(FileIndex);
+        } else if (stl) {
             f.OutPath = f.BasePath + "vt.txt";
             WriteStlVertexFiles(f.InPath, f.BasePath + "v.txt", f.OutPath, &progress);
             HandOver(FileIndex);
@@ -1022,7 +1059,7 @@ void frmConversion::ConvertTXT_GRD() {
         // A mould scan is mirrored once, here, before any stage reads it: every later
         // file, the outline and the grid share that one orientation.
         std::unique_ptr<PrivateTemp> mirrored;
-        if (mould) {
+        if (chkMould->isChecked()) {
             auto points = ReadConversionPoints(f.InPath, aliconaHeader);
             MirrorMould(points);
             mirrored = std::make_unique<PrivateTemp>(".txt", listed);
@@ -1032,7 +1069,7 @@ void frmConversion::ConvertTXT_GRD() {
         }
 
         PlaneBounds firstScan;
-        if (optAutoInt->isChecked()) {
+        if (autoIntervals) {
             const auto points = ReadConversionPoints(f.InPath, aliconaHeader);
             firstScan = PointBounds(points);
             const Intervals d = CheckedAutoIntervals(points, listed);
@@ -1045,7 +1082,7 @@ void frmConversion::ConvertTXT_GRD() {
         }
 
         if (chkRemoveUndercuts->isChecked()) {
-            if (chkDefaultSet->isChecked()) {
+            if (defaults) {
                 XInt = Val(S(txtXInt->text()));
                 YInt = Val(S(txtYInt->text()));
                 txtSearchRadius->setText(
@@ -1058,12 +1095,17 @@ void frmConversion::ConvertTXT_GRD() {
 
         bool blank = false;
         if (chkBlankOutline->isChecked()) {
-            if (chkDefaultSet->isChecked()) {
+            if (defaults) {
                 XInt = Val(S(txtXInt->text()));
                 YInt = Val(S(txtYInt->text()));
-                txtBlnBinSize->setText(Plain(1.5 * XInt));
+                txtBlnBinSize->setText(Plain(r.blnBinPerXInt * XInt));
             }
-            BlnOffsetFactor = Val(S(txtBlnOffset->text()));
+            if (defaults && r.defaultOffset) {
+                BlnOffsetFactor = 0.1;
+                txtBlnOffset->setText(".1");
+            } else {
+                BlnOffsetFactor = Val(S(txtBlnOffset->text()));
+            }
             const std::string before = f.OutPath;
             blank = CreateBlankingFile();
             if (!blank) {
@@ -1081,13 +1123,11 @@ void frmConversion::ConvertTXT_GRD() {
         f.OutPath = f.BasePath + OutSuffix + ".grd";
         RefuseReplacingInput(f.OutPath, listed);
         const PlaneBounds bounds = PointBounds(points);
-        GridGeometry g;
-        if (optAutoInt->isChecked())
-            g = GeometryFromIntervals(firstScan, Val(S(txtXInt->text())), Val(S(txtYInt->text())));
-        else if (optInterval->isChecked())
-            g = GeometryFromIntervals(bounds, Val(S(txtXInt->text())), Val(S(txtYInt->text())));
-        else
-            g = GeometryFromMaxRows(bounds, Val(S(txtMaxNoRows->text())));
+        const double xInt = Val(S(txtXInt->text())), yInt = Val(S(txtYInt->text()));
+        const GridGeometry g = autoIntervals ? GeometryFromIntervals(firstScan, xInt, yInt)
+                               : !r.gridOptions || optInterval->isChecked()
+                                   ? GeometryFromIntervals(bounds, xInt, yInt)
+                                   : GeometryFromMaxRows(bounds, Val(S(txtMaxNoRows->text())));
         RequireTwoByTwo(g, listed);
         XInt = g.xInt;
         YInt = g.yInt;
@@ -1107,104 +1147,6 @@ void frmConversion::ConvertTXT_GRD() {
     txtProgress->clear();
     txtCurrentFilename->clear();
 }
-
-
-void frmConversion::ConvertSURF_GRD() {
-    BusyCursor busy;
-    PrepareSurfer();
-    const int count = StartList();
-    if (chkRemoveUndercuts->isChecked() || chkBlankOutline->isChecked()) Frame13->setVisible(true);
-    const bool defaults = chkDefaultSet->isChecked();
-    ProgressBarFeedback progress(nullptr);
-    for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
-        progress.Step(FileIndex - 1, count);
-        ListedFile& f = File(FileIndex);
-        txtProgress->setText(QString("%1/%2").arg(FileIndex).arg(count));
-        txtCurrentFilename->setText(QString::fromStdString(f.BaseName));
-
-        const std::string listed = f.InPath;
-        // The vertices as point text: a private intermediate, so that a file of the user's
-        // named like it is never replaced. With "Use converted surf txt file" a text file
-        // beside the surface file, of an earlier version or the user's own, is read as it is.
-        std::unique_ptr<PrivateTemp> converted;
-        if (!chkSurfUseTxt->isChecked()) {
-            WriteWholeFile(f.BasePath + "dos.txt", WithCrLf(f.InPath), "line-end copy");
-            const auto v =
-                ReadSurfVertices(f.InPath, chkSurfCmMm->isChecked(), chkSurfRevZ->isChecked());
-            converted = std::make_unique<PrivateTemp>(".txt", listed);
-            WriteWholeFile(converted->path, CommaLines(v), "converted surface text");
-            f.OutPath = f.InPath = converted->path;
-        } else {
-            f.OutPath = f.BasePath + ".txt";
-            if (!IsPlainFile(f.OutPath))
-                throw UserError("\"Use converted surf txt file\" is checked, but " + f.OutPath +
-                                " does not exist. Clear the box to convert the surface file "
-                                "itself.");
-            HandOver(FileIndex);
-        }
-
-        // As for point files, a mould scan is mirrored once, before any stage reads it.
-        std::unique_ptr<PrivateTemp> mirrored;
-        if (chkMould->isChecked()) {
-            auto points = ReadPointRecords(f.InPath);
-            MirrorMould(points);
-            mirrored = std::make_unique<PrivateTemp>(".txt", listed);
-            WriteWholeFile(mirrored->path, CommaLines(points), "mirrored point file");
-            f.InPath = mirrored->path;
-        }
-
-        if (chkRemoveUndercuts->isChecked()) {
-            if (defaults) {
-                XInt = Val(S(txtXInt->text()));
-                YInt = Val(S(txtYInt->text()));
-                txtSearchRadius->setText(
-                    Plain(RoundHalfEven(XInt / 10, XInt < 1 ? 3 : 1) + XInt / 2));
-            }
-            RemoveUndercuts();
-            HandOver(FileIndex);
-        }
-        bool blank = false;
-        if (chkBlankOutline->isChecked()) {
-            if (defaults) {
-                XInt = Val(S(txtXInt->text()));
-                YInt = Val(S(txtYInt->text()));
-                txtBlnBinSize->setText(Plain(6 * XInt));
-                BlnOffsetFactor = 0.1;
-                txtBlnOffset->setText(".1");
-            } else {
-                BlnOffsetFactor = Val(S(txtBlnOffset->text()));
-            }
-            const std::string before = f.OutPath;
-            blank = CreateBlankingFile();
-            if (!blank) {
-                busy.Restore();
-                MsgBox(OutlineFailure + "\r\n" + listed + ": the grid is written without blanking.");
-            } else if (f.OutPath != before) {
-                HandOver(FileIndex);
-            }
-        }
-
-        const auto points = ReadPointRecords(f.InPath);
-        if (points.empty())
-            throw UserError("The point file \"" + listed + "\" holds no point to grid.");
-        f.OutPath = f.BasePath + OutSuffix + ".grd";
-        RefuseReplacingInput(f.OutPath, listed);
-        const GridGeometry g = GeometryFromIntervals(PointBounds(points), Val(S(txtXInt->text())),
-                                                     Val(S(txtYInt->text())));
-        RequireTwoByTwo(g, listed);
-        XInt = g.xInt;
-        YInt = g.yInt;
-        GridAndBlank(FileIndex, g.xMin, g.xMax, g.yMin, g.yMax, g.numCols, g.numRows, g.xInt,
-                     g.yInt, false);
-        mirrored.reset();
-        if (blank) GridAndBlank(FileIndex, 0, 0, 0, 0, 0, 0, 0, 0, true);
-    }
-    PlotAll(count);
-    txtProgress->clear();
-    txtCurrentFilename->clear();
-}
-
-
 void frmConversion::ConvertTIFF_GRD() {
     BusyCursor busy;
     PrepareSurfer();

@@ -229,6 +229,19 @@ class frmConversion : public QWidget {
     double BlnOffsetFactor = 0;
 
   private:
+    // What sets the point chain of an Avizo surface apart from that of point files and STL.
+    struct PointChainRecipe {
+        bool surface = false;        // the chain starts from the vertex block of a surface
+        bool gridOptions = true;     // "Gridding options" and "Mould scan" choose the
+                                     // geometry and add to OutSuffix ("Grid intervals" when not)
+        bool clearCounters = true;   // the stages' counters emptied at each file
+        double blnBinPerXInt = 1.5;  // the default outline bin size, in X intervals
+        bool defaultOffset = false;  // default settings take the outline offset factor 0.1
+    };
+    // Every listed file through the point chain: first stage (surface vertices or STL
+    // distinct vertices), mould mirror, automatic intervals, undercuts, outline, gridding
+    // and blanking; then the plots.
+    void RunPointChain(const PointChainRecipe& r);
     // Grids file i's points at the given geometry into OutPath(i) and, with `blank`,
     // blanks the grid outside BlnPath(i) (the hand-over names it ...b.grd).
     void GridAndBlank(int i, double xMin, double xMax, double yMin, double yMax, double numCols,
