@@ -98,6 +98,60 @@ auto Covariance(const X& xs, const X& ys, double x, double y, double c, double n
     return (c - (h > 0).select(nugget + h, 0.0)).matrix();
 }
 
+// Cholesky factorisation in place of the lower triangle of the column-major n x n
+// matrix a, column by column, each column updated from four earlier ones at a time so
+// that it is read and written once per four. Plain loops: for the neighbourhoods'
+// small matrices they run about twice as fast as a blocked library factorisation
+// built for large ones. False when a pivot is not positive.
+bool CholeskyInPlace(double* a, std::size_t n) {
+    for (std::size_t j = 0; j < n; ++j) {
+        double* cj = a + j * n;
+        std::size_t k = 0;
+        for (; k + 4 <= j; k += 4) {
+            const double* c0 = a + k * n;
+            const double* c1 = c0 + n;
+            const double* c2 = c1 + n;
+            const double* c3 = c2 + n;
+            const double l0 = c0[j], l1 = c1[j], l2 = c2[j], l3 = c3[j];
+            for (std::size_t i = j; i < n; ++i)
+                cj[i] -= (l0 * c0[i] + l1 * c1[i]) + (l2 * c2[i] + l3 * c3[i]);
+        }
+        for (; k < j; ++k) {
+            const double* c0 = a + k * n;
+            const double l0 = c0[j];
+            for (std::size_t i = j; i < n; ++i) cj[i] -= l0 * c0[i];
+        }
+        if (!(cj[j] > 0)) return false;
+        const double d = std::sqrt(cj[j]);
+        cj[j] = d;
+        const double inv = 1 / d;
+        for (std::size_t i = j + 1; i < n; ++i) cj[i] *= inv;
+    }
+    return true;
+}
+
+// Solves L L' x = b in place for two right-hand sides b0 and b1, L the factor above.
+void CholeskySolve(const double* l, std::size_t n, double* b0, double* b1) {
+    for (std::size_t j = 0; j < n; ++j) {
+        const double* cj = l + j * n;
+        const double x0 = b0[j] /= cj[j], x1 = b1[j] /= cj[j];
+        for (std::size_t i = j + 1; i < n; ++i) {
+            b0[i] -= cj[i] * x0;
+            b1[i] -= cj[i] * x1;
+        }
+    }
+    for (std::size_t j = n; j-- > 0;) {
+        const double* cj = l + j * n;
+        double s0 = 0, s1 = 0;
+        for (std::size_t i = j + 1; i < n; ++i) {
+            s0 += cj[i] * b0[i];
+            s1 += cj[i] * b1[i];
+        }
+        b0[j] = (b0[j] - s0) / cj[j];
+        b1[j] = (b1[j] - s1) / cj[j];
+    }
+}
+
 // One neighbourhood's system, factored, and the estimate at a node from it.
 class KrigingSolver {
   public:
@@ -112,18 +166,18 @@ class KrigingSolver {
         const double dx = xs_.maxCoeff() - xs_.minCoeff(), dy = ys_.maxCoeff() - ys_.minCoeff();
         c_ = 2 * (nugget_ + Dist(dx, dy)) + (n == 1 ? 1.0 : 0.0);
         // The lower triangle, column by column, is all the factorisation reads.
-        g_.resize(m, m);
+        g_.resize(n * n);
+        Eigen::Map<Eigen::MatrixXd> g(g_.data(), m, m);
         for (Eigen::Index i = 0; i < m; ++i) {
             const Eigen::Index below = m - i - 1;
-            g_(i, i) = c_;
-            g_.col(i).tail(below) = Covariance(xs_.tail(below), ys_.tail(below), xs_(i), ys_(i), c_, nugget_);
+            g(i, i) = c_;
+            g.col(i).tail(below) = Covariance(xs_.tail(below), ys_.tail(below), xs_(i), ys_(i), c_, nugget_);
         }
-        llt_.compute(g_);
         // The ratio of the least to the greatest pivot bounds the condition number
         // from below; points nearly on top of each other make it tiny.
-        bool poor = llt_.info() != Eigen::Success;
+        bool poor = !CholeskyInPlace(g_.data(), n);
         if (!poor) {
-            const auto d = llt_.matrixLLT().diagonal();
+            const auto d = g.diagonal();
             const double ratio = d.minCoeff() / d.maxCoeff();
             poor = !(ratio * ratio > kMinPivotRatio);
         }
@@ -132,12 +186,10 @@ class KrigingSolver {
             bordered_solver_.compute(KrigingMatrix(pts, idx, n, gamma));
             return;
         }
-        rhs_.resize(m, 2);
+        u_.resize(m), a_.resize(m);
         for (std::size_t i = 0; i < n; ++i)
-            rhs_(i, 0) = 1, rhs_(i, 1) = pts[idx[i]][2];
-        llt_.solveInPlace(rhs_);
-        u_ = rhs_.col(0);
-        a_ = rhs_.col(1);
+            u_(i) = 1, a_(i) = pts[idx[i]][2];
+        CholeskySolve(g_.data(), n, u_.data(), a_.data());
         sumU_ = u_.sum();
         uz_ = 0;
         for (std::size_t i = 0; i < n; ++i)
@@ -166,9 +218,7 @@ class KrigingSolver {
     }
 
   private:
-    Eigen::MatrixXd g_;
-    Eigen::LLT<Eigen::MatrixXd> llt_;
-    Eigen::MatrixXd rhs_;
+    std::vector<double> g_;  // the factor, column-major
     Eigen::VectorXd xs_, ys_, u_, a_;
     double c_ = 1, nugget_ = 0, sumU_ = 1, uz_ = 0;
     bool bordered_ = false;
