@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "convert/gridexport.h"
-#include "convert/pointconvert.h"
+#include "convert/core/gridexport.h"
+#include "convert/core/pointconvert.h"
 #include "shared/files.h"
 
 using namespace orv;

@@ -1,7 +1,7 @@
 // Grey-level text matrices: one image row per line, and the point file made from them.
 #include <stdexcept>
 
-#include "convert/pointconvert.h"
+#include "convert/core/pointconvert.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 // Picza scanner files: header, window and scan lines, and the CSVs made from them.
 #include <stdexcept>
 
-#include "convert/picza.h"
+#include "convert/core/picza.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 // Alicona export (a first line with the point count in braces).
 #include <stdexcept>
 
-#include "convert/pointconvert.h"
+#include "convert/core/pointconvert.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

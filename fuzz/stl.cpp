@@ -1,7 +1,7 @@
 // ASCII STL: the vertex lines, their numbers and the distinct vertices in bin order.
 #include <stdexcept>
 
-#include "convert/pointconvert.h"
+#include "convert/core/pointconvert.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 // Avizo surface files: the "Vertices" block, and the copy with CR LF line ends.
 #include <stdexcept>
 
-#include "convert/pointconvert.h"
+#include "convert/core/pointconvert.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

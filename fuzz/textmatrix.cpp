@@ -2,8 +2,8 @@
 // the grid and both VRML forms.
 #include <stdexcept>
 
-#include "convert/gridexport.h"
-#include "convert/matrixvrml.h"
+#include "convert/core/gridexport.h"
+#include "convert/core/matrixvrml.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 // XYZ tables of grid nodes (the engine's exports read back as a node matrix).
 #include <stdexcept>
 
-#include "convert/gridexport.h"
+#include "convert/core/gridexport.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

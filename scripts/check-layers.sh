@@ -6,10 +6,10 @@
 #   engine/ui and engine/plot -> engine/automation and the engine core
 #   everything -> shared, platform
 #
-# The Qt-free folders (platform/core, shared, texture, the engine core, pointcloud/core)
-# include no Qt header and nothing that does; nothing in engine/ includes a window of the
-# toolkit. A folder the table below does not know is an error, so that a new folder gets
-# its place in the layers when it is made.
+# The Qt-free folders (platform/core, shared, texture, the engine core, pointcloud/core,
+# convert/core) include no Qt header and nothing that does; nothing in engine/ includes a
+# window of the toolkit. A folder the table below does not know is an error, so that a new
+# folder gets its place in the layers when it is made.
 #
 #   scripts/check-layers.sh              check src/ of this checkout
 #   scripts/check-layers.sh --root DIR   check DIR/src
@@ -33,6 +33,7 @@ function unit(p,    a, n) {
         return ""
     }
     if (a[1] == "pointcloud" && n > 2 && a[2] == "core") return "pointcloud/core"
+    if (a[1] == "convert" && n > 2 && a[2] == "core") return "convert/core"
     if (a[1] ~ /^(gridfns|planes|features|convert|pointcloud|csvview)$/) return "windows"
     if (a[1] ~ /^(app|shell|surfer|shared|texture)$/) return a[1]
     return ""
@@ -43,6 +44,7 @@ function allowed(from, to) {
     if (to == from) return 1
     if (from == "platform/core") return 0
     if (to == "platform/core" || to == "shared") return from != "platform/core"
+    if (from == "convert/core") return to == "pointcloud/core"
     if (from ~ /^(shared|texture|engine\/core|pointcloud\/core)$/) return 0
     if (from == "platform") return 0
     if (to == "platform") return 1
@@ -51,10 +53,10 @@ function allowed(from, to) {
     if (from == "engine/ui") return to ~ /^engine\/(core|automation|plot)$/
     if (from == "surfer") return to == "engine/automation"
     if (from == "shell") return to == "surfer"
-    if (from == "windows") return to ~ /^(shell|surfer|engine\/automation|texture|pointcloud\/core)$/
+    if (from == "windows") return to ~ /^(shell|surfer|engine\/automation|texture|pointcloud\/core|convert\/core)$/
     return 0
 }
-function qtfree(u) { return u ~ /^(platform\/core|shared|texture|engine\/core|pointcloud\/core)$/ }
+function qtfree(u) { return u ~ /^(platform\/core|shared|texture|engine\/core|pointcloud\/core|convert\/core)$/ }
 EOF
 
 check() {
@@ -146,6 +148,9 @@ self_test() {
         'csvview|#include "app/frmStartup.h"|a window including the main window'
         'surfer|#include "../engine/data/datafile.h"|a relative climb'
         'nosuchlayer|#include "shared/files.h"|a folder with no place in the layers'
+        'convert/core|#include <QString>|Qt in the conversions core'
+        'convert/core|#include "surfer/enginecalls.h"|the conversions core calling the engine'
+        'convert/core|#include "convert/frmConversion.h"|the conversions core including its window'
     )
     local c dir inc why failed=0
     for c in "${cases[@]}"; do
@@ -175,6 +180,8 @@ self_test() {
         'surfer|#include <QWidget>'
         'planes|#include <engine/automation/application.h>'
         'shared|#include <vector>'
+        'convert|#include "convert/core/picza.h"'
+        'convert/core|#include "pointcloud/core/pointfile.h"'
     )
     for c in "${fine[@]}"; do
         IFS='|' read -r dir inc <<<"$c"

@@ -11,14 +11,14 @@
 #include <exception>
 #include <filesystem>
 
-#include "convert/autointervals.h"
+#include "convert/core/autointervals.h"
 #include "convert/counterprogress.h"
-#include "convert/geotiff.h"
-#include "convert/gridexport.h"
-#include "convert/matrixvrml.h"
-#include "convert/nametext.h"
-#include "convert/picza.h"
-#include "convert/pointconvert.h"
+#include "convert/core/geotiff.h"
+#include "convert/core/gridexport.h"
+#include "convert/core/matrixvrml.h"
+#include "convert/core/nametext.h"
+#include "convert/core/picza.h"
+#include "convert/core/pointconvert.h"
 #include "engine/automation/application.h"
 #include "engine/automation/plotobjects.h"
 #include "engine/automation/registry.h"

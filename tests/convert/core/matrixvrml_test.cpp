@@ -1,16 +1,14 @@
 // x, y, z text of regular grids to VRML elevation grids and a GeoTIFF.
-#include "convert/matrixvrml.h"
+#include "convert/core/matrixvrml.h"
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
-#include "convert/geotiff.h"
+#include "convert/core/geotiff.h"
 #include "platform/core/errors.h"
-#include "platform/vrmlscene.h"
 #include "support/tempdir.h"
 
 namespace orv::test {
@@ -97,9 +95,6 @@ TEST(MatrixVrml, CsvDocumentByteForByteWhateverTheNodeOrder) {
                 const auto g = PlaceGridNodes(SixNodes(xDown, yDown, yFastest), "/d/molar.csv");
                 EXPECT_EQ(CsvVrml(g, "/d/molar.csv"), expected) << yFastest << xDown << yDown;
             }
-    VrmlScene scene;
-    ASSERT_TRUE(ParseVrml(QByteArray::fromStdString(expected), scene));
-    EXPECT_EQ(scene.triangles.size(), 4u);
 }
 
 TEST(MatrixVrml, CsvCountsBlanksAndLongFiles) {
@@ -145,9 +140,6 @@ TEST(MatrixVrml, TiffTextDocumentAndWhatItRefuses) {
     EXPECT_EQ(doc.substr(doc.size() - geometry.size()), geometry);
     EXPECT_EQ(doc.find("#VRML V2.0 utf8\r\n# VRML of /d/t.txt\r\n\r\nNavigationInfo {\r\n"), 0u);
     EXPECT_NE(doc.find("   scale 0.01 0.01 0.01\r\n"), std::string::npos);
-    VrmlScene scene;
-    ASSERT_TRUE(ParseVrml(QByteArray::fromStdString(doc), scene));
-    EXPECT_EQ(scene.triangles.size(), 2u);
 
     // A grey-level matrix of three columns reads as numbers but is no grid of nodes.
     const std::vector<XYZPoint> grey = {{12, 30, 7}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}};

@@ -1,4 +1,4 @@
-#include "convert/matrixvrml.h"
+#include "convert/core/matrixvrml.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "convert/nametext.h"
+#include "convert/core/nametext.h"
 
 #include <filesystem>
 #include <system_error>

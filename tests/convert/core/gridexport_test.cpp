@@ -1,10 +1,8 @@
 // Grids written as VRML, DAT, XYZ and DXF, from the engine's node export.
-#include "convert/gridexport.h"
+#include "convert/core/gridexport.h"
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QString>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +10,6 @@
 #include <sstream>
 
 #include "platform/core/errors.h"
-#include "platform/vrmlscene.h"
 
 namespace orv::test {
 namespace {
@@ -209,35 +206,6 @@ TEST(GridExport, WithoutBlanksBothMeshesHaveTheSameTrianglesTurnedOpposite) {
         std::sort(a.begin(), a.end());
         std::sort(b.begin(), b.end());
         EXPECT_EQ(a, b) << i;
-    }
-}
-
-TEST(GridExport, EveryGeometryLoadsInTheViewerWithItsCounts) {
-    const NodeMatrix g = Grid(5, 4, {1, 2, 3, 4, 5, 2, B, 4, 5, 6, 3, 4, 5, 6, 7, 4, 5, 6, 7, 8});
-    struct Case {
-        VrmlGeometry geometry;
-        std::size_t points, triangles;
-    } cases[] = {{VrmlGeometry::ElevationGrid, 7 * 6, 2 * 6 * 5},
-                 {VrmlGeometry::Polygons, 20, 2 * 4 * 3},
-                 // 24 triangles less the 4 of the hole's cells, one kept in each of 3 cells,
-                 // rule 2 in the fourth, four over the hole.
-                 {VrmlGeometry::PolygonsSurface, 19, 24 - 8 + 4 + 4}};
-    for (const auto& c : cases) {
-        VrmlOptions o;
-        o.geometry = c.geometry;
-        o.gridPath = "/d/g.grd";
-        const std::string doc = VrmlDocument(g, o);
-        VrmlScene scene;
-        QString error;
-        ASSERT_TRUE(ParseVrml(QByteArray::fromStdString(doc), scene, &error))
-            << error.toStdString();
-        EXPECT_EQ(scene.triangles.size(), c.triangles) << static_cast<int>(c.geometry);
-        // Heights from the lowest (1, the skirt) to the highest, times the scale 10.
-        EXPECT_FLOAT_EQ(scene.max.y(), 80.f);
-        EXPECT_FLOAT_EQ(scene.min.y(), 10.f);
-        if (c.geometry != VrmlGeometry::ElevationGrid) {
-            EXPECT_EQ(scene.points.size(), c.points);
-        }
     }
 }
 

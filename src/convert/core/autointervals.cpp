@@ -1,4 +1,4 @@
-#include "convert/autointervals.h"
+#include "convert/core/autointervals.h"
 
 #include <algorithm>
 #include <cmath>

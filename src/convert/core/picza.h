@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/gridexport.h"
+#include "convert/core/gridexport.h"
 #include "shared/points.h"
 
 namespace orv {

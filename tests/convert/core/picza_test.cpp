@@ -1,6 +1,6 @@
 // Picza scanner files: reading, the point CSV, Full and Part CSV, and grids written as
 // Picza files.
-#include "convert/picza.h"
+#include "convert/core/picza.h"
 
 #include <gtest/gtest.h>
 

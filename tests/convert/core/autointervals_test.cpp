@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "convert/autointervals.h"
+#include "convert/core/autointervals.h"
 #include "platform/core/errors.h"
 
 namespace orv {

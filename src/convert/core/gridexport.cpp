@@ -1,4 +1,4 @@
-#include "convert/gridexport.h"
+#include "convert/core/gridexport.h"
 
 #include <algorithm>
 #include <cmath>

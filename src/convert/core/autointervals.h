@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/pointconvert.h"
+#include "convert/core/pointconvert.h"
 #include "shared/points.h"
 
 namespace orv {

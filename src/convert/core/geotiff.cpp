@@ -1,4 +1,4 @@
-#include "convert/geotiff.h"
+#include "convert/core/geotiff.h"
 
 #include <geotiffio.h>
 #include <geovalues.h>

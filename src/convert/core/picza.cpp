@@ -1,4 +1,4 @@
-#include "convert/picza.h"
+#include "convert/core/picza.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-#include "convert/pointconvert.h"
+#include "convert/core/pointconvert.h"
 #include "platform/core/errors.h"
 #include "platform/core/memory.h"
 #include "shared/linereader.h"

@@ -1,4 +1,4 @@
-#include "convert/pointconvert.h"
+#include "convert/core/pointconvert.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 // A grid of heights as a GeoTIFF for GIS tools, written with libtiff and libgeotiff.
 #include <string>
 
-#include "convert/matrixvrml.h"
+#include "convert/core/matrixvrml.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 // Point files and STL on their way to a grid: records, STL vertices, automatic
 // intervals, the grid's geometry.
-#include "convert/pointconvert.h"
+#include "convert/core/pointconvert.h"
 
 #include <gtest/gtest.h>
 
