@@ -7,18 +7,16 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <atomic>
 #include <exception>
 #include <filesystem>
 
 #include "convert/core/autointervals.h"
-#include "convert/counterprogress.h"
-#include "convert/core/geotiff.h"
-#include "convert/core/gridexport.h"
-#include "convert/core/matrixvrml.h"
+#include "convert/core/conversions.h"
 #include "convert/core/nametext.h"
-#include "convert/core/picza.h"
 #include "convert/core/pointconvert.h"
+#include "convert/counterprogress.h"
+#include "convert/gridconversions.h"
+#include "convert/privatetemp.h"
 #include "engine/automation/application.h"
 #include "engine/automation/plotobjects.h"
 #include "engine/automation/registry.h"
@@ -33,7 +31,6 @@
 #include "pointcloud/core/undercuts.h"
 #include "shared/files.h"
 #include "shared/linereader.h"
-#include "shared/numberline.h"
 #include "shared/numtext.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
@@ -58,54 +55,74 @@ const char* const kWrlElevation = "VRML file ElevationGrid (*.wrl)";
 const char* const kWrlPolygons = "VRML file Polygons (*.wrl)";
 const char* const kWrlSurface = "VRML file Polygons - surface (*.wrl)";
 
-// The private files of the current conversion and the user's file each stands for, so
-// that a message never names a file the user has not seen (emptied at every conversion).
-std::vector<std::pair<std::string, std::string>>& TempNames() {
-    static std::vector<std::pair<std::string, std::string>> names;
-    return names;
-}
-
-// `text` with every private file of the conversion replaced by the user's file.
-std::string WithUsersNames(std::string text) {
-    for (const auto& [temp, shown] : TempNames())
-        for (std::size_t at = text.find(temp); at != std::string::npos;
-             at = text.find(temp, at + shown.size()))
-            text.replace(at, temp.size(), shown);
-    return text;
-}
-
-// An intermediate file of this run in the system's temporary folder, removed on every
-// way out: a user's file beside the input never shares its name. `shownAs`, the user's
-// file it holds the content of, takes its place in messages.
-class PrivateTemp {
-  public:
-    explicit PrivateTemp(const std::string& ext, const std::string& shownAs = {}) {
-        static std::atomic<int> counter{0};
-        path = (std::filesystem::temp_directory_path() /
-                ("orvelin-convert-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
-                 std::to_string(++counter) + ext))
-                   .string();
-        if (!shownAs.empty()) TempNames().emplace_back(path, shownAs);
-    }
-    ~PrivateTemp() {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
-    PrivateTemp(const PrivateTemp&) = delete;
-    PrivateTemp& operator=(const PrivateTemp&) = delete;
-    std::string path;
-};
-
-// The engine's x, y, z text of the grid mirrored in y.
-void ExportMirroredNodes(const std::string& grid, const std::string& out) {
-    CallGridMirror(App(), grid, MirrorAxis::Y, out, /*xyz=*/true);
-}
-
 // Adds label/value rows to a grid.
 void Row(QGridLayout* g, int row, const QString& caption, QWidget* a, QWidget* b = nullptr) {
     g->addWidget(new QLabel(caption), row, 0);
     g->addWidget(a, row, 1);
     if (b) g->addWidget(b, row, 2);
+}
+
+// The file types, in the order of the From list: each From type with the pattern of the
+// file list, whether it presets the options for text on a grid, the input kind the point
+// chain reads, and its To types, each with the converter the dispatcher runs.
+struct ToType {
+    const char* name;
+    void (frmConversion::*convert)();
+};
+struct FromType {
+    const char* name;
+    const char* pattern;
+    bool gridPresets;
+    const char* inputKind;
+    std::vector<ToType> to;
+};
+const std::vector<FromType>& FileTypes() {
+    using F = frmConversion;
+    static const std::vector<FromType> types = {
+        {"Text file (irregular, e.g. Hawk) (*.txt)", "*.txt", false, "TxtIrreg",
+         {{kGrd, &F::ConvertTXT_GRD}}},
+        {"Text file (in grid) (*.txt)", "*.txt", true, "TxtGrid", {{kGrd, &F::ConvertTXT_GRD}}},
+        {"Alicona text file (in grid) (*.txt)", "*.txt", true, "Alicona",
+         {{kGrd, &F::ConvertTXT_GRD}}},
+        {kGrd,
+         "*.grd",
+         false,
+         "",
+         {{"Picza file (*.pix)", &F::ConvertGRD_PIX},
+          {kWrlElevation, &F::ConvertGRD_WRL},
+          {kWrlPolygons, &F::ConvertGRD_WRL},
+          {kWrlSurface, &F::ConvertGRD_WRL},
+          {"DAT text file (*.dat)", &F::ConvertGRD_DAT},
+          {"XYZ text file (*.xyz)", &F::ConvertGRD_XYZ},
+          {"AutoCAD DXF file (*.dxf)", &F::ConvertGRD_DXF}}},
+        {"Avizo surf file (*.surf)", "*.surf", false, "", {{kGrd, &F::ConvertSURF_GRD}}},
+        {"STL surface file (*.stl)", "*.stl", false, "STL", {{kGrd, &F::ConvertTXT_GRD}}},
+        {"CSV file (*.csv,*.dat)",
+         "*.csv;*.dat",
+         false,
+         "",
+         {{"VRML file (*.wrl)", &F::ConvertCSV_WRL},
+          {"Tiff DEM file (*.tif)", &F::ConvertCSV_TIF}}},
+        {"Picza file (*.pix)",
+         "*.pix",
+         false,
+         "",
+         {{kGrd, &F::ConvertPIX_GRD}, {"CSV file (*.csv,*.dat)", &F::ConvertPIX_CSV}}},
+        {"Tiff text file (*.txt)",
+         "*.txt",
+         false,
+         "",
+         {{kGrd, &F::ConvertTIFF_GRD}, {"VRML file (*.wrl)", &F::ConvertTIFF_WRL}}},
+        {"VRML file (*.wrl)", "*.wrl", false, "", {}},
+        {"Show all files (*.*)", "*.*", false, "", {}},
+    };
+    return types;
+}
+
+const FromType* FindFromType(const std::string& name) {
+    for (const FromType& t : FileTypes())
+        if (name == t.name) return &t;
+    return nullptr;
 }
 }  // namespace
 
@@ -443,22 +460,11 @@ void frmConversion::Form_Load() {
     Files.clear();
     FileCount = 0;
     if (chkDefaultSet->isChecked()) SetDefaultSettings();
-    static const char* const kFrom[] = {"Text file (irregular, e.g. Hawk) (*.txt)",
-                                        "Text file (in grid) (*.txt)",
-                                        "Alicona text file (in grid) (*.txt)",
-                                        "Surfer grid file (*.grd)",
-                                        "Avizo surf file (*.surf)",
-                                        "STL surface file (*.stl)",
-                                        "CSV file (*.csv,*.dat)",
-                                        "Picza file (*.pix)",
-                                        "Tiff text file (*.txt)",
-                                        "VRML file (*.wrl)",
-                                        "Show all files (*.*)"};
     // Filling the list chooses nothing (an empty list would take its first entry).
     const QSignalBlocker block(cmbFromFileType);
     int data = 0;
-    for (const char* item : kFrom)
-        cmbFromFileType->addItem(item, data++);
+    for (const FromType& t : FileTypes())
+        cmbFromFileType->addItem(t.name, data++);
     cmbFromFileType->setCurrentIndex(-1);
 }
 
@@ -502,48 +508,19 @@ void frmConversion::cmdExit_Click() {
 // ---- types and the conversion list
 
 void frmConversion::cmbFromFileType_Click() {
-    struct Row {
-        const char* from;
-        const char* pattern;
-        std::vector<const char*> to;
-        bool gridPresets;
-    };
-    static const Row rows[] = {
-        {"Tiff text file (*.txt)", "*.txt", {kGrd, "VRML file (*.wrl)"}, false},
-        {"Text file (irregular, e.g. Hawk) (*.txt)", "*.txt", {kGrd}, false},
-        {"Text file (in grid) (*.txt)", "*.txt", {kGrd}, true},
-        {"Alicona text file (in grid) (*.txt)", "*.txt", {kGrd}, true},
-        {"CSV file (*.csv,*.dat)",
-         "*.csv;*.dat",
-         {"VRML file (*.wrl)", "Tiff DEM file (*.tif)"},
-         false},
-        {"Avizo surf file (*.surf)", "*.surf", {kGrd}, false},
-        {kGrd,
-         "*.grd",
-         {"Picza file (*.pix)", kWrlElevation, kWrlPolygons, kWrlSurface, "DAT text file (*.dat)",
-          "XYZ text file (*.xyz)", "AutoCAD DXF file (*.dxf)"},
-         false},
-        {"STL surface file (*.stl)", "*.stl", {kGrd}, false},
-        {"Picza file (*.pix)", "*.pix", {kGrd, "CSV file (*.csv,*.dat)"}, false},
-        {"VRML file (*.wrl)", "*.wrl", {}, false},
-        {"Show all files (*.*)", "*.*", {}, false},
-    };
-    const std::string from = S(cmbFromFileType->currentText());
-    for (const Row& row : rows) {
-        if (from != row.from) continue;
-        File1->SetPattern(row.pattern);
-        const QSignalBlocker block(cmbToFileType);
-        cmbToFileType->clear();
-        for (const char* to : row.to)
-            cmbToFileType->addItem(to);
-        cmbToFileType->setCurrentIndex(-1);
-        if (row.gridPresets) {
-            optAutoInt->setChecked(true);
-            optNearNeigh->setChecked(true);
-            chkRemoveUndercuts->setChecked(false);
-            chkBlankOutline->setChecked(false);
-        }
-        return;
+    const FromType* row = FindFromType(S(cmbFromFileType->currentText()));
+    if (!row) return;
+    File1->SetPattern(row->pattern);
+    const QSignalBlocker block(cmbToFileType);
+    cmbToFileType->clear();
+    for (const ToType& to : row->to)
+        cmbToFileType->addItem(to.name);
+    cmbToFileType->setCurrentIndex(-1);
+    if (row->gridPresets) {
+        optAutoInt->setChecked(true);
+        optNearNeigh->setChecked(true);
+        chkRemoveUndercuts->setChecked(false);
+        chkBlankOutline->setChecked(false);
     }
 }
 
@@ -623,43 +600,23 @@ void frmConversion::cmdExamineFile_Click() {
     } else {
         source = File(1).InPath;
     }
-    double xmin = 100000, ymin = 100000, xmax = -100000, ymax = -100000;
-    long long n = 0;
-    // Records of three numbers, wherever the line ends fall.
-    std::vector<double> pending;
-    LineReader in(source, "point file");
-    for (std::string_view line; in.Next(line);) {
-        const auto scan = AppendNumberLine(line, pending);
-        if (scan.status == NumberLineScan::NotANumber || scan.status == NumberLineScan::EmptyField)
-            throw UserError("The point file \"" + source +
-                            "\" holds text that is no number (line " +
-                            std::to_string(in.LineNumber()) + ").");
-        std::size_t k = 0;
-        for (; k + 3 <= pending.size(); k += 3) {
-            const double x = pending[k], y = pending[k + 1];
-            ++n;
-            if (x < xmin) xmin = x;
-            if (y < ymin) ymin = y;
-            if (x > xmax) xmax = x;
-            if (y > ymax) ymax = y;
-        }
-        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(k));
-    }
-    PtXMin = xmin;
-    PtXMax = xmax;
-    PtYMin = ymin;
-    PtYMax = ymax;
-    txtNoPts->setText(QString::number(n));
-    txtRXMin->setText(Plain(xmin));
-    txtRXMax->setText(Plain(xmax));
-    txtRYMin->setText(Plain(ymin));
-    txtRYMax->setText(Plain(ymax));
+    const PointFileSummary sum = ExaminePointFile(source);
+    const PlaneBounds& b = sum.bounds;
+    PtXMin = b.xmin;
+    PtXMax = b.xmax;
+    PtYMin = b.ymin;
+    PtYMax = b.ymax;
+    txtNoPts->setText(QString::number(sum.count));
+    txtRXMin->setText(Plain(b.xmin));
+    txtRXMax->setText(Plain(b.xmax));
+    txtRYMin->setText(Plain(b.ymin));
+    txtRYMax->setText(Plain(b.ymax));
     const double xi = Val(S(txtXInt->text())), yi = Val(S(txtYInt->text()));
     if (xi > 0 && yi > 0) {
         XInt = xi;
         YInt = yi;
         txtNoOutputPts->setText(
-            Plain(RoundHalfEven(((ymax - ymin) / YInt) * ((xmax - xmin) / XInt))));
+            Plain(RoundHalfEven(((b.ymax - b.ymin) / YInt) * ((b.xmax - b.xmin) / XInt))));
     }
 }
 
@@ -697,7 +654,7 @@ void frmConversion::cmdConvert_Click() {
             w->cmdClearFilenames_Click();
         }
     } clearAfterwards{this};
-    TempNames().clear();
+    ForgetPrivateNames();
     try {
         Dispatch(from, to);
     } catch (const OperationCancelled&) {
@@ -714,31 +671,20 @@ void frmConversion::cmdConvert_Click() {
 }
 
 void frmConversion::Dispatch(const std::string& from, const std::string& to) {
-    if (from == "Tiff text file (*.txt)" && to == kGrd) ConvertTIFF_GRD();
-    if (from == "Tiff text file (*.txt)" && to == "VRML file (*.wrl)") ConvertTIFF_WRL();
-    if (from == "CSV file (*.csv,*.dat)" && to == "VRML file (*.wrl)") ConvertCSV_WRL();
-    if (from == "CSV file (*.csv,*.dat)" && to == "Tiff DEM file (*.tif)") ConvertCSV_TIF();
-    if (to == kGrd) {
-        const char* kinds[][2] = {{"Text file (irregular, e.g. Hawk) (*.txt)", "TxtIrreg"},
-                                  {"Text file (in grid) (*.txt)", "TxtGrid"},
-                                  {"Alicona text file (in grid) (*.txt)", "Alicona"},
-                                  {"STL surface file (*.stl)", "STL"}};
-        for (const auto& k : kinds)
-            if (from == k[0]) {
-                InputKind = k[1];
-                ConvertTXT_GRD();
-            }
-    }
-    if (from == "Avizo surf file (*.surf)" && to == kGrd) ConvertSURF_GRD();
-    if (from == "Picza file (*.pix)" && to == kGrd) ConvertPIX_GRD();
-    if (from == "Picza file (*.pix)" && to == "CSV file (*.csv,*.dat)") ConvertPIX_CSV();
-    if (from == kGrd && to == "Picza file (*.pix)") ConvertGRD_PIX();
-    if (from == kGrd) {
-        if (to == kWrlElevation || to == kWrlPolygons || to == kWrlSurface) ConvertGRD_WRL();
-        if (to == "DAT text file (*.dat)") ConvertGRD_DAT();
-        if (to == "XYZ text file (*.xyz)") ConvertGRD_XYZ();
-        if (to == "AutoCAD DXF file (*.dxf)") ConvertGRD_DXF();
-    }
+    const FromType* type = FindFromType(from);
+    if (!type) return;
+    for (const ToType& t : type->to)
+        if (to == t.name) {
+            if (*type->inputKind) InputKind = type->inputKind;
+            (this->*t.convert)();
+            return;
+        }
+}
+
+VrmlUnits frmConversion::WrlUnits() const {
+    return optOutum->isChecked()   ? VrmlUnits::Micrometres
+           : optOutmm->isChecked() ? VrmlUnits::Millimetres
+                                   : VrmlUnits::Auto;
 }
 
 int frmConversion::StartList() {
@@ -771,18 +717,11 @@ void frmConversion::ConvertGRD_WRL() {
         o.geometry = VrmlGeometry::PolygonsSurface;
         suffix = "PS.wrl";
     }
-    o.units = optOutum->isChecked()   ? VrmlUnits::Micrometres
-              : optOutmm->isChecked() ? VrmlUnits::Millimetres
-                                      : VrmlUnits::Auto;
+    o.units = WrlUnits();
     o.tessaview = chkTessaviewWRL->isChecked();
     ForEachListed([&](ListedFile& f) {
         f.OutPath = f.BasePath + suffix;
-        RefuseReplacingInput(f.OutPath, f.InPath);
-        PrivateTemp mirrored(".dat", f.InPath);
-        ExportMirroredNodes(f.InPath, mirrored.path);
-        o.gridPath = f.InPath;
-        WriteWholeFile(f.OutPath, VrmlDocument(ReadNodeMatrix(mirrored.path, f.InPath), o),
-                       "VRML file");
+        ConvertGridToVrml(f.InPath, f.OutPath, o);
     });
 }
 
@@ -793,44 +732,21 @@ void frmConversion::ConvertGRD_DAT() {
     const bool removeBlanks = chkRemoveBPts->isChecked();
     ForEachListed([&](ListedFile& f) {
         f.OutPath = f.BasePath + ext;
-        if (f.OutPath == f.InPath)
-            throw UserError("The DAT file would replace the grid \"" + f.InPath +
-                                "\" itself. Choose another extension under \"Rename as\".",
-                            "Filename");
-        PrivateTemp exported(".dat", f.InPath);
-        CallGridConvertXYZ(f.InPath, exported.path);
-        if (removeBlanks) {
-            WriteWholeFile(f.OutPath, DatWithoutBlanks(ReadNodeLines(exported.path, f.InPath)),
-                           "DAT file");
-        } else {
-            std::error_code ec;
-            std::filesystem::copy_file(exported.path, f.OutPath,
-                                       std::filesystem::copy_options::overwrite_existing, ec);
-            if (ec)
-                throw UserError("The DAT file " + f.OutPath +
-                                " cannot be written. Check that the folder exists and is "
-                                "writable.");
-        }
+        ConvertGridToDat(f.InPath, f.OutPath, removeBlanks);
     });
 }
 
 void frmConversion::ConvertGRD_XYZ() {
     ForEachListed([&](ListedFile& f) {
         f.OutPath = f.BasePath + ".xyz";
-        RefuseReplacingInput(f.OutPath, f.InPath);
-        PrivateTemp exported(".dat", f.InPath);
-        CallGridConvertXYZ(f.InPath, exported.path);
-        WriteWholeFile(f.OutPath, ShiftedXYZ(ReadNodeLines(exported.path, f.InPath)), "XYZ file");
+        ConvertGridToXyz(f.InPath, f.OutPath);
     });
 }
 
 void frmConversion::ConvertGRD_DXF() {
     ForEachListed([&](ListedFile& f) {
         f.OutPath = f.BasePath + ".dxf";
-        RefuseReplacingInput(f.OutPath, f.InPath);
-        PrivateTemp exported(".dat", f.InPath);
-        CallGridConvertXYZ(f.InPath, exported.path);
-        WriteDxfFile(ReadNodeMatrix(exported.path, f.InPath), f.BaseName, f.OutPath);
+        ConvertGridToDxf(f.InPath, f.OutPath, f.BaseName);
     });
 }
 
@@ -1110,7 +1026,8 @@ void frmConversion::RunPointChain(const PointChainRecipe& r) {
             blank = CreateBlankingFile();
             if (!blank) {
                 busy.Restore();
-                MsgBox(OutlineFailure + "\r\n" + listed + ": the grid is written without blanking.");
+                MsgBox(OutlineFailure + "\r\n" + listed +
+                       ": the grid is written without blanking.");
             } else if (f.OutPath != before) {
                 HandOver(FileIndex);
                 aliconaHeader = false;
@@ -1182,42 +1099,18 @@ void frmConversion::ConvertTIFF_GRD() {
         MsgBox("Input voxel sizes and z height", MsgButtons::OK, "Input voxel sizes");
         return;
     }
-    const TextMatrix m = ReadTextMatrix(inPath);
-    double xint = 0, yint = 0, zs = 1;
-    if (optInFOV->isChecked()) {
-        xint = Val(S(X_Field->text())) / m.nc;
-        yint = Val(S(Y_Field->text())) / m.nr;
-        if (!useZ) zs = Val(S(Z_Field->text())) / 255;
-    } else {
-        xint = Val(S(X_Input_Int->text()));
-        yint = Val(S(Y_Input_Int->text()));
-        if (!useZ) zs = Val(S(Z_Input_Height->text())) / 255;
+    const bool fov = optInFOV->isChecked();
+    const GreyMatrixPlan plan =
+        PlanGreyMatrix(inPath, {.fieldOfView = fov,
+                                .x = Val(S((fov ? X_Field : X_Input_Int)->text())),
+                                .y = Val(S((fov ? Y_Field : Y_Input_Int)->text())),
+                                .z = Val(S((fov ? Z_Field : Z_Input_Height)->text())),
+                                .useZ = useZ});
+    if (!fov) {
+        X_Field->setText(Plain(plan.matrix.nc * plan.xInt));
+        Y_Field->setText(Plain(plan.matrix.nr * plan.yInt));
     }
-    if (!(xint > 0) || !(yint > 0))
-        throw UserError("The pixel sizes must be positive numbers.", "Input voxel sizes");
-    if (m.nc < 2 || m.nr < 2)
-        throw UserError("The text matrix \"" + inPath +
-                        "\" needs at least two rows and two columns to make a grid.");
-    if (optInVox->isChecked()) {
-        X_Field->setText(Plain(m.nc * xint));
-        Y_Field->setText(Plain(m.nr * yint));
-    }
-    // The point file the engine grids is an intermediate: private, so that a file of the
-    // user's named <base>.csv (the input itself, perhaps) is never replaced.
-    const PrivateTemp points(".csv", inPath);
-    const std::string& csv = points.path;
-    WriteWholeFile(csv, CommaLines(GreyMatrixPoints(m, xint, yint, zs, useZ)), "point file");
-    const double xMax = (m.nc - 1) * xint, yMax = (m.nr - 1) * yint;
-    CallGridData(App(), {.DataFile = csv,
-                         .XMin = 0,
-                         .XMax = xMax,
-                         .YMin = 0,
-                         .YMax = yMax,
-                         .NumCols = static_cast<double>(m.nc),
-                         .NumRows = static_cast<double>(m.nr),
-                         .Algorithm = 9,
-                         .AlgorithmV6 = 6,
-                         .OutGrid = grid});
+    GridGreyMatrix(plan, inPath, grid);
     FileIndex = 1;
     PlotSurfer(grid, 1);
 }
@@ -1225,7 +1118,8 @@ void frmConversion::ConvertTIFF_GRD() {
 
 namespace {
 
-// The file a single-file text converter reads, or empty after the refusal message.
+// The file a single-file text converter reads, or empty after the refusal message; `base`
+// takes its path without the extension.
 std::string ChosenTextFile(const QString& name, const QString& folder, BusyCursor& busy,
                            std::string& base) {
     const std::string n = name.toStdString();
@@ -1245,27 +1139,21 @@ void frmConversion::ConvertTIFF_WRL() {
     BusyCursor busy;
     std::string base;
     const std::string in = ChosenTextFile(Text1->text(), File1->Path(), busy, base);
-    if (in.empty()) return;
-    RefuseReplacingInput(base + ".wrl", in);
-    WriteWholeFile(base + ".wrl", TiffTextVrml(ReadNodeLines(in), in), "VRML file");
+    if (!in.empty()) ConvertTiffTextToVrml(in, base + ".wrl");
 }
 
 void frmConversion::ConvertCSV_WRL() {
     BusyCursor busy;
     std::string base;
     const std::string in = ChosenTextFile(Text1->text(), File1->Path(), busy, base);
-    if (in.empty()) return;
-    RefuseReplacingInput(base + ".wrl", in);
-    WriteWholeFile(base + ".wrl", CsvVrml(PlaceGridNodes(ReadNodeLines(in), in), in), "VRML file");
+    if (!in.empty()) ConvertCsvToVrml(in, base + ".wrl");
 }
 
 void frmConversion::ConvertCSV_TIF() {
     BusyCursor busy;
     std::string base;
     const std::string in = ChosenTextFile(Text1->text(), File1->Path(), busy, base);
-    if (in.empty()) return;
-    RefuseReplacingInput(base + ".tif", in);
-    WriteGeoTiff(PlaceGridNodes(ReadNodeLines(in), in), base + ".tif");
+    if (!in.empty()) ConvertCsvToGeoTiff(in, base + ".tif");
 }
 
 
@@ -1273,7 +1161,7 @@ void frmConversion::ConvertPIX_GRD() {
     BusyCursor busy;
     PrepareSurfer();
     const int count = StartList();
-    const double unit = 0.025 * (optOutum->isChecked() ? 1000 : 1);
+    const double unit = PiczaUnit(optOutum->isChecked());
     ProgressBarFeedback progress(nullptr);
     for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
         progress.Step(FileIndex - 1, count);
@@ -1281,24 +1169,7 @@ void frmConversion::ConvertPIX_GRD() {
         txtProgress->setText(QString("%1/%2").arg(FileIndex).arg(count));
         txtCurrentFilename->setText(QString::fromStdString(f.BaseName));
         f.OutPath = f.BasePath + OutSuffix + ".grd";
-        RefuseReplacingInput(f.OutPath, f.InPath);
-        // The engine's point file is an intermediate, private like the others.
-        const PrivateTemp points(".csv", f.InPath);
-        const std::string& csv = points.path;
-        const PiczaScan scan = ReadPicza(f.InPath);
-        WriteWholeFile(csv, PiczaPointCsv(scan, unit), "point file");
-        const int cols = PiczaColumns(scan), rows = PiczaRows(scan);
-        const double xRange = (cols - 1) * scan.X * unit, yRange = (rows - 1) * scan.Y * unit;
-        CallGridData(App(), {.DataFile = csv,
-                             .XMin = 0,
-                             .XMax = xRange,
-                             .YMin = 0,
-                             .YMax = yRange,
-                             .NumCols = static_cast<double>(cols),
-                             .NumRows = static_cast<double>(rows),
-                             .Algorithm = 9,
-                             .AlgorithmV6 = 6,
-                             .OutGrid = f.OutPath});
+        ConvertPiczaToGrid(f.InPath, f.OutPath, unit);
     }
     PlotAll(count);
     txtProgress->clear();
@@ -1315,11 +1186,8 @@ void frmConversion::ConvertPIX_CSV() {
     const std::string path = DirWithSep(S(File1->Path())) + name;
     const auto dot = path.rfind('.');
     const std::string csv = (dot == std::string::npos ? path : path.substr(0, dot)) + ".csv";
-    RefuseReplacingInput(csv, path);
-    const PiczaScan scan = ReadPicza(path);
-    const double unit = 0.025 * (optOutum->isChecked() ? 1000 : 1);
-    WriteWholeFile(csv, Option4->isChecked() ? PiczaPartCsv(scan, unit) : PiczaFullCsv(scan, unit),
-                   "CSV file");
+    ConvertPiczaToCsv(path, csv, PiczaUnit(optOutum->isChecked()),
+                      Option4->isChecked() ? PiczaCsvForm::Part : PiczaCsvForm::Full);
 }
 
 void frmConversion::ConvertGRD_PIX() {
@@ -1334,16 +1202,7 @@ void frmConversion::ConvertGRD_PIX() {
     const std::string root = DirWithSep(S(File1->Path()));
     const auto dot = name.rfind('.');
     const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-    RefuseReplacingInput(root + base + ".pix", root + name);
-    PrivateTemp mirrored(".dat", root + name);
-    ExportMirroredNodes(root + name, mirrored.path);
-    const NodeMatrix m = ReadNodeMatrix(mirrored.path, root + name);
-    const double dx = std::fabs(RoundHalfEven(m.at(2, 1).x, 4) - m.at(1, 1).x);
-    const double scale = optOutum->isChecked()   ? 0.04
-                         : optOutmm->isChecked() ? 40
-                         : dx <= 1               ? 40
-                                                 : 0.04;
-    WriteWholeFile(root + base + ".pix", PiczaFromNodes(m, scale), "Picza file");
+    ConvertGridToPicza(root + name, root + base + ".pix", WrlUnits());
 }
 
 }  // namespace orv

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/core/gridexport.h"
 #include "platform/filelists.h"
 
 class QButtonGroup;
@@ -256,6 +257,8 @@ class frmConversion : public QWidget {
     void ForEachListed(const std::function<void(ListedFile&)>& work);
     // The converter the From and To types name.
     void Dispatch(const std::string& from, const std::string& to);
+    // The units of "Convert to WRL options".
+    VrmlUnits WrlUnits() const;
 };
 
 }  // namespace orv

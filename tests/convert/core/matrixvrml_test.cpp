@@ -9,6 +9,7 @@
 
 #include "convert/core/geotiff.h"
 #include "platform/core/errors.h"
+#include "support/error_message.h"
 #include "support/tempdir.h"
 
 namespace orv::test {
@@ -19,15 +20,6 @@ std::string Lines(std::initializer_list<std::string> lines) {
     for (const auto& l : lines)
         s += l + "\r\n";
     return s;
-}
-
-std::string Message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const UserError& e) {
-        return e.what();
-    }
-    return "(no error)";
 }
 
 // 3 x 2 nodes, x = 0, .5, 1 and y = 0, .5, z = 1 .. 6 in x-fastest order.
@@ -101,14 +93,14 @@ TEST(MatrixVrml, CsvCountsBlanksAndLongFiles) {
     std::vector<XYZPoint> seven;
     for (int k = 0; k < 7; ++k)
         seven.push_back({static_cast<double>(k % 3), static_cast<double>(k / 3), 1});
-    EXPECT_EQ(Message([&] { PlaceGridNodes(seven, "f"); }),
+    EXPECT_EQ(ErrorMessage([&] { PlaceGridNodes(seven, "f"); }),
               "Incorrect number of lines - error in parsing xlines");
     std::vector<XYZPoint> sevenY;
     for (int k = 0; k < 7; ++k)
         sevenY.push_back({static_cast<double>(k / 3), static_cast<double>(k % 3), 1});
-    EXPECT_EQ(Message([&] { PlaceGridNodes(sevenY, "f"); }),
+    EXPECT_EQ(ErrorMessage([&] { PlaceGridNodes(sevenY, "f"); }),
               "Incorrect number of lines - error in parsing ylines");
-    EXPECT_NE(Message([] {
+    EXPECT_NE(ErrorMessage([] {
                   PlaceGridNodes({{1, 1, 1}, {1, 1, 2}}, "/d/f.csv");
               }).find("/d/f.csv"),
               std::string::npos);
@@ -143,8 +135,9 @@ TEST(MatrixVrml, TiffTextDocumentAndWhatItRefuses) {
 
     // A grey-level matrix of three columns reads as numbers but is no grid of nodes.
     const std::vector<XYZPoint> grey = {{12, 30, 7}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
-    EXPECT_NE(Message([&] { TiffTextVrml(grey, "/d/g.txt"); }).find("/d/g.txt"), std::string::npos);
-    EXPECT_NE(Message([] {
+    EXPECT_NE(ErrorMessage([&] { TiffTextVrml(grey, "/d/g.txt"); }).find("/d/g.txt"),
+              std::string::npos);
+    EXPECT_NE(ErrorMessage([] {
                   TiffTextVrml({{0, 0, 1}, {1, 0, 1}, {2, 0, 1}}, "r");
               }).find("two rows"),
               std::string::npos);

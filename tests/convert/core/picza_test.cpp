@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/errors.h"
+#include "support/error_message.h"
 #include "support/tempdir.h"
 
 namespace orv::test {
@@ -15,15 +16,6 @@ std::string Header(const std::string& x, const std::string& y, const std::string
                     "\r\nZ\r\n0\r\nD\r\n0\r\nB\r\n0\r\nW\r\n" + window +
                     "\r\nT\r\n7030\r\n10:10:00\r\nL\r\n210\r\n";
     return s;
-}
-
-std::string Message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const UserError& e) {
-        return e.what();
-    }
-    return "(no error)";
 }
 
 TEST(Picza, ReadsScanLinesWithTheATokenAndWritesThePointCsv) {
@@ -56,7 +48,7 @@ TEST(Picza, WindowsFarBeyondTheScanOrTheMemoryAreRefusedNamingTheHeaderValue) {
         {hostile + "picza_step_1e-300.pix", "x step (line 3) 1E-300"},
     };
     for (const auto& c : cases) {
-        const std::string m = Message([&] { ReadPicza(c.file); });
+        const std::string m = ErrorMessage([&] { ReadPicza(c.file); });
         EXPECT_NE(m.find(c.file), std::string::npos) << m;
         EXPECT_NE(m.find(c.says), std::string::npos) << m;
     }
@@ -68,15 +60,15 @@ TEST(Picza, WindowsFarBeyondTheScanOrTheMemoryAreRefusedNamingTheHeaderValue) {
             scan += std::to_string(c) + "," + std::to_string(r) + ",1\r\n";
     }
     dir.write("m.pix", Header("1", "1", "0,0,2,2") + scan + "E\r\n");
-    EXPECT_NE(Message([&] { ReadPicza(dir.file("m.pix"), 800); }).find("of memory is free"),
+    EXPECT_NE(ErrorMessage([&] { ReadPicza(dir.file("m.pix"), 800); }).find("of memory is free"),
               std::string::npos);
-    EXPECT_NE(Message([&] { ReadPicza(dir.file("m.pix"), 100); }).find("reading it takes"),
+    EXPECT_NE(ErrorMessage([&] { ReadPicza(dir.file("m.pix"), 100); }).find("reading it takes"),
               std::string::npos);
     const PiczaScan fits = ReadPicza(dir.file("m.pix"), 100000);
     EXPECT_EQ(PiczaColumns(fits), 3);
     PiczaScan far = fits;
     far.X = 1e-300;
-    EXPECT_NE(Message([&] { PiczaColumns(far); }).find("columns"), std::string::npos);
+    EXPECT_NE(ErrorMessage([&] { PiczaColumns(far); }).find("columns"), std::string::npos);
 }
 
 TEST(Picza, FullCsvResamplesOntoTheNodesAndPartCsvKeepsThePoints) {
@@ -118,7 +110,7 @@ TEST(Picza, MalformedFilesEndWithAMessageNamingThem) {
     };
     for (const auto& c : cases) {
         dir.write("m.pix", c.text);
-        const std::string m = Message([&] { ReadPicza(dir.file("m.pix")); });
+        const std::string m = ErrorMessage([&] { ReadPicza(dir.file("m.pix")); });
         EXPECT_NE(m.find(c.says), std::string::npos) << m;
         EXPECT_NE(m.find(dir.file("m.pix")), std::string::npos) << m;
     }

@@ -11,20 +11,12 @@
 
 #include "platform/core/errors.h"
 #include "shared/numtext.h"
+#include "support/error_message.h"
 #include "support/recording_progress.h"
 #include "support/tempdir.h"
 
 namespace orv::test {
 namespace {
-
-std::string Message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const UserError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 TEST(PointConvert, GeometryOfTheIntervalAndMaxRowsModes) {
     // Grid intervals 0.03 over x 0.014 .. 3.02.
@@ -48,11 +40,11 @@ TEST(PointConvert, GeometryOfTheIntervalAndMaxRowsModes) {
     EXPECT_EQ(t.numRows, 200);
     EXPECT_DOUBLE_EQ(t.numCols, 101);
 
-    EXPECT_NE(Message([] {
+    EXPECT_NE(ErrorMessage([] {
                   GeometryFromMaxRows({0, 1, 0, 1}, 1);
               }).find("at least 2"),
               std::string::npos);
-    EXPECT_NE(Message([] {
+    EXPECT_NE(ErrorMessage([] {
                   GeometryFromIntervals({0, 1, 0, 1}, 0, 0.1);
               }).find("positive"),
               std::string::npos);
@@ -93,11 +85,12 @@ TEST(PointConvert, RecordsRunOverLinesAndAliconaCounts) {
     EXPECT_EQ(p[1].z, 6);
     EXPECT_EQ(p[2].x, 7);
     dir.write("b.txt", "1 2 3\n4 x 6\n");
-    EXPECT_NE(Message([&] { ReadPointRecords(dir.file("b.txt")); }).find("line 2"),
+    EXPECT_NE(ErrorMessage([&] { ReadPointRecords(dir.file("b.txt")); }).find("line 2"),
               std::string::npos);
     dir.write("c.txt", "1 2 3\n4 5\n");
-    EXPECT_NE(Message([&] { ReadPointRecords(dir.file("c.txt")); }).find("ends within a record"),
-              std::string::npos);
+    EXPECT_NE(
+        ErrorMessage([&] { ReadPointRecords(dir.file("c.txt")); }).find("ends within a record"),
+        std::string::npos);
 
     dir.write("al.txt", "{ 2 }\n1 2 3\n4 5 6\n7 8 9\n");
     EXPECT_EQ(ReadPointRecords(dir.file("al.txt"), true, 2).size(), 2u);
@@ -140,9 +133,9 @@ TEST(PointConvert, StlVerticesAreDistinctByValueAndBinsHoldAnyNumber) {
     EXPECT_EQ(DistinctVertices(crowd, "c.stl").size(), 1001u);
 
     dir.write("n.stl", "solid n\nendsolid n\n");
-    EXPECT_NE(Message([&] { StlVertexTexts(dir.file("n.stl")); }).find("no vertex line"),
+    EXPECT_NE(ErrorMessage([&] { StlVertexTexts(dir.file("n.stl")); }).find("no vertex line"),
               std::string::npos);
-    EXPECT_NE(Message([] {
+    EXPECT_NE(ErrorMessage([] {
                   DistinctVertices({{0, 0, 1}, {0, 1, 2}}, "/d/flat.stl");
               }).find("/d/flat.stl"),
               std::string::npos);
@@ -153,14 +146,14 @@ TEST(PointConvert, StlVerticesAreDistinctByValueAndBinsHoldAnyNumber) {
 TEST(PointConvert, StlExtentBeyondAFiniteBinWidthIsRefused) {
     TempDir dir;
     const std::string path = std::string(ORV_TEST_DATA) + "/hostile/stl_extent_1e308.stl";
-    const std::string m = Message([&] {
-        WriteStlVertexFiles(path, dir.file("v.txt"), dir.file("vt.txt"));
-    });
+    const std::string m =
+        ErrorMessage([&] { WriteStlVertexFiles(path, dir.file("v.txt"), dir.file("vt.txt")); });
     EXPECT_NE(m.find(path), std::string::npos) << m;
     EXPECT_NE(m.find("too far apart"), std::string::npos) << m;
     const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_NE(Message([&] { DistinctVertices({{0, 0, 0}, {1, 1, inf}}, "/d/inf.stl"); })
-                  .find("/d/inf.stl"),
+    EXPECT_NE(ErrorMessage([&] {
+                  DistinctVertices({{0, 0, 0}, {1, 1, inf}}, "/d/inf.stl");
+              }).find("/d/inf.stl"),
               std::string::npos);
 }
 
@@ -201,10 +194,10 @@ TEST(PointConvert, StlDistinctVerticesWithAStrayVertexAreThoseOfThePlainVisit) {
         for (int j = 0; j < 60; ++j) {
             const double x = i * 0.01, y = j * 0.01, z = (i * 7 + j * 3) % 11 * 0.1;
             v.push_back({x, y, z});
-            if ((i + j) % 5 == 0) v.push_back({x, y, z});        // a repeat
-            if ((i + j) % 7 == 0) v.push_back({x, y, z + 1});    // another height
+            if ((i + j) % 5 == 0) v.push_back({x, y, z});      // a repeat
+            if ((i + j) % 7 == 0) v.push_back({x, y, z + 1});  // another height
         }
-    v.push_back({0, 0, -0.0});  // equal to (0, 0, 0)
+    v.push_back({0, 0, -0.0});     // equal to (0, 0, 0)
     v.push_back({1000, 1000, 0});  // the stray vertex
     const auto expected = PlainDistinct(v);
     RecordingProgress progress;
@@ -265,7 +258,8 @@ TEST(PointConvert, SurfVertexBlockWithAnyLineEndsAndItsFaults) {
                {"Vertices 1\nTriangles\n", "line 2"}};
     for (const auto& b : bad) {
         dir.write("b.surf", b.text);
-        const std::string m = Message([&] { ReadSurfVertices(dir.file("b.surf"), true, true); });
+        const std::string m =
+            ErrorMessage([&] { ReadSurfVertices(dir.file("b.surf"), true, true); });
         EXPECT_NE(m.find(b.says), std::string::npos) << m;
         EXPECT_NE(m.find(dir.file("b.surf")), std::string::npos) << m;
     }
