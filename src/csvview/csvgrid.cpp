@@ -1,23 +1,16 @@
 #include "csvview/csvgrid.h"
 
+#include "csvview/pointlist_read.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <optional>
 #include <sstream>
-#include <system_error>
 #include <utility>
 
 #include "platform/core/errors.h"
 #include "platform/core/memory.h"
-#include "shared/linereader.h"
-#include "shared/numberline.h"
 #include "shared/numtext.h"
 #include "shared/parallel.h"
 
@@ -27,275 +20,15 @@ namespace {
 
 constexpr const char* kReadTitle = "Read CSV";
 
-std::string Quoted(std::string_view s) {
-    constexpr std::size_t kShown = 40;
-    std::string t(s.substr(0, kShown));
-    if (s.size() > kShown) t += "...";
-    return "\"" + t + "\"";
-}
-
 std::string Megabytes(double bytes) {
     return FormatGeneral(RoundHalfEven(bytes / 1e6)) + " MB";
-}
-
-// Share of a whole read taken by parsing the text; bounds, spacing and gridding share
-// the rest.
-constexpr std::int64_t kParseShare = 90;
-// The text is parsed in pieces of about this size, many at a time.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-// Pieces whose fields are counted to tell the memory a read takes.
-constexpr std::size_t kSamplePieces = 16;
-
-// The whole file as text (in a buffer that is not cleared first: the read fills it).
-struct FileText {
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-    std::string_view View() const { return {bytes.get(), size}; }
-};
-
-// Throws UserError naming the file when it is not a regular file or cannot be read.
-FileText ReadWholeFile(const std::string& path) {
-    try {
-        RequireRegularFile(path, "point list");
-    } catch (const TextFileError& e) {
-        throw UserError(std::string(e.what()) +
-                            ". Choose a readable x, y, z file in the file list; nothing was read.",
-                        kReadTitle);
-    }
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (ec || !f) {
-        if (f) std::fclose(f);
-        throw UserError("Cannot read the point list \"" + path + "\"; nothing was read.",
-                        kReadTitle);
-    }
-    FileText text;
-    text.bytes.reset(new char[static_cast<std::size_t>(size) + 1]);
-    const std::size_t got = std::fread(text.bytes.get(), 1, static_cast<std::size_t>(size), f);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        throw UserError("Cannot read the point list \"" + path + "\"; nothing was read.",
-                        kReadTitle);
-    }
-    text.size = got;  // the file may have shrunk meanwhile
-    // A UTF-16 or binary file would be refused at its first field, shown with its NUL bytes.
-    try {
-        RequireNoNulBytes(text.View(), path, "point list");
-    } catch (const TextFileError& e) {
-        throw UserError(std::string(e.what()) + "; nothing was read.", kReadTitle);
-    }
-    return text;
-}
-
-// Where the pieces of the text start: near every kPieceBytes, just after a line end, so
-// that every piece holds whole lines (a CR LF pair never split).
-std::vector<std::size_t> PieceStarts(std::string_view text) {
-    std::vector<std::size_t> starts{0};
-    std::size_t at = kPieceBytes;
-    while (at < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", at);
-        if (end == std::string_view::npos) break;
-        if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-        starts.push_back(end + 1);
-        at = end + 1 + kPieceBytes;
-    }
-    return starts;
-}
-
-// What one piece of the text holds, with line numbers counted from the piece's start.
-struct Piece {
-    std::vector<double> numbers;
-    std::size_t lines = 0;
-    std::size_t badLine = 0;  // first line with a text that is not a number
-    std::string badField;
-    std::size_t lastLineWithNumbers = 0;
-    std::size_t firstOddLine = 0;  // first line whose count is not a multiple of 3
-    std::size_t firstOddCount = 0;
-    std::size_t commonCount = 0;  // the count every line with numbers holds; see kMixed
-    bool mixed = false;           // lines with numbers hold different counts
-};
-
-// The fields of a text: runs of characters other than the separators of numbers (commas,
-// blanks, tabs, line ends). Each number is one; so is each text that is not a number.
-std::size_t CountFields(std::string_view text) {
-    auto separator = [](unsigned char c) -> unsigned {
-        return (c == ',') | (c == ' ') | (c == '\t') | (c == '\r') | (c == '\n') | (c == '\f') |
-               (c == '\v');
-    };
-    // A field starts at a character other than a separator that follows a separator (or
-    // starts the text). Counted in fixed blocks, which the compiler vectorises.
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    if (n == 0) return 0;
-    std::size_t count = separator(p[0]) ^ 1u, i = 1;
-    constexpr std::size_t kBlock = 64;
-    for (; i + kBlock <= n; i += kBlock) {
-        unsigned starts = 0;
-        for (std::size_t k = 0; k < kBlock; ++k)
-            starts += separator(p[i + k - 1]) & (separator(p[i + k]) ^ 1u);
-        count += starts;
-    }
-    for (; i < n; ++i)
-        count += separator(p[i - 1]) & (separator(p[i]) ^ 1u);
-    return count;
-}
-
-std::string TooLargeMessage(const std::string& path, double fileBytes, double readBytes,
-                            std::uint64_t availableBytes) {
-    return path + " holds " + Megabytes(fileBytes) + "; reading it takes about " +
-           Megabytes(readBytes) + " and only " +
-           Megabytes(static_cast<double>(availableBytes)) +
-           " of memory is free. Close other programs or use a smaller point list; nothing was "
-           "read.";
-}
-
-void ParsePiece(std::string_view text, std::size_t room, Piece& piece) {
-    piece.numbers.reserve(room);
-    ForEachTextLine(text, [&](std::string_view line) {
-        ++piece.lines;
-        if (piece.badLine != 0) return;
-        const NumberLineScan scan = AppendNumberLine(line, piece.numbers);
-        if (scan.status == NumberLineScan::NotANumber) {
-            piece.badLine = piece.lines;
-            piece.badField = scan.badField;
-            return;
-        }
-        if (!scan.ok()) return;  // an empty line, or blanks and commas only
-        piece.lastLineWithNumbers = piece.lines;
-        if (scan.count % 3 != 0 && piece.firstOddLine == 0) {
-            piece.firstOddLine = piece.lines;
-            piece.firstOddCount = scan.count;
-        }
-        if (piece.commonCount == 0) {
-            piece.commonCount = scan.count;
-        } else if (piece.commonCount != scan.count) {
-            piece.mixed = true;
-        }
-    });
 }
 
 }  // namespace
 
 std::vector<XYZPoint> ReadPointList(const std::string& path, Progress& progress,
                                     std::uint64_t availableBytes) {
-    const FileText text = ReadWholeFile(path);
-    std::string_view body = text.View();
-    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);  // UTF-8 mark
-
-    // The fields of up to kSamplePieces pieces spread over the text tell how many numbers
-    // a byte holds: each piece's numbers are given their room at once, and a read that
-    // would not fit is refused before it takes it. (Counting every piece would cost as
-    // much again as parsing it.)
-    const std::vector<std::size_t> starts = PieceStarts(body);
-    auto pieceText = [&](std::size_t i) {
-        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : body.size();
-        return body.substr(starts[i], end - starts[i]);
-    };
-    const std::size_t step = (starts.size() + kSamplePieces - 1) / kSamplePieces;
-    std::vector<std::size_t> sampleFields((starts.size() + step - 1) / step);
-    parallel_for(sampleFields.size(),
-                 [&](std::size_t k) { sampleFields[k] = CountFields(pieceText(k * step)); });
-    double sampled = 0, sampledBytes = 0;
-    for (std::size_t k = 0; k < sampleFields.size(); ++k) {
-        sampled += static_cast<double>(sampleFields[k]);
-        sampledBytes += static_cast<double>(pieceText(k * step).size());
-    }
-    const double fieldsPerByte = sampledBytes > 0 ? sampled / sampledBytes : 0;
-    const double readBytes = PointListReadBytes(static_cast<double>(text.size),
-                                                fieldsPerByte * static_cast<double>(body.size()));
-    if (availableBytes > 0 && readBytes > static_cast<double>(availableBytes))
-        throw UserError(
-            TooLargeMessage(path, static_cast<double>(text.size), readBytes, availableBytes),
-            kReadTitle);
-
-    // The pieces are parsed side by side. The calling thread reports progress (and takes
-    // the stop) between its pieces; the other threads then skip the pieces they have left.
-    std::vector<Piece> pieces(starts.size());
-    std::atomic<bool> stop{false};
-    std::size_t doneByCaller = 0;
-    unsigned threads = 1;
-    parallel_for(
-        pieces.size(), [&](unsigned n) { threads = n; },
-        [&](std::size_t i, unsigned thread) {
-            if (stop.load(std::memory_order_relaxed)) return;
-            const std::string_view piece = pieceText(i);
-            ParsePiece(piece,
-                       static_cast<std::size_t>(fieldsPerByte * static_cast<double>(piece.size()) *
-                                                1.01) + 3,
-                       pieces[i]);
-            if (thread != 0) return;
-            try {
-                progress.Step(static_cast<std::int64_t>(++doneByCaller * threads) * kParseShare,
-                              static_cast<std::int64_t>(pieces.size()) * 100);
-            } catch (...) {
-                stop = true;
-                throw;
-            }
-        },
-        [](unsigned) {});
-
-    // The pieces in file order, as one text: line numbers run on, the first fault counts.
-    std::size_t numbers = 0, linesBefore = 0;
-    std::size_t lastLineWithNumbers = 0, firstOddLine = 0, firstOddCount = 0;
-    std::size_t commonCount = 0;
-    bool mixed = false;
-    for (const Piece& p : pieces) {
-        if (p.badLine != 0) {
-            throw UserError(path + ", line " + std::to_string(linesBefore + p.badLine) + ": " +
-                                Quoted(p.badField) +
-                                " is not a number. A point list holds x, y, z numbers only, "
-                                "separated by commas or blanks; nothing was read.",
-                            kReadTitle);
-        }
-        numbers += p.numbers.size();
-        if (p.lastLineWithNumbers != 0) lastLineWithNumbers = linesBefore + p.lastLineWithNumbers;
-        if (firstOddLine == 0 && p.firstOddLine != 0) {
-            firstOddLine = linesBefore + p.firstOddLine;
-            firstOddCount = p.firstOddCount;
-        }
-        if (p.commonCount != 0) {
-            if (commonCount == 0) commonCount = p.commonCount;
-            mixed = mixed || p.mixed || p.commonCount != commonCount;
-        }
-        linesBefore += p.lines;
-    }
-
-    if (numbers == 0) {
-        throw UserError(path + " holds no numbers; nothing was read.", kReadTitle);
-    }
-    const bool wholePoints = numbers % 3 == 0;
-    const bool allLinesOdd = !mixed && commonCount % 3 != 0;
-    if (!wholePoints || allLinesOdd) {
-        const std::size_t badLine = firstOddLine != 0 ? firstOddLine : lastLineWithNumbers;
-        const std::string detail = firstOddLine != 0
-                                       ? std::to_string(firstOddCount) +
-                                             (firstOddCount == 1 ? " number" : " numbers") +
-                                             " where x, y, z points of 3 numbers are expected"
-                                       : "an incomplete x, y, z point";
-        throw UserError(path + ", line " + std::to_string(badLine) + ": " + detail +
-                            " (the file holds " + std::to_string(numbers) +
-                            " numbers). Each point needs x, y and z; nothing was read.",
-                        kReadTitle);
-    }
-
-    // Three numbers to a point, in file order; a point may run over a line end, and so
-    // over the end of a piece. Each piece fills its own numbers' places (two pieces may
-    // share a point, never a coordinate).
-    std::vector<std::size_t> firstNumber(pieces.size() + 1, 0);
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        firstNumber[i + 1] = firstNumber[i] + pieces[i].numbers.size();
-    std::vector<XYZPoint> points(numbers / 3);
-    parallel_for(pieces.size(), [&](std::size_t i) {
-        std::size_t k = firstNumber[i];
-        for (const double v : pieces[i].numbers) {
-            XYZPoint& pt = points[k / 3];
-            (k % 3 == 0 ? pt.x : k % 3 == 1 ? pt.y : pt.z) = v;
-            ++k;
-        }
-    });
-    return points;
+    return ReadPointListStreaming(path, progress, availableBytes);
 }
 
 std::vector<XYZPoint> ReadPointList(const std::string& path) {
@@ -490,24 +223,20 @@ CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing,
 XYZMatrix GridPoints(const std::vector<XYZPoint>& points, const CSVSpacing& spacing,
                      const CSVGridGeometry& g, std::int64_t* skipped) {
     XYZMatrix grid(g.ReadXLines, g.ReadYLines);
-    auto emptyCell = [&](int c, int r) {
-        return XYZPoint{g.GridXStart + spacing.XInt * (c - 1),
-                        g.GridYStart + spacing.YInt * (r - 1), kEmptyZ};
-    };
+    const GridCells cells{spacing, g};
     // Every cell starts empty; rows are independent, many at a time.
     parallel_for(
         static_cast<std::size_t>(g.ReadYLines),
         [&](std::size_t row) {
             const int r = static_cast<int>(row) + 1;
             for (int c = 1; c <= g.ReadXLines; ++c)
-                grid(c, r) = emptyCell(c, r);
+                grid(c, r) = cells.Empty(c, r);
         },
         64);
 
     // The cell of each point (its index in the cells, or -1 outside the grid), many
     // points at a time: the rounding is the costly part of placing a point. Each block
     // of points notes the lowest and highest cell it reaches.
-    constexpr std::ptrdiff_t kOutside = -1;
     std::vector<std::ptrdiff_t> cellOf(points.size());
     constexpr std::size_t kBlock = 1 << 14;
     const std::size_t blocks = (points.size() + kBlock - 1) / kBlock;
@@ -520,16 +249,11 @@ XYZMatrix GridPoints(const std::vector<XYZPoint>& points, const CSVSpacing& spac
         Reach& b = reach[block];
         const std::size_t end = std::min(points.size(), (block + 1) * kBlock);
         for (std::size_t i = block * kBlock; i < end; ++i) {
-            const XYZPoint& p = points[i];
-            const double c = RoundHalfEven((p.x - g.GridXStart) / spacing.XInt) + 1;
-            const double r = RoundHalfEven((p.y - g.GridYStart) / spacing.YInt) + 1;
-            if (c >= 1 && c <= g.ReadXLines && r >= 1 && r <= g.ReadYLines) {
-                cellOf[i] = static_cast<std::ptrdiff_t>(r - 1) * g.ReadXLines +
-                            static_cast<std::ptrdiff_t>(c - 1);
+            cellOf[i] = cells.CellOf(points[i]);
+            if (cellOf[i] != GridCells::kOutside) {
                 b.lowest = std::min(b.lowest, cellOf[i]);
                 b.highest = std::max(b.highest, cellOf[i]);
             } else {
-                cellOf[i] = kOutside;
                 ++b.outside;
             }
         }
@@ -541,13 +265,8 @@ XYZMatrix GridPoints(const std::vector<XYZPoint>& points, const CSVSpacing& spac
         const std::size_t end = std::min(points.size(), (block + 1) * kBlock);
         for (std::size_t i = block * kBlock; i < end; ++i) {
             const std::ptrdiff_t at = cellOf[i];
-            if (at == kOutside) continue;
-            const XYZPoint& p = points[i];
-            grid.cells[static_cast<std::size_t>(at)] =
-                p.x == 0 && p.y == 0 && p.z == 0
-                    ? emptyCell(static_cast<int>(at % g.ReadXLines) + 1,
-                                static_cast<int>(at / g.ReadXLines) + 1)
-                    : p;
+            if (at != GridCells::kOutside)
+                grid.cells[static_cast<std::size_t>(at)] = cells.Placed(points[i], at);
         }
     };
     // When no two blocks reach the same cells (a list in scan order, say) the order of
@@ -575,23 +294,7 @@ XYZMatrix GridPoints(const std::vector<XYZPoint>& points, const CSVSpacing& spac
 
 CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule,
                           Progress& progress, std::uint64_t availableBytes) {
-    // The text alone must fit before it is read; its numbers and points are counted in
-    // once it is (ReadPointList).
-    std::error_code ec;
-    const double fileBytes = static_cast<double>(std::filesystem::file_size(path, ec));
-    if (!ec && availableBytes > 0 && fileBytes > static_cast<double>(availableBytes))
-        throw UserError(TooLargeMessage(path, fileBytes, fileBytes, availableBytes), kReadTitle);
-    CSVReadResult r;
-    r.PointList = ReadPointList(path, progress, availableBytes);
-    r.Bounds = FindCSVBounds(r.PointList, originalModelFile);
-    r.Spacing = FindCSVSpacing(r.PointList);
-    progress.Step(kParseShare + 5, 100);
-    r.Rule = rule == GridSizeRule::Unset ? GridSizeRule::Minimum : rule;
-    // The size is known now: refuse before the grid is made.
-    r.Geometry = GridGeometry(r.Bounds, r.Spacing, r.Rule, path, availableBytes);
-    r.Grid = GridPoints(r.PointList, r.Spacing, r.Geometry, &r.SkippedPoints);
-    progress.Report(100, 100);
-    return r;
+    return ReadCSVGridStreaming(path, originalModelFile, rule, progress, availableBytes);
 }
 
 CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule) {

@@ -38,17 +38,15 @@ enum class GridSizeRule : int { Unset = 0, Default24 = 1, Minimum = 2 };
 // text that is not a number, holds no number, or does not hold whole points (a count
 // that is not a multiple of three, or every line holding the same count that is not).
 // Reports to `progress` as it reads and stops with OperationCancelled when asked to.
-// With `availableBytes` (0: not known), a file whose read would take more memory than
-// that (PointListReadBytes) is refused with a UserError before its numbers are read.
+// With `availableBytes` (0: not known), a file whose points would take more memory than
+// that (PointListReadBytes) is refused with a UserError before they are made.
 std::vector<XYZPoint> ReadPointList(const std::string& path, Progress& progress,
                                     std::uint64_t availableBytes = 0);
 std::vector<XYZPoint> ReadPointList(const std::string& path);
 
-// Memory a read of a point list takes at its peak: the text, and for each of its
-// `fields` (runs of characters between separators) a number and a third of a point.
-inline double PointListReadBytes(double textBytes, double fields) {
-    return textBytes + fields * (sizeof(double) + sizeof(XYZPoint) / 3.0);
-}
+// Memory ReadPointList takes at its peak: the points, a third of one for each of the
+// text's `fields` (runs of characters between separators), and a few blocks of the text.
+double PointListReadBytes(double textBytes, double fields);
 
 struct CSVBounds {
     double XMin = 0, YMin = 0, ZMin = 0, XMax = 0, YMax = 0, ZMax = 0;
@@ -98,10 +96,10 @@ CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing,
 XYZMatrix GridPoints(const std::vector<XYZPoint>& points, const CSVSpacing& spacing,
                      const CSVGridGeometry& geometry, std::int64_t* skipped = nullptr);
 
-// One whole read: the points (changed by FindCSVBounds), bounds, spacing, geometry,
-// the grid, and what the caller should tell the user.
+// One whole read: the count of points, bounds, spacing, geometry, the grid, and what
+// the caller should tell the user.
 struct CSVReadResult {
-    std::vector<XYZPoint> PointList;
+    std::size_t PointCount = 0;
     CSVBounds Bounds;
     CSVSpacing Spacing;
     GridSizeRule Rule = GridSizeRule::Minimum;
@@ -112,10 +110,10 @@ struct CSVReadResult {
 // `rule` Unset (the "Other" size before any rule was chosen) falls back to Minimum.
 // The "no spacing" case is not an error: Spacing.Found() is false and the read goes on
 // with kNoSpacing, as the viewer does after its "Error" message.
-// The file's size and then the grid's size are checked against the memory free
-// (`availableBytes`, by default asked of the system; 0 when not known) before the text
-// is read and before the grid is made. Reports to `progress` and stops with
-// OperationCancelled when asked to.
+// The text is never held whole (see pointlist_read.h): the grid is the only large memory
+// the read takes, and its size is checked against the memory free (`availableBytes`, by
+// default asked of the system; 0 when not known) before it is made. Reports to
+// `progress` and stops with OperationCancelled when asked to.
 CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule,
                           Progress& progress, std::uint64_t availableBytes);
 CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule);

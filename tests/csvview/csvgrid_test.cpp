@@ -417,7 +417,7 @@ TEST(CSVGridRead, ReportsProgressAndStopsWhenAsked) {
         }
     } seen;
     const CSVReadResult r = ReadCSVGrid(dir.file("p.csv"), false, GridSizeRule::Minimum, seen, 0);
-    EXPECT_EQ(r.PointList.size(), 300'000u);
+    EXPECT_EQ(r.PointCount, 300'000u);
     ASSERT_GE(seen.fractions.size(), 2u);
     EXPECT_TRUE(std::is_sorted(seen.fractions.begin(), seen.fractions.end()));
     EXPECT_EQ(seen.fractions.back(), 1.0);
@@ -481,7 +481,7 @@ TEST(CSVGridRead, CellLimitFollowsTheMemoryFree) {
     }
     EXPECT_GT(MaxGridCellsFor(4000 * MB), 2102 * 2102);
 
-    // A file too large for the memory free is refused before it is read.
+    // A file whose grid is too large for the memory free is refused before the grid is made.
     test::TempDir dir;
     std::string text;
     for (int i = 0; i < 50'000; ++i)
@@ -497,29 +497,32 @@ TEST(CSVGridRead, CellLimitFollowsTheMemoryFree) {
     }
     Progress enough;
     EXPECT_EQ(ReadCSVGrid(dir.file("scan.csv"), false, GridSizeRule::Minimum, enough, 100 * MB)
-                  .PointList.size(),
+                  .PointCount,
               50'000u);
     EXPECT_LT(MaxGridCellsFor(800 * MB), 2102 * 2102);
 
-    // Small whole numbers: two bytes of text to a number, whose read takes about eight
-    // times the file's size. Five times its size free is too little, nine is enough.
+    // Small whole numbers: two bytes of text to a number. A list of their points takes
+    // about four and a half times the file's size (eight bytes a number, and the text
+    // in blocks): three times its size free is too little, five is enough. Read into
+    // the grid they take no more than the grid, never the text or the points whole.
     std::string ints;
     for (int i = 0; i < 30'000; ++i)
         ints += std::to_string(i % 10) + "," + std::to_string(i / 3000) + ",1\r\n";
     dir.write("ints.csv", ints);
     const auto size = static_cast<std::uint64_t>(ints.size());
     EXPECT_EQ(PointListReadBytes(static_cast<double>(size), 90'000),
-              static_cast<double>(size) + 90'000 * 16.0);
+              static_cast<double>(size) + 90'000 * 8.0);
     try {
         Progress quiet;
-        ReadCSVGrid(dir.file("ints.csv"), false, GridSizeRule::Minimum, quiet, 5 * size);
+        ReadPointList(dir.file("ints.csv"), quiet, 3 * size);
         ADD_FAILURE() << "no error";
     } catch (const UserError& e) {
-        for (const char* part : {"ints.csv", "reading it takes about 2 MB", "nothing was read"})
+        for (const char* part : {"ints.csv", "reading it takes about 1 MB", "nothing was read"})
             EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
     }
-    EXPECT_EQ(ReadCSVGrid(dir.file("ints.csv"), false, GridSizeRule::Minimum, enough, 9 * size)
-                  .PointList.size(),
+    EXPECT_EQ(ReadPointList(dir.file("ints.csv"), enough, 5 * size).size(), 30'000u);
+    EXPECT_EQ(ReadCSVGrid(dir.file("ints.csv"), false, GridSizeRule::Minimum, enough, size)
+                  .PointCount,
               30'000u);
 }
 

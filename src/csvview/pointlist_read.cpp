@@ -1,0 +1,713 @@
+#include "csvview/pointlist_read.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "platform/core/errors.h"
+#include "shared/linereader.h"
+#include "shared/numberline.h"
+#include "shared/numtext.h"
+#include "shared/parallel.h"
+
+namespace orv {
+
+void SpacingRun::AddRounded(double step) {
+    const double d6 = RoundHalfEven(step, 6);
+    if (!(d6 > 0)) return;
+    const bool lower = d6 < least_, takes = d6 < last_;
+    if (!lower && !takes) return;
+    least_ = std::min(least_, d6);
+    if (takes) last_ = RoundHalfEven(step, 10);
+    // Rounding keeps the order of two steps, so a step at or above `from` rounds to at
+    // least `from`'s value, which is not below either: such a step changes nothing and
+    // need not be rounded at all.
+    const double bar = std::max(least_, last_);
+    const double from = bar + 1e-6;
+    skipFrom_ = RoundHalfEven(from, 6) >= bar ? from : kNone;
+}
+
+double SpacingAfterStep(double spacing, double step) {
+    const double d6 = RoundHalfEven(step, 6);
+    return d6 > 0 && d6 < spacing ? RoundHalfEven(step, 10) : spacing;
+}
+
+std::ptrdiff_t GridCells::CellOf(const XYZPoint& p) const {
+    const CSVGridGeometry& g = geometry;
+    const double c = RoundHalfEven((p.x - g.GridXStart) / spacing.XInt) + 1;
+    const double r = RoundHalfEven((p.y - g.GridYStart) / spacing.YInt) + 1;
+    if (!(c >= 1 && c <= g.ReadXLines && r >= 1 && r <= g.ReadYLines)) return kOutside;
+    return static_cast<std::ptrdiff_t>(r - 1) * g.ReadXLines + static_cast<std::ptrdiff_t>(c - 1);
+}
+
+XYZPoint GridCells::Empty(int column, int row) const {
+    return {geometry.GridXStart + spacing.XInt * (column - 1),
+            geometry.GridYStart + spacing.YInt * (row - 1), kEmptyZ};
+}
+
+XYZPoint GridCells::Placed(const XYZPoint& p, std::ptrdiff_t cell) const {
+    if (!(p.x == 0 && p.y == 0 && p.z == 0)) return p;
+    return Empty(static_cast<int>(cell % geometry.ReadXLines) + 1,
+                 static_cast<int>(cell / geometry.ReadXLines) + 1);
+}
+
+namespace {
+
+constexpr const char* kReadTitle = "Read CSV";
+constexpr const char* kKind = "point list";
+// Each thread reads its stretch in blocks of this size.
+constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
+// A stretch is at least this long: a small file is read by fewer threads.
+constexpr std::uint64_t kMinStretchBytes = std::uint64_t{1} << 20;
+// Stretches are told apart in a byte per cell (see Claim).
+constexpr unsigned kMaxStretches = 127;
+
+std::string Quoted(std::string_view s) {
+    constexpr std::size_t kShown = 40;
+    std::string t(s.substr(0, kShown));
+    if (s.size() > kShown) t += "...";
+    return "\"" + t + "\"";
+}
+
+std::string Megabytes(double bytes) {
+    return FormatGeneral(RoundHalfEven(bytes / 1e6)) + " MB";
+}
+
+[[noreturn]] void CannotRead(const std::string& path) {
+    throw UserError("Cannot read the point list \"" + path + "\"; nothing was read.", kReadTitle);
+}
+
+[[noreturn]] void Changed(const std::string& path) {
+    throw UserError("The point list \"" + path +
+                        "\" changed while it was read; nothing was read. Read it again once it "
+                        "is written.",
+                    kReadTitle);
+}
+
+struct TextFile {
+    std::string path;
+    std::uint64_t size = 0;
+    std::uint64_t body = 0;  // where the text starts, after a UTF-8 mark
+};
+
+// Throws UserError naming the file when it is not a regular file or cannot be read.
+TextFile OpenText(const std::string& path) {
+    try {
+        RequireRegularFile(path, kKind);
+    } catch (const TextFileError& e) {
+        throw UserError(std::string(e.what()) +
+                            ". Choose a readable x, y, z file in the file list; nothing was read.",
+                        kReadTitle);
+    }
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in) CannotRead(path);
+    TextFile f{path, size, 0};
+    char mark[3] = {};
+    in.read(mark, 3);
+    if (in.gcount() == 3 && std::memcmp(mark, "\xEF\xBB\xBF", 3) == 0) f.body = 3;
+    return f;
+}
+
+std::ifstream OpenAt(const TextFile& f, std::uint64_t at) {
+    std::ifstream in(f.path, std::ios::binary);
+    if (!in) CannotRead(f.path);
+    in.seekg(static_cast<std::streamoff>(at));
+    if (!in) CannotRead(f.path);
+    return in;
+}
+
+// The first line start at or after `at` (> f.body), or the file's size: a line starts
+// after an LF, and after a CR that no LF follows.
+std::uint64_t LineStartFrom(const TextFile& f, std::uint64_t at) {
+    if (at >= f.size) return f.size;
+    std::ifstream in = OpenAt(f, at - 1);
+    char block[4096];
+    in.read(block, 1);
+    if (in.gcount() != 1) return f.size;
+    char before = block[0];
+    for (std::uint64_t p = at;;) {
+        in.read(block, sizeof block);
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0) return f.size;
+        for (std::size_t i = 0; i < got; ++i, ++p) {
+            if (before == '\n' || (before == '\r' && block[i] != '\n')) return p;
+            before = block[i];
+        }
+    }
+}
+
+// Stretches of whole lines, as even as the lines allow: stretch t is [starts[t],
+// starts[t + 1]).
+std::vector<std::uint64_t> StretchStarts(const TextFile& f, unsigned stretches) {
+    const std::uint64_t text = f.size - f.body;
+    if (stretches == 0) {
+        stretches = static_cast<unsigned>(std::clamp<std::uint64_t>(
+            text / kMinStretchBytes, 1, std::min(parallel_threads(), kMaxStretches)));
+    }
+    stretches = std::clamp(stretches, 1u, kMaxStretches);
+    std::vector<std::uint64_t> starts{f.body};
+    for (unsigned t = 1; t < stretches; ++t) {
+        const std::uint64_t at = f.body + std::max<std::uint64_t>(1, text * t / stretches);
+        starts.push_back(std::max(starts.back(), LineStartFrom(f, at)));
+    }
+    starts.push_back(f.size);
+    return starts;
+}
+
+// Where the last whole line of `text` ends: after its last LF, or after its last CR
+// when a byte follows it (which then is no LF); 0 when no line ends in it.
+std::size_t AfterLastLineEnd(const char* text, std::size_t size) {
+    for (std::size_t i = size; i-- > 0;) {
+        if (text[i] == '\n' || (text[i] == '\r' && i + 1 < size)) return i + 1;
+    }
+    return 0;
+}
+
+// Calls onBlock(lines) with the text of [begin, end) in blocks of whole lines, in order,
+// until it returns false. `buffer` is the thread's own. A file that shrank meanwhile
+// ends where it ends now.
+template <class OnBlock>
+void ForEachBlockOfLines(const TextFile& f, std::uint64_t begin, std::uint64_t end,
+                         std::string& buffer, OnBlock&& onBlock) {
+    if (begin >= end) return;
+    std::ifstream in = OpenAt(f, begin);
+    std::size_t held = 0;  // the start of a line, carried over from the block before
+    for (std::uint64_t at = begin;;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, end - at));
+        if (buffer.size() < held + want) buffer.resize(held + want);
+        in.read(buffer.data() + held, static_cast<std::streamsize>(want));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (in.bad()) CannotRead(f.path);
+        at += got;
+        const bool last = got < want || at >= end;
+        const std::size_t size = held + got;
+        const std::size_t whole = last ? size : AfterLastLineEnd(buffer.data(), size);
+        if (whole > 0 && !onBlock(std::string_view(buffer.data(), whole))) return;
+        if (last) return;
+        std::memmove(buffer.data(), buffer.data() + whole, size - whole);
+        held = size - whole;
+    }
+}
+
+// The height a number stands for in the viewer's grid before the lowest is known:
+// negated for an original model file, but a blank (|z| > 1e36) stays a blank.
+double Height(double z, bool originalModelFile) {
+    return originalModelFile && std::fabs(z) <= 1e36 ? -z : z;
+}
+
+// What one coordinate's numbers of a stretch tell, in file order.
+struct Coordinate {
+    double min = std::numeric_limits<double>::infinity();
+    double max = -std::numeric_limits<double>::infinity();
+    double first = 0, last = 0;
+    bool any = false;
+    SpacingRun steps;
+
+    void Take(double v) {
+        min = std::min(min, v);
+        max = std::max(max, v);
+        if (any) {
+            steps.Add(std::fabs(v - last));
+        } else {
+            first = v;
+            any = true;
+        }
+        last = v;
+    }
+};
+
+struct Heights {
+    double min = std::numeric_limits<double>::infinity();
+    double maxSet = -std::numeric_limits<double>::infinity();  // over heights not blank
+    bool blank = false;
+
+    void Take(double h) {
+        // Heights just below 0 do not count for the lowest.
+        if (h < min && !(h > -0.0001 && h < 0)) min = h;
+        if (h > 1e36) {
+            blank = true;
+        } else {
+            maxSet = std::max(maxSet, h);
+        }
+    }
+};
+
+// The first pass over one stretch; line numbers count from the stretch's start.
+struct StretchScan {
+    std::uint64_t lines = 0, numbers = 0;
+    bool notText = false;        // a NUL byte: UTF-16 or a binary file
+    std::uint64_t badLine = 0;   // first line with a text that is not a number
+    std::string badField;
+    std::uint64_t lastLineWithNumbers = 0;
+    std::uint64_t firstOddLine = 0;  // first line whose count is not a multiple of 3
+    std::size_t firstOddCount = 0;
+    std::size_t commonCount = 0;  // the count every line with numbers holds, unless mixed
+    bool mixed = false;
+    int firstCoordinate = 0;  // of the stretch's first number: 0 x, 1 y, 2 z
+    Coordinate x, y;
+    Heights z;
+    std::array<double, 2> tail{};  // the last two numbers, the last one second
+
+    bool Fault() const { return notText || badLine != 0; }
+};
+
+// Reports a thread's share of a pass from the calling thread (thread 0), and lets the
+// other threads know when a stop was asked for.
+struct PassProgress {
+    Progress& progress;
+    double from, to;  // the pass's part of the whole read
+    std::atomic<bool> stop{false};
+
+    static constexpr std::int64_t kScale = 10000;
+    void Step(double fraction) {
+        try {
+            progress.Step(static_cast<std::int64_t>((from + (to - from) * fraction) * kScale),
+                          kScale);
+        } catch (...) {
+            stop = true;
+            throw;
+        }
+    }
+    bool Stopped() const { return stop.load(std::memory_order_relaxed); }
+};
+
+// Runs fn(stretch, onBlockDone) for each stretch, one thread each; onBlockDone(bytes) is
+// called after each block and reports for the calling thread.
+template <class Fn>
+void ForEachStretch(const std::vector<std::uint64_t>& starts, const std::vector<std::size_t>& which,
+                    PassProgress& pass, Fn&& fn) {
+    pass.Step(0);
+    parallel_for(
+        which.size(), [](unsigned) {},
+        [&](std::size_t k, unsigned thread) {
+            const std::size_t t = which[k];
+            const double length = static_cast<double>(starts[t + 1] - starts[t]);
+            std::uint64_t done = 0;
+            fn(t, [&](std::size_t bytes) {
+                if (pass.Stopped()) return false;
+                done += bytes;
+                if (thread == 0 && length > 0) pass.Step(static_cast<double>(done) / length);
+                return true;
+            });
+        },
+        [](unsigned) {});
+    pass.Step(1);
+}
+
+void ScanStretch(const TextFile& f, std::uint64_t begin, std::uint64_t end, bool originalModelFile,
+                 int firstCoordinate, StretchScan& s,
+                 const std::function<bool(std::size_t)>& onBlockDone) {
+    s = StretchScan{};
+    s.firstCoordinate = firstCoordinate;
+    int coordinate = firstCoordinate;
+    std::string buffer;
+    std::vector<double> numbers;
+    ForEachBlockOfLines(f, begin, end, buffer, [&](std::string_view block) {
+        if (std::memchr(block.data(), '\0', block.size()) != nullptr) {
+            s.notText = true;
+            return false;
+        }
+        ForEachTextLine(block, [&](std::string_view line) {
+            if (s.badLine != 0) return;
+            ++s.lines;
+            numbers.clear();
+            const NumberLineScan scan = AppendNumberLine(line, numbers);
+            if (scan.status == NumberLineScan::NotANumber) {
+                s.badLine = s.lines;
+                s.badField = std::string(scan.badField);
+                return;
+            }
+            if (!scan.ok()) return;  // an empty line, or blanks and commas only
+            s.lastLineWithNumbers = s.lines;
+            if (scan.count % 3 != 0 && s.firstOddLine == 0) {
+                s.firstOddLine = s.lines;
+                s.firstOddCount = scan.count;
+            }
+            if (s.commonCount == 0) {
+                s.commonCount = scan.count;
+            } else if (s.commonCount != scan.count) {
+                s.mixed = true;
+            }
+            for (const double v : numbers) {
+                if (coordinate == 0) {
+                    s.x.Take(v);
+                } else if (coordinate == 1) {
+                    s.y.Take(v);
+                } else {
+                    s.z.Take(Height(v, originalModelFile));
+                }
+                coordinate = coordinate == 2 ? 0 : coordinate + 1;
+            }
+            s.numbers += numbers.size();
+            const std::size_t n = numbers.size();
+            s.tail = n >= 2 ? std::array<double, 2>{numbers[n - 2], numbers[n - 1]}
+                            : std::array<double, 2>{s.tail[1], numbers[0]};
+        });
+        return s.badLine == 0 && onBlockDone(block.size());
+    });
+}
+
+// What the first pass found in the whole file.
+struct Scan {
+    std::vector<std::uint64_t> starts;
+    std::vector<StretchScan> stretches;
+    std::vector<std::uint64_t> numbersBefore;  // of each stretch
+    std::uint64_t numbers = 0;
+};
+
+// The first pass: every line checked, the numbers counted and the stretches' findings
+// kept. Throws UserError for the first fault in file order, as ReadPointList tells it.
+Scan ScanFile(const TextFile& f, bool originalModelFile, unsigned stretches, PassProgress& pass) {
+    Scan scan;
+    scan.starts = StretchStarts(f, stretches);
+    const std::size_t count = scan.starts.size() - 1;
+    scan.stretches.resize(count);
+    std::vector<std::size_t> all(count);
+    for (std::size_t t = 0; t < count; ++t)
+        all[t] = t;
+    // Each stretch is taken to start with an x; one that does not (a point running over
+    // the line end where it starts) is gone through again once its start is known.
+    auto scanThese = [&](const std::vector<std::size_t>& which, const std::vector<int>& first,
+                         PassProgress& part) {
+        ForEachStretch(scan.starts, which, part, [&](std::size_t t, const auto& onBlockDone) {
+            ScanStretch(f, scan.starts[t], scan.starts[t + 1], originalModelFile, first[t],
+                        scan.stretches[t], onBlockDone);
+        });
+    };
+    scanThese(all, std::vector<int>(count, 0), pass);
+
+    const std::string& path = f.path;
+    std::uint64_t linesBefore = 0, lastLineWithNumbers = 0, firstOddLine = 0;
+    std::size_t firstOddCount = 0, commonCount = 0;
+    bool mixed = false;
+    std::vector<int> first(count, 0);
+    std::vector<std::size_t> again;
+    for (std::size_t t = 0; t < count; ++t) {
+        const StretchScan& s = scan.stretches[t];
+        if (s.notText) {
+            throw UserError("Cannot read the point list \"" + path + "\": " + kNotSingleByteText +
+                                "; nothing was read.",
+                            kReadTitle);
+        }
+        if (s.badLine != 0) {
+            throw UserError(path + ", line " + std::to_string(linesBefore + s.badLine) + ": " +
+                                Quoted(s.badField) +
+                                " is not a number. A point list holds x, y, z numbers only, "
+                                "separated by commas or blanks; nothing was read.",
+                            kReadTitle);
+        }
+        scan.numbersBefore.push_back(scan.numbers);
+        first[t] = static_cast<int>(scan.numbers % 3);
+        if (first[t] != s.firstCoordinate && s.numbers > 0) again.push_back(t);
+        scan.numbers += s.numbers;
+        if (s.lastLineWithNumbers != 0) lastLineWithNumbers = linesBefore + s.lastLineWithNumbers;
+        if (firstOddLine == 0 && s.firstOddLine != 0) {
+            firstOddLine = linesBefore + s.firstOddLine;
+            firstOddCount = s.firstOddCount;
+        }
+        if (s.commonCount != 0) {
+            if (commonCount == 0) commonCount = s.commonCount;
+            mixed = mixed || s.mixed || s.commonCount != commonCount;
+        }
+        linesBefore += s.lines;
+    }
+
+    if (scan.numbers == 0) {
+        throw UserError(path + " holds no numbers; nothing was read.", kReadTitle);
+    }
+    const bool wholePoints = scan.numbers % 3 == 0;
+    const bool allLinesOdd = !mixed && commonCount % 3 != 0;
+    if (!wholePoints || allLinesOdd) {
+        const std::uint64_t badLine = firstOddLine != 0 ? firstOddLine : lastLineWithNumbers;
+        const std::string detail = firstOddLine != 0
+                                       ? std::to_string(firstOddCount) +
+                                             (firstOddCount == 1 ? " number" : " numbers") +
+                                             " where x, y, z points of 3 numbers are expected"
+                                       : "an incomplete x, y, z point";
+        throw UserError(path + ", line " + std::to_string(badLine) + ": " + detail +
+                            " (the file holds " + std::to_string(scan.numbers) +
+                            " numbers). Each point needs x, y and z; nothing was read.",
+                        kReadTitle);
+    }
+    if (!again.empty()) {
+        std::vector<std::uint64_t> counted;
+        for (const std::size_t t : again)
+            counted.push_back(scan.stretches[t].numbers);
+        PassProgress redo{pass.progress, pass.to, pass.to};
+        scanThese(again, first, redo);
+        for (std::size_t k = 0; k < again.size(); ++k) {
+            const StretchScan& s = scan.stretches[again[k]];
+            if (s.Fault() || s.numbers != counted[k]) Changed(path);
+        }
+    }
+    return scan;
+}
+
+// The bounds and spacing of the points from the stretches' findings, as FindCSVBounds
+// and FindCSVSpacing find them; `lowest` is the lowest height before an original model
+// file's heights are moved up to 0.
+void BoundsAndSpacing(const Scan& scan, bool originalModelFile, CSVBounds& b, CSVSpacing& sp,
+                      double& lowest) {
+    b.XMin = b.YMin = b.ZMin = 100000;
+    b.XMax = b.YMax = -100000;
+    double maxSet = -100000;
+    bool blank = false;
+    bool anyX = false, anyY = false;
+    double lastX = 0, lastY = 0;
+    for (const StretchScan& s : scan.stretches) {
+        // Ties keep the value met first: a 0 and a -0 are told apart in what is shown.
+        b.XMin = std::min(b.XMin, s.x.min);
+        b.XMax = std::max(b.XMax, s.x.max);
+        b.YMin = std::min(b.YMin, s.y.min);
+        b.YMax = std::max(b.YMax, s.y.max);
+        if (s.z.min < b.ZMin) b.ZMin = s.z.min;
+        maxSet = std::max(maxSet, s.z.maxSet);
+        blank = blank || s.z.blank;
+        if (s.x.any) {
+            if (anyX) sp.XInt = SpacingAfterStep(sp.XInt, std::fabs(s.x.first - lastX));
+            sp.XInt = s.x.steps.After(sp.XInt);
+            lastX = s.x.last;
+            anyX = true;
+        }
+        if (s.y.any) {
+            if (anyY) sp.YInt = SpacingAfterStep(sp.YInt, std::fabs(s.y.first - lastY));
+            sp.YInt = s.y.steps.After(sp.YInt);
+            lastY = s.y.last;
+            anyY = true;
+        }
+    }
+    b.ZMax = maxSet;
+    if (blank) b.ZMax = std::max(b.ZMax, b.ZMin);  // a blank becomes the lowest height
+    lowest = b.ZMin;
+    if (originalModelFile) {
+        b.ZMax -= b.ZMin;
+        b.ZMin = 0;
+    }
+}
+
+// The second pass over one stretch: its points, completed in file order, to
+// take(index, point). `pending` holds the numbers of the point the stretch starts in the
+// middle of. False when the stretch no longer reads as it did (the file changed).
+template <class Take>
+bool PlaceStretch(const TextFile& f, std::uint64_t begin, std::uint64_t end,
+                  const StretchScan& scanned, std::uint64_t numbersBefore,
+                  const std::vector<double>& pending, Take&& take,
+                  const std::function<bool(std::size_t)>& onBlockDone) {
+    std::array<double, 3> point{};
+    std::size_t have = pending.size();
+    std::copy(pending.begin(), pending.end(), point.begin());
+    std::uint64_t index = numbersBefore / 3, numbers = 0;
+    bool same = true;
+    std::string buffer;
+    std::vector<double> values;
+    ForEachBlockOfLines(f, begin, end, buffer, [&](std::string_view block) {
+        ForEachTextLine(block, [&](std::string_view line) {
+            if (!same) return;
+            values.clear();
+            const NumberLineScan scan = AppendNumberLine(line, values);
+            if (scan.status == NumberLineScan::NotANumber) same = false;
+            if (!scan.ok()) return;
+            numbers += values.size();
+            if (numbers > scanned.numbers) {
+                same = false;
+                return;
+            }
+            for (const double v : values) {
+                point[have++] = v;
+                if (have == 3) {
+                    take(index++, XYZPoint{point[0], point[1], point[2]});
+                    have = 0;
+                }
+            }
+        });
+        return same && onBlockDone(block.size());
+    });
+    return same && numbers == scanned.numbers;
+}
+
+// The numbers of the point each stretch starts in the middle of (none for most).
+std::vector<std::vector<double>> PendingNumbers(const Scan& scan) {
+    std::vector<std::vector<double>> pending(scan.stretches.size());
+    std::vector<double> carry;
+    for (std::size_t t = 0; t < scan.stretches.size(); ++t) {
+        pending[t] = carry;
+        const StretchScan& s = scan.stretches[t];
+        const std::size_t own = static_cast<std::size_t>(std::min<std::uint64_t>(s.numbers, 2));
+        for (std::size_t k = 2 - own; k < 2; ++k)
+            carry.push_back(s.tail[k]);
+        const auto keep = static_cast<std::size_t>((scan.numbersBefore[t] + s.numbers) % 3);
+        carry.erase(carry.begin(), carry.end() - static_cast<std::ptrdiff_t>(keep));
+    }
+    return pending;
+}
+
+// The second pass: every point to take(stretch, index, point), the stretches side by
+// side. Throws UserError when the file changed since the first pass.
+template <class Take>
+void PlaceFile(const TextFile& f, const Scan& scan, const std::vector<std::size_t>& which,
+               PassProgress& pass, Take&& take) {
+    const std::vector<std::vector<double>> pending = PendingNumbers(scan);
+    std::vector<char> same(scan.stretches.size(), 1);
+    ForEachStretch(scan.starts, which, pass, [&](std::size_t t, const auto& onBlockDone) {
+        same[t] = PlaceStretch(
+            f, scan.starts[t], scan.starts[t + 1], scan.stretches[t], scan.numbersBefore[t],
+            pending[t], [&](std::uint64_t i, const XYZPoint& p) { take(t, i, p); }, onBlockDone);
+    });
+    for (const std::size_t t : which)
+        if (!same[t]) Changed(f.path);
+}
+
+std::vector<std::size_t> AllStretches(const Scan& scan) {
+    std::vector<std::size_t> all(scan.stretches.size());
+    for (std::size_t t = 0; t < all.size(); ++t)
+        all[t] = t;
+    return all;
+}
+
+// A byte per cell tells which stretches placed a point there: 0 none, t + 1 stretch t
+// alone, kShared with the last such stretch when more than one did.
+constexpr std::uint8_t kShared = 0x80;
+
+// Claims `cell` for the stretch marked `mark`: true when no other stretch has placed a
+// point there, so that the point goes in at once. Otherwise the cell is marked shared,
+// with the last stretch in file order that reaches it, which places its last point there
+// once every stretch is done: a later point replaces an earlier one.
+bool Claim(std::uint8_t& cell, std::uint8_t mark) {
+    std::atomic_ref<std::uint8_t> owner(cell);
+    std::uint8_t seen = owner.load(std::memory_order_relaxed);
+    while (true) {
+        if (seen == mark) return true;
+        const auto last = static_cast<std::uint8_t>(seen & ~kShared);
+        const auto want =
+            seen == 0 ? mark : static_cast<std::uint8_t>(kShared | std::max(last, mark));
+        if (want == seen) return false;
+        if (owner.compare_exchange_weak(seen, want, std::memory_order_relaxed)) return seen == 0;
+    }
+}
+
+}  // namespace
+
+double PointListReadBytes(double textBytes, double fields) {
+    const double blocks = static_cast<double>(kBlockBytes) * 2 *
+                          static_cast<double>(std::min(parallel_threads(), kMaxStretches));
+    return fields * (static_cast<double>(sizeof(XYZPoint)) / 3.0) + std::min(textBytes, blocks);
+}
+
+std::vector<XYZPoint> ReadPointListStreaming(const std::string& path, Progress& progress,
+                                             std::uint64_t availableBytes, unsigned stretches) {
+    const TextFile f = OpenText(path);
+    PassProgress first{progress, 0.0, 0.5};
+    const Scan scan = ScanFile(f, false, stretches, first);
+    // The points are all the memory the read takes (but for a block of text per thread).
+    const double readBytes =
+        PointListReadBytes(static_cast<double>(f.size), static_cast<double>(scan.numbers));
+    if (availableBytes > 0 && readBytes > static_cast<double>(availableBytes)) {
+        throw UserError(path + " holds " + Megabytes(static_cast<double>(f.size)) +
+                            "; reading it takes about " + Megabytes(readBytes) + " and only " +
+                            Megabytes(static_cast<double>(availableBytes)) +
+                            " of memory is free. Close other programs or use a smaller point "
+                            "list; nothing was read.",
+                        kReadTitle);
+    }
+    std::vector<XYZPoint> points(static_cast<std::size_t>(scan.numbers / 3));
+    PassProgress second{progress, 0.5, 1.0};
+    PlaceFile(f, scan, AllStretches(scan), second,
+              [&](std::size_t, std::uint64_t i, const XYZPoint& p) { points[i] = p; });
+    return points;
+}
+
+CSVReadResult ReadCSVGridStreaming(const std::string& path, bool originalModelFile,
+                                   GridSizeRule rule, Progress& progress,
+                                   std::uint64_t availableBytes, unsigned stretches) {
+    const TextFile f = OpenText(path);
+    PassProgress first{progress, 0.0, 0.45};
+    const Scan scan = ScanFile(f, originalModelFile, stretches, first);
+
+    CSVReadResult r;
+    r.PointCount = static_cast<std::size_t>(scan.numbers / 3);
+    double lowest = 0;
+    BoundsAndSpacing(scan, originalModelFile, r.Bounds, r.Spacing, lowest);
+    r.Rule = rule == GridSizeRule::Unset ? GridSizeRule::Minimum : rule;
+    // The size is known now: refuse before the grid is made.
+    r.Geometry = GridGeometry(r.Bounds, r.Spacing, r.Rule, path, availableBytes);
+    const CSVGridGeometry& g = r.Geometry;
+    const GridCells cells{r.Spacing, r.Geometry};
+
+    // Every cell starts empty, rows many at a time; with more than one stretch, no
+    // stretch has placed a point anywhere yet.
+    r.Grid = XYZMatrix(g.ReadXLines, g.ReadYLines);
+    const bool shared = scan.stretches.size() > 1;
+    const std::size_t cellCount = r.Grid.cells.size();
+    std::unique_ptr<std::uint8_t[]> owners;
+    if (shared) owners = std::make_unique_for_overwrite<std::uint8_t[]>(cellCount);
+    parallel_for(
+        static_cast<std::size_t>(g.ReadYLines),
+        [&](std::size_t row) {
+            const int r1 = static_cast<int>(row) + 1;
+            XYZPoint* line = r.Grid.cells.data() + row * static_cast<std::size_t>(g.ReadXLines);
+            for (int c = 0; c < g.ReadXLines; ++c)
+                line[c] = cells.Empty(c + 1, r1);
+            if (shared)
+                std::memset(owners.get() + row * static_cast<std::size_t>(g.ReadXLines), 0,
+                            static_cast<std::size_t>(g.ReadXLines));
+        },
+        64);
+
+    // The heights as FindCSVBounds leaves them.
+    auto placed = [&](XYZPoint p) {
+        double h = Height(p.z, originalModelFile);
+        if (h > 1e36) h = lowest;
+        if (originalModelFile) h -= lowest;
+        p.z = h;
+        return p;
+    };
+    std::vector<std::int64_t> outside(scan.stretches.size(), 0);
+    std::vector<char> sharedAny(scan.stretches.size(), 0);
+    PassProgress second{progress, 0.5, shared ? 0.9 : 0.99};
+    PlaceFile(f, scan, AllStretches(scan), second,
+              [&](std::size_t t, std::uint64_t, const XYZPoint& point) {
+                  const XYZPoint p = placed(point);
+                  const std::ptrdiff_t cell = cells.CellOf(p);
+                  if (cell == GridCells::kOutside) {
+                      ++outside[t];
+                      return;
+                  }
+                  const auto at = static_cast<std::size_t>(cell);
+                  if (shared && !Claim(owners[at], static_cast<std::uint8_t>(t + 1))) {
+                      sharedAny[t] = 1;
+                      return;
+                  }
+                  r.Grid.cells[at] = cells.Placed(p, cell);
+              });
+    // Cells reached from more than one stretch (points out of scan order, or repeated):
+    // the last stretch to reach each places its last point there.
+    if (std::find(sharedAny.begin(), sharedAny.end(), 1) != sharedAny.end()) {
+        PassProgress third{progress, 0.9, 0.99};
+        PlaceFile(f, scan, AllStretches(scan), third,
+                  [&](std::size_t t, std::uint64_t, const XYZPoint& point) {
+                      const XYZPoint p = placed(point);
+                      const std::ptrdiff_t cell = cells.CellOf(p);
+                      if (cell == GridCells::kOutside) return;
+                      const auto at = static_cast<std::size_t>(cell);
+                      if (owners[at] == (kShared | (t + 1))) r.Grid.cells[at] = cells.Placed(p, cell);
+                  });
+    }
+    for (const std::int64_t n : outside)
+        r.SkippedPoints += n;
+    progress.Report(100, 100);
+    return r;
+}
+
+}  // namespace orv

@@ -1,0 +1,227 @@
+// The streamed read of a point list into the CSV viewer's grid gives, bit for bit, what
+// reading the whole text, keeping every point and gridding them gives, wherever the file
+// is cut into stretches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "csvview/csvgrid.h"
+#include "csvview/pointlist_read.h"
+#include "platform/core/errors.h"
+#include "shared/linereader.h"
+#include "shared/numberline.h"
+#include "shared/numtext.h"
+#include "support/tempdir.h"
+
+namespace orv {
+namespace {
+
+// The whole text, its numbers, its points, then bounds, spacing and grid one after the
+// other: the read as it was before it was streamed.
+CSVReadResult WholeRead(const std::string& path, bool originalModelFile, GridSizeRule rule) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string_view body = text;
+    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+    std::vector<double> numbers;
+    ForEachTextLine(body, [&](std::string_view line) { AppendNumberLine(line, numbers); });
+    std::vector<XYZPoint> points(numbers.size() / 3);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        points[i] = {numbers[3 * i], numbers[3 * i + 1], numbers[3 * i + 2]};
+    CSVReadResult r;
+    r.PointCount = points.size();
+    r.Bounds = FindCSVBounds(points, originalModelFile);
+    r.Spacing = FindCSVSpacing(points);
+    r.Rule = rule;
+    r.Geometry = GridGeometry(r.Bounds, r.Spacing, rule, path, 0);
+    r.Grid = GridPoints(points, r.Spacing, r.Geometry, &r.SkippedPoints);
+    return r;
+}
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void ExpectSame(const CSVReadResult& want, const CSVReadResult& got) {
+    EXPECT_EQ(got.PointCount, want.PointCount);
+    const double w[] = {want.Bounds.XMin, want.Bounds.XMax, want.Bounds.YMin, want.Bounds.YMax,
+                        want.Bounds.ZMin, want.Bounds.ZMax, want.Spacing.XInt, want.Spacing.YInt,
+                        want.Geometry.GridXStart, want.Geometry.GridYEnd};
+    const double g[] = {got.Bounds.XMin, got.Bounds.XMax, got.Bounds.YMin, got.Bounds.YMax,
+                        got.Bounds.ZMin, got.Bounds.ZMax, got.Spacing.XInt, got.Spacing.YInt,
+                        got.Geometry.GridXStart, got.Geometry.GridYEnd};
+    for (std::size_t k = 0; k < std::size(w); ++k)
+        EXPECT_TRUE(SameBits(w[k], g[k])) << "figure " << k << ": " << w[k] << " / " << g[k];
+    EXPECT_EQ(got.SkippedPoints, want.SkippedPoints);
+    ASSERT_EQ(got.Grid.nx, want.Grid.nx);
+    ASSERT_EQ(got.Grid.ny, want.Grid.ny);
+    int wrong = 0;
+    for (std::size_t i = 0; i < want.Grid.cells.size(); ++i) {
+        const XYZPoint& a = want.Grid.cells[i];
+        const XYZPoint& b = got.Grid.cells[i];
+        if (!SameBits(a.x, b.x) || !SameBits(a.y, b.y) || !SameBits(a.z, b.z)) {
+            if (++wrong <= 3)
+                ADD_FAILURE() << "cell " << i << ": (" << a.x << ", " << a.y << ", " << a.z
+                              << ") / (" << b.x << ", " << b.y << ", " << b.z << ")";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// A scan of 20 x 15 points at spacing 0.5 written as awkwardly as point lists come: CR
+// LF, LF and lone CR line ends, blank lines and lines of separators, exponents, signs,
+// negative zeros, tiny negative and blank heights, a (0, 0, 0) point, positions a little
+// off the lattice (the spacing search weighs steps near its rounding), points running
+// over line ends and two points on one line; then stretches of it again out of order,
+// repeating cells that the later point must take.
+std::string AwkwardScan(unsigned seed, bool mark) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> jitter(-2e-7, 2e-7);
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::string t = mark ? "\xEF\xBB\xBF" : "";
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    auto number = [&](double v) {
+        char s[64];
+        switch (pick(rng) % 5) {
+            case 0: std::snprintf(s, sizeof s, "%.17g", v); break;
+            case 1: std::snprintf(s, sizeof s, "%.6e", v); break;
+            case 2: std::snprintf(s, sizeof s, "%+.9f", v); break;
+            default: std::snprintf(s, sizeof s, "%.7f", v); break;
+        }
+        return std::string(s);
+    };
+    auto end = [&] { return std::string(ends[pick(rng) % 3]); };
+    struct P {
+        double x, y, z;
+    };
+    std::vector<P> pts;
+    for (int j = 0; j < 15; ++j)
+        for (int i = 0; i < 20; ++i) {
+            const int k = pick(rng);
+            double z = 1 + 0.01 * i - 0.02 * j;
+            if (k < 3) z = 1.70141e38;           // blank
+            else if (k < 6) z = -0.00005;        // just below 0
+            else if (k < 9) z = -0.0;            // negative zero
+            pts.push_back({0.5 * i + jitter(rng), 0.5 * j + jitter(rng), z});
+        }
+    pts[17] = {0, 0, 0};
+    // Out of order and repeated: rows 3 to 5 again, with other heights.
+    for (int k = 60; k < 120; ++k)
+        pts.push_back({pts[k].x, pts[k].y, pts[k].z + 7});
+    pts.push_back({-0.0, 0.5, 2.5});
+
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+        const P& p = pts[k];
+        const int how = pick(rng);
+        if (how < 4) t += end();                    // a blank line
+        if (how >= 4 && how < 6) t += " , ,\t" + end();  // separators only
+        if (how >= 6 && how < 12 && k + 1 < pts.size()) {
+            // this point and the next on one line
+            const P& q = pts[++k];
+            t += number(p.x) + "," + number(p.y) + "," + number(p.z) + " " + number(q.x) + "\t" +
+                 number(q.y) + ", " + number(q.z) + end();
+        } else if (how >= 12 && how < 18) {
+            t += number(p.x) + ", " + number(p.y) + end() + number(p.z) + end();  // over a line end
+        } else {
+            t += number(p.x) + "," + number(p.y) + "," + number(p.z) + end();
+        }
+    }
+    return t;
+}
+
+TEST(PointListRead, StreamedGridIsTheWholeReadsWhereverTheFileIsCut) {
+    test::TempDir dir;
+    for (unsigned seed : {1u, 2u}) {
+        dir.write("scan.csv", AwkwardScan(seed, seed == 2));
+        const std::string path = dir.file("scan.csv");
+        for (const bool original : {false, true})
+            for (const GridSizeRule rule : {GridSizeRule::Minimum, GridSizeRule::Default24}) {
+                const CSVReadResult want = WholeRead(path, original, rule);
+                ASSERT_GT(want.PointCount, 300u);
+                for (const unsigned stretches : {1u, 2u, 3u, 5u, 8u, 13u}) {
+                    SCOPED_TRACE("seed " + std::to_string(seed) + (original ? " original" : "") +
+                                 (rule == GridSizeRule::Minimum ? " minimum" : " 24 x 24") + ", " +
+                                 std::to_string(stretches) + " stretches");
+                    Progress quiet;
+                    ExpectSame(want, ReadCSVGridStreaming(path, original, rule, quiet, 0, stretches));
+                    if (HasFailure()) return;
+                }
+            }
+    }
+}
+
+TEST(PointListRead, StreamedPointsAndFaultsDoNotDependOnTheStretches) {
+    test::TempDir dir;
+    const std::string text = AwkwardScan(4, true);
+    dir.write("scan.csv", text);
+    Progress quiet;
+    const std::vector<XYZPoint> one = ReadPointListStreaming(dir.file("scan.csv"), quiet, 0, 1);
+    for (unsigned stretches = 2; stretches <= 13; ++stretches) {
+        const std::vector<XYZPoint> many =
+            ReadPointListStreaming(dir.file("scan.csv"), quiet, 0, stretches);
+        ASSERT_EQ(many.size(), one.size());
+        EXPECT_EQ(std::memcmp(many.data(), one.data(), one.size() * sizeof(XYZPoint)), 0)
+            << stretches << " stretches";
+    }
+
+    // A fault is told by the line it is on, and the first in the file is told.
+    std::string bad = text;
+    std::size_t at = 0;
+    for (int line = 1; line < 200; ++line)
+        at = bad.find_first_of("\r\n", at) + 1;
+    bad.insert(at, "1,2,3e\n");
+    bad += "x,y,z\n";
+    dir.write("bad.csv", bad);
+    std::string first;
+    for (unsigned stretches = 1; stretches <= 13; ++stretches) {
+        try {
+            ReadCSVGridStreaming(dir.file("bad.csv"), false, GridSizeRule::Minimum, quiet, 0,
+                                 stretches);
+            ADD_FAILURE() << "no error";
+        } catch (const UserError& e) {
+            if (first.empty()) first = e.what();
+            EXPECT_EQ(e.what(), first) << stretches << " stretches";
+        }
+    }
+    EXPECT_NE(first.find("\"3e\" is not a number"), std::string::npos) << first;
+}
+
+// The spacing search in runs, joined in order, against the search step by step, on steps
+// that crowd round the roundings at 6 and 10 decimals.
+TEST(PointListRead, SpacingRunsJoinAsTheSearchStepByStep) {
+    std::mt19937 rng(7);
+    const double near[] = {0.025, 0.0000015, 0.0000025, 1.0000005, 0.5, 3e-7, 0};
+    std::uniform_int_distribution<int> which(0, static_cast<int>(std::size(near)) - 1);
+    std::uniform_real_distribution<double> off(-8e-7, 8e-7);
+    std::uniform_int_distribution<int> cut(0, 9);
+    for (int trial = 0; trial < 2000; ++trial) {
+        std::vector<double> steps(1 + trial % 40);
+        for (double& s : steps)
+            s = std::fabs(near[which(rng)] + (cut(rng) < 3 ? 0 : off(rng) * (cut(rng) < 5 ? 1e-4 : 1)));
+        double want = kNoSpacing;
+        for (const double s : steps)
+            want = SpacingAfterStep(want, s);
+        double got = kNoSpacing;
+        SpacingRun run;
+        for (const double s : steps) {
+            run.Add(s);
+            if (cut(rng) == 0) {
+                got = run.After(got);
+                run = SpacingRun{};
+            }
+        }
+        got = run.After(got);
+        ASSERT_TRUE(SameBits(want, got)) << "trial " << trial << ": " << want << " / " << got;
+    }
+}
+
+}  // namespace
+}  // namespace orv
