@@ -147,9 +147,11 @@ NodeGeometry ResolveGeometry(const std::vector<XYZ>& xyz, const GridDataOptions&
     return g;
 }
 
-std::vector<XYZ> MergeDuplicates(const std::vector<XYZ>& xyz, int* mergedCount) {
-    // Open-addressing hash on the bit patterns of x and y (-0 folded into +0):
-    // one pass, no allocation per point.
+std::vector<XYZ> MergeDuplicates(std::vector<XYZ>&& xyz, int* mergedCount) {
+    // The points go by a hash of the bit patterns of x and y (-0 folded into +0) into
+    // shards, in order of appearance within each; each shard finds its repeats in a
+    // small open-addressing table of its own, on all threads. Repeats and non-finite
+    // rows are rare: without them the points are returned as they came.
     auto bits = [](double v) {
         if (v == 0.0) v = 0.0;
         std::uint64_t b;
@@ -163,66 +165,142 @@ std::vector<XYZ> MergeDuplicates(const std::vector<XYZ>& xyz, int* mergedCount) 
         h *= 0xD6E8FEB86659FD93ull;
         return h ^ (h >> 29);
     };
-    std::size_t cap = 16;
-    while (cap < 2 * xyz.size())
-        cap <<= 1;
-    const std::size_t mask = cap - 1;
-    constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-    std::vector<std::uint32_t> table(cap, kEmpty);
-    std::vector<XYZ> out;
-    out.reserve(xyz.size());
-    std::vector<std::uint32_t> counts;  // filled only once a duplicate turns up
-    int merged = 0;
-    for (const auto& p : xyz) {
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
-        const std::uint64_t bx = bits(p[0]), by = bits(p[1]);
-        std::size_t slot = hash(bx, by) & mask;
-        for (;;) {
-            const std::uint32_t k = table[slot];
-            if (k == kEmpty) {
-                table[slot] = static_cast<std::uint32_t>(out.size());
-                out.push_back(p);
-                if (!counts.empty()) counts.push_back(1);
-                break;
+    auto finite = [](const XYZ& p) {
+        return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+    };
+    const std::size_t n = xyz.size();
+    constexpr std::size_t kShards = 256, kBlocks = 64;
+    constexpr std::size_t kMinParallel = 2;
+    auto shardOf = [&](const XYZ& p) { return hash(bits(p[0]), bits(p[1])) >> 56; };
+    // counts[b * kShards + s]: points of block b in shard s, then where they go.
+    std::vector<std::uint32_t> counts(kBlocks * kShards, 0);
+    auto blockRange = [&](std::size_t b) { return std::pair{n * b / kBlocks, n * (b + 1) / kBlocks}; };
+    std::atomic<bool> anyNonFinite{false};
+    parallel_for(
+        kBlocks,
+        [&](std::size_t b) {
+            const auto [i0, i1] = blockRange(b);
+            std::uint32_t* c = &counts[b * kShards];
+            for (std::size_t i = i0; i < i1; ++i) {
+                if (!finite(xyz[i])) {
+                    anyNonFinite.store(true, std::memory_order_relaxed);
+                    continue;
+                }
+                ++c[shardOf(xyz[i])];
             }
-            if (bits(out[k][0]) == bx && bits(out[k][1]) == by) {
-                if (counts.empty()) counts.assign(out.size(), 1);
-                out[k][2] += p[2];  // summed here, divided below
-                ++counts[k];
-                ++merged;
-                break;
+        },
+        kMinParallel);
+    std::vector<std::size_t> shardStart(kShards + 1, 0);
+    {
+        std::size_t at = 0;
+        for (std::size_t s = 0; s < kShards; ++s) {
+            shardStart[s] = at;
+            for (std::size_t b = 0; b < kBlocks; ++b) {
+                const std::uint32_t c = counts[b * kShards + s];
+                counts[b * kShards + s] = static_cast<std::uint32_t>(at);
+                at += c;
             }
-            slot = (slot + 1) & mask;
         }
+        shardStart[kShards] = at;
     }
-    for (std::size_t i = 0; i < counts.size(); ++i)
-        if (counts[i] > 1) out[i][2] /= counts[i];
-    if (mergedCount) *mergedCount = merged;
-    return out;
+    std::vector<std::uint32_t> order(shardStart[kShards]);
+    parallel_for(
+        kBlocks,
+        [&](std::size_t b) {
+            const auto [i0, i1] = blockRange(b);
+            std::uint32_t* at = &counts[b * kShards];
+            for (std::size_t i = i0; i < i1; ++i)
+                if (finite(xyz[i])) order[at[shardOf(xyz[i])]++] = static_cast<std::uint32_t>(i);
+        },
+        kMinParallel);
+    // Each repeat as (its index, the index of the first point at its place).
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> repeats(kShards);
+    parallel_for(
+        kShards,
+        [&](std::size_t s) {
+            const std::size_t m = shardStart[s + 1] - shardStart[s];
+            if (m < 2) return;
+            std::size_t cap = 16;
+            while (cap < 2 * m)
+                cap <<= 1;
+            const std::size_t mask = cap - 1;
+            // index + 1 (0: empty) and the hash's low bits, which spare most comparisons
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> table(cap, {0, 0});
+            for (std::size_t k = shardStart[s]; k < shardStart[s + 1]; ++k) {
+                const std::uint32_t i = order[k];
+                const std::uint64_t bx = bits(xyz[i][0]), by = bits(xyz[i][1]);
+                const std::uint64_t h = hash(bx, by);
+                const auto low = static_cast<std::uint32_t>(h);
+                for (std::size_t slot = h & mask;; slot = (slot + 1) & mask) {
+                    auto& e = table[slot];
+                    if (e.first == 0) {
+                        e = {i + 1, low};
+                        break;
+                    }
+                    const std::uint32_t j = e.first - 1;
+                    if (e.second == low && bits(xyz[j][0]) == bx && bits(xyz[j][1]) == by) {
+                        repeats[s].emplace_back(i, j);
+                        break;
+                    }
+                }
+            }
+        },
+        kMinParallel);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> all;
+    for (const auto& r : repeats)
+        all.insert(all.end(), r.begin(), r.end());
+    if (mergedCount) *mergedCount = static_cast<int>(all.size());
+    if (all.empty() && !anyNonFinite) return std::move(xyz);
+
+    // Heights summed in order of appearance and divided once, then the points kept
+    // moved to the front.
+    std::sort(all.begin(), all.end());
+    std::vector<char> keep(n, 0);
+    for (const std::uint32_t i : order)
+        keep[i] = 1;
+    if (!all.empty()) {
+        std::vector<std::uint32_t> count(n, 0);
+        for (const auto& [i, j] : all) {
+            xyz[j][2] += xyz[i][2];
+            ++count[j];
+            keep[i] = 0;
+        }
+        for (std::size_t j = 0; j < n; ++j)
+            if (count[j] > 0) xyz[j][2] /= count[j] + 1;
+    }
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (keep[i]) xyz[w++] = xyz[i];
+    xyz.resize(w);
+    return std::move(xyz);
 }
 
-PreparedPoints PreparePoints(const std::vector<XYZ>& xyz, const GridDataOptions& opt) {
+std::vector<XYZ> MergeDuplicates(const std::vector<XYZ>& xyz, int* mergedCount) {
+    return MergeDuplicates(std::vector<XYZ>(xyz), mergedCount);
+}
+
+PreparedPoints PreparePoints(std::vector<XYZ>&& xyz, const GridDataOptions& opt) {
     PreparedPoints out;
     out.rowsRead = static_cast<int>(xyz.size());
     // A row whose height is the blank value is a node without data (the XYZ export of
     // a blanked grid holds such rows), never a height of 1.7e38: gridding it would
     // swamp every node around it. It is left out whether or not a filter says so.
-    std::vector<XYZ> data;
-    const std::vector<XYZ>* rows = &xyz;
-    if (std::any_of(xyz.begin(), xyz.end(), [](const XYZ& p) { return IsBlank(p[2]); })) {
-        data.reserve(xyz.size());
-        for (const auto& p : xyz)
-            if (!IsBlank(p[2])) data.push_back(p);
-        rows = &data;
-    }
-    if (!opt.ExclusionFilter.empty()) {
-        std::vector<XYZ> kept = ApplyExclusionFilter(*rows, opt.ExclusionFilter);
-        data = std::move(kept);
-        rows = &data;
-    }
-    out.rowsFiltered = static_cast<int>(xyz.size() - rows->size());
-    out.points = MergeDuplicates(*rows, &out.duplicatesMerged);
+    std::erase_if(xyz, [](const XYZ& p) { return IsBlank(p[2]); });
+    if (!opt.ExclusionFilter.empty()) xyz = ApplyExclusionFilter(xyz, opt.ExclusionFilter);
+    out.rowsFiltered = out.rowsRead - static_cast<int>(xyz.size());
+    out.points = MergeDuplicates(std::move(xyz), &out.duplicatesMerged);
     return out;
+}
+
+PreparedPoints PreparePoints(const std::vector<XYZ>& xyz, const GridDataOptions& opt) {
+    return PreparePoints(std::vector<XYZ>(xyz), opt);
+}
+
+Grid GridPoints(std::vector<XYZ>&& xyz, const GridDataOptions& opt,
+                RegressionResult* regressionOut, Progress* progress) {
+    // The algorithm is refused before the filter is read.
+    CheckAlgorithm(opt.Algorithm);
+    return GridPrepared(PreparePoints(std::move(xyz), opt), opt, regressionOut, progress);
 }
 
 Grid GridPoints(const std::vector<XYZ>& xyz, const GridDataOptions& opt,

@@ -124,8 +124,10 @@ NodeGeometry ResolveGeometry(const std::vector<XYZ>& xyz, const GridDataOptions&
 std::vector<XYZ> ApplyExclusionFilter(const std::vector<XYZ>& xyz, const std::string& filter);
 
 // Points with identical x and y folded into one point at their mean z; order
-// of first appearance is kept. Non-finite rows are dropped.
+// of first appearance is kept. Non-finite rows are dropped. The form taking the points
+// by value merges them in place (without repeats they are returned untouched).
 std::vector<XYZ> MergeDuplicates(const std::vector<XYZ>& xyz, int* mergedCount = nullptr);
+std::vector<XYZ> MergeDuplicates(std::vector<XYZ>&& xyz, int* mergedCount = nullptr);
 
 // The points a gridding run uses: rows with a blank height and rows the exclusion
 // filter matches left out, then duplicates merged (what the regression report
@@ -137,6 +139,8 @@ struct PreparedPoints {
     int duplicatesMerged = 0;  // rows folded into another with the same x, y
 };
 PreparedPoints PreparePoints(const std::vector<XYZ>& xyz, const GridDataOptions& opt);
+// The same on points the caller gives up (a data file just read): no copy of them is made.
+PreparedPoints PreparePoints(std::vector<XYZ>&& xyz, const GridDataOptions& opt);
 
 // The whole gridding step: filter, merge duplicates, resolve the lattice and
 // interpolate. For Algorithm 7, regressionOut (when given) receives the fit.
@@ -147,6 +151,8 @@ PreparedPoints PreparePoints(const std::vector<XYZ>& xyz, const GridDataOptions&
 // (triangulation of many points: its tiles), from the calling thread; when it asks
 // to stop, the step ends with OperationCancelled. It does not change the result.
 Grid GridPoints(const std::vector<XYZ>& xyz, const GridDataOptions& opt,
+                RegressionResult* regressionOut = nullptr, Progress* progress = nullptr);
+Grid GridPoints(std::vector<XYZ>&& xyz, const GridDataOptions& opt,
                 RegressionResult* regressionOut = nullptr, Progress* progress = nullptr);
 // The same step on points PreparePoints has already made, for callers that also
 // describe those points (the regression report).

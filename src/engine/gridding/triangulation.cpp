@@ -124,31 +124,77 @@ void RasteriseTriangle(const std::vector<XYZ>& pts, const Tri& t, Grid& g, const
     }
 }
 
+// Whether the triangle's bounding box holds a node of `blk`.
+bool BoxHoldsNodes(const std::vector<XYZ>& pts, const Tri& t, const Grid& g, const NodeBlock& blk) {
+    const auto& P1 = pts[t[0]];
+    const auto& P2 = pts[t[1]];
+    const auto& P3 = pts[t[2]];
+    int c0, c1, r0, r1;
+    return NodeRange(std::min({P1[0], P2[0], P3[0]}), std::max({P1[0], P2[0], P3[0]}), g.xMin,
+                     g.dx(), g.nCols, c0, c1) &&
+           std::max(c0, blk.c0) <= std::min(c1, blk.c1) &&
+           NodeRange(std::min({P1[1], P2[1], P3[1]}), std::max({P1[1], P2[1], P3[1]}), g.yMin,
+                     g.dy(), g.nRows, r0, r1) &&
+           std::max(r0, blk.r0) <= std::min(r1, blk.r1);
+}
+
 [[noreturn]] void ThrowCollinear(std::size_t n) {
     throw EngineError("Triangulation needs at least 3 data points not on one line; all " +
                       std::to_string(n) + " points lie on one line");
+}
+
+// The x, y of a point, by its index, for sorting indices in space.
+struct XYOfIndex {
+    using key_type = std::uint32_t;
+    using value_type = Point;
+    using reference = Point;
+    using category = boost::readable_property_map_tag;
+    const std::vector<XYZ>* pts;
+    friend Point get(const XYOfIndex& m, std::uint32_t i) {
+        return Point((*m.pts)[i][0], (*m.pts)[i][1]);
+    }
+};
+
+// Inserts the points in spatial order (sorting only their indices in `order`):
+// each point is located from the one before. The midpoint Hilbert sort costs a
+// fraction of the median one and orders the points as well for that.
+void InsertSorted(Delaunay& dt, const std::vector<XYZ>& pts, std::vector<std::uint32_t>& order) {
+    order.resize(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+    CGAL::spatial_sort(order.begin(), order.end(),
+                       CGAL::Spatial_sort_traits_adapter_2<Kernel, XYOfIndex>(XYOfIndex{&pts}),
+                       CGAL::Hilbert_sort_middle_policy());
+    Delaunay::Face_handle hint;
+    for (const std::uint32_t i : order) {
+        const auto v = dt.insert(Point(pts[i][0], pts[i][1]), hint);
+        v->info() = i;
+        hint = v->face();
+    }
 }
 
 // Inserts the points in spatial order, as the triangulation's own range
 // insertion does (each point located from the one before), but in batches
 // with a progress step between them, so that a long insertion reports and can
 // be stopped. The order of insertion does not change a Delaunay triangulation
-// of points in general position.
-void InsertInBatches(Delaunay& dt, std::vector<std::pair<Point, std::uint32_t>>& input,
-                     Progress* progress) {
-    using Traits = CGAL::Spatial_sort_traits_adapter_2<
-        Kernel, CGAL::First_of_pair_property_map<std::pair<Point, std::uint32_t>>>;
-    CGAL::spatial_sort(input.begin(), input.end(), Traits());
+// of points in general position. Only the points' indices are sorted.
+void InsertInBatches(Delaunay& dt, const std::vector<XYZ>& pts, Progress* progress) {
+    std::vector<std::uint32_t> order(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+    CGAL::spatial_sort(order.begin(), order.end(),
+                       CGAL::Spatial_sort_traits_adapter_2<Kernel, XYOfIndex>(XYOfIndex{&pts}));
     constexpr std::size_t kBatch = 16384;
-    const auto total = static_cast<std::int64_t>(input.size());
+    const auto total = static_cast<std::int64_t>(order.size());
     Delaunay::Face_handle hint;
-    for (std::size_t b = 0; b < input.size(); b += kBatch) {
+    for (std::size_t b = 0; b < order.size(); b += kBatch) {
         if (progress) progress->Step(static_cast<std::int64_t>(b), total);
-        for (std::size_t i = b; i < std::min(input.size(), b + kBatch); ++i) {
+        for (std::size_t i = b; i < std::min(order.size(), b + kBatch); ++i) {
             // A point already present returns its vertex, which takes the later
             // point's index, as in the range insertion.
-            const auto v = dt.insert(input[i].first, hint);
-            v->info() = input[i].second;
+            const auto& p = pts[order[i]];
+            const auto v = dt.insert(Point(p[0], p[1]), hint);
+            v->info() = order[i];
             hint = v->face();
         }
     }
@@ -163,13 +209,7 @@ void GlobalTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
     // the progress and the rasterising the rest.
     ProgressPart inserting(progress, 0.0, 0.7), rasterising(progress, 0.7, 1.0);
     Delaunay dt;
-    {
-        std::vector<std::pair<Point, std::uint32_t>> input;
-        input.reserve(pts.size());
-        for (std::size_t i = 0; i < pts.size(); ++i)
-            input.emplace_back(Point(pts[i][0], pts[i][1]), static_cast<std::uint32_t>(i));
-        InsertInBatches(dt, input, progress ? &inserting : nullptr);
-    }
+    InsertInBatches(dt, pts, progress ? &inserting : nullptr);
     if (dt.dimension() < 2) ThrowCollinear(pts.size());
 
     std::vector<Tri> tris;
@@ -346,11 +386,15 @@ struct Buckets {
         ny = static_cast<int>(std::max(1.0, fy));
         start.assign(static_cast<std::size_t>(nx) * ny + 1, 0);
         std::vector<std::uint32_t> cellOf(pts.size());
-        for (std::size_t i = 0; i < pts.size(); ++i) {
-            const std::size_t c = static_cast<std::size_t>(Row(pts[i][1])) * nx + Col(pts[i][0]);
-            cellOf[i] = static_cast<std::uint32_t>(c);
+        parallel_for(
+            pts.size(),
+            [&](std::size_t i) {
+                cellOf[i] = static_cast<std::uint32_t>(static_cast<std::size_t>(Row(pts[i][1])) * nx +
+                                                       Col(pts[i][0]));
+            },
+            std::size_t{1} << 16);
+        for (const std::uint32_t c : cellOf)
             ++start[c + 1];
-        }
         for (std::size_t c = 1; c < start.size(); ++c)
             start[c] += start[c - 1];
         sorted.resize(pts.size());
@@ -377,16 +421,25 @@ struct Layout {
 };
 
 // The convex hull, counter-clockwise: the hulls of slices of the points in
-// parallel, then the hull of their corners (the same polygon as in one pass).
+// parallel, then the hull of their corners (the same polygon as in one pass). Each
+// slice goes through a small buffer a run of points at a time, its hull so far
+// carried along, so that no copy of all the points is made.
 std::vector<Point> ConvexHull(const std::vector<XYZ>& pts) {
-    const std::size_t slices = parallel_threads();
+    constexpr std::size_t kRun = 1 << 16;
+    const std::size_t slices = std::max<std::size_t>(1, std::min<std::size_t>(
+                                                            parallel_threads(), pts.size() / kRun));
     std::vector<std::vector<Point>> corners(slices);
     parallel_for(slices, [&](std::size_t s) {
-        std::vector<Point> slice;
-        slice.reserve(pts.size() / slices + 1);
-        for (std::size_t i = pts.size() * s / slices; i < pts.size() * (s + 1) / slices; ++i)
-            slice.emplace_back(pts[i][0], pts[i][1]);
-        CGAL::convex_hull_2(slice.begin(), slice.end(), std::back_inserter(corners[s]));
+        std::vector<Point> run;
+        run.reserve(kRun + 64);
+        const std::size_t end = pts.size() * (s + 1) / slices;
+        for (std::size_t i = pts.size() * s / slices; i < end;) {
+            run.assign(corners[s].begin(), corners[s].end());
+            for (const std::size_t stop = std::min(end, i + kRun); i < stop; ++i)
+                run.emplace_back(pts[i][0], pts[i][1]);
+            corners[s].clear();
+            CGAL::convex_hull_2(run.begin(), run.end(), std::back_inserter(corners[s]));
+        }
     });
     std::vector<Point> all;
     for (const auto& c : corners)
@@ -699,9 +752,9 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     std::vector<char> covered(g.z.size(), 0);
     std::atomic<bool> leftovers{false};
     ParallelRows(static_cast<int>(blocks.size()), threads, progress, [&](int b0, int b1) {
-        // The tile's points, and the same with their place in `near` as info.
+        // The tile's points; each vertex has its place in `near` as info.
         std::vector<XYZ> near;
-        std::vector<std::pair<Point, std::uint32_t>> local;
+        std::vector<std::uint32_t> order;
         for (int b = b0; b < b1; ++b) {
             const NodeBlock& blk = blocks[b];
             const double cx0 = g.X(blk.c0), cx1 = g.X(blk.c1), cy0 = g.Y(blk.r0), cy1 = g.Y(blk.r1);
@@ -711,25 +764,21 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                              ey1 = cy1 + margin;
                 const bool complete = ex0 <= bx0 && ex1 >= bx1 && ey0 <= by0 && ey1 >= by1;
                 near.clear();
-                local.clear();
                 const int i0 = buckets.Col(ex0), i1 = buckets.Col(ex1);
                 const int j0 = buckets.Row(ey0), j1 = buckets.Row(ey1);
                 for (int j = j0; j <= j1; ++j)
                     for (int i = i0; i <= i1; ++i) {
                         const std::size_t cell = static_cast<std::size_t>(j) * buckets.nx + i;
-                        for (std::size_t k = buckets.start[cell]; k < buckets.start[cell + 1];
-                             ++k) {
-                            const auto& p = buckets.sorted[k];
-                            if (p[0] >= ex0 && p[0] <= ex1 && p[1] >= ey0 && p[1] <= ey1) {
-                                local.emplace_back(Point(p[0], p[1]),
-                                                   static_cast<std::uint32_t>(near.size()));
+                        for (std::size_t q = buckets.start[cell]; q < buckets.start[cell + 1];
+                             ++q) {
+                            const auto& p = buckets.sorted[q];
+                            if (p[0] >= ex0 && p[0] <= ex1 && p[1] >= ey0 && p[1] <= ey1)
                                 near.push_back(p);
-                            }
                         }
                     }
-                if (local.size() >= 3) {
+                if (near.size() >= 3) {
                     Delaunay dt;
-                    dt.insert(local.begin(), local.end());
+                    InsertSorted(dt, near, order);
                     // Keep the circle strictly inside the grown rectangle, with
                     // room for rounding in the centre and radius.
                     const double slack = 1e-9 * (span + margin);
@@ -737,6 +786,9 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                          dt.dimension() == 2 && f != dt.finite_faces_end(); ++f) {
                         const Tri t{f->vertex(0)->info(), f->vertex(1)->info(),
                                     f->vertex(2)->info()};
+                        // Most triangles hold no node of the block: no need to
+                        // check their circles.
+                        if (!BoxHoldsNodes(near, t, g, blk)) continue;
                         if (!complete) {
                             const double ax = near[t[0]][0], ay = near[t[0]][1];
                             const double ux = near[t[1]][0] - ax, uy = near[t[1]][1] - ay;

@@ -67,6 +67,23 @@ TEST(DataFile, XYZColumnsSkipHeadersEmptyAndShortLines) {
     EXPECT_EQ(ReadXYZColumns(t.file("bom.dat"), 0, 1, 2).size(), 2u);
 }
 
+TEST(DataFile, LargeFileKeepsItsLinesInOrder) {
+    // More text than one batch of lines parsed together: every record, in the file's
+    // order, with headers, empty lines and short lines between them skipped.
+    TempDir t;
+    std::string text = "x y z\n";
+    std::vector<std::array<double, 3>> want;
+    for (int i = 0; i < 400000; ++i) {
+        if (i % 1000 == 0) text += "\r\nlabel\n1 2\n";
+        text += std::to_string(i) + " " + std::to_string(i % 97) + ".5 -" + std::to_string(i) +
+                (i % 2 ? "\r\n" : "\n");
+        want.push_back({double(i), i % 97 + 0.5, -double(i)});
+    }
+    t.write("big.dat", text);
+    ASSERT_GT(text.size(), std::size_t{5} << 20);
+    EXPECT_EQ(ReadXYZColumns(t.file("big.dat"), 0, 1, 2), want);
+}
+
 TEST(DataFile, UnreadableOrNumberlessFilesNameTheFile) {
     TempDir t;
     t.write("words.dat", "x y z\nno numbers here\n\n");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,39 @@ TEST(GriddingDuplicates, MergedToTheirMean) {
     EXPECT_EQ(m[2], (XYZ{2, 0, 1}));
     const auto clean = MergeDuplicates({{0, 0, NAN}, {1, 0, 1}, {INFINITY, 0, 1}}, &merged);
     EXPECT_EQ(clean.size(), 1u);
+}
+
+TEST(GriddingDuplicates, ManyPointsMergeAsOnePassInOrderWould) {
+    // Enough points to be split among threads and hash shards, a repeat of every
+    // seventh point (some three times, one far from its first) and a non-finite row:
+    // the same points, order and mean heights as merging one point after another.
+    std::vector<XYZ> rows;
+    for (int i = 0; i < 50000; ++i)
+        rows.push_back({0.001 * (i % 300), 0.37 * (i / 300), 0.5 * i});
+    for (int i = 0; i < 50000; i += 7)
+        rows.push_back({rows[i][0], rows[i][1], 1.25 * i});
+    for (int i = 0; i < 50000; i += 21)
+        rows.push_back({rows[i][0], rows[i][1], -3.0});
+    rows.push_back({0.0, NAN, 1});
+    rows.push_back({rows[3][0], rows[3][1], 7});
+    std::vector<XYZ> want;
+    std::map<std::pair<double, double>, std::pair<std::size_t, int>> seen;
+    for (const auto& p : rows) {
+        if (!std::isfinite(p[1])) continue;
+        auto [it, fresh] = seen.try_emplace({p[0], p[1]}, want.size(), 1);
+        if (fresh) {
+            want.push_back(p);
+        } else {
+            want[it->second.first][2] += p[2];
+            ++it->second.second;
+        }
+    }
+    for (const auto& [place, at] : seen)
+        if (at.second > 1) want[at.first][2] /= at.second;
+    int merged = -1;
+    const auto got = MergeDuplicates(std::vector<XYZ>(rows), &merged);
+    EXPECT_EQ(merged, static_cast<int>(rows.size() - 1 - want.size()));
+    EXPECT_EQ(got, want);
 }
 
 TEST(GriddingDuplicates, EveryMethodSeesOneNodeValue) {
