@@ -71,11 +71,21 @@ function(orv_test_dir dir)
     target_link_libraries(${tname} PRIVATE ${ARG_LINKS} orv_testsupport_core orv_testmain_qt)
   endif()
   target_compile_definitions(${tname} PRIVATE ORV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-  # Listing the tests starts the program, which under the sanitizers on a busy machine takes
-  # longer than the default 5 s. A test takes seconds: 120 s means it hangs.
-  gtest_discover_tests(${tname}
-    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  if(ORV_TEST_EACH_CASE)
+    # Listing the tests starts the program, which under the sanitizers on a busy machine
+    # takes longer than the default 5 s. A test takes seconds: 120 s means it hangs.
+    gtest_discover_tests(${tname}
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  else()
+    # The whole program in one process: starting a process (and the sanitizers' runtime) per
+    # case cost more than the tests themselves. Each program writes its results to
+    # gtest-results/, where scripts/test.sh counts the tests run and skipped. A program
+    # takes under a minute even under the sanitizers on two cores: 600 s means it hangs.
+    add_test(NAME ${tname} COMMAND ${tname})
+    set_tests_properties(${tname} PROPERTIES TIMEOUT 600 ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;GTEST_OUTPUT=xml:${PROJECT_BINARY_DIR}/gtest-results/${tname}.xml")
+  endif()
 endfunction()
 
 # Every test source must sit in a folder that orv_test_dir named (a test in a folder

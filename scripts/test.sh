@@ -34,13 +34,34 @@ if command -v ccache >/dev/null; then
   gcc_flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
+# Each test program runs in one process (starting one per case cost more than the
+# tests); the case-by-case form stays for a developer's own build (ORV_TEST_EACH_CASE).
+gcc_flags+=(-DORV_TEST_EACH_CASE=OFF)
+export ORV_TEST_EACH_CASE=OFF
+
+# The test cases the programs of a build ran and skipped ("ran skipped"), from the results
+# each program writes to gtest-results/.
+case_counts() {
+  cat "$1"/gtest-results/*.xml 2>/dev/null | awk '
+    /<testsuite / {
+      if (match($0, / tests="[0-9]+"/)) ran += substr($0, RSTART + 8, RLENGTH - 9)
+      if (match($0, / skipped="[0-9]+"/)) skipped += substr($0, RSTART + 10, RLENGTH - 11)
+    }
+    END { printf "%d %d\n", ran, skipped }'
+}
+
 # ctest over a build folder; under CI every test must run: a skipped test or one that was
 # not found fails the stage.
 run_tests() {
-  local build="$1" log
+  local build="$1" log counts
   log="$build/ctest.log"
+  rm -rf "$build/gtest-results"
   ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" 2>&1 | tee "$log"
-  if [ "${CI:-}" = "true" ] && grep -q "The following tests did not run" "$log"; then
+  counts="$(case_counts "$build")"
+  echo "$counts" >"$build/case-counts"
+  echo "test.sh: the test programs in $build ran ${counts% *} cases, skipped ${counts#* }"
+  if [ "${CI:-}" = "true" ] && { grep -q "The following tests did not run" "$log" ||
+                                 [ "${counts#* }" != 0 ]; }; then
     echo "test.sh: tests were skipped in $build; CI runs every test" >&2
     return 1
   fi
@@ -73,10 +94,11 @@ sanitizer_stage() {
   # The same tests as in the gcc build, none left out.
   if [ -f build-test/ctest.log ]; then
     local a b
-    a="$(grep -oE 'out of [0-9]+' build-test/ctest.log | tail -n 1)"
-    b="$(grep -oE 'out of [0-9]+' build-fuzz/ctest.log | tail -n 1)"
+    a="$(grep -oE 'out of [0-9]+' build-test/ctest.log | tail -n 1) $(cat build-test/case-counts)"
+    b="$(grep -oE 'out of [0-9]+' build-fuzz/ctest.log | tail -n 1) $(cat build-fuzz/case-counts)"
     if [ "$a" != "$b" ]; then
-      echo "test.sh: the sanitizer build ran ${b#out of } tests, the gcc build ${a#out of }" >&2
+      echo "test.sh: the sanitizer build ran tests ${b#out of } (programs, cases, skipped)," \
+           "the gcc build ${a#out of }" >&2
       return 1
     fi
   fi
