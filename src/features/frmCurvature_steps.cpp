@@ -11,8 +11,6 @@
 #include <optional>
 
 #include "engine/automation/application.h"
-#include "engine/automation/plotobjects.h"
-#include "engine/automation/variant.h"
 #include "features/featuresteps.h"
 #include "features/frmCurvature.h"
 #include "gridfns/gridops.h"
@@ -27,10 +25,9 @@
 #include "shell/controls.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
+#include "surfer/plotgrid.h"
 
 namespace orv {
-
-using engine::Variant;
 
 namespace {
 
@@ -60,36 +57,21 @@ void frmCurvature::NeedGrids(const char* step, bool curvature) const {
                             std::string(step) + " needs the curvature grid they set."));
 }
 
-// A contour map of the grid: version 6 MapContour; version 8 into a new plot document,
-// or into the active one with a scale bar and the grid's name under the map.
+// A contour map of the grid where the engine puts it, without its colour scale: under
+// version 8 in a new plot document, or in the active one with a scale bar of 8 cycles of
+// "Scale bar" and the grid's name under the map.
 void frmCurvature::PlotContour(const std::string& grid, bool newDocument, bool scaleBarAndLabel) {
-    engine::Application& app = *SurferApp;
-    if (SurferIsV6()) {
-        OnGrid("MapContour", grid, [&] { return app.v6("MapContour", {grid, 1}); });
-        return;
-    }
-    const auto active = app.ActiveDocumentOrNull();
-    if (newDocument || !active || !std::dynamic_pointer_cast<engine::PlotDocument>(active))
-        OnGrid("Documents.Add", grid, [&] { return app.v8("Documents.Add", {{"DocType", 1}}); });
-    const Variant doc = app.v8("Documents.Item", {{"Index", app.v8("ActiveDocument.Name", {})}});
-    const Variant map = OnGrid("AddContourMap", grid, [&] {
-        return engine::V8Get(doc, "Shapes.AddContourMap", {{"GridFileName", grid}});
-    });
-    if (!scaleBarAndLabel) return;
-    const double length = Val(Str(txtScaleBar->text()));
-    const Variant bar = engine::V8Get(map, "ScaleBars.Add");
-    engine::V8Set(bar, "CycleSpacing", length);
-    engine::V8Set(bar, "LabelIncrement", length);
-    engine::V8Set(bar, "NumCycles", 8);
-    engine::V8Set(doc, "DefaultFont.HAlign", 1);
-    engine::V8Set(doc, "DefaultFont.VAlign", 4);
-    const double xLength = engine::V8Get(map, "XLength").ToNumber("XLength");
-    const double yLength = engine::V8Get(map, "YLength").ToNumber("YLength");
-    engine::V8Get(doc, "Shapes.AddText",
-                  {{"X", 10.44 - xLength / 2},
-                   {"Y", 13.5 - yLength / 2},
-                   {"Text", GridBase + SmoothTag + "_curv" +
-                                FormatGeneral(Val(Str(Text3->text()))) + ".grd"}});
+    PlotOptions o;
+    o.type = 2;
+    o.place = PlotPlace::AsPlaced;
+    o.v6 = V6Plot::Contour;
+    o.colourScale = false;
+    o.newDocument = newDocument;
+    o.scaleBar = scaleBarAndLabel;
+    o.scaleBarLength = Val(Str(txtScaleBar->text()));
+    o.scaleBarCycles = 8;
+    o.label = scaleBarAndLabel;
+    OnGrid("Plotting the contour map", grid, [&] { PlotGrid(*SurferApp, grid, 1, o); });
 }
 
 // ---- stage 1

@@ -266,11 +266,14 @@ void frmRake::cmdDigCuspArea_Click() {
     }
     // The new grid is in the folder the list shows.
     File2->Refresh();
+    // Seen from above, as a relief map and as a surface, with the grid functions
+    // window's other plot options, on the tile its plots have reached.
     frmSurfFns& fns = SurfFns();
-    fns.opt3DSurface->setChecked(true);
-    fns.cmdPresetA_Click();
-    fns.PlotSurfer(TransGrid, 1);
-    fns.PlotSurfer(TransGrid, 4);
+    for (const int type : {1, 4}) {
+        PlotOptions o = fns.PlotOptionsChosen(type);
+        SetViewFromAbove(o);
+        fns.PlotSurfer(TransGrid, o);
+    }
     FillToothLength();
 }
 

@@ -463,26 +463,13 @@ void frmSurfFns::ShowFileCount() {
 
 bool frmSurfFns::AddChosenFile(BusyCursor& busy) {
     const std::string name = Str(Text2->text());
-    switch (FileList.Add(Str(File2->Path()), name)) {
-        case AddResult::Added:
-            ShowFileCount();
-            return true;
-        case AddResult::NoFileChosen:
-            busy.Restore();
-            MsgBox("Choose grid filename", MsgButtons::OK, "Filename");
-            return false;
-        case AddResult::AlreadyAdded:
-            busy.Restore();
-            MsgBox("Filename already added", MsgButtons::OK, "Filename");
-            return false;
-        case AddResult::NameTooShort:
-            busy.Restore();
-            MsgBox("The file name \"" + name +
-                       "\" is too short: a grid's name needs a base name before its four-character "
-                       "extension (for example tooth.grd), from which the outputs are named.",
-                   MsgButtons::OK, "Filename");
-            return false;
+    const AddResult r = FileList.Add(Str(File2->Path()), name);
+    if (r == AddResult::Added) {
+        ShowFileCount();
+        return true;
     }
+    busy.Restore();
+    MsgBox(AddRefusalText(r, name, FileList.Rule()), MsgButtons::OK, "Filename");
     return false;
 }
 
@@ -589,19 +576,23 @@ void frmSurfFns::PrepareSurfer() {
 }
 
 void frmSurfFns::cmdPresetA_Click() {
-    txtAzimuth->setText("0");
-    txtZenith->setText("90");
-    optProjO->setChecked(true);
-    txtRot->setText("0");
-    txtTilt->setText("90");
+    PlotOptions o;
+    SetViewFromAbove(o);
+    ShowView(o);
 }
 
 void frmSurfFns::cmdPresetD_Click() {
-    txtAzimuth->setText("135");
-    txtZenith->setText("45");
-    optProjP->setChecked(true);
-    txtRot->setText("45");
-    txtTilt->setText("30");
+    PlotOptions o;
+    SetDefaultView(o);
+    ShowView(o);
+}
+
+void frmSurfFns::ShowView(const PlotOptions& o) {
+    txtAzimuth->setText(QStr(FormatGeneral(o.azimuth)));
+    txtZenith->setText(QStr(FormatGeneral(o.zenith)));
+    (o.orthographic ? optProjO : optProjP)->setChecked(true);
+    txtRot->setText(QStr(FormatGeneral(o.rotation)));
+    txtTilt->setText(QStr(FormatGeneral(o.tilt)));
 }
 
 PlotOptions frmSurfFns::PlotOptionsChosen(int PlotType) const {
@@ -624,8 +615,12 @@ PlotOptions frmSurfFns::PlotOptionsChosen(int PlotType) const {
 }
 
 void frmSurfFns::PlotSurfer(const std::string& GridFilename, int PlotType) {
+    PlotSurfer(GridFilename, PlotOptionsChosen(PlotType));
+}
+
+void frmSurfFns::PlotSurfer(const std::string& GridFilename, const PlotOptions& o) {
     if (FileIndex < 1) FileIndex = 1;
-    PlotGrid(GridFilename, FileIndex, PlotOptionsChosen(PlotType));
+    PlotGrid(GridFilename, FileIndex, o);
 }
 
 // ---- blanking

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gridfns/batchlist.h"
+#include "shared/batchlist.h"
 #include "gridfns/blanking.h"
 #include "platform/filelists.h"
 #include "surfer/plotgrid.h"
@@ -60,6 +60,8 @@ class frmSurfFns : public QWidget {
     // Draws the grid as a map of `PlotType` (1 relief, 2 contour, 3 image, 4 3-D surface)
     // on the tile of FileIndex, with the options of "Plot output".
     void PlotSurfer(const std::string& GridFilename, int PlotType);
+    // The same with options of the caller's own (a window that plots through this one).
+    void PlotSurfer(const std::string& GridFilename, const PlotOptions& o);
     // View presets: "Above" (straight down, orthographic) and "Default".
     void cmdPresetA_Click();
     void cmdPresetD_Click();
@@ -67,6 +69,8 @@ class frmSurfFns : public QWidget {
     int PlotTypeChosen() const;
     // The options of "Plot output" as a record, for a map of `PlotType`.
     PlotOptions PlotOptionsChosen(int PlotType) const;
+    // Shows the view and light of `o` in "Plot output".
+    void ShowView(const PlotOptions& o);
 
     // ---- state
     BatchFileList FileList;

@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "engine/automation/application.h"
-#include "engine/automation/plotobjects.h"
 #include "gridfns/frmSurfFns.h"
 #include "gridfns/surffns_link.h"
 #include "platform/core/busy.h"
@@ -30,6 +29,7 @@
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
 #include "surfer/gridstats.h"
+#include "surfer/plotgrid.h"
 
 namespace orv {
 
@@ -333,33 +333,16 @@ void frmPtCloud::cmdExit_Click() {
     UnloadThisWindow(this);
 }
 
-int frmPtCloud::FileCount() const {
-    return static_cast<int>(Val(Str(txtNoFiles->text())));
-}
-
 void frmPtCloud::cmdAddFilename_Click() {
     BusyCursor busy;
     const std::string name = Str(Text2->text());
-    if (name == "*.txt,*.dat" || name == "*.grd" || name.empty()) {
+    const AddResult r = FileList.Add(Str(File2->Path()), name);
+    if (r != AddResult::Added) {
         busy.Restore();
-        MsgBox("Choose grid filename", MsgButtons::OK, "Filename");
+        MsgBox(AddRefusalText(r, name, FileList.Rule()), MsgButtons::OK, "Filename");
         return;
     }
-    const std::string dir = DirWithSep(Str(File2->Path()));
-    const std::string path = dir + name;
-    if (std::find(PtFilePath.begin(), PtFilePath.end(), path) != PtFilePath.end()) {
-        busy.Restore();
-        MsgBox("Filename already added", MsgButtons::OK, "Filename");
-        return;
-    }
-    const std::string base = BaseLessExt4(name);
-    PtFilePath.push_back(path);
-    PtFileDir.push_back(dir);
-    PtFileBase.push_back(base);
-    PtFileDirBase.push_back(dir + base);
-    PtFileExt.push_back(name.size() >= 4 ? name.substr(name.size() - 4) : name);
-    PtOutName.emplace_back();
-    txtNoFiles->setText(QString::number(PtFilePath.size()));
+    txtNoFiles->setText(QString::number(FileList.FileCount()));
     // The counts shown were of the files of the last run.
     txtNoPts->clear();
     txtNoPtsPrcd->clear();
@@ -367,25 +350,34 @@ void frmPtCloud::cmdAddFilename_Click() {
 
 void frmPtCloud::cmdClearFilenames_Click() {
     BusyCursor busy;
-    for (auto* list :
-         {&PtFilePath, &PtFileDir, &PtFileBase, &PtFileDirBase, &PtFileExt, &PtOutName})
-        list->clear();
+    FileList.Clear();
     txtNoFiles->setText("0");
+}
+
+void frmPtCloud::ForEachListed(const std::function<bool(BatchFile&)>& work) {
+    if (FileList.Empty()) cmdAddFilename_Click();
+    const int count = FileList.FileCount();
+    for (CurrentFile = 1; CurrentFile <= count; ++CurrentFile)
+        if (!work(FileList[CurrentFile])) return;
+    cmdClearFilenames_Click();
 }
 
 void frmPtCloud::cmdJoinFiles_Click() {
     BusyCursor busy;
-    if (FileCount() < 2) return;
-    const std::vector<std::string> paths(PtFilePath.begin(), PtFilePath.begin() + FileCount());
+    if (FileList.FileCount() < 2) return;
+    std::vector<std::string> paths;
+    for (const BatchFile& f : FileList)
+        paths.push_back(f.FullName);
+    BatchFile& first = FileList[1];
     // Written through a private temporary beside the output: no other file of the folder
     // (the distance search log, say) is overwritten or deleted on the way.
     if (chkReZero->isChecked()) {
         const auto points = JoinedPointsReZeroed(paths);
-        PtOutName[0] = PtFileDirBase[0] + "_jndr" + PtFileExt[0];
-        WritePointFile(PtOutName[0], points, PointFileForm::Comma);
+        first.OutName = first.DirBase + "_jndr" + first.Ext;
+        WritePointFile(first.OutName, points, PointFileForm::Comma);
     } else {
-        PtOutName[0] = PtFileDirBase[0] + "_jnd" + PtFileExt[0];
-        WriteWholeFile(PtOutName[0], JoinedText(paths), "joined file");
+        first.OutName = first.DirBase + "_jnd" + first.Ext;
+        WriteWholeFile(first.OutName, JoinedText(paths), "joined file");
     }
     cmdClearFilenames_Click();
 }
@@ -394,18 +386,14 @@ void frmPtCloud::cmdTipCal_Click() {
     BusyCursor busy;
     const double dx = ValOf(txtTipCalX), dy = ValOf(txtTipCalY), dz = ValOf(txtTipCalZ);
     if (dx == 0 && dy == 0 && dz == 0) return;
-    if (FileCount() == 0) cmdAddFilename_Click();
-    const int count = FileCount();
-    if (count == 0) return;
-    for (int i = 0; i < count; ++i) {
-        auto cloud = ReadPointText(PtFilePath[static_cast<std::size_t>(i)]);
+    ForEachListed([&](BatchFile& f) {
+        auto cloud = ReadPointText(f.FullName);
         txtNoPts->setText(QString::number(cloud.points.size()));
         AddTipOffset(cloud.points, dx, dy, dz);
-        PtOutName[static_cast<std::size_t>(i)] = PtFileDirBase[static_cast<std::size_t>(i)] +
-                                                 "tipcal" + PtFileExt[static_cast<std::size_t>(i)];
-        WritePointFile(PtOutName[static_cast<std::size_t>(i)], cloud.points, PointFileForm::Comma);
-    }
-    cmdClearFilenames_Click();
+        f.OutName = f.DirBase + "tipcal" + f.Ext;
+        WritePointFile(f.OutName, cloud.points, PointFileForm::Comma);
+        return true;
+    });
 }
 
 void frmPtCloud::cmbTipNo_Click() {
@@ -418,11 +406,12 @@ void frmPtCloud::cmbTipNo_Click() {
 
 void frmPtCloud::cmdEnamThickCalc_Click() {
     BusyCursor busy;
-    if (FileCount() != 2) return;
+    if (FileList.FileCount() != 2) return;
+    BatchFile& first = FileList[1];
     StepFeedback stop(stepStatus, "Enamel thickness", pbarPtsPrcd);
-    const auto cloud1 = ReadWithProgress(pbarPtsPrcd, PtFilePath[0], 3).points;
+    const auto cloud1 = ReadWithProgress(pbarPtsPrcd, first.FullName, 3).points;
     txtNoPts->setText(QString::number(cloud1.size()));
-    const auto cloud2 = ReadWithProgress(pbarPtsPrcd, PtFilePath[1], 3).points;
+    const auto cloud2 = ReadWithProgress(pbarPtsPrcd, FileList[2].FullName, 3).points;
     NearestResult result;
     {
         PointsProgress progress(pbarPtsPrcd, txtNoPtsPrcd);
@@ -430,21 +419,18 @@ void frmPtCloud::cmdEnamThickCalc_Click() {
     }
     txtNoPtsPrcd->setText(QString::number(cloud1.size()));
     // The search log keeps its name beside the first file.
-    WriteWholeFile(PtFileDirBase[0] + "_temp" + PtFileExt[0], NearestLogText(result),
+    WriteWholeFile(first.DirBase + "_temp" + first.Ext, NearestLogText(result),
                    "distance search log");
-    PtOutName[0] = PtFileDirBase[0] + "_dist" + PtFileExt[0];
-    WriteWholeFile(PtOutName[0], NearestDistanceFileText(cloud1, result), "point distance file");
+    first.OutName = first.DirBase + "_dist" + first.Ext;
+    WriteWholeFile(first.OutName, NearestDistanceFileText(cloud1, result), "point distance file");
     cmdClearFilenames_Click();
 }
 
 void frmPtCloud::cmdCreateBlankingFile_Click() {
     BusyCursor busy;
-    if (FileCount() == 0) cmdAddFilename_Click();
-    const int count = FileCount();
     StepFeedback stop(stepStatus, "Create blanking file", pbarPtsPrcd);
     int written = 0;
-    for (int i = 0; i < count; ++i) {
-        CurrentFile = i;
+    ForEachListed([&](BatchFile& f) {
         // A cloud that fails shows its message and the batch goes on with the next; Esc
         // stops the batch.
         try {
@@ -453,29 +439,28 @@ void frmPtCloud::cmdCreateBlankingFile_Click() {
             busy.Restore();
             MsgBox(e.what(), MsgButtons::OK, e.title());
         }
-        if (IsPlainFile(PtFileDirBase[static_cast<std::size_t>(i)] + "pblnpts.bln"))
-            stop.Wrote(FilesDone(++written));
-    }
-    cmdClearFilenames_Click();
+        if (IsPlainFile(f.DirBase + "pblnpts.bln")) stop.Wrote(FilesDone(++written));
+        return true;
+    });
 }
 
 void frmPtCloud::CreateBlankingFile() {
-    const auto i = static_cast<std::size_t>(CurrentFile);
+    BatchFile& f = FileList[CurrentFile];
     std::vector<XYZPoint> points;
     OutlineResult r;
     try {
-        points = ReadWithProgress(pbarPtsPrcd, PtFilePath[i], 3).points;
+        points = ReadWithProgress(pbarPtsPrcd, f.FullName, 3).points;
         if (chkMould->isChecked()) MirrorForMould(points);
         PointsProgress progress(nullptr, nullptr);
         r = TraceOutline(points, ValOf(txtBlnBinSize), PointCloudOutlineRules(), progress);
     } catch (const UserError& e) {
-        throw ForFile(PtFilePath[i], e);
+        throw ForFile(f.FullName, e);
     }
     if (r.status != OutlineResult::Closed) {
         MsgBox(OutlineFailureMessage(r.status));
         return;  // nothing written for this cloud
     }
-    WriteWholeFile(PtFileDirBase[i] + "pblnpts.bln",
+    WriteWholeFile(f.DirBase + "pblnpts.bln",
                    BlankingFileText(OutlineVertices(points, r.outline), PointFileForm::Print),
                    "blanking file");
     if (chkBlankedAreaPts->isChecked()) {
@@ -485,28 +470,24 @@ void frmPtCloud::CreateBlankingFile() {
         std::vector<XYZPoint> all = points;
         const auto fillers = OutlineFillers(r.grid, zmin, FillerRule::EveryEmptyBin);
         all.insert(all.end(), fillers.begin(), fillers.end());
-        PtOutName[i] = PtFileDirBase[i] + "p" + PtFileExt[i];
-        WritePointFile(PtOutName[i], all, PointFileForm::Print);
+        f.OutName = f.DirBase + "p" + f.Ext;
+        WritePointFile(f.OutName, all, PointFileForm::Print);
     }
 }
 
 void frmPtCloud::cmdRemoveUndercuts_Click() {
     BusyCursor busy;
-    if (FileCount() == 0) cmdAddFilename_Click();
-    const int count = FileCount();
     StepFeedback stop(stepStatus, "Remove undercuts", pbarPtsPrcd);
-    for (int i = 0; i < count; ++i) {
-        CurrentFile = i;
+    ForEachListed([&](BatchFile&) {
         RemoveUndercuts();
-        stop.Wrote(FilesDone(i + 1));
-    }
-    cmdClearFilenames_Click();
+        stop.Wrote(FilesDone(CurrentFile));
+        return true;
+    });
 }
 
 void frmPtCloud::RemoveUndercuts() {
-    const auto i = static_cast<std::size_t>(CurrentFile);
-    if (i == 0) PtRejName.assign(PtFilePath.size(), {});
-    auto points = ReadWithProgress(pbarPtsPrcd, PtFilePath[i], 3).points;
+    BatchFile& f = FileList[CurrentFile];
+    auto points = ReadWithProgress(pbarPtsPrcd, f.FullName, 3).points;
     txtNoPts->setText(QString::number(points.size()));
     const bool mould = chkMould->isChecked();
     if (mould) MirrorForMould(points);
@@ -536,7 +517,7 @@ void frmPtCloud::RemoveUndercuts() {
         PointsProgress progress(pbarPtsPrcd, txtNoPtsPrcd);
         r = RemoveUndercutPoints(points, s, progress);
     } catch (const UserError& e) {
-        throw ForFile(PtFilePath[i], e);
+        throw ForFile(f.FullName, e);
     }
     txtNoPtsPrcd->setText(QString::number(points.size()));
     if (defaults && r.radiusGrew) txtSearchRadiusInc->setText("0.25");
@@ -546,36 +527,37 @@ void frmPtCloud::RemoveUndercuts() {
         Str((s.rule == UndercutRule::Threshold ? txtThresh : txtProp)->text());
     const std::string stem =
         UndercutStemFromTexts(s.rule, methodText, Str(txtSearchRadius->text()), mould);
-    PtOutName[i] = PtFileDirBase[i] + stem + PtFileExt[i];
-    PtRejName[i] = PtFileDirBase[i] + stem + "_rej" + PtFileExt[i];
-    WritePointFile(PtOutName[i], r.kept, PointFileForm::Print);
-    if (chkWriteRej->isChecked()) WritePointFile(PtRejName[i], r.rejected, PointFileForm::Print);
+    f.OutName = f.DirBase + stem + f.Ext;
+    WritePointFile(f.OutName, r.kept, PointFileForm::Print);
+    if (chkWriteRej->isChecked())
+        WritePointFile(f.DirBase + stem + "_rej" + f.Ext, r.rejected, PointFileForm::Print);
 }
 
 void frmPtCloud::cmdPointsToWrl_Click() {
     BusyCursor busy;
-    if (FileCount() < 2) return;
+    if (FileList.FileCount() < 2) return;
+    BatchFile& first = FileList[1];
+    const std::string polygons = FileList[2].FullName;
     const bool coloured = optXYZT->isChecked();
-    const PointCloud cloud = ReadWithProgress(pbarPtsPrcd, PtFilePath[0], coloured ? 4 : 3);
+    const PointCloud cloud = ReadWithProgress(pbarPtsPrcd, first.FullName, coloured ? 4 : 3);
     txtNoPts->setText(QString::number(cloud.points.size()));
     if (cloud.points.empty())
-        throw UserError("The points file \"" + PtFilePath[0] +
+        throw UserError("The points file \"" + first.FullName +
                         "\" holds no points; nothing was written.");
-    const PolygonFile poly = ReadPolygonFile(PtFilePath[1]);
+    const PolygonFile poly = ReadPolygonFile(polygons);
     std::vector<std::int64_t> match;
     {
         PointsProgress progress(pbarPtsPrcd, txtNoPtsPrcd);
         match = MatchPointsToVertices(cloud.points, poly.vertices, progress);
     }
-    PtOutName[0] = PtFileDirBase[0] + "_poly" + PtFileExt[1];
+    first.OutName = first.DirBase + "_poly" + FileList[2].Ext;
     WriteWholeFile(
-        PtOutName[0],
+        first.OutName,
         ColouredVrmlText(poly, cloud.points, cloud.t, match,
                          {.coloured = coloured,
                           .onlyPolygonPoints = chkOnlyPolyPts->isChecked(),
-                          .pointsFile = PtFilePath[0]}),
+                          .pointsFile = first.FullName}),
         "VRML file");
-    const std::string polygons = PtFilePath[1];
     cmdClearFilenames_Click();
     if (poly.fourCornerFaces > 0) {
         busy.Restore();
@@ -603,24 +585,19 @@ frmSurfFns& frmPtCloud::SurfFns() {
 void frmPtCloud::cmdBlank_Click() {
     BusyCursor busy;
     ConnectSurfer();
-    if (FileCount() == 0) cmdAddFilename_Click();
-    const int count = FileCount();
-    for (int i = 0; i < count; ++i) {
-        CurrentFile = i;
-        const auto k = static_cast<std::size_t>(i);
-        const std::string& grid = PtFilePath[k];
+    ForEachListed([&](BatchFile& f) {
         // A digit file left from an earlier step is not taken without asking (the
         // prompt's own check); Cancel, or No to that question, ends the tool.
         const auto pts =
-            GetDigitisedPoints(ptgrid::BlankInstruction(PtFileBase[k]), DigitFileName(),
-                               PtFileDir[k], ptgrid::BlankPointsName(PtFileDirBase[k]), 3, grid);
-        if (!pts) return;
-        const std::string bln = ptgrid::BlankFileName(PtFileDirBase[k]);
+            GetDigitisedPoints(ptgrid::BlankInstruction(f.Base), DigitFileName(), f.Dir,
+                               ptgrid::BlankPointsName(f.DirBase), 3, f.FullName);
+        if (!pts) return false;
+        const std::string bln = ptgrid::BlankFileName(f.DirBase);
         WriteBlankingLine(bln, *pts, optBlankInside->isChecked() ? 1 : 0, true, BlnForm::Print);
-        PtOutName[k] = ptgrid::BlankedGridName(PtFileDirBase[k]);
-        CallGridBlank(EngineOf(SurferApp), grid, bln, PtOutName[k]);
-    }
-    cmdClearFilenames_Click();
+        f.OutName = ptgrid::BlankedGridName(f.DirBase);
+        CallGridBlank(EngineOf(SurferApp), f.FullName, bln, f.OutName);
+        return true;
+    });
 }
 
 void frmPtCloud::cmdExtract_Click() {
@@ -640,64 +617,47 @@ void frmPtCloud::cmdExtract_Click() {
                             "Extract smaller grid");
     }
     ConnectSurfer();
-    if (FileCount() == 0) cmdAddFilename_Click();
-    const int count = FileCount();
-    for (int i = 0; i < count; ++i) {
-        CurrentFile = i;
-        const auto k = static_cast<std::size_t>(i);
-        const std::string& grid = PtFilePath[k];
+    ForEachListed([&](BatchFile& f) {
         ptgrid::NodeBox box;
         if (area) {
             const auto pts = GetDigitisedPoints(
-                ptgrid::ExtractInstruction(PtFileBase[k]), DigitFileName(), PtFileDir[k],
-                ptgrid::ExtractPointsName(PtFileDirBase[k]), 2, grid);
-            if (!pts) return;
+                ptgrid::ExtractInstruction(f.Base), DigitFileName(), f.Dir,
+                ptgrid::ExtractPointsName(f.DirBase), 2, f.FullName);
+            if (!pts) return false;
             const XYPoint lowerLeft = (*pts)[0], upperRight = (*pts)[1];
             if (!ptgrid::BoxCornersValid(lowerLeft, upperRight)) {
                 busy.Restore();
                 MsgBox("Points invalid - redigitise points.");
-                return;
+                return false;
             }
-            box = ptgrid::NodesInside(lowerLeft, upperRight, GridOriginOf(SurferApp, grid));
+            box = ptgrid::NodesInside(lowerLeft, upperRight, GridOriginOf(SurferApp, f.FullName));
         }
         ExtSuffix = ptgrid::ExtractSuffix(area, step);
-        PtOutName[k] = ptgrid::ExtractedGridName(PtFileDirBase[k], ExtSuffix);
-        const int f = step.value_or(-1);
-        CallGridExtract(EngineOf(SurferApp), grid, {box.r1, box.r2, f, box.c1, box.c2, f},
-                        PtOutName[k]);
-        if (chkPlotSurfer->isChecked()) PlotSurfer(PtOutName[k], PtFileBase[k]);
-    }
-    cmdClearFilenames_Click();
+        f.OutName = ptgrid::ExtractedGridName(f.DirBase, ExtSuffix);
+        const int n = step.value_or(-1);
+        CallGridExtract(EngineOf(SurferApp), f.FullName, {box.r1, box.r2, n, box.c1, box.c2, n},
+                        f.OutName);
+        if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, f.Base);
+        return true;
+    });
 }
 
 void frmPtCloud::PlotSurfer(const std::string& GridFilename, const std::string& GridLabel) {
-    using engine::V8Get;
-    using engine::V8Set;
-    using engine::Variant;
-    // The version-8 object model whatever the version keyword, on the running engine.
+    // The grid functions window's "Plot output" choices of map type and label, as a
+    // record; image and surface maps are that window's own.
+    PlotOptions o = SurfFns().PlotOptionsChosen(SurfFns().PlotTypeChosen());
+    if (o.type != 1 && o.type != 2) return;
+    // In one row 10 units apart, in the engine's own light and colours, on the running
+    // engine in the version-8 form whatever the version keyword.
+    PlotOptions row;
+    row.type = o.type;
+    row.label = o.label && !GridLabel.empty();
+    row.place = PlotPlace::Row;
+    row.reliefLight = false;
+    row.colourScale = false;
+    row.v8Always = true;
     SurferApp = AttachSurfer(false, false);
-    engine::Application& app = *SurferApp;
-    const Variant doc = app.v8("Documents.Item", {{"Index", app.v8("ActiveDocument.Name", {})}});
-    // The grid functions window's "Plot output" choices, as a record.
-    const PlotOptions o = SurfFns().PlotOptionsChosen(SurfFns().PlotTypeChosen());
-    const int i = CurrentFile + 1;
-    Variant map;
-    if (o.type == 1) {
-        map = V8Get(doc, "Shapes.AddReliefMap", {{"GridFileName", GridFilename}});
-        V8Get(map, "Overlays(1)");
-        V8Set(map, "Left", ptgrid::PlotMapLeft(i, V8Get(map, "XLength").ToNumber("XLength")));
-    } else if (o.type == 2) {
-        map = V8Get(doc, "Shapes.AddContourMap", {{"GridFileName", GridFilename}});
-        V8Get(map, "Overlays(1)");
-    } else {
-        return;  // image and surface maps are the grid functions window's own
-    }
-    if (GridLabel.empty() || !o.label) return;
-    V8Set(doc, "DefaultFont.HAlign", 2);
-    V8Set(doc, "DefaultFont.VAlign", 4);
-    const ptgrid::PagePoint at = ptgrid::PlotLabelAt(i, V8Get(map, "YLength").ToNumber("YLength"));
-    V8Get(doc, "Shapes.AddText",
-          {{"X", at.x}, {"Y", at.y}, {"Text", ptgrid::PlotLabelText(GridLabel, ExtSuffix)}});
+    PlotGrid(*SurferApp, GridFilename, CurrentFile, row);
 }
 
 }  // namespace orv

@@ -5,11 +5,13 @@
 // handlers read the controls and call the plain functions of pointcloud/core and
 // pointcloud/gridtools.h.
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/filelists.h"
+#include "shared/batchlist.h"
 #include "surfer/connection.h"
 
 class QCheckBox;
@@ -121,17 +123,20 @@ class frmPtCloud : public QWidget {
     QCheckBox* chkPlotSurfer;
     QCheckBox* chkStartSurfer;
 
-    // The list of chosen files, counted from 0 here; the count shows in txtNoFiles.
-    std::vector<std::string> PtFilePath, PtFileDir, PtFileBase, PtFileDirBase, PtFileExt, PtOutName,
-        PtRejName;
-    int CurrentFile = 0;  // the file the per-file procedures work on
+    // The list of chosen files, numbered from 1; its count shows in txtNoFiles.
+    BatchFileList FileList;
+    int CurrentFile = 1;  // the listed file the per-file procedures work on
     // The window's own engine reference, set by the grid tools and PlotSurfer.
     SurferRef SurferApp;
     // The name suffix of the file the extract works on ("er2", "e", "r2").
     std::string ExtSuffix;
 
   private:
-    int FileCount() const;  // read back from txtNoFiles, as every tool does
+    // The batch loop of the tools that go over the list: the chosen file is added when
+    // the list is empty, then `work` runs for each listed file in order with CurrentFile
+    // set; it returns false to end the tool with the list kept. A run that goes through
+    // clears the list.
+    void ForEachListed(const std::function<bool(BatchFile&)>& work);
     // The grid tools' connection: a new instance with "Start new Surfer (v8)", else the
     // running one.
     void ConnectSurfer();

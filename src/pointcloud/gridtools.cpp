@@ -72,16 +72,4 @@ NodeBox NodesInside(const XYPoint& lowerLeft, const XYPoint& upperRight, const G
     return b;
 }
 
-double PlotMapLeft(int i, double xLength) {
-    return 10.19 - xLength / 2 + 10.0 * i;
-}
-
-PagePoint PlotLabelAt(int i, double yLength) {
-    return {10.19 + 10.0 * i, 14.63 - yLength / 2 - 1};
-}
-
-std::string PlotLabelText(const std::string& gridLabel, const std::string& suffix) {
-    return gridLabel + suffix + ".grd";
-}
-
 }  // namespace orv::ptgrid

@@ -1,8 +1,8 @@
 #pragma once
 // The point-cloud window's two grid tools ("Digitise and blank grid", "Extract smaller
-// grid") and its plot: the names of the files they write beside each grid, the prompts'
-// instructions, the node box of a digitised area and where the plot puts a map and its
-// label. Plain functions; the window asks the user and the engine.
+// grid"): the names of the files they write beside each grid, the prompts' instructions
+// and the node box of a digitised area. Plain functions; the window asks the user and
+// the engine.
 #include <optional>
 #include <string>
 
@@ -53,16 +53,5 @@ bool BoxCornersValid(const XYPoint& lowerLeft, const XYPoint& upperRight);
 // + 1), Int rounding down, all in double precision. Values far off the grid are held
 // within the int range; the engine refuses a box off the grid with its own message.
 NodeBox NodesInside(const XYPoint& lowerLeft, const XYPoint& upperRight, const GridOrigin& g);
-
-// Placement of the plot of file number i (from 1): relief maps stand 10 page units
-// apart, the label is centred under the map's column, one unit below a map of height
-// yLength centred where the engine puts a new map.
-double PlotMapLeft(int i, double xLength);
-struct PagePoint {
-    double x = 0, y = 0;
-};
-PagePoint PlotLabelAt(int i, double yLength);
-// The label: the grid's base name, the extract suffix and ".grd", the output's file name.
-std::string PlotLabelText(const std::string& gridLabel, const std::string& suffix);
 
 }  // namespace orv::ptgrid

@@ -35,6 +35,14 @@ MapPlacement PlaceMap(PlotTile tile, double spacingX, double spacingY, double xL
     return p;
 }
 
+double RowMapLeft(int i, double xLength) {
+    return 10.19 - xLength / 2 + 10.0 * i;
+}
+
+PagePoint RowLabelAt(int i, double yLength) {
+    return {10.19 + 10.0 * i, 14.63 - yLength / 2 - 1};
+}
+
 PageMove V6MapMove(int fileIndex) {
     const int i = fileIndex < 1 ? 1 : fileIndex;
     const int row = (i - 1) / 10;

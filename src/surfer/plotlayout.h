@@ -33,6 +33,15 @@ struct MapPlacement {
 MapPlacement PlaceMap(PlotTile tile, double spacingX, double spacingY, double xLength,
                       double yLength);
 
+// One row of maps (PlotPlace::Row): map i (from 1) of `xLength` page units across is
+// centred 10 units right of map i - 1; its label, centred under it, stands one unit below
+// a map of height `yLength` centred where the engine puts a new map.
+double RowMapLeft(int i, double xLength);
+struct PagePoint {
+    double x = 0, y = 0;
+};
+PagePoint RowLabelAt(int i, double yLength);
+
 // Version-6 layout: ten maps to a row 4 page units apart, rows 7 units apart; the first
 // map of each row moves 4 units as well. The move of map `fileIndex` (from 1; 0 or less
 // counts as 1).

@@ -1,10 +1,9 @@
-// The grid functions window's plain parts: the file list, the tiles of plotted maps, the
+// The grid functions window's plain parts: the tiles of plotted maps, the
 // names and polygons of blanking.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "gridfns/batchlist.h"
 #include "gridfns/blanking.h"
 #include "shared/files.h"
 #include "surfer/plotlayout.h"
@@ -13,43 +12,6 @@ namespace orv::test {
 namespace {
 
 const std::string kSep = PathSep();
-
-TEST(BatchFileList, AddNamesEntriesAndRefusesWhatCannotBeListed) {
-    BatchFileList list;
-    const std::string a = kSep + "data" + kSep + "a";
-    const std::string b = kSep + "data" + kSep + "b";
-    struct Case {
-        std::string folder, name;
-        AddResult result;
-        int count;
-    };
-    const Case cases[] = {
-        {a, "", AddResult::NoFileChosen, 0},
-        {a, "*.grd", AddResult::NoFileChosen, 0},
-        {a, "x.g", AddResult::NameTooShort, 0},
-        {a, ".grd", AddResult::NameTooShort, 0},
-        {a, "m1.grd", AddResult::Added, 1},
-        {a, "m1.grd", AddResult::AlreadyAdded, 1},
-        {b, "m1.grd", AddResult::Added, 2},                // same name, other folder
-        {a, "M1.grd", AddResult::Added, 3},                // letter case counts
-        {a + kSep, "m1.grd", AddResult::AlreadyAdded, 3},  // no doubled separator
-        {a, "notthere.txt", AddResult::Added, 4},          // no test that the file exists
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.folder + " | " + c.name);
-        EXPECT_EQ(list.Add(c.folder, c.name), c.result);
-        EXPECT_EQ(list.FileCount(), c.count);
-    }
-    EXPECT_EQ(list[1].Dir, a + kSep);
-    EXPECT_EQ(list[1].FullName, a + kSep + "m1.grd");
-    EXPECT_EQ(list[1].Base, "m1");
-    EXPECT_EQ(list[1].DirBase, a + kSep + "m1");
-    EXPECT_EQ(list[1].OutName, "");
-    EXPECT_EQ(list[2].FullName, b + kSep + "m1.grd");
-    EXPECT_EQ(list[4].Base, "notthere");
-    list.Clear();
-    EXPECT_EQ(list.FileCount(), 0);
-}
 
 TEST(PlotLayout, TilesPerRowNeverZero) {
     const std::pair<const char*, int> cases[] = {

@@ -38,7 +38,6 @@ TEST(PtGridTools, SuffixAndNames) {
     EXPECT_EQ(ExtractSuffix(true, std::nullopt), "e");
     EXPECT_EQ(ExtractedGridName("/t/X", "er3"), "/t/Xer3.grd");
     EXPECT_EQ(BlankedGridName("/t/X"), "/t/Xb.grd");
-    EXPECT_EQ(PlotLabelText("X", "r2"), "Xr2.grd");
 }
 
 TEST(PtGridTools, CornersMustRiseInXAndY) {

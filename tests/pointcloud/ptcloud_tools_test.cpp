@@ -51,9 +51,12 @@ TEST_F(PtCloudTools, FileListRefusesNoChoiceAndDuplicates) {
     Add("a.txt");
     box.Expect("Filename already added", MsgResult::OK, "Filename");
     Add("a.txt");
+    // No base name before the extension to name the outputs from.
+    box.Expect("\"a.t\" is too short", MsgResult::OK, "Filename");
+    Add("a.t");
     EXPECT_EQ(w.txtNoFiles->text(), "1");
-    EXPECT_EQ(w.PtFileDirBase[0], tmp.file("a"));
-    EXPECT_EQ(w.PtFileExt[0], ".txt");
+    EXPECT_EQ(w.FileList[1].DirBase, tmp.file("a"));
+    EXPECT_EQ(w.FileList[1].Ext, ".txt");
 }
 
 TEST_F(PtCloudTools, JoinWithAndWithoutReZeroByteForByte) {
@@ -151,7 +154,7 @@ TEST_F(PtCloudTools, BlankingOutlineOfADiscAndAStrayStartPoint) {
     EXPECT_EQ(bln.substr(0, 1), " ");
     EXPECT_EQ(std::stoi(bln.substr(1, bln.find(' ', 1))), lines - 1);
     EXPECT_TRUE(Exists("discp.txt"));
-    EXPECT_EQ(w.PtOutName.size(), 0u);  // the list is cleared
+    EXPECT_EQ(w.FileList.FileCount(), 0);  // the list is cleared
 }
 
 // Esc in the middle of a batch: the window says what stopped and what was written.
