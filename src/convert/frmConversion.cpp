@@ -26,8 +26,6 @@
 #include "platform/core/msgbox.h"
 #include "platform/core/progress.h"
 #include "platform/progressbar.h"
-#include "pointcloud/core/outline.h"
-#include "pointcloud/core/pointfile.h"
 #include "pointcloud/core/undercuts.h"
 #include "shared/files.h"
 #include "shared/linereader.h"
@@ -575,15 +573,6 @@ void frmConversion::cmdClearFilenames_Click() {
     txtNoFiles->setText("0");
 }
 
-void frmConversion::HandOver(int i) {
-    ListedFile& f = File(i);
-    const std::string name = f.OutPath.substr(f.OutPath.find_last_of("\\/") + 1);
-    f.BaseName = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
-    f.BasePath = f.DirPath + f.BaseName;
-    f.InPath = f.BasePath +
-               f.OutPath.substr(f.OutPath.size() - std::min<std::size_t>(4, f.OutPath.size()));
-}
-
 // ---- examine
 
 void frmConversion::cmdExamineFile_Click() {
@@ -764,135 +753,6 @@ void frmConversion::PlotSurfer(const std::string& GridFilename, int PlotType) {
     PlotGrid(GridFilename, FileIndex, o);
 }
 
-// ---- point files and STL to grid
-
-namespace {
-
-// The points of a file as the gridding stages read it: an Alicona export's own count
-// from its first line, while the file read is still the export itself.
-std::vector<XYZPoint> ReadConversionPoints(const std::string& path, bool aliconaHeader) {
-    if (!aliconaHeader) return ReadPointRecords(path);
-    long long count = 0;
-    {
-        LineReader in(path, "Alicona text file");
-        std::string_view first;
-        if (in.Next(first)) count = AliconaPointCount(first);
-    }
-    auto points = ReadPointRecords(path, true, count);
-    if (static_cast<long long>(points.size()) < count)
-        throw UserError("The Alicona text file \"" + path + "\" announces " +
-                        std::to_string(count) + " points but holds " +
-                        std::to_string(points.size()) + ".");
-    return points;
-}
-
-std::string CommaLines(const std::vector<XYZPoint>& points) {
-    return CommaPointLines(points);
-}
-
-}  // namespace
-
-void frmConversion::RemoveUndercuts() {
-    ListedFile& f = File(FileIndex);
-    if (FileIndex == 1)
-        for (auto& g : Files)
-            g.RejPath.clear();
-    std::vector<XYZPoint> points = ReadPointRecords(f.InPath);
-    txtNoUCPts->setText(QString::number(points.size()));
-    UndercutSettings u;
-    const bool defaults = chkDefaultSet->isChecked();
-    u.radius = Val(S(txtSearchRadius->text()));
-    u.alwaysFindNeighbour = chkFindNeigh->isChecked();
-    if (defaults) {
-        u.binSize = u.radius;
-        txtBinSize->setText(Plain(u.binSize));
-        u.growth = 0.25;
-        u.rule = UndercutRule::Threshold;
-        u.threshold = DefaultUndercutThreshold(u.radius);
-        txtThresh->setText(QString::fromStdString(FormatPattern(u.threshold, "0.000")));
-    } else {
-        u.binSize = Val(S(txtBinSize->text()));
-        u.growth = Val(S(txtSearchRadiusInc->text()));
-        u.rule = optThresh->isChecked() ? UndercutRule::Threshold : UndercutRule::Proportion;
-        u.threshold = Val(S(txtThresh->text()));
-        u.proportion = Val(S(txtProp->text()));
-    }
-    // The count of points taken up, every hundredth and the last.
-    CounterProgress progress(pbarUCPtsPrcd, txtNoUCPtsPrcd, 100);
-    const UndercutResult r = RemoveUndercutPoints(points, u, progress);
-    if (defaults && r.radiusGrew) txtSearchRadiusInc->setText("0.25");
-    txtNoUCPtsPrcd->setText(QString::number(points.size()));
-    const double methodValue = u.rule == UndercutRule::Threshold ? u.threshold : u.proportion;
-    const std::string stem =
-        f.BasePath + UndercutStemFromValues(u.rule, methodValue, u.radius, chkMould->isChecked());
-    f.OutPath = stem + ".txt";
-    f.RejPath = stem + "_rej.txt";
-    WriteWholeFile(f.OutPath, CommaLines(r.kept), "kept-points file");
-    if (chkWriteRej->isChecked())
-        WriteWholeFile(f.RejPath, CommaLines(r.rejected), "rejected-points file");
-}
-
-bool frmConversion::CreateBlankingFile() {
-    ListedFile& f = File(FileIndex);
-    if (FileIndex == 1)
-        for (auto& g : Files)
-            g.BlnPath.clear();
-    const std::vector<XYZPoint> points = ReadPointRecords(f.InPath);
-    const double b0 = Val(S(txtBlnBinSize->text()));
-    // The step of the walk, every tenth.
-    CounterProgress progress(nullptr, txtNoOutlinePts, 10);
-    const OutlineResult r = TraceOutline(points, b0, ConversionOutlineRules(), progress);
-    txtNoOutlinePts->setText(QString::number(r.outline.size()));
-    if (r.status != OutlineResult::Closed) {
-        OutlineFailure = OutlineFailureMessage(r.status);
-        return false;
-    }
-    const double b = r.grid.binSize;
-    const auto vertices = OffsetOutline(points, r.outline, BlnOffsetFactor, b);
-    f.BlnPath = f.BasePath + "pblnpts.bln";
-    WriteWholeFile(f.BlnPath, BlankingFileText(vertices, PointFileForm::Comma), "blanking file");
-    WriteWholeFile(f.BasePath + "pblnptsinfo.txt", OutlineInfoText(b, BlnOffsetFactor),
-                   "blanking outline info file");
-    if (chkBlankedAreaPts->isChecked()) {
-        double zmin = 1000000;
-        for (const auto& p : points)
-            if (p.z < zmin) zmin = p.z;
-        std::vector<XYZPoint> all = points;
-        const auto fillers = OutlineFillers(r.grid, zmin, FillerRule::SpreadOut);
-        all.insert(all.end(), fillers.begin(), fillers.end());
-        f.OutPath = f.BasePath + "p.txt";
-        WriteWholeFile(f.OutPath, CommaLines(all), "filler point file");
-    }
-    return true;
-}
-
-void frmConversion::GridAndBlank(int i, double xMin, double xMax, double yMin, double yMax,
-                                 double numCols, long long numRows, double xInt, double yInt,
-                                 bool blank) {
-    ListedFile& f = File(i);
-    if (blank) {
-        HandOver(i);
-        f.OutPath = f.BasePath + "b.grd";
-        CallGridBlank(f.InPath, f.BlnPath, f.OutPath);
-        return;
-    }
-    const int algorithm = optInvDist->isChecked() ? 1 : optKrig->isChecked() ? 2 : 6;
-    // The engine takes whole node counts; the column count of the interval modes is
-    // whole up to rounding error. The version-6 form grids by kriging from the spacings.
-    CallGridData(App(), {.DataFile = f.InPath,
-                         .XMin = xMin,
-                         .XMax = xMax,
-                         .YMin = yMin,
-                         .YMax = yMax,
-                         .NumCols = static_cast<double>(CLngHalfEven(numCols)),
-                         .NumRows = static_cast<double>(numRows),
-                         .xSpacing = xInt,
-                         .ySpacing = yInt,
-                         .Algorithm = algorithm,
-                         .AlgorithmV6 = 1,
-                         .OutGrid = f.OutPath});
-}
-
 void frmConversion::PlotAll(int count) {
     if (!chkPlotSurfer->isChecked()) return;
     for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
@@ -904,23 +764,115 @@ void frmConversion::PlotAll(int count) {
     }
 }
 
+// ---- point files, STL and Avizo surfaces to grid
+
+namespace {
+
+// What the point chain shows in the window as it goes.
+class ChainView : public PointChainView {
+  public:
+    ChainView(frmConversion& w, BusyCursor& busy) : w_(w), busy_(busy) {}
+
+    void StartFile(int i, int count, const std::string& baseName, bool clearCounters) override {
+        w_.FileIndex = i;
+        w_.txtProgress->setText(QString("%1/%2").arg(i).arg(count));
+        w_.txtCurrentFilename->setText(QString::fromStdString(baseName));
+        if (clearCounters) {
+            w_.txtNoUCPtsPrcd->clear();
+            w_.txtNoUCPts->clear();
+            w_.txtNoOutlinePts->clear();
+        }
+    }
+    void ShowSetting(Box box, const std::string& text) override {
+        QLineEdit* const boxes[] = {w_.txtXInt,          w_.txtYInt,     w_.txtSearchRadius,
+                                    w_.txtBinSize,       w_.txtThresh,   w_.txtSearchRadiusInc,
+                                    w_.txtBlnBinSize,    w_.txtBlnOffset};
+        boxes[static_cast<int>(box)]->setText(QString::fromStdString(text));
+    }
+    void ShowCount(Counter counter, std::size_t n) override {
+        Label(counter)->setText(QString::number(n));
+    }
+    std::unique_ptr<Progress> StageProgress(Counter counter) override {
+        // The count of points taken up, every hundredth and the last; the step of the
+        // outline's walk, every tenth.
+        if (counter == Counter::OutlinePoints)
+            return std::make_unique<CounterProgress>(nullptr, w_.txtNoOutlinePts, 10);
+        return std::make_unique<CounterProgress>(w_.pbarUCPtsPrcd, w_.txtNoUCPtsPrcd, 100);
+    }
+    void OutlineFailed(const std::string& message) override {
+        busy_.Restore();
+        MsgBox(message);
+    }
+
+  private:
+    QLabel* Label(Counter counter) const {
+        return counter == Counter::UndercutPoints  ? w_.txtNoUCPts
+               : counter == Counter::UndercutsDone ? w_.txtNoUCPtsPrcd
+                                                   : w_.txtNoOutlinePts;
+    }
+    frmConversion& w_;
+    BusyCursor& busy_;
+};
+
+}  // namespace
+
 void frmConversion::ConvertTXT_GRD() {
-    RunPointChain({});
+    using Input = PointChainOptions::Input;
+    RunChain(InputKind == "Alicona" ? Input::Alicona
+             : InputKind == "STL"   ? Input::Stl
+                                    : Input::PointText);
 }
 
 void frmConversion::ConvertSURF_GRD() {
-    RunPointChain({.surface = true,
-                   .gridOptions = false,
-                   .clearCounters = false,
-                   .blnBinPerXInt = 6,
-                   .defaultOffset = true});
+    RunChain(PointChainOptions::Input::Surface);
 }
 
-void frmConversion::RunPointChain(const PointChainRecipe& r) {
+PointChainOptions frmConversion::ChainOptions(PointChainOptions::Input input) const {
+    using Geometry = PointChainOptions::Geometry;
+    PointChainOptions o;
+    o.input = input;
+    o.surfCmToMm = chkSurfCmMm->isChecked();
+    o.surfReverseZ = chkSurfRevZ->isChecked();
+    o.surfUseTxt = chkSurfUseTxt->isChecked();
+    o.mould = chkMould->isChecked();
+    // An Avizo surface is gridded at the typed intervals, whatever the gridding options.
+    const bool surface = input == PointChainOptions::Input::Surface;
+    o.geometry = surface                   ? Geometry::Intervals
+                 : optAutoInt->isChecked()  ? Geometry::Auto
+                 : optInterval->isChecked() ? Geometry::Intervals
+                                            : Geometry::MaxRows;
+    o.xInt = Val(S(txtXInt->text()));
+    o.yInt = Val(S(txtYInt->text()));
+    o.maxRows = Val(S(txtMaxNoRows->text()));
+    o.outSuffix = OutSuffix;
+    o.algorithm = optInvDist->isChecked() ? 1 : optKrig->isChecked() ? 2 : 6;
+    o.defaults = chkDefaultSet->isChecked();
+    o.removeUndercuts = chkRemoveUndercuts->isChecked();
+    o.undercut.radius = Val(S(txtSearchRadius->text()));
+    o.undercut.alwaysFindNeighbour = chkFindNeigh->isChecked();
+    o.undercut.binSize = Val(S(txtBinSize->text()));
+    o.undercut.growth = Val(S(txtSearchRadiusInc->text()));
+    o.undercut.rule = optThresh->isChecked() ? UndercutRule::Threshold : UndercutRule::Proportion;
+    o.undercut.threshold = Val(S(txtThresh->text()));
+    o.undercut.proportion = Val(S(txtProp->text()));
+    o.writeRejected = chkWriteRej->isChecked();
+    o.blankOutline = chkBlankOutline->isChecked();
+    o.outlineBinSize = Val(S(txtBlnBinSize->text()));
+    o.outlineOffset = Val(S(txtBlnOffset->text()));
+    o.fillBlankedArea = chkBlankedAreaPts->isChecked();
+    // With default settings a surface's outline takes 6 X intervals for its bins and the
+    // offset factor 0.1; its counters run on over the files.
+    o.defaultBinPerXInt = surface ? 6 : 1.5;
+    o.defaultOffset = surface;
+    o.clearCounters = !surface;
+    return o;
+}
+
+void frmConversion::RunChain(PointChainOptions::Input input) {
     BusyCursor busy;
     PrepareSurfer();
     const int count = StartList();
-    if (r.gridOptions) {
+    if (input != PointChainOptions::Input::Surface) {
         if (optMaxNoRows->isChecked()) {
             RequireSafeNameText(S(txtMaxNoRows->text()), "Max. no. rows/cols");
             OutSuffix += S(txtMaxNoRows->text());
@@ -928,142 +880,19 @@ void frmConversion::RunPointChain(const PointChainRecipe& r) {
         if (chkMould->isChecked()) OutSuffix += "m";
     }
     if (chkRemoveUndercuts->isChecked() || chkBlankOutline->isChecked()) Frame13->setVisible(true);
-    const bool defaults = chkDefaultSet->isChecked();
-    const bool stl = !r.surface && InputKind == "STL";
-    const bool autoIntervals = r.gridOptions && optAutoInt->isChecked();
+    ChainView view(*this, busy);
     ProgressBarFeedback progress(nullptr);
-    for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
-        progress.Step(FileIndex - 1, count);
-        ListedFile& f = File(FileIndex);
-        txtProgress->setText(QString("%1/%2").arg(FileIndex).arg(count));
-        txtCurrentFilename->setText(QString::fromStdString(f.BaseName));
-        if (r.clearCounters) {
-            txtNoUCPtsPrcd->clear();
-            txtNoUCPts->clear();
-            txtNoOutlinePts->clear();
-        }
-        bool aliconaHeader = !r.surface && InputKind == "Alicona";
-        // The user's own file: messages name it, never a private copy, and no output
-        // may replace it.
-        const std::string listed = f.InPath;
-
-        // The first stage turns a surface into point text: its vertex block (a private
-        // intermediate, so that a file of the user's named like it is never replaced), or
-        // with "Use converted surf txt file" a text file beside it, of an earlier version
-        // or the user's own, read as it is; an STL file into its distinct vertices.
-        std::unique_ptr<PrivateTemp> converted;
-        if (r.surface && !chkSurfUseTxt->isChecked()) {
-            WriteWholeFile(f.BasePath + "dos.txt", WithCrLf(f.InPath), "line-end copy");
-            const auto v =
-                ReadSurfVertices(f.InPath, chkSurfCmMm->isChecked(), chkSurfRevZ->isChecked());
-            converted = std::make_unique<PrivateTemp>(".txt", listed);
-            WriteWholeFile(converted->path, CommaLines(v), "converted surface text");
-            f.OutPath = f.InPath = converted->path;
-        } else if (r.surface) {
-            f.OutPath = f.BasePath + ".txt";
-            if (!IsPlainFile(f.OutPath))
-                throw UserError("\"Use converted surf txt file\" is checked, but " + f.OutPath +
-                                " does not exist. Clear the box to convert the surface file "
-                                "itself.");
-            HandOver(FileIndex);
-        } else if (stl) {
-            f.OutPath = f.BasePath + "vt.txt";
-            WriteStlVertexFiles(f.InPath, f.BasePath + "v.txt", f.OutPath, &progress);
-            HandOver(FileIndex);
-        }
-
-        // A mould scan is mirrored once, here, before any stage reads it: every later
-        // file, the outline and the grid share that one orientation.
-        std::unique_ptr<PrivateTemp> mirrored;
-        if (chkMould->isChecked()) {
-            auto points = ReadConversionPoints(f.InPath, aliconaHeader);
-            MirrorMould(points);
-            mirrored = std::make_unique<PrivateTemp>(".txt", listed);
-            WriteWholeFile(mirrored->path, CommaLines(points), "mirrored point file");
-            f.InPath = mirrored->path;
-            aliconaHeader = false;
-        }
-
-        PlaneBounds firstScan;
-        if (autoIntervals) {
-            const auto points = ReadConversionPoints(f.InPath, aliconaHeader);
-            firstScan = PointBounds(points);
-            const Intervals d = CheckedAutoIntervals(points, listed);
-            // Writing the X box re-derives the settings (and may copy X into the Y box),
-            // so the Y text is written from the computed value afterwards.
-            txtXInt->setText(QString::fromStdString(TrimmedForm(d.x)));
-            txtYInt->setText(QString::fromStdString(TrimmedForm(d.y)));
-            XInt = d.x;
-            YInt = d.y;
-        }
-
-        if (chkRemoveUndercuts->isChecked()) {
-            if (defaults) {
-                XInt = Val(S(txtXInt->text()));
-                YInt = Val(S(txtYInt->text()));
-                txtSearchRadius->setText(
-                    Plain(XInt / 2 + RoundHalfEven(XInt / 10, XInt < 1 ? 3 : 1)));
-            }
-            RemoveUndercuts();
-            HandOver(FileIndex);
-            aliconaHeader = false;
-        }
-
-        bool blank = false;
-        if (chkBlankOutline->isChecked()) {
-            if (defaults) {
-                XInt = Val(S(txtXInt->text()));
-                YInt = Val(S(txtYInt->text()));
-                txtBlnBinSize->setText(Plain(r.blnBinPerXInt * XInt));
-            }
-            if (defaults && r.defaultOffset) {
-                BlnOffsetFactor = 0.1;
-                txtBlnOffset->setText(".1");
-            } else {
-                BlnOffsetFactor = Val(S(txtBlnOffset->text()));
-            }
-            const std::string before = f.OutPath;
-            blank = CreateBlankingFile();
-            if (!blank) {
-                busy.Restore();
-                MsgBox(OutlineFailure + "\r\n" + listed +
-                       ": the grid is written without blanking.");
-            } else if (f.OutPath != before) {
-                HandOver(FileIndex);
-                aliconaHeader = false;
-            }
-        }
-
-        const auto points = ReadConversionPoints(f.InPath, aliconaHeader);
-        if (points.empty())
-            throw UserError("The point file \"" + listed + "\" holds no point to grid.");
-        f.OutPath = f.BasePath + OutSuffix + ".grd";
-        RefuseReplacingInput(f.OutPath, listed);
-        const PlaneBounds bounds = PointBounds(points);
-        const double xInt = Val(S(txtXInt->text())), yInt = Val(S(txtYInt->text()));
-        const GridGeometry g = autoIntervals ? GeometryFromIntervals(firstScan, xInt, yInt)
-                               : !r.gridOptions || optInterval->isChecked()
-                                   ? GeometryFromIntervals(bounds, xInt, yInt)
-                                   : GeometryFromMaxRows(bounds, Val(S(txtMaxNoRows->text())));
-        RequireTwoByTwo(g, listed);
-        XInt = g.xInt;
-        YInt = g.yInt;
-        // The engine reads plain point records: an Alicona export's header (and whatever
-        // follows its announced count) stays out of what it grids.
-        if (aliconaHeader) {
-            mirrored = std::make_unique<PrivateTemp>(".txt", listed);
-            WriteWholeFile(mirrored->path, CommaLines(points), "point file");
-            f.InPath = mirrored->path;
-        }
-        GridAndBlank(FileIndex, g.xMin, g.xMax, g.yMin, g.yMax, g.numCols, g.numRows, g.xInt,
-                     g.yInt, false);
-        mirrored.reset();
-        if (blank) GridAndBlank(FileIndex, 0, 0, 0, 0, 0, 0, 0, 0, true);
+    const PointChainResult r = RunPointChain(Files, ChainOptions(input), view, progress);
+    if (count > 0) {
+        XInt = r.xInt;
+        YInt = r.yInt;
     }
     PlotAll(count);
     txtProgress->clear();
     txtCurrentFilename->clear();
 }
+
+
 void frmConversion::ConvertTIFF_GRD() {
     BusyCursor busy;
     PrepareSurfer();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "convert/core/gridexport.h"
+#include "convert/core/listedfile.h"
+#include "convert/pointchain.h"
 #include "platform/filelists.h"
 
 class QButtonGroup;
@@ -65,12 +67,6 @@ class frmConversion : public QWidget {
     void ConvertPIX_GRD();
     void ConvertPIX_CSV();
     void ConvertGRD_PIX();
-    // The point-cloud stages of file FileIndex.
-    void RemoveUndercuts();
-    // False when the outline could not be closed (nothing written, BlnPath empty);
-    // OutlineFailure then holds the message to show.
-    bool CreateBlankingFile();
-    std::string OutlineFailure;
     void ConvertGRD_WRL();
     void ConvertGRD_DAT();
     void ConvertGRD_XYZ();
@@ -209,15 +205,7 @@ class frmConversion : public QWidget {
     StepStatus* stepStatus;  // how a stopped conversion ended
 
     // Window state. The conversion list: entry i (from 1) of each list is File(i).
-    struct ListedFile {
-        std::string InPath;    // the file the next stage reads
-        std::string OutPath;   // the file the last stage wrote
-        std::string DirPath;   // folder of the listed file, with a separator
-        std::string BaseName;  // name without extension; grows by stage suffixes
-        std::string BasePath;  // DirPath followed by BaseName
-        std::string BlnPath;
-        std::string RejPath;
-    };
+    using ListedFile = orv::ListedFile;
     std::vector<ListedFile> Files;
     ListedFile& File(int i) { return Files.at(static_cast<std::size_t>(i - 1)); }
     int FileCount = 0;
@@ -227,30 +215,13 @@ class frmConversion : public QWidget {
     double XInt = 0;
     double YInt = 0;
     double PtXMin = 0, PtXMax = 0, PtYMin = 0, PtYMax = 0;
-    double BlnOffsetFactor = 0;
 
   private:
-    // What sets the point chain of an Avizo surface apart from that of point files and STL.
-    struct PointChainRecipe {
-        bool surface = false;        // the chain starts from the vertex block of a surface
-        bool gridOptions = true;     // "Gridding options" and "Mould scan" choose the
-                                     // geometry and add to OutSuffix ("Grid intervals" when not)
-        bool clearCounters = true;   // the stages' counters emptied at each file
-        double blnBinPerXInt = 1.5;  // the default outline bin size, in X intervals
-        bool defaultOffset = false;  // default settings take the outline offset factor 0.1
-    };
-    // Every listed file through the point chain: first stage (surface vertices or STL
-    // distinct vertices), mould mirror, automatic intervals, undercuts, outline, gridding
-    // and blanking; then the plots.
-    void RunPointChain(const PointChainRecipe& r);
-    // Grids file i's points at the given geometry into OutPath(i) and, with `blank`,
-    // blanks the grid outside BlnPath(i) (the hand-over names it ...b.grd).
-    void GridAndBlank(int i, double xMin, double xMax, double yMin, double yMax, double numCols,
-                      long long numRows, double xInt, double yInt, bool blank);
+    // The listed files through the point chain from `input`, then the plots.
+    void RunChain(PointChainOptions::Input input);
+    // The chain's options from the controls.
+    PointChainOptions ChainOptions(PointChainOptions::Input input) const;
     void PlotAll(int count);
-    // The stage hand-over: the file the stage left in OutPath(i) becomes what the next
-    // stage reads, and its name the base of the next outputs.
-    void HandOver(int i);
     // FileCount from the list; an empty list takes the file named in the name box.
     int StartList();
     // Runs `work` on every listed file with progress (Esc stops between files).

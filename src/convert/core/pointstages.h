@@ -1,0 +1,40 @@
+#pragma once
+// The point-cloud stages of the point chain on a listed file's current input: undercut
+// removal and the blanking outline. Each names its outputs after the file's BasePath and
+// leaves the file for the next stage in OutPath.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "convert/core/listedfile.h"
+#include "platform/core/progress.h"
+#include "pointcloud/core/undercuts.h"
+#include "shared/points.h"
+
+namespace orv {
+
+// The points of a file as the chain reads it: an Alicona export (`aliconaHeader`) holds
+// its count in its first line and as many records after it (UserError when it holds
+// fewer); anything else is records of three numbers.
+std::vector<XYZPoint> ReadConversionPoints(const std::string& path, bool aliconaHeader);
+
+// Undercut removal of `points` (those of f.InPath): the kept points to BasePath plus the
+// settings' stem and ".txt" (OutPath), the rejected ones to the stem and "_rej.txt"
+// (RejPath names it; written with `writeRejected`).
+UndercutResult RemoveUndercutsStage(ListedFile& f, const std::vector<XYZPoint>& points,
+                                    const UndercutSettings& u, bool mould, bool writeRejected,
+                                    Progress& progress);
+
+// The blanking outline of f.InPath traced from the bin size `binSize`, moved out by
+// `offsetFactor`: BasePath "pblnpts.bln" (BlnPath) and "pblnptsinfo.txt", and with
+// `fillBlankedArea` the points with fillers spread over the blanked area, "p.txt" (OutPath).
+// An outline that does not close writes nothing: `failure` says why.
+struct OutlineStageResult {
+    bool closed = false;
+    std::size_t outlinePoints = 0;
+    std::string failure;
+};
+OutlineStageResult CreateBlankingStage(ListedFile& f, double binSize, double offsetFactor,
+                                       bool fillBlankedArea, Progress& progress);
+
+}  // namespace orv

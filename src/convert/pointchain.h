@@ -1,0 +1,81 @@
+#pragma once
+// The point chain: point files, STL surfaces and Avizo surfaces gridded by the engine, each
+// listed file through its stages (first stage, mould mirror, automatic intervals, undercut
+// removal, blanking outline, gridding, blanking). A plain function: the options come as a
+// record, and what the window shows as the chain goes (file, derived settings, counters)
+// goes to a PointChainView.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert/core/listedfile.h"
+#include "convert/core/pointconvert.h"
+#include "platform/core/progress.h"
+#include "pointcloud/core/undercuts.h"
+
+namespace orv {
+
+struct PointChainOptions {
+    enum class Input { PointText, Alicona, Stl, Surface };
+    Input input = Input::PointText;
+    // Avizo surfaces: cm to mm, reversed in z, or the converted text beside the file.
+    bool surfCmToMm = true, surfReverseZ = true, surfUseTxt = false;
+    bool mould = false;  // a negative impression: mirrored once, before any stage
+    enum class Geometry { Intervals, MaxRows, Auto };
+    Geometry geometry = Geometry::Intervals;
+    double xInt = 0, yInt = 0;  // the interval boxes as the run starts
+    double maxRows = 0;
+    std::string outSuffix;  // before ".grd"
+    int algorithm = 2;      // the engine's gridding method (version 8)
+
+    // "Use default settings": the undercut and outline settings from the X interval.
+    bool defaults = true;
+    bool removeUndercuts = true;
+    UndercutSettings undercut;  // as typed (used without default settings)
+    bool writeRejected = true;
+    bool blankOutline = true;
+    double outlineBinSize = 0;       // as typed
+    double outlineOffset = 0;        // as typed
+    double defaultBinPerXInt = 1.5;  // the default outline bin size, in X intervals
+    bool defaultOffset = false;      // default settings take the offset factor 0.1
+    bool fillBlankedArea = true;
+    bool clearCounters = true;  // the stages' counters emptied at each file
+};
+
+class PointChainView {
+  public:
+    virtual ~PointChainView() = default;
+    // File i of `count` starts (BaseName as listed).
+    virtual void StartFile(int i, int count, const std::string& baseName, bool clearCounters) = 0;
+    // Texts of the settings boxes the chain works out.
+    enum class Box {
+        XInt,
+        YInt,
+        SearchRadius,
+        UndercutBinSize,
+        Threshold,
+        SearchRadiusInc,
+        OutlineBinSize,
+        OutlineOffset
+    };
+    virtual void ShowSetting(Box box, const std::string& text) = 0;
+    enum class Counter { UndercutPoints, UndercutsDone, OutlinePoints };
+    virtual void ShowCount(Counter counter, std::size_t n) = 0;
+    // The progress of a stage (the running count of points taken up or of outline steps).
+    virtual std::unique_ptr<Progress> StageProgress(Counter counter) = 0;
+    // The outline of a file did not close: its grid is written without blanking.
+    virtual void OutlineFailed(const std::string& message) = 0;
+};
+
+// The intervals the last file was gridded at.
+struct PointChainResult {
+    double xInt = 0, yInt = 0;
+};
+
+// Every file of `files` through the chain; the grid of each (blanked when blanking ran)
+// is left in its OutPath. `progress` steps by file and stops between files on Esc.
+PointChainResult RunPointChain(std::vector<ListedFile>& files, const PointChainOptions& o,
+                               PointChainView& view, Progress& progress);
+
+}  // namespace orv
