@@ -310,11 +310,16 @@ writeBin(k$var1.pred, "{d('gstat.bin')}", size = 8)
         points = os.path.join(args.build, "bench", "orv-points")
         if "read" in only and os.access(points, os.X_OK):
             # The CSV viewer's read of a scan's point list into its height matrix, against
-            # reading the same bytes (cat); 1000^2 and 4000^2 points.
+            # reading the same bytes (cat) and against reading its numbers into an array
+            # (numpy.loadtxt, for the memory a read takes); 1000^2 and 4000^2 points.
+            loadtxt = [sys.executable, "-c",
+                       "import sys, numpy; numpy.loadtxt(sys.argv[1], delimiter=',')"]
             for n in (1000, 4000):
                 write_scan(d("scan.csv"), n)
-                row(f"point-list read {n * n:.1e} lines".replace("e+0", "e"),
-                    [points, "read", d("scan.csv")], "cat", ["cat", d("scan.csv")])
+                what = f"point-list read {n * n:.1e} lines".replace("e+0", "e")
+                ours = [points, "read", d("scan.csv")]
+                row(what, ours, "cat", ["cat", d("scan.csv")])
+                row(what, ours, "numpy.loadtxt", [*loadtxt, d("scan.csv")])
                 os.remove(d("scan.csv"))
 
         plot = os.path.join(args.build, "bench", "orv-plot")

@@ -1,6 +1,7 @@
 // Reading an x, y, z point list into the CSV viewer's grid, against one plain read of the
-// same file (`cat` as a process, and a block read in process). The goal: a 1,000,000-point
-// list within 10x of `cat`. The viewer's 1990 x 1990 scan is timed too.
+// same file (`cat` as a process, and a block read in process). The goal: within 5x of
+// `cat`. The viewer's 1990 x 1990 scan is timed too, and so is making an empty grid of
+// the read's size alone: the first touch of its fresh memory is a floor for the read.
 // A summary of the ratios is printed at the end.
 #include <benchmark/benchmark.h>
 
@@ -132,6 +133,16 @@ void BM_ReadCSVGrid(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
 }
 
+// The grid of the read (the points and an empty border), made and filled with nothing.
+void BM_GridAlone(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Timed(state, Key("alloc", n), [&] {
+        orv::XYZMatrix m(n + 2, n + 2);
+        benchmark::DoNotOptimize(m.cells.data());
+        return true;
+    });
+}
+
 void Ratio(const char* what, const std::string& ours, const std::string& theirs) {
     const auto& s = Seconds();
     if (!s.count(theirs) || !s.count(ours)) return;
@@ -165,6 +176,12 @@ BENCHMARK(BM_ReadCSVGrid)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(8);
+BENCHMARK(BM_GridAlone)
+    ->Arg(1000)
+    ->Arg(1990)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -173,12 +190,13 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf(
         "\nRead into the grid against one plain read of the same file, best run of each"
-        " (ours / theirs; goal for 1,000,000 points: at most 10x cat):\n");
+        " (ours / theirs; goal: at most 5x cat):\n");
     for (int n : {1000, 1990}) {
         const std::string pts = std::to_string(n) + " x " + std::to_string(n);
         Ratio((pts + ": read into the grid / cat").c_str(), Key("grid", n), Key("cat", n));
         Ratio((pts + ": read into the grid / block read").c_str(), Key("grid", n), Key("plain", n));
         Ratio((pts + ": points only / cat").c_str(), Key("points", n), Key("cat", n));
+        Ratio((pts + ": the empty grid alone / cat").c_str(), Key("alloc", n), Key("cat", n));
     }
     return 0;
 }
