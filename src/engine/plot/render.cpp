@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -115,51 +116,87 @@ NodeRange VisibleNodes(const Map& m, const QRect& px, const PageView& view) {
 
 // ---------------------------------------------------------------- relief and image
 
-// Hill shading of the nodes in `n` (0 dark .. 1 lit), -1 at blank nodes: the surface's
-// normal from central differences (one-sided beside an edge or a blank) against the
-// light from the horizontal angle `az` (counterclockwise from east) at elevation `el`.
-std::vector<float> NodeShades(const Grid& g, const NodeRange& n, double az, double el) {
-    const int w = n.c1 - n.c0 + 1, h = n.r1 - n.r0 + 1;
-    std::vector<float> shade(static_cast<std::size_t>(w) * h);
-    // The direction towards the light: 0 east, 90 north, 135 the upper left of the map.
-    const double lx = std::cos(az * kDeg) * std::cos(el * kDeg);
-    const double ly = std::sin(az * kDeg) * std::cos(el * kDeg);
-    const double lz = std::sin(el * kDeg);
+// The direction towards the light: 0 east, 90 north, 135 the upper left of the map,
+// from the horizontal angle `az` (counterclockwise from east) and the elevation `el`.
+struct Light {
+    double x, y, z;
+    Light(double az, double el)
+        : x(std::cos(az * kDeg) * std::cos(el * kDeg)),
+          y(std::sin(az * kDeg) * std::cos(el * kDeg)),
+          z(std::sin(el * kDeg)) {}
+};
+
+// Hill shading of the nodes c0..c1 of row r into out[0..c1 - c0] (0 dark .. 1 lit), -1
+// at blank nodes: the surface's normal from central differences (one-sided beside an
+// edge or a blank) against the light.
+void RowShades(const Grid& g, int r, int c0, int c1, const Light& light, float* out) {
     const double dx = g.dx(), dy = g.dy();
-    parallel_for(static_cast<std::size_t>(h), [&](std::size_t j) {
-        const int r = n.r0 + static_cast<int>(j);
-        float* out = &shade[j * w];
-        for (int c = n.c0; c <= n.c1; ++c) {
-            const double z = g.at(c, r);
-            if (NoHeight(z)) {
-                out[c - n.c0] = -1.0f;
-                continue;
-            }
-            auto slope = [&](int cl, int rl, int ch, int rh, double step) {
-                const bool lo = cl >= 0 && rl >= 0 && !NoHeight(g.at(cl, rl));
-                const bool hi = ch < g.nCols && rh < g.nRows && !NoHeight(g.at(ch, rh));
-                if (lo && hi) return (g.at(ch, rh) - g.at(cl, rl)) / (2 * step);
-                if (hi) return (g.at(ch, rh) - z) / step;
-                if (lo) return (z - g.at(cl, rl)) / step;
-                return 0.0;
-            };
-            double gx, gy;
-            const bool inside = c > 0 && c + 1 < g.nCols && r > 0 && r + 1 < g.nRows;
-            const double zw = inside ? g.at(c - 1, r) : 0, ze = inside ? g.at(c + 1, r) : 0;
-            const double zs = inside ? g.at(c, r - 1) : 0, zn = inside ? g.at(c, r + 1) : 0;
-            if (inside && !NoHeight(zw) && !NoHeight(ze) && !NoHeight(zs) && !NoHeight(zn)) {
-                gx = (ze - zw) / (2 * dx);  // the common case: four neighbours
-                gy = (zn - zs) / (2 * dy);
-            } else {
-                gx = slope(c - 1, r, c + 1, r, dx);
-                gy = slope(c, r - 1, c, r + 1, dy);
-            }
-            const double s = (-gx * lx - gy * ly + lz) / std::sqrt(gx * gx + gy * gy + 1);
-            out[c - n.c0] = static_cast<float>(std::max(0.0, s));
+    for (int c = c0; c <= c1; ++c) {
+        const double z = g.at(c, r);
+        if (NoHeight(z)) {
+            out[c - c0] = -1.0f;
+            continue;
         }
-    });
-    return shade;
+        auto slope = [&](int cl, int rl, int ch, int rh, double step) {
+            const bool lo = cl >= 0 && rl >= 0 && !NoHeight(g.at(cl, rl));
+            const bool hi = ch < g.nCols && rh < g.nRows && !NoHeight(g.at(ch, rh));
+            if (lo && hi) return (g.at(ch, rh) - g.at(cl, rl)) / (2 * step);
+            if (hi) return (g.at(ch, rh) - z) / step;
+            if (lo) return (z - g.at(cl, rl)) / step;
+            return 0.0;
+        };
+        double gx, gy;
+        const bool inside = c > 0 && c + 1 < g.nCols && r > 0 && r + 1 < g.nRows;
+        const double zw = inside ? g.at(c - 1, r) : 0, ze = inside ? g.at(c + 1, r) : 0;
+        const double zs = inside ? g.at(c, r - 1) : 0, zn = inside ? g.at(c, r + 1) : 0;
+        if (inside && !NoHeight(zw) && !NoHeight(ze) && !NoHeight(zs) && !NoHeight(zn)) {
+            gx = (ze - zw) / (2 * dx);  // the common case: four neighbours
+            gy = (zn - zs) / (2 * dy);
+        } else {
+            gx = slope(c - 1, r, c + 1, r, dx);
+            gy = slope(c, r - 1, c, r + 1, dy);
+        }
+        const double s =
+            (-gx * light.x - gy * light.y + light.z) / std::sqrt(gx * gx + gy * gy + 1);
+        out[c - c0] = static_cast<float>(std::max(0.0, s));
+    }
 }
+
+// The shades of the last two node rows a worker asked for: consecutive pixel rows
+// share a row or move on by one or two, so each node row is shaded about once, and no
+// shade of the whole grid is held.
+class ShadeRows {
+  public:
+    ShadeRows(const Grid& g, int c0, int c1, const Light& light)
+        : g_(g), c0_(c0), c1_(c1), light_(light) {
+        for (auto& s : slot_)
+            s.shades.resize(static_cast<std::size_t>(c1 - c0 + 1));
+    }
+    const float* Row(int r) {
+        for (auto& s : slot_)
+            if (s.row == r) {
+                s.used = ++clock_;
+                return s.shades.data();
+            }
+        Slot& s = slot_[0].used <= slot_[1].used ? slot_[0] : slot_[1];
+        RowShades(g_, r, c0_, c1_, light_, s.shades.data());
+        s.row = r;
+        s.used = ++clock_;
+        return s.shades.data();
+    }
+
+  private:
+    struct Slot {
+        int row = -1;
+        long used = 0;
+        std::vector<float> shades;
+    };
+    const Grid& g_;
+    int c0_, c1_;
+    Light light_;
+    Slot slot_[2];
+    long clock_ = 0;
+};
 
 // Relief and image maps: each pixel of the visible box takes the bilinear value of its
 // grid cell; a cell with a blank corner stays clear.
@@ -169,9 +206,7 @@ void DrawRaster(QPainter& p, const Map& m, const PageView& view, QSize size) {
     const Grid& g = m.GetGrid();
     const NodeRange n = VisibleNodes(m, px, view);
     const bool relief = m.Type() == MapType::Relief;
-    std::vector<float> shade;
-    if (relief) shade = NodeShades(g, n, m.Layer().HLightAngle(), m.Layer().VLightAngle());
-    const int w = n.c1 - n.c0 + 1;
+    const Light light(m.Layer().HLightAngle(), m.Layer().VLightAngle());
     const double zLo = m.ZMin(), zSpan = m.ZMax() > m.ZMin() ? m.ZMax() - m.ZMin() : 1.0;
 
     QImage img(px.size(), QImage::Format_ARGB32_Premultiplied);
@@ -182,45 +217,60 @@ void DrawRaster(QPainter& p, const Map& m, const PageView& view, QSize size) {
         const double pageX = view.left + (px.left() + i + 0.5) / view.pixelsPerUnit;
         cols[i] = Locate(g, g.xMin + (pageX - m.Left()) * m.xMapPerPU(), g.yMin);
     }
-    parallel_for(static_cast<std::size_t>(px.height()), [&](std::size_t j) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(j)));
-        const double pageY = view.top - (px.top() + static_cast<double>(j) + 0.5) / view.pixelsPerUnit;
-        const CellPos rowPos = Locate(g, g.xMin, g.yMin + (pageY - yBottom) * m.yMapPerPU());
-        const int r = rowPos.r;
-        const double ty = rowPos.ty;
-        for (int i = 0; i < px.width(); ++i) {
-            const CellPos& cp = cols[i];
-            const int c = cp.c;
-            const double tx = cp.tx;
-            double v00, v10, v01, v11;
-            if (relief) {
-                if (c < n.c0 || c + 1 > n.c1 || r < n.r0 || r + 1 > n.r1) {
-                    line[i] = 0;
-                    continue;
+    std::vector<std::unique_ptr<ShadeRows>> shadeRows;
+    parallel_for(
+        static_cast<std::size_t>(px.height()),
+        [&](unsigned threads) {
+            if (!relief) return;
+            for (unsigned t = 0; t < threads; ++t)
+                shadeRows.push_back(std::make_unique<ShadeRows>(g, n.c0, n.c1, light));
+        },
+        [&](std::size_t j, unsigned t) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(j)));
+            const double pageY =
+                view.top - (px.top() + static_cast<double>(j) + 0.5) / view.pixelsPerUnit;
+            const CellPos rowPos = Locate(g, g.xMin, g.yMin + (pageY - yBottom) * m.yMapPerPU());
+            const int r = rowPos.r;
+            const double ty = rowPos.ty;
+            const bool rowsInside = r >= n.r0 && r + 1 <= n.r1;
+            const float* shade0 = relief && rowsInside ? shadeRows[t]->Row(r) : nullptr;
+            const float* shade1 = relief && rowsInside ? shadeRows[t]->Row(r + 1) : nullptr;
+            for (int i = 0; i < px.width(); ++i) {
+                const CellPos& cp = cols[i];
+                const int c = cp.c;
+                const double tx = cp.tx;
+                double v00, v10, v01, v11;
+                if (relief) {
+                    if (c < n.c0 || c + 1 > n.c1 || !rowsInside) {
+                        line[i] = 0;
+                        continue;
+                    }
+                    const float* s0 = shade0 + (c - n.c0);
+                    const float* s1 = shade1 + (c - n.c0);
+                    v00 = s0[0], v10 = s0[1], v01 = s1[0], v11 = s1[1];
+                    if (v00 < 0 || v10 < 0 || v01 < 0 || v11 < 0) {
+                        line[i] = 0;
+                        continue;
+                    }
+                } else {
+                    v00 = g.at(c, r), v10 = g.at(c + 1, r), v01 = g.at(c, r + 1),
+                    v11 = g.at(c + 1, r + 1);
+                    if (NoHeight(v00) || NoHeight(v10) || NoHeight(v01) || NoHeight(v11)) {
+                        line[i] = 0;
+                        continue;
+                    }
                 }
-                const float* s0 = &shade[static_cast<std::size_t>(r - n.r0) * w + (c - n.c0)];
-                const float* s1 = s0 + w;
-                v00 = s0[0], v10 = s0[1], v01 = s1[0], v11 = s1[1];
-                if (v00 < 0 || v10 < 0 || v01 < 0 || v11 < 0) {
-                    line[i] = 0;
-                    continue;
-                }
-            } else {
-                v00 = g.at(c, r), v10 = g.at(c + 1, r), v01 = g.at(c, r + 1), v11 = g.at(c + 1, r + 1);
-                if (NoHeight(v00) || NoHeight(v10) || NoHeight(v01) || NoHeight(v11)) {
-                    line[i] = 0;
-                    continue;
+                const double v =
+                    (v00 * (1 - tx) + v10 * tx) * (1 - ty) + (v01 * (1 - tx) + v11 * tx) * ty;
+                if (relief) {
+                    const int grey = std::clamp(static_cast<int>(40 + 215 * v + 0.5), 0, 255);
+                    line[i] = qRgb(grey, grey, grey);
+                } else {
+                    line[i] = Ramp((v - zLo) / zSpan);
                 }
             }
-            const double v = (v00 * (1 - tx) + v10 * tx) * (1 - ty) + (v01 * (1 - tx) + v11 * tx) * ty;
-            if (relief) {
-                const int grey = std::clamp(static_cast<int>(40 + 215 * v + 0.5), 0, 255);
-                line[i] = qRgb(grey, grey, grey);
-            } else {
-                line[i] = Ramp((v - zLo) / zSpan);
-            }
-        }
-    });
+        },
+        [](unsigned) {});
     p.drawImage(px.topLeft(), img);
 }
 
