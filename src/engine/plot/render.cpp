@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
 #include "shared/numtext.h"
@@ -276,16 +277,13 @@ void DrawRaster(QPainter& p, const Map& m, const PageView& view, QSize size) {
 
 // ---------------------------------------------------------------- contours
 
-struct Segment {
-    int level;
-    QLineF line;
-};
-
-// Contour segments of the visible cells, by marching squares; a cell with a blank
-// corner has none. Saddles are told apart by the cell's mean. Cells smaller than a pixel
-// show nothing the eye could tell apart, so then the lattice takes every s-th node (s
-// cells about a pixel), and a coarse cell with a blank node anywhere in it has no lines.
-std::vector<Segment> ContourSegments(const Map& m, const NodeRange& n, const PageView& view) {
+// Contour segments of the visible cells by level, each level's in the order of the
+// cells, row by row, by marching squares; a cell with a blank corner has none. Saddles
+// are told apart by the cell's mean. Cells smaller than a pixel show nothing the eye
+// could tell apart, so then the lattice takes every s-th node (s cells about a pixel),
+// and a coarse cell with a blank node anywhere in it has no lines.
+std::vector<std::vector<QLineF>> ContourSegments(const Map& m, const NodeRange& n,
+                                                 const PageView& view) {
     const Grid& g = m.GetGrid();
     const Overlay& o = m.Layer();
     const double first = o.LevelMin(), step = o.LevelInterval();
@@ -312,67 +310,92 @@ std::vector<Segment> ContourSegments(const Map& m, const NodeRange& n, const Pag
                 if (NoHeight(g.at(c, r))) return true;
         return false;
     };
-    std::vector<std::vector<Segment>> perThread;
-    parallel_for(
-        rows.size() - 1,
-        [&](unsigned threads) { perThread.resize(threads); },
-        [&](std::size_t j, unsigned t) {
-            auto& out = perThread[t];
-            const int ra = rows[j], rb = rows[j + 1];
-            if (rb == ra) return;
-            for (std::size_t i = 0; i + 1 < cols.size(); ++i) {
-                const int ca = cols[i], cb = cols[i + 1];
-                if (cb == ca) continue;
-                const double z0 = g.at(ca, ra), z1 = g.at(cb, ra);
-                const double z2 = g.at(cb, rb), z3 = g.at(ca, rb);
-                if (NoHeight(z0) || NoHeight(z1) || NoHeight(z2) || NoHeight(z3)) continue;
-                const double lo = std::min({z0, z1, z2, z3}), hi = std::max({z0, z1, z2, z3});
-                int k0 = static_cast<int>(std::ceil((lo - first) / step));
-                int k1 = static_cast<int>(std::floor((hi - first) / step));
-                k0 = std::max(k0, 0);
-                k1 = std::min(k1, count - 1);
-                if (k0 > k1) continue;
-                if (s > 1 && blankInside(ca, cb, ra, rb)) continue;
-                // Corners counterclockwise from the lower left, as node positions.
-                const double zs[4] = {z0, z1, z2, z3};
-                const double cs[4][2] = {{double(ca), double(ra)}, {double(cb), double(ra)},
-                                         {double(cb), double(rb)}, {double(ca), double(rb)}};
-                for (int k = k0; k <= k1; ++k) {
-                    const double lv = first + k * step;
-                    QPointF cross[4];
-                    int nc = 0;
-                    for (int e = 0; e < 4; ++e) {
-                        const double za = zs[e], zb = zs[(e + 1) % 4];
-                        if ((za >= lv) == (zb >= lv)) continue;
-                        const double u = (lv - za) / (zb - za);
-                        const double* a = cs[e];
-                        const double* b = cs[(e + 1) % 4];
-                        cross[nc++] = pixel(a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u);
-                    }
-                    if (nc == 2) {
-                        out.push_back({k, QLineF(cross[0], cross[1])});
-                    } else if (nc == 4) {
-                        // A saddle: pair the crossings so the lines go round the corners
-                        // on the side of the cell's mean.
-                        const bool centreAbove = (z0 + z1 + z2 + z3) / 4 >= lv;
-                        if ((z0 >= lv) == centreAbove) {
-                            out.push_back({k, QLineF(cross[0], cross[1])});
-                            out.push_back({k, QLineF(cross[2], cross[3])});
-                        } else {
-                            out.push_back({k, QLineF(cross[3], cross[0])});
-                            out.push_back({k, QLineF(cross[1], cross[2])});
-                        }
+    // The segments of row band j, each handed to add(level, from, to).
+    auto band = [&](std::size_t j, auto&& add) {
+        const int ra = rows[j], rb = rows[j + 1];
+        if (rb == ra) return;
+        for (std::size_t i = 0; i + 1 < cols.size(); ++i) {
+            const int ca = cols[i], cb = cols[i + 1];
+            if (cb == ca) continue;
+            const double z0 = g.at(ca, ra), z1 = g.at(cb, ra);
+            const double z2 = g.at(cb, rb), z3 = g.at(ca, rb);
+            if (NoHeight(z0) || NoHeight(z1) || NoHeight(z2) || NoHeight(z3)) continue;
+            const double lo = std::min({z0, z1, z2, z3}), hi = std::max({z0, z1, z2, z3});
+            int k0 = static_cast<int>(std::ceil((lo - first) / step));
+            int k1 = static_cast<int>(std::floor((hi - first) / step));
+            k0 = std::max(k0, 0);
+            k1 = std::min(k1, count - 1);
+            if (k0 > k1) continue;
+            if (s > 1 && blankInside(ca, cb, ra, rb)) continue;
+            // Corners counterclockwise from the lower left, as node positions.
+            const double zs[4] = {z0, z1, z2, z3};
+            const double cs[4][2] = {{double(ca), double(ra)}, {double(cb), double(ra)},
+                                     {double(cb), double(rb)}, {double(ca), double(rb)}};
+            for (int k = k0; k <= k1; ++k) {
+                const double lv = first + k * step;
+                QPointF cross[4];
+                int nc = 0;
+                for (int e = 0; e < 4; ++e) {
+                    const double za = zs[e], zb = zs[(e + 1) % 4];
+                    if ((za >= lv) == (zb >= lv)) continue;
+                    const double u = (lv - za) / (zb - za);
+                    const double* a = cs[e];
+                    const double* b = cs[(e + 1) % 4];
+                    cross[nc++] = pixel(a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u);
+                }
+                if (nc == 2) {
+                    add(k, cross[0], cross[1]);
+                } else if (nc == 4) {
+                    // A saddle: pair the crossings so the lines go round the corners
+                    // on the side of the cell's mean.
+                    const bool centreAbove = (z0 + z1 + z2 + z3) / 4 >= lv;
+                    if ((z0 >= lv) == centreAbove) {
+                        add(k, cross[0], cross[1]);
+                        add(k, cross[2], cross[3]);
+                    } else {
+                        add(k, cross[3], cross[0]);
+                        add(k, cross[1], cross[2]);
                     }
                 }
             }
+        }
+    };
+    // Twice over the same bands split the same way among the workers: first counting
+    // each worker's segments of each level, then writing them straight into their
+    // places, so that the lines are stored once, at their final size.
+    const std::size_t levels = static_cast<std::size_t>(std::max(count, 0));
+    std::vector<std::vector<std::size_t>> counts;  // [worker][level]
+    parallel_for(
+        rows.size() - 1,
+        [&](unsigned threads) { counts.assign(threads, std::vector<std::size_t>(levels)); },
+        [&](std::size_t j, unsigned t) {
+            auto& c = counts[t];
+            band(j, [&c](int k, const QPointF&, const QPointF&) { ++c[k]; });
         },
         [](unsigned) {}, 16);
-    std::vector<Segment> all;
-    std::size_t total = 0;
-    for (const auto& v : perThread) total += v.size();
-    all.reserve(total);
-    for (auto& v : perThread) all.insert(all.end(), v.begin(), v.end());
-    return all;
+    std::vector<std::vector<QLineF>> byLevel(levels);
+    std::vector<std::vector<QLineF*>> next(counts.size(), std::vector<QLineF*>(levels));
+    for (std::size_t k = 0; k < levels; ++k) {
+        std::size_t total = 0;
+        for (const auto& c : counts) total += c[k];
+        byLevel[k].resize(total);
+        QLineF* at = byLevel[k].data();
+        for (std::size_t t = 0; t < counts.size(); ++t) {
+            next[t][k] = at;
+            at += counts[t][k];
+        }
+    }
+    parallel_for(
+        rows.size() - 1,
+        [&](unsigned threads) {
+            if (threads != next.size()) throw std::logic_error("contour workers split differently");
+        },
+        [&](std::size_t j, unsigned t) {
+            auto& at = next[t];
+            band(j, [&at](int k, const QPointF& a, const QPointF& b) { *at[k]++ = QLineF(a, b); });
+        },
+        [](unsigned) {}, 16);
+    return byLevel;
 }
 
 // Every how many levels a contour line is labelled.
@@ -391,11 +414,9 @@ void DrawContours(QPainter& p, const Map& m, const PageView& view, QSize size) {
     const QRect px = PixelBox(m.GetBox(), view, size);
     if (px.isEmpty()) return;
     const NodeRange n = VisibleNodes(m, px, view);
-    std::vector<Segment> segs = ContourSegments(m, n, view);
+    const std::vector<std::vector<QLineF>> byLevel = ContourSegments(m, n, view);
     const Overlay& o = m.Layer();
     const int count = o.LevelCount();
-    std::vector<std::vector<QLineF>> byLevel(static_cast<std::size_t>(std::max(count, 0)));
-    for (const auto& s : segs) byLevel[s.level].push_back(s.line);
 
     p.save();
     p.setClipRect(px);
