@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-#include "csvview/csvgrid.h"
+#include "csvview/core/csvgrid.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "csvview/multitooth.h"
+#include "csvview/core/multitooth.h"
 
 namespace fs = std::filesystem;
 

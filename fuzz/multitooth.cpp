@@ -1,7 +1,7 @@
 // Multi-tooth files: the count pass and the read of every tooth into the store.
 #include <stdexcept>
 
-#include "csvview/multitooth.h"
+#include "csvview/core/multitooth.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

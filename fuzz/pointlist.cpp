@@ -1,7 +1,7 @@
 // The CSV viewer's point lists: x, y, z per line.
 #include <stdexcept>
 
-#include "csvview/csvgrid.h"
+#include "csvview/core/csvgrid.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

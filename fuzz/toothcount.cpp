@@ -1,7 +1,7 @@
 // The tooth count list: "name",lines,teeth per line.
 #include <stdexcept>
 
-#include "csvview/multitooth.h"
+#include "csvview/core/multitooth.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

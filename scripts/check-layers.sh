@@ -7,9 +7,10 @@
 #   everything -> shared, platform
 #
 # The Qt-free folders (platform/core, shared, texture, the engine core, pointcloud/core,
-# convert/core) include no Qt header and nothing that does; nothing in engine/ includes a
-# window of the toolkit. A folder the table below does not know is an error, so that a new
-# folder gets its place in the layers when it is made.
+# convert/core, csvview/core) include no Qt header and nothing that does; nothing in
+# engine/ includes a window of the toolkit. A folder the table below does not know is an
+# error, so that a new folder gets its place in the layers when it is made. csvview/core may
+# use the texture analyses, convert/core the point-cloud core.
 #
 #   scripts/check-layers.sh              check src/ of this checkout
 #   scripts/check-layers.sh --root DIR   check DIR/src
@@ -34,6 +35,7 @@ function unit(p,    a, n) {
     }
     if (a[1] == "pointcloud" && n > 2 && a[2] == "core") return "pointcloud/core"
     if (a[1] == "convert" && n > 2 && a[2] == "core") return "convert/core"
+    if (a[1] == "csvview" && n > 2 && a[2] == "core") return "csvview/core"
     if (a[1] ~ /^(gridfns|planes|features|convert|pointcloud|csvview)$/) return "windows"
     if (a[1] ~ /^(app|shell|surfer|shared|texture)$/) return a[1]
     return ""
@@ -45,6 +47,7 @@ function allowed(from, to) {
     if (from == "platform/core") return 0
     if (to == "platform/core" || to == "shared") return from != "platform/core"
     if (from == "convert/core") return to == "pointcloud/core"
+    if (from == "csvview/core") return to == "texture"
     if (from ~ /^(shared|texture|engine\/core|pointcloud\/core)$/) return 0
     if (from == "platform") return 0
     if (to == "platform") return 1
@@ -53,10 +56,10 @@ function allowed(from, to) {
     if (from == "engine/ui") return to ~ /^engine\/(core|automation|plot)$/
     if (from == "surfer") return to == "engine/automation"
     if (from == "shell") return to == "surfer"
-    if (from == "windows") return to ~ /^(shell|surfer|engine\/automation|texture|pointcloud\/core|convert\/core)$/
+    if (from == "windows") return to ~ /^(shell|surfer|engine\/automation|texture|pointcloud\/core|convert\/core|csvview\/core)$/
     return 0
 }
-function qtfree(u) { return u ~ /^(platform\/core|shared|texture|engine\/core|pointcloud\/core|convert\/core)$/ }
+function qtfree(u) { return u ~ /^(platform\/core|shared|texture|engine\/core|pointcloud\/core|convert\/core|csvview\/core)$/ }
 EOF
 
 check() {
@@ -146,6 +149,9 @@ self_test() {
         'gridfns|#include <engine/ops/slice.h>|the same in angle brackets'
         'engine/grid|#include <shared/../engine/ui/mapview.h>|an angle-bracket climb'
         'csvview|#include "app/frmStartup.h"|a window including the main window'
+        'csvview/core|#include <QString>|Qt in the CSV viewer core'
+        'csvview/core|#include "shell/controls.h"|the CSV viewer core using window controls'
+        'csvview/core|#include "csvview/frmCSVView.h"|the CSV viewer core including its window'
         'surfer|#include "../engine/data/datafile.h"|a relative climb'
         'nosuchlayer|#include "shared/files.h"|a folder with no place in the layers'
         'convert/core|#include <QString>|Qt in the conversions core'
@@ -173,6 +179,8 @@ self_test() {
         'app|#include "engine/ui/enginewindow.h"'
         'planes|#include "gridfns/frmSurfFns.h"'
         'csvview|#include "texture/contour.h"'
+        'csvview|#include "csvview/core/csvgrid.h"'
+        'csvview/core|#include "texture/matrix.h"'
         'features|#include "engine/automation/application.h"'
         'engine/ui|#include "engine/grid/grid.h"'
         'shell|#include "surfer/connection.h"'

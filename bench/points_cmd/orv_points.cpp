@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "csvview/csvgrid.h"
+#include "csvview/core/csvgrid.h"
 #include "pointcloud/core/nearest.h"
 #include "pointcloud/core/pointfile.h"
 

@@ -18,8 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "csvview/csvgrid.h"
-#include "csvview/views.h"
+#include "csvview/core/analyses.h"
+#include "csvview/core/csvgrid.h"
+#include "csvview/core/views.h"
 #include "texture/contour.h"
 #include "texture/field.h"
 #include "texture/matrix.h"
@@ -27,7 +28,7 @@
 #include "texture/slope_orient.h"
 #include "texture/surface_area.h"
 #include "texture/tables.h"
-#include "csvview/multitooth.h"
+#include "csvview/core/multitooth.h"
 #include "texture/patch_count.h"
 #include "texture/tooth_stats.h"
 
@@ -209,6 +210,9 @@ class frmCSVView : public QWidget {
     void Command3_Click();
     void File1_Click();
     void cmdReadCSV_Click();
+    // Reads the file named in Text1 from the folder of File1 and shows it; true when the
+    // file was read (a refused read has shown its message).
+    bool ReadCSVFile();
     void cmdICopy_Click();
     void cmdExit_Click();
 
@@ -390,6 +394,8 @@ class frmCSVView : public QWidget {
     void cmdProcContourAllFiles_Click();
     void cmdCalcSAVolStatsAllFiles_Click();
     void ProcessAllFiles();
+    // The analysis AllFilesAnalysis names on the file just read; false when it stopped.
+    bool RunBatchAnalysis();
     bool ProcAspectSlope();
     bool CalcSAVolStats();
     void cmdReadMultiCSV_Click();
@@ -408,7 +414,6 @@ class frmCSVView : public QWidget {
 
     // ---- their state ----
     bool OPCRMode = false;
-    std::int64_t CSVReads = 0;  // point lists read so far (the batch sees a failed read)
     SummaryTable ClumpSummary, OPCRSummary;
     MultiToothStore MultiTeeth;
     std::int64_t NoTeeth = 0;  // teeth counted in the last file read
@@ -427,8 +432,23 @@ class frmCSVView : public QWidget {
     std::string MultiToothExportDir() const;
 
   private:
-    void BuildToolsUi();
-    void ConnectToolHandlers();
+    // The steps the handlers share, each under its own error policy: a failure shows its
+    // message and the calling handler goes on (a stop with Esc ends the whole action).
+    void ShowCSVGrid();    // draws the loaded grid (and the 3-D preview outside a batch)
+    void CopyCSVToWork();  // the loaded grid becomes the work matrix; results are cleared
+    void ShowPreview();    // writes and shows the 3-D preview of the loaded grid
+    // Changes the loaded grid in place and redraws it when it is shown.
+    void TransformCSV(const char* step, void (*transform)(XYZMatrix&));
+    void ShowTeeth();  // the teeth of the range chosen (or preset by the slider)
+    void SortTeeth();  // sorts the teeth by the statistic chosen and shows the first
+    // Each tab's controls and their connections (frmCSVView_<tab>.cpp).
+    void BuildTextureTab();
+    void BuildClumpFrame();
+    void ConnectTextureTab();
+    void BuildFiltersTab();
+    void ConnectFiltersTab();
+    void BuildMultiToothTab();
+    void ConnectMultiToothTab();
     // The tooth the label shows (CurrTooth), or a message when there is none.
     const Tooth& ToothOnView(const std::string& step);
     void BuildUi();

@@ -190,6 +190,10 @@ std::string FormatGeneral(double value) {
     return s;
 }
 
+std::string Megabytes(double bytes) {
+    return FormatGeneral(RoundHalfEven(bytes / 1e6)) + " MB";
+}
+
 std::string FormatPlain(double value) {
     if (!std::isfinite(value)) return NonFiniteText(value);
     if (value == 0) return "0";

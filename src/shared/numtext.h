@@ -27,6 +27,10 @@ std::optional<double> ParseWholeNumber(std::string_view text);
 // plain form between (0.0001, 123456789012345). NaN and infinities read "NaN", "Inf".
 std::string FormatGeneral(double value);
 
+// A byte count as messages about memory and file sizes state it: whole megabytes (10^6
+// bytes, halves to even) in the general form and " MB": 1.5e6 -> "2 MB", 0 -> "0 MB".
+std::string Megabytes(double bytes);
+
 // Plain form: the general form's digits (up to 15 significant) never with an exponent:
 // 5E-05 -> "0.00005", 1.5E+20 -> "150000000000000000000", -2.5 -> "-2.5".
 std::string FormatPlain(double value);

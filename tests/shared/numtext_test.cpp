@@ -118,6 +118,20 @@ TEST(NumberText, PlainFormHasNoExponent) {
     EXPECT_EQ(orv::FormatPlain(std::numeric_limits<double>::infinity()), "Inf");
 }
 
+TEST(NumberText, MegabytesAreWholeAndRoundHalvesToEven) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0 MB"},
+        {499999, "0 MB"},
+        {1.5e6, "2 MB"},
+        {2.5e6, "2 MB"},
+        {2.500001e6, "3 MB"},
+        {123456789, "123 MB"},
+        {8.0e12, "8000000 MB"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(orv::Megabytes(bytes), text) << bytes;
+}
+
 TEST(NumberText, NonFiniteValuesHaveReadableText) {
     EXPECT_EQ(FormatGeneral(std::numeric_limits<double>::quiet_NaN()), "NaN");
     EXPECT_EQ(FormatGeneral(std::numeric_limits<double>::infinity()), "Inf");

@@ -32,10 +32,6 @@ constexpr double kBytesPerNode = 100;
 // Rows and columns beyond the scan's own, as a window may reach a little past the data.
 constexpr double kWindowSlack = 100;
 
-std::string Megabytes(double bytes) {
-    return FormatGeneral(RoundHalfEven(bytes / 1e6)) + " MB";
-}
-
 // Node count over [lo, hi] at `step`: one more node when the width is not whole; a real
 // number, so that a count beyond every whole number can be refused before it is one.
 double NodeCount(double lo, double hi, double step) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "csvview/csvgrid.h"
+#include "csvview/core/csvgrid.h"
 #include "platform/core/progress.h"
 #include "texture/matrix.h"
 

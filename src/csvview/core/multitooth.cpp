@@ -1,4 +1,4 @@
-#include "csvview/multitooth.h"
+#include "csvview/core/multitooth.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "csvview/views.h"
+#include "csvview/core/views.h"
 #include "platform/core/errors.h"
 #include "platform/core/memory.h"
 #include "shared/files.h"
@@ -33,10 +33,6 @@ constexpr const char* kMultiTitle = "Multi-tooth file";
 constexpr double kCountBytesPerFileByte = 1.5;
 constexpr double kReadBytesPerTooth =
     static_cast<double>(sizeof(Tooth) + kToothCells * kToothCells * sizeof(XYZPoint));
-
-std::string Megabytes(double bytes) {
-    return FormatGeneral(RoundHalfEven(bytes / 1e6)) + " MB";
-}
 
 // True when the text holds something besides blanks, commas and line ends.
 bool HasContent(std::string_view text) {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "csvview/csvgrid.h"
-#include "csvview/pointlist_read.h"
+#include "csvview/core/csvgrid.h"
+#include "csvview/core/pointlist_read.h"
 #include "platform/core/errors.h"
 #include "shared/linereader.h"
 #include "shared/numberline.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "csvview/csvgrid.h"
+#include "csvview/core/csvgrid.h"
 #include "platform/core/errors.h"
 #include "shared/numtext.h"
 #include "support/tempdir.h"

@@ -1,4 +1,4 @@
-#include "csvview/views.h"
+#include "csvview/core/views.h"
 
 #include <algorithm>
 #include <cmath>

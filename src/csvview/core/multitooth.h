@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "csvview/csvgrid.h"
+#include "csvview/core/csvgrid.h"
 #include "platform/core/progress.h"
 #include "texture/matrix.h"
 

@@ -1,25 +1,35 @@
-// The CSV viewer's patch count, kernel filters, folder batch and multi-tooth files: the
-// controls and thin handlers around the plain functions of texture/patch_count,
-// texture/filters, texture/tooth_stats, csvview/multitooth and csvview/batch.
+// The tab "Multi-tooth" of the CSV viewer: reading, browsing and exporting the teeth of a
+// multi-tooth file, tooth counts and samples, and the statistics of the teeth.
+#include "csvview/frmCSVView.h"
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <system_error>
 
-#include "csvview/batch.h"
-#include "csvview/frmCSVView.h"
+#include "csvview/core/batch.h"
+#include "csvview/frmCSVView_parts.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/core/memory.h"
@@ -33,6 +43,7 @@
 #include "shared/linereader.h"
 #include "shared/numtext.h"
 #include "shell/controls.h"
+#include "shell/filepicker.h"
 #include "shell/savefile.h"
 #include "shell/settings.h"
 #include "texture/filters.h"
@@ -61,27 +72,6 @@ std::string SkippedPointsText(const MultiToothReadReport& r, const std::string& 
     return text + ".";
 }
 
-double ValOf(const QLineEdit* t) {
-    return Val(Str(t->text()));
-}
-
-// Runs `fn` when the scope ends, whatever way it is left.
-template <class Fn>
-class AtExit {
-  public:
-    explicit AtExit(Fn fn) : fn_(std::move(fn)) {}
-    ~AtExit() { fn_(); }
-    AtExit(const AtExit&) = delete;
-    AtExit& operator=(const AtExit&) = delete;
-
-  private:
-    Fn fn_;
-};
-
-bool IsWhole(double v) {
-    return std::isfinite(v) && v == std::floor(v);
-}
-
 // The eleven parameter boxes describe `tooth`.
 void ShowToothParams(const std::array<QLineEdit*, 12>& boxes, const Tooth& tooth) {
     for (int k = 1; k <= 11; ++k)
@@ -102,123 +92,55 @@ std::filesystem::path ExportDirSettingsPath() {
 
 }  // namespace
 
+
+using namespace csvui;
+
 // ------------------------------------------------------------------------------------
 // Controls
 
-void frmCSVView::BuildToolsUi() {
-    auto button = [this](QPushButton*& b, const char* name, const QString& text) {
-        return b = MakeButton(this, name, text);
-    };
-    auto check = [this](QCheckBox*& c, const char* name, const QString& text, bool on) {
-        return c = MakeCheck(this, name, text, on);
-    };
-    auto option = [this](QRadioButton*& o, const char* name, const QString& text) {
-        return o = MakeOption(this, name, text, false);
-    };
-    auto edit = [this](QLineEdit*& e, const char* name, const QString& text, int width = 56) {
-        e = MakeText(this, name, text);
-        if (width > 0) e->setMaximumWidth(width);
-        return e;
-    };
-    auto label = [this](QLabel*& l, const char* name, const QString& text = {}) {
-        l = MakeLabel(this, name, text);
-        l->setMinimumWidth(48);
-        return l;
-    };
-
-    // ---- frame "OPC (Clumping)" ----
-    {
-        auto* g = qobject_cast<QGridLayout*>(fraClump->layout());
-        g->addWidget(button(cmdProcClump, "cmdProcClump", "Curr. file"), 0, 0);
-        g->addWidget(button(cmdProcClumpAllFiles, "cmdProcClumpAllFiles", "All files"), 0, 1);
-        g->addWidget(option(optClumpAspectSlope, "optClumpAspectSlope", "Orientation/slope"), 1, 0);
-        g->addWidget(option(optClumpContour, "optClumpContour", "Contour"), 1, 1);
-        g->addWidget(option(optClumpCurrentView, "optClumpCurrentView", "Current view"), 1, 2);
-        MakeOptionGroup(this, {optClumpAspectSlope, optClumpContour, optClumpCurrentView});
-        optClumpAspectSlope->setChecked(true);
-        optClumpCurrentView->setEnabled(false);
-        g->addWidget(MakeLabel(this, nullptr, "Min. patch"), 2, 0);
-        g->addWidget(edit(txtMinClumpSize, "txtMinClumpSize", "2"), 2, 1);
-        g->addWidget(check(chkOPCR, "chkOPCR", "OPC rotation (OPCR)", true), 3, 0);
-        g->addWidget(MakeLabel(this, nullptr, "No. OPCR rot."), 3, 1);
-        g->addWidget(edit(txtNoOPCRot, "txtNoOPCRot", "8"), 3, 2);
-        g->addWidget(MakeLabel(this, nullptr, "No. patches"), 4, 0);
-        g->addWidget(label(lblNoClumps, "lblNoClumps"), 4, 1);
-        g->addWidget(MakeLabel(this, nullptr, "Patch divers."), 5, 0);
-        g->addWidget(label(lblPDClumped, "lblPDClumped"), 5, 1);
-        g->addWidget(label(lblClumpNameID, "lblClumpNameID"), 6, 0, 1, 3);
-        g->addWidget(check(chkClumpSingResFile, "chkClumpSingResFile",
-                           "Save all results to single file", true),
-                     7, 0, 1, 3);
-        g->addWidget(check(chkClumpSaveImage, "chkClumpSaveImage", "Save patch image", true), 8, 0,
-                     1, 3);
-    }
-
-    // ---- tab "Filters": frame "Proc" ----
-    fraProc = MakeFrame(this, "fraProc", "Proc");
-    {
-        auto* g = new QGridLayout(fraProc);
-        g->addWidget(button(cmdIProc2, "cmdIProc2", "Proc2"), 0, 0);
-        g->addWidget(button(cmdILaPlacian, "cmdILaPlacian", "LaPlacian"), 0, 1);
-        cmbKernelSize = MakeCombo(this, "cmbKernelSize", {"3 x 3", "5 x 5", "7 x 7"});
-        cmbKernelSize->setCurrentIndex(-1);  // none chosen
-        g->addWidget(cmbKernelSize, 0, 2);
-        auto* fmin = MakeFrame(this, "fraCMin", "Min cusp detect");
-        auto* gm = new QGridLayout(fmin);
-        gm->addWidget(option(optCMinNA, "optCMinNA", "NA"), 0, 0);
-        gm->addWidget(option(optCMinAbs, "optCMinAbs", "Abs"), 1, 0);
-        gm->addWidget(edit(txtCMinAbs, "txtCMinAbs", "0.1"), 1, 1);
-        gm->addWidget(option(optCMinProp, "optCMinProp", "Prop"), 2, 0);
-        gm->addWidget(edit(txtCMinProp, "txtCMinProp", "0.1"), 2, 1);
-        MakeOptionGroup(this, {optCMinNA, optCMinAbs, optCMinProp});
-        optCMinAbs->setChecked(true);
-        auto* fdiff = MakeFrame(this, "fraCDiff", "Diff b/w cusps");
-        auto* gd = new QGridLayout(fdiff);
-        gd->addWidget(option(optCDiffNA, "optCDiffNA", "NA"), 0, 0);
-        gd->addWidget(option(optCDiffAbs, "optCDiffAbs", "Abs"), 1, 0);
-        gd->addWidget(edit(txtCDiffAbs, "txtCDiffAbs", "0.1"), 1, 1);
-        gd->addWidget(option(optCDiffProp, "optCDiffProp", "Prop"), 2, 0);
-        gd->addWidget(edit(txtCDiffProp, "txtCDiffProp", "0.1"), 2, 1);
-        MakeOptionGroup(this, {optCDiffNA, optCDiffAbs, optCDiffProp});
-        optCDiffAbs->setChecked(true);
-        g->addWidget(fmin, 1, 0, 1, 2);
-        g->addWidget(fdiff, 1, 2);
-    }
-    {
-        auto* v = new QVBoxLayout(tabFilters);
-        v->addWidget(fraProc);
-        v->addStretch(1);
-    }
+void frmCSVView::BuildMultiToothTab() {
+    const ControlMakers make{this};
 
     // ---- tab "Multi-tooth" ----
-    auto* multi = qobject_cast<QVBoxLayout*>(tabMultiTooth->layout());
+    // frame "Calculate stats"
+    make.group(fraCalcStats, "fraCalcStats", "Calculate stats");
+    {
+        auto* g = new QGridLayout(fraCalcStats);
+        g->addWidget(MakeLabel(this, nullptr, "Calc"), 0, 0);
+        g->addWidget(make.check(chkCSSA, "chkCSSA", "SA", true), 1, 0);
+        g->addWidget(make.check(chkCSVol, "chkCSVol", "Vol", true), 2, 0);
+        g->addWidget(make.check(chkCSSAVolRat, "chkCSSAVolRat", "SA/Vol", true), 3, 0);
+    }
+    auto* multi = new QVBoxLayout(tabMultiTooth);
+    multi->addWidget(fraCalcStats);
+    multi->addStretch(1);
     fraMultiTooth = MakeFrame(this, "fraMultiTooth", "Multi-tooth files");
     {
         auto* g = new QGridLayout(fraMultiTooth);
-        g->addWidget(button(cmdReadMultiCSV, "cmdReadMultiCSV", "Read multi- tooth file"), 0, 0);
-        g->addWidget(button(cmdViewMultiCSV, "cmdViewMultiCSV", "View multi-teeth"), 0, 1);
-        g->addWidget(check(chkSplitMTAIF, "chkSplitMTAIF", "Split file to max:", true), 1, 0);
-        g->addWidget(edit(txtMTAIF, "txtMTAIF", "10000"), 1, 1);
+        g->addWidget(make.button(cmdReadMultiCSV, "cmdReadMultiCSV", "Read multi- tooth file"), 0, 0);
+        g->addWidget(make.button(cmdViewMultiCSV, "cmdViewMultiCSV", "View multi-teeth"), 0, 1);
+        g->addWidget(make.check(chkSplitMTAIF, "chkSplitMTAIF", "Split file to max:", true), 1, 0);
+        g->addWidget(make.edit(txtMTAIF, "txtMTAIF", "10000"), 1, 1);
         g->addWidget(MakeLabel(this, nullptr, "Number of teeth in file:"), 2, 0);
-        g->addWidget(label(lblNoTeeth, "lblNoTeeth", "0"), 2, 1);
-        g->addWidget(option(optViewTeethAll, "optViewTeethAll", "View all teeth"), 3, 0);
-        g->addWidget(option(optViewTeethSubset, "optViewTeethSubset", "View teeth:"), 4, 0);
+        g->addWidget(make.label(lblNoTeeth, "lblNoTeeth", "0"), 2, 1);
+        g->addWidget(make.option(optViewTeethAll, "optViewTeethAll", "View all teeth"), 3, 0);
+        g->addWidget(make.option(optViewTeethSubset, "optViewTeethSubset", "View teeth:"), 4, 0);
         auto* range = new QHBoxLayout;
-        range->addWidget(edit(txtViewTeethStart, "txtViewTeethStart", QString()));
+        range->addWidget(make.edit(txtViewTeethStart, "txtViewTeethStart", QString()));
         range->addWidget(MakeLabel(this, nullptr, "to"));
-        range->addWidget(edit(txtViewTeethEnd, "txtViewTeethEnd", QString()));
+        range->addWidget(make.edit(txtViewTeethEnd, "txtViewTeethEnd", QString()));
         g->addLayout(range, 4, 1);
-        g->addWidget(option(optViewTeethOne, "optViewTeethOne", "View tooth:"), 5, 0);
-        g->addWidget(edit(txtViewTeethOne, "txtViewTeethOne", QString()), 5, 1);
+        g->addWidget(make.option(optViewTeethOne, "optViewTeethOne", "View tooth:"), 5, 0);
+        g->addWidget(make.edit(txtViewTeethOne, "txtViewTeethOne", QString()), 5, 1);
         MakeOptionGroup(this, {optViewTeethAll, optViewTeethSubset, optViewTeethOne});
         optViewTeethAll->setChecked(true);
         g->addWidget(MakeLabel(this, nullptr, "Pause between teeth:"), 6, 0);
-        g->addWidget(edit(txtPause, "txtPause", "0.002"), 6, 1);
-        g->addWidget(check(chkZScaleAllT, "chkZScaleAllT", "Use same gray scale for all teeth",
+        g->addWidget(make.edit(txtPause, "txtPause", "0.002"), 6, 1);
+        g->addWidget(make.check(chkZScaleAllT, "chkZScaleAllT", "Use same gray scale for all teeth",
                            false),
                      7, 0, 1, 2);
         g->addWidget(MakeLabel(this, nullptr, "Tooth number:"), 8, 0);
-        g->addWidget(label(txtCurrTooth, "txtCurrTooth"), 8, 1);
+        g->addWidget(make.label(txtCurrTooth, "txtCurrTooth"), 8, 1);
         sldToothNo = new QSlider(Qt::Horizontal, this);
         sldToothNo->setObjectName("sldToothNo");
         sldToothNo->setRange(1, 1);
@@ -241,24 +163,24 @@ void frmCSVView::BuildToolsUi() {
     {
         auto* g = new QGridLayout(fraOutput);
         g->addWidget(MakeLabel(this, nullptr, "Multi-tooth"), 0, 0);
-        g->addWidget(button(cmdOutputMultiCSV, "cmdOutputMultiCSV", "csv"), 0, 1);
-        g->addWidget(button(cmdOutputMultiTIF, "cmdOutputMultiTIF", "tif"), 0, 2);
+        g->addWidget(make.button(cmdOutputMultiCSV, "cmdOutputMultiCSV", "csv"), 0, 1);
+        g->addWidget(make.button(cmdOutputMultiTIF, "cmdOutputMultiTIF", "tif"), 0, 2);
         cmdOutputMultiTIF->setEnabled(false);  // no action
         g->addWidget(MakeLabel(this, nullptr, "Single tooth"), 1, 0);
-        g->addWidget(button(cmdOutputSingleCSV, "cmdOutputSingleCSV", "csv"), 1, 1);
-        g->addWidget(button(cmdOutputSingleTIF, "cmdOutputSingleTIF", "tif"), 1, 2);
-        g->addWidget(button(cmdOutputSingleWRL, "cmdOutputSingleWRL", "wrl"), 1, 3);
+        g->addWidget(make.button(cmdOutputSingleCSV, "cmdOutputSingleCSV", "csv"), 1, 1);
+        g->addWidget(make.button(cmdOutputSingleTIF, "cmdOutputSingleTIF", "tif"), 1, 2);
+        g->addWidget(make.button(cmdOutputSingleWRL, "cmdOutputSingleWRL", "wrl"), 1, 3);
     }
     fraToothCount = MakeFrame(this, "fraToothCount", "Tooth counts");
     {
         auto* g = new QGridLayout(fraToothCount);
-        g->addWidget(button(cmdCTFiles, "cmdCTFiles", "CTFiles"), 0, 0);
-        g->addWidget(check(chkCTFilesAll, "chkCTFilesAll", "All files", false), 0, 1);
-        g->addWidget(label(txtTempCTFiles, "txtTempCTFiles"), 0, 2);
-        g->addWidget(button(cmdCTFExtract, "cmdCTFExtract", "Extract"), 1, 0);
-        g->addWidget(edit(txtCTFENo, "txtCTFENo", "1000"), 1, 1);
-        g->addWidget(label(txtExtractTotal, "txtExtractTotal"), 1, 2);
-        g->addWidget(label(txtExtractCurr, "txtExtractCurr"), 1, 3);
+        g->addWidget(make.button(cmdCTFiles, "cmdCTFiles", "CTFiles"), 0, 0);
+        g->addWidget(make.check(chkCTFilesAll, "chkCTFilesAll", "All files", false), 0, 1);
+        g->addWidget(make.label(txtTempCTFiles, "txtTempCTFiles"), 0, 2);
+        g->addWidget(make.button(cmdCTFExtract, "cmdCTFExtract", "Extract"), 1, 0);
+        g->addWidget(make.edit(txtCTFENo, "txtCTFENo", "1000"), 1, 1);
+        g->addWidget(make.label(txtExtractTotal, "txtExtractTotal"), 1, 2);
+        g->addWidget(make.label(txtExtractCurr, "txtExtractCurr"), 1, 3);
         lblMultiStatus = MakeLabel(this, "lblMultiStatus");
         lblMultiStatus->setWordWrap(true);
         g->addWidget(lblMultiStatus, 2, 0, 1, 4);
@@ -269,14 +191,14 @@ void frmCSVView::BuildToolsUi() {
     {
         auto* g = qobject_cast<QGridLayout*>(fraCalcStats->layout());
         g->addWidget(MakeLabel(this, nullptr, "Sort"), 0, 1);
-        g->addWidget(check(chkCSMaxHt, "chkCSMaxHt", "MaxHt", true), 4, 0);
-        g->addWidget(check(chkCSLaP, "chkCSLaP", "LaPlac", false), 5, 0);
+        g->addWidget(make.check(chkCSMaxHt, "chkCSMaxHt", "MaxHt", true), 4, 0);
+        g->addWidget(make.check(chkCSLaP, "chkCSLaP", "LaPlac", false), 5, 0);
         // the sort options sit in the rows of the figures they choose
-        g->addWidget(option(optCSSASort, "optCSSASort", "Option2"), 1, 1);
-        g->addWidget(option(optCSVolSort, "optCSVolSort", "Option3"), 2, 1);
-        g->addWidget(option(optCSSAVolRatSort, "optCSSAVolRatSort", "Option4"), 3, 1);
-        g->addWidget(option(optCSMaxHtSort, "optCSMaxHtSort", "Option1"), 4, 1);
-        g->addWidget(option(optCSLaPSort, "optCSLaPSort", "Option5"), 5, 1);
+        g->addWidget(make.option(optCSSASort, "optCSSASort", "Option2"), 1, 1);
+        g->addWidget(make.option(optCSVolSort, "optCSVolSort", "Option3"), 2, 1);
+        g->addWidget(make.option(optCSSAVolRatSort, "optCSSAVolRatSort", "Option4"), 3, 1);
+        g->addWidget(make.option(optCSMaxHtSort, "optCSMaxHtSort", "Option1"), 4, 1);
+        g->addWidget(make.option(optCSLaPSort, "optCSLaPSort", "Option5"), 5, 1);
         MakeOptionGroup(this, {optCSMaxHtSort, optCSSASort, optCSVolSort, optCSSAVolRatSort,
                                optCSLaPSort});
         optCSMaxHtSort->setChecked(true);
@@ -285,271 +207,39 @@ void frmCSVView::BuildToolsUi() {
             o->setToolTip(o->text());
             o->setText(QString());  // narrow: only the round mark shows
         }
-        g->addWidget(button(cmdCalcStatsAll, "cmdCalcStatsAll", "All teeth"), 6, 0);
-        g->addWidget(check(chkCSSort, "chkCSSort", "Sort", true), 6, 1);
-        g->addWidget(check(chkCSShowSorted, "chkCSShowSorted", "Show sorted", true), 7, 1);
-        g->addWidget(button(cmdCSSort, "cmdCSSort", "Sort"), 7, 0);
-        g->addWidget(button(Command1, "Command1", "Orig Order"), 8, 0);
+        g->addWidget(make.button(cmdCalcStatsAll, "cmdCalcStatsAll", "All teeth"), 6, 0);
+        g->addWidget(make.check(chkCSSort, "chkCSSort", "Sort", true), 6, 1);
+        g->addWidget(make.check(chkCSShowSorted, "chkCSShowSorted", "Show sorted", true), 7, 1);
+        g->addWidget(make.button(cmdCSSort, "cmdCSSort", "Sort"), 7, 0);
+        g->addWidget(make.button(Command1, "Command1", "Orig Order"), 8, 0);
     }
 }
 
-void frmCSVView::ConnectToolHandlers() {
-    auto click = [this](QPushButton* b, void (frmCSVView::*h)()) {
-        connect(b, &QPushButton::clicked, this, [this, h] { (this->*h)(); });
-    };
-    click(cmdProcClump, &frmCSVView::cmdProcClump_Click);
-    click(cmdProcClumpAllFiles, &frmCSVView::cmdProcClumpAllFiles_Click);
-    click(cmdProcAspectSlopeAllFiles, &frmCSVView::cmdProcAspectSlopeAllFiles_Click);
-    click(cmdProcContourAllFiles, &frmCSVView::cmdProcContourAllFiles_Click);
-    click(cmdCalcSAVolStatsAllFiles, &frmCSVView::cmdCalcSAVolStatsAllFiles_Click);
-    click(cmdILaPlacian, &frmCSVView::cmdILaPlacian_Click);
-    click(cmdIProc2, &frmCSVView::cmdIProc2_Click);
-    click(cmdReadMultiCSV, &frmCSVView::cmdReadMultiCSV_Click);
-    click(cmdViewMultiCSV, &frmCSVView::cmdViewMultiCSV_Click);
-    click(cmdOutputMultiCSV, &frmCSVView::cmdOutputMultiCSV_Click);
-    click(cmdOutputSingleCSV, &frmCSVView::cmdOutputSingleCSV_Click);
-    click(cmdOutputSingleTIF, &frmCSVView::cmdOutputSingleTIF_Click);
-    click(cmdOutputSingleWRL, &frmCSVView::cmdOutputSingleWRL_Click);
-    click(cmdCTFiles, &frmCSVView::cmdCTFiles_Click);
-    click(cmdCTFExtract, &frmCSVView::cmdCTFExtract_Click);
-    click(cmdCalcStatsAll, &frmCSVView::cmdCalcStatsAll_Click);
-    click(cmdCSSort, &frmCSVView::cmdCSSort_Click);
+void frmCSVView::ConnectMultiToothTab() {
+    ConnectClick(this, cmdReadMultiCSV, &frmCSVView::cmdReadMultiCSV_Click);
+    ConnectClick(this, cmdViewMultiCSV, &frmCSVView::cmdViewMultiCSV_Click);
+    ConnectClick(this, cmdOutputMultiCSV, &frmCSVView::cmdOutputMultiCSV_Click);
+    ConnectClick(this, cmdOutputSingleCSV, &frmCSVView::cmdOutputSingleCSV_Click);
+    ConnectClick(this, cmdOutputSingleTIF, &frmCSVView::cmdOutputSingleTIF_Click);
+    ConnectClick(this, cmdOutputSingleWRL, &frmCSVView::cmdOutputSingleWRL_Click);
+    ConnectClick(this, cmdCTFiles, &frmCSVView::cmdCTFiles_Click);
+    ConnectClick(this, cmdCTFExtract, &frmCSVView::cmdCTFExtract_Click);
+    ConnectClick(this, cmdCalcStatsAll, &frmCSVView::cmdCalcStatsAll_Click);
+    ConnectClick(this, cmdCSSort, &frmCSVView::cmdCSSort_Click);
     connect(chkZScaleAllT, &QCheckBox::clicked, this, [this] { chkZScaleAllT_Click(); });
     connect(sldToothNo, &QSlider::valueChanged, this, [this] { sldToothNo_Scroll(); });
     connect(txtViewTeethStart, &QLineEdit::textChanged, this,
             [this] { optViewTeethSubset->setChecked(true); });
     connect(txtViewTeethEnd, &QLineEdit::textChanged, this,
             [this] { optViewTeethSubset->setChecked(true); });
-    // The patch count's name follows the options it is made of.
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-             chkUseMinSlope, chkVoidHoriz, optClumpAspectSlope, optClumpContour, optContourScaleR,
-             optContourScaleZ})
-        connect(b, &QAbstractButton::toggled, this, [this] { UpdateClumpNameID(); });
-    for (QLineEdit* t : {txtAspectNoCat, txtContourScaleR, txtContourScaleZ, txtMinClumpSize,
-                         txtMinSlope})
-        connect(t, &QLineEdit::textChanged, this, [this] { UpdateClumpNameID(); });
 }
 
-// ------------------------------------------------------------------------------------
-// Orientation patch count
-
-void frmCSVView::UpdateClumpNameID() {
-    if (!lblClumpNameID) return;
-    const std::string minPatch = Str(txtMinClumpSize->text());
-    std::string name;
-    if (optClumpAspectSlope->isChecked()) {
-        name = "cl_asp" + Str(txtAspectNoCat->text()) + "_" + minPatch;
-        if (chkUseMinSlope->isChecked()) {
-            name += "_" + Str(txtMinSlope->text());
-            if (chkVoidHoriz->isChecked()) name += "vh";
-        }
-    } else if (optClumpContour->isChecked() && optContourScaleZ->isChecked()) {
-        name = "cl_con" + Str(txtContourScaleZ->text()) + "_" + minPatch;
-    } else if (optClumpContour->isChecked() && optContourScaleR->isChecked()) {
-        name = "cl_cor" + Str(txtContourScaleR->text()) + "_" + minPatch;
-    } else {
-        return;
-    }
-    lblClumpNameID->setText(QStr(name));
+// The ratio needs both of its figures: "SA/Vol" cannot be ticked while "SA" or "Vol" is
+// not. (Clearing "SA" or "Vol" afterwards leaves it as it is.)
+void frmCSVView::chkCSSAVolRat_Click() {
+    if (!chkCSSA->isChecked() || !chkCSVol->isChecked()) chkCSSAVolRat->setChecked(false);
 }
 
-void frmCSVView::cmdProcClump_Click() {
-    ProcClump();
-}
-
-bool frmCSVView::ProcClump() {
-    bool ok = false;
-    RunHandler("OPC", [&] {
-        BusyCursor busy;
-        if (optClumpCurrentView->isChecked()) {
-            busy.Restore();
-            MsgBox("This option is not enabled", MsgButtons::OK);
-            return;
-        }
-        RequireWorkMatrix("OPC");
-        double repeats = 1;
-        if (chkOPCR->isChecked()) {
-            OPCRMode = true;
-            repeats = ValOf(txtNoOPCRot);
-        }
-        // A repeat count that is not whole would repeat one number of times and divide
-        // by another: refused before anything runs.
-        if (!(repeats >= 1 && IsWhole(repeats)))
-            throw UserError("\"No. OPCR rot.\" must be a whole number of at least 1.", "OPC");
-        const bool contour = optClumpContour->isChecked();
-        const bool voidHoriz = chkVoidHoriz->isChecked();
-        const double noCat = ValOf(txtAspectNoCat);
-        if (!contour) OrientationClassing(noCat, repeats, 1, voidHoriz);  // refuses bad settings
-        const std::int64_t minPatch = CLngHalfEven(ValOf(txtMinClumpSize));
-
-        // The classes: orientation or contour bands in the result field. A refused step
-        // has shown its message; then nothing is counted or written.
-        if (contour) {
-            if (!ProcContour()) return;
-        } else {
-            ProcMode = AspectSlopeMode::Orientation;
-            if (!AspectSlopeCalc()) return;
-        }
-        ZField values(ProcXLines(), ProcYLines());
-        for (std::size_t i = 0; i < ProcGrid.cells.size(); ++i)
-            values.z[i] = ProcGrid.cells[i].z;
-        const double bandMin = ProcZMin, bandMax = ProcZMax;
-        auto classing = [&](int rot) {
-            return contour ? ContourClassing(bandMin, bandMax, voidHoriz)
-                           : OrientationClassing(noCat, repeats, rot, voidHoriz);
-        };
-        OPCRResult r;
-        {
-            StepFeedback progress(stepStatus, "OPC", pbarProgress);
-            r = CountPatchesRepeated(values, WorkGrid, static_cast<int>(repeats), classing, minPatch,
-                                     progress);
-        }
-
-        // The layers as the image boxes show them: x and y of the result field.
-        auto show = [&](const PatchLayers& L) {
-            for (int k = 1; k <= 7; ++k) {
-                XYZMatrix& layer = EnsureClumpLayer(k);
-                for (int y = 1; y <= L.ny; ++y)
-                    for (int x = 1; x <= L.nx; ++x) {
-                        const std::int32_t v = L.at(k - 1, x, y);
-                        layer(x, y) = XYZPoint{ProcGrid(x, y).x, ProcGrid(x, y).y,
-                                               v == kNoLabel ? kEmptyZ : static_cast<double>(v)};
-                    }
-            }
-            DisplayResultsIPicBox(1, 1);
-            DisplayResultsIPicBox(2, 2);
-            DisplayResultsIPicBox(5, 3);  // the last sweep's input
-            DisplayResultsIPicBox(7, 4);  // leaves the accepted patches in picBoxU
-        };
-
-        PatchNameOptions n;
-        n.contour = contour;
-        n.contourByRange = optContourScaleR->isChecked();
-        n.useMinSlope = chkUseMinSlope->isChecked();
-        n.voidHoriz = voidHoriz;
-        const std::string name =
-            PatchAnalysisName(n, static_cast<int>(CLngHalfEven(noCat)), minPatch,
-                              ValOf(txtContourScaleZ), Str(txtContourScaleR->text()),
-                              Str(txtMinSlope->text()));
-
-        // Repeat 1 gives the files and the image; the boxes and labels keep the last.
-        show(r.firstLayers);
-        const PatchFiles files =
-            WritePatchFiles(CSVFile.Dir, CSVFile.Base, name, ProcGrid, r.firstLayers, r.first,
-                            chkClumpSingResFile->isChecked(), AllFilesNext, ClumpSummary);
-        if (chkClumpSaveImage->isChecked())
-            SaveScratch(files.folder + CSVFile.Base + "-" + name + ".bmp");
-        if (r.repeats > 1) show(r.lastLayers);
-        lblNoClumps->setText(QString::number(r.last.NoClumps));
-        lblPDClumped->setText(QStr(FormatGeneral(RoundHalfEven(r.last.PatchDiversityClump, 3))));
-        if (chkClumpSingResFile->isChecked())
-            WriteOPCRSummary(CSVFile.Dir, CSVFile.Base, name, r, files.PixelsInClumps, AllFilesNext,
-                             OPCRSummary);
-        ok = true;
-    });
-    return ok;
-}
-
-// ------------------------------------------------------------------------------------
-// Kernel filters
-
-void frmCSVView::cmdILaPlacian_Click() {
-    RunHandler("LaPlacian", [&] {
-        RequireWorkMatrix("LaPlacian");
-        BusyCursor busy;
-        ProcGrid = LaplacianResult(WorkGrid);
-        ProcIsAspectSlope = false;
-        ProcType.clear();
-        DisplayResultsPPicBox();
-    });
-}
-
-void frmCSVView::cmdIProc2_Click() {
-    RunHandler("Proc2", [&] {
-        RequireWorkMatrix("Proc2");
-        BusyCursor busy;
-        const int size = PeakWindowSize(Str(cmbKernelSize->currentText()));
-        // The options are tested in the order NA, Prop, Abs.
-        if (optCDiffNA->isChecked())
-            CuspDiff = 0;
-        else if (optCDiffProp->isChecked())
-            CuspDiff = ValOf(txtCDiffProp) * WorkZMax;
-        else if (optCDiffAbs->isChecked())
-            CuspDiff = ValOf(txtCDiffAbs);
-        if (optCMinNA->isChecked())
-            MinCuspHeight = 0;
-        else if (optCMinProp->isChecked())
-            MinCuspHeight = ValOf(txtCMinProp) * WorkZMax;
-        else if (optCMinAbs->isChecked())
-            MinCuspHeight = ValOf(txtCMinAbs);
-        ProcGrid = PeakDetect(WorkGrid, size, CuspDiff, MinCuspHeight, WorkZMin, WorkZMax);
-        ProcIsAspectSlope = false;
-        ProcType.clear();
-        DisplayResultsPPicBox();
-    });
-}
-
-// ------------------------------------------------------------------------------------
-// Batch over a folder
-
-void frmCSVView::cmdProcClumpAllFiles_Click() {
-    AllFilesAnalysis = "Clump";
-    ProcessAllFiles();
-}
-void frmCSVView::cmdProcAspectSlopeAllFiles_Click() {
-    AllFilesAnalysis = "AspectSlope";
-    ProcessAllFiles();
-}
-void frmCSVView::cmdProcContourAllFiles_Click() {
-    AllFilesAnalysis = "Contour";
-    ProcessAllFiles();
-}
-void frmCSVView::cmdCalcSAVolStatsAllFiles_Click() {
-    AllFilesAnalysis = "CalcStats";
-    ProcessAllFiles();
-}
-
-void frmCSVView::ProcessAllFiles() {
-    RunHandler("All files", [&] {
-        BusyCursor busy;
-        const std::string folder = Str(File1->Path());
-        const std::vector<std::string> names = BatchFileNames(folder);
-        AllFilesMode = true;
-        AllFilesNext = 0;
-        AtExit reset([this] {
-            AllFilesNext = 0;
-            AllFilesMode = false;
-        });
-        if (names.empty()) return;
-        StepFeedback progress(stepStatus, "All files", pbarProgress);
-        for (std::size_t k = 0; k < names.size(); ++k) {
-            progress.Step(static_cast<std::int64_t>(k), static_cast<std::int64_t>(names.size()));
-            Text1->setText(QStr(names[k]));
-            const std::int64_t reads = CSVReads;
-            cmdReadCSV_Click();
-            // A file that could not be read has shown its message: the batch stops there
-            // rather than analyse the file before it again under this one's name.
-            if (CSVReads == reads) return;
-            bool ok = true;
-            if (AllFilesAnalysis == "Clump")
-                ok = ProcClump();
-            else if (AllFilesAnalysis == "AspectSlope")
-                ok = ProcAspectSlope();
-            else if (AllFilesAnalysis == "Contour")
-                ok = ProcContour();
-            else if (AllFilesAnalysis == "CalcStats")
-                ok = CalcSAVolStats();
-            if (!ok) return;
-            progress.Wrote(QString("the results of %1 file%2")
-                               .arg(k + 1)
-                               .arg(k == 0 ? "" : "s"));
-            AllFilesNext = -1;
-            repaint();
-        }
-        progress.Step(static_cast<std::int64_t>(names.size()),
-                      static_cast<std::int64_t>(names.size()));
-    });
-}
 
 // ------------------------------------------------------------------------------------
 // Multi-tooth files: reading and browsing
@@ -646,11 +336,15 @@ void frmCSVView::cmdReadMultiCSV_Click() {
         ViewFirstTooth = 1;
         ViewLastTooth = 1;
         ViewRangePreset = true;
-        cmdViewMultiCSV_Click();
+        ShowTeeth();
     });
 }
 
 void frmCSVView::cmdViewMultiCSV_Click() {
+    ShowTeeth();
+}
+
+void frmCSVView::ShowTeeth() {
     RunHandler("View multi-teeth", [&] {
         BusyCursor busy;
         AtExit clearPreset([this] { ViewRangePreset = false; });
@@ -678,7 +372,7 @@ void frmCSVView::cmdViewMultiCSV_Click() {
             ShowToothParams(txtParam, tooth);
             if (tooth.gridded) {
                 CopyMultiCSVtoCSV();
-                cmdViewCSV_Click();
+                ShowCSVGrid();
             } else {
                 ClearPicBox();
             }
@@ -703,7 +397,7 @@ void frmCSVView::chkZScaleAllT_Click() {
     RunHandler("Use same gray scale for all teeth", [&] {
         if (CurrTooth < 1 || CurrTooth > MultiTeeth.NoTeeth()) return;
         CopyMultiCSVtoCSV();
-        if (CSVViewState.Shown) cmdViewCSV_Click();
+        if (CSVViewState.Shown) ShowCSVGrid();
     });
 }
 
@@ -711,7 +405,7 @@ void frmCSVView::sldToothNo_Scroll() {
     ViewFirstTooth = sldToothNo->value();
     ViewLastTooth = sldToothNo->value();
     ViewRangePreset = true;
-    cmdViewMultiCSV_Click();
+    ShowTeeth();
 }
 
 // ------------------------------------------------------------------------------------
@@ -940,11 +634,15 @@ void frmCSVView::cmdCalcStatsAll_Click() {
                                  (withEmpty == 1 ? " tooth were" : " teeth were") +
                                  " left out of its area and volume"
                            : std::string())));
-        if (chkCSSort->isChecked()) cmdCSSort_Click();
+        if (chkCSSort->isChecked()) SortTeeth();
     });
 }
 
 void frmCSVView::cmdCSSort_Click() {
+    SortTeeth();
+}
+
+void frmCSVView::SortTeeth() {
     RunHandler("Sort", [&] {
         if (!chkCSSort->isChecked() || !TeethStatsDone) return;
         std::vector<double>* keys = nullptr;
@@ -984,7 +682,7 @@ void frmCSVView::cmdCSSort_Click() {
         if (n > 0) ShowToothParams(txtParam, MultiTeeth.teeth[0]);
         if (n > 0 && MultiTeeth.teeth[0].gridded) {
             CopyMultiCSVtoCSV();
-            cmdViewCSV_Click();
+            ShowCSVGrid();
         }
     });
 }

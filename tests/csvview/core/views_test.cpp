@@ -1,7 +1,7 @@
 // What the CSV viewer draws and writes from its matrices, without the window.
 #include <gtest/gtest.h>
 
-#include "csvview/views.h"
+#include "csvview/core/views.h"
 
 namespace orv {
 namespace {

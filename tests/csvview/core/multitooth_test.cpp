@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "csvview/batch.h"
-#include "csvview/multitooth.h"
+#include "csvview/core/batch.h"
+#include "csvview/core/multitooth.h"
 #include "platform/core/errors.h"
 #include "shared/linereader.h"
 #include "shared/stats.h"

@@ -1,4 +1,4 @@
-#include "csvview/pointlist_read.h"
+#include "csvview/core/pointlist_read.h"
 
 #include <algorithm>
 #include <array>
@@ -77,10 +77,6 @@ std::string Quoted(std::string_view s) {
     std::string t(s.substr(0, kShown));
     if (s.size() > kShown) t += "...";
     return "\"" + t + "\"";
-}
-
-std::string Megabytes(double bytes) {
-    return FormatGeneral(RoundHalfEven(bytes / 1e6)) + " MB";
 }
 
 [[noreturn]] void CannotRead(const std::string& path) {

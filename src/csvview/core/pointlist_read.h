@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "csvview/csvgrid.h"
+#include "csvview/core/csvgrid.h"
 #include "platform/core/progress.h"
 #include "shared/points.h"
 

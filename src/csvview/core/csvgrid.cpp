@@ -1,6 +1,6 @@
-#include "csvview/csvgrid.h"
+#include "csvview/core/csvgrid.h"
 
-#include "csvview/pointlist_read.h"
+#include "csvview/core/pointlist_read.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +19,6 @@ namespace orv {
 namespace {
 
 constexpr const char* kReadTitle = "Read CSV";
-
-std::string Megabytes(double bytes) {
-    return FormatGeneral(RoundHalfEven(bytes / 1e6)) + " MB";
-}
 
 }  // namespace
 

@@ -1,0 +1,580 @@
+// The tab "Texture" of the CSV viewer: orientation/slope, contour bands, the height-run
+// statistic, surface area and volume, the orientation patch count and the batch over a
+// folder. Thin handlers around the runs of csvview/core and texture/.
+#include "csvview/frmCSVView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "csvview/core/batch.h"
+#include "csvview/frmCSVView_parts.h"
+#include "platform/core/busy.h"
+#include "platform/core/errors.h"
+#include "platform/core/memory.h"
+#include "platform/core/msgbox.h"
+#include "platform/filelists.h"
+#include "platform/modal.h"
+#include "platform/picturebox.h"
+#include "platform/progressbar.h"
+#include "platform/vrmlview.h"
+#include "shared/files.h"
+#include "shared/linereader.h"
+#include "shared/numtext.h"
+#include "shell/controls.h"
+#include "shell/filepicker.h"
+#include "shell/savefile.h"
+#include "shell/settings.h"
+#include "texture/filters.h"
+
+namespace orv {
+
+using namespace csvui;
+
+// ------------------------------------------------------------------------------------
+// Controls
+
+void frmCSVView::BuildTextureTab() {
+    const ControlMakers make{this, 48};
+    auto* tex = new QGridLayout(tabTexture);
+
+    // frame "Orientation/slope"
+    make.group(fraAspectSlope, "fraAspectSlope", "Orientation/slope");
+    {
+        auto* g = new QGridLayout(fraAspectSlope);
+        int r = 0;
+        g->addWidget(make.button(cmdProcAspectSlope, "cmdProcAspectSlope", "Curr. file"), r, 0, 1, 2);
+        g->addWidget(make.button(cmdProcAspectSlopeAllFiles, "cmdProcAspectSlopeAllFiles", "All files"),
+                     r, 2, 1, 2);
+        ++r;
+        g->addWidget(make.option(optProcAspect, "optProcAspect", "Orientation"), r, 0);
+        g->addWidget(MakeLabel(this, nullptr, "No. categ."), r, 1);
+        g->addWidget(make.edit(txtAspectNoCat, "txtAspectNoCat", "8"), r, 2);
+        ++r;
+        g->addWidget(make.check(chkUseMinSlope, "chkUseMinSlope", "Min slope", false), r, 0);
+        g->addWidget(make.edit(txtMinSlope, "txtMinSlope", "10"), r, 2);
+        ++r;
+        g->addWidget(make.check(chkVoidHoriz, "chkVoidHoriz", "Void horiz areas", false), r, 0, 1, 2);
+        ++r;
+        g->addWidget(make.option(optProcSlope, "optProcSlope", "Slope"), r, 0);
+        g->addWidget(MakeLabel(this, nullptr, "No. categ."), r, 1);
+        g->addWidget(make.edit(txtSlopeNoCat, "txtSlopeNoCat", "9"), r, 2);
+        ++r;
+        g->addWidget(make.option(optProcAngular, "optProcAngular", "Angularity"), r, 0);
+        g->addWidget(MakeLabel(this, nullptr, "No. categ."), r, 1);
+        g->addWidget(make.edit(txtAngularNoCat, "txtAngularNoCat", "9"), r, 2);
+        ++r;
+        g->addWidget(make.option(optProcShadRel, "optProcShadRel", "ShadRel"), r, 0);
+        ++r;
+        auto light = [&](const char* cap, QLineEdit*& t, const char* tn, const char* text,
+                         QScrollBar*& b, const char* bn, int max) {
+            g->addWidget(MakeLabel(this, nullptr, cap), r, 1);
+            g->addWidget(make.edit(t, tn, text), r, 2);
+            b = new QScrollBar(Qt::Vertical, this);
+            b->setObjectName(bn);
+            b->setRange(0, max);
+            b->setSingleStep(1);
+            b->setFixedHeight(t->sizeHint().height());
+            g->addWidget(b, r, 3);
+            ++r;
+        };
+        light("Horiz", txtSRHoriz, "txtSRHoriz", "315", vscSRHoriz, "vscSRHoriz", 359);
+        light("Vert", txtSRVert, "txtSRVert", "45", vscSRVert, "vscSRVert", 90);
+        light("b", txtSRb, "txtSRb", "5", vscSRb, "vscSRb", 50);
+        light("w", txtSRw, "txtSRw", "0", vscSRw, "vscSRw", 1);
+        g->addWidget(
+            make.check(chkAspectSlopeSaveImage, "chkAspectSlopeSaveImage", "Save o/s image", true), r++,
+            0, 1, 4);
+        g->addWidget(
+            make.check(chkAspectSlopeSaveStats, "chkAspectSlopeSaveStats", "Save o/s stats", true), r++,
+            0, 1, 4);
+        g->addWidget(make.check(chkAspectSlopeSaveData, "chkAspectSlopeSaveData", "Save o/s data", true),
+                     r++, 0, 1, 4);
+        MakeOptionGroup(this, {optProcAspect, optProcSlope, optProcAngular, optProcShadRel});
+        optProcAspect->setChecked(true);
+    }
+    tex->addWidget(fraAspectSlope, 0, 0, 3, 1);
+
+    // frame "Contour"
+    make.group(fraContour, "fraContour", "Contour");
+    {
+        auto* g = new QGridLayout(fraContour);
+        g->addWidget(make.button(cmdProcContour, "cmdProcContour", "Curr. file"), 0, 0);
+        g->addWidget(make.button(cmdProcContourAllFiles, "cmdProcContourAllFiles", "All files"), 0, 1);
+        g->addWidget(make.option(optContourScaleZ, "optContourScaleZ", QString::fromUtf8("xy int ×")), 1,
+                     0);
+        g->addWidget(make.edit(txtContourScaleZ, "txtContourScaleZ", "2"), 1, 1);
+        g->addWidget(make.option(optContourScaleR, "optContourScaleR", "z range /"), 2, 0);
+        g->addWidget(make.edit(txtContourScaleR, "txtContourScaleR", "10"), 2, 1);
+        g->addWidget(make.check(chkContourSaveImage, "chkContourSaveImage", "Save contour image", true),
+                     3, 0, 1, 2);
+        MakeOptionGroup(this, {optContourScaleZ, optContourScaleR});
+        optContourScaleZ->setChecked(true);
+    }
+    tex->addWidget(fraContour, 0, 1);
+
+    // frame "Shannon"
+    make.group(fraShannon, "fraShannon", "Shannon");
+    {
+        auto* g = new QHBoxLayout(fraShannon);
+        g->addWidget(make.button(cmdShannonInfo, "cmdShannonInfo", "Height"));
+        g->addWidget(MakeLabel(this, nullptr, "Shannon Ht"));
+        lblShannonInfo = MakeLabel(this, "lblShannonInfo");
+        lblShannonInfo->setMinimumWidth(60);
+        g->addWidget(lblShannonInfo);
+    }
+    tex->addWidget(fraShannon, 1, 1);
+
+    // frame "Statistics"
+    make.group(fraSAVolStats, "fraSAVolStats", "Statistics");
+    {
+        auto* g = new QGridLayout(fraSAVolStats);
+        g->addWidget(make.button(cmdCalcSAVolStats, "cmdCalcSAVolStats", "Curr. file"), 0, 0);
+        g->addWidget(make.button(cmdCalcSAVolStatsAllFiles, "cmdCalcSAVolStatsAllFiles", "All files"), 0,
+                     1);
+        g->addWidget(make.check(chkSAVolSaveStats, "chkSAVolSaveStats", "Save statistics", true), 1, 0,
+                     1, 2);
+        int r = 2;
+        auto value = [&](const char* cap, QLineEdit*& t, const char* name) {
+            g->addWidget(MakeLabel(this, nullptr, cap), r, 0);
+            g->addWidget(make.edit(t, name, QString(), 96), r, 1);
+            t->setReadOnly(true);
+            ++r;
+        };
+        value("3D surface area", txtSA, "txtSA");
+        value("2D planar area", txtPA, "txtPA");
+        value("Relief index", txtRI, "txtRI");
+        value("Volume", txtVol, "txtVol");
+        value("SA/Vol", txtSAVolRat, "txtSAVolRat");
+    }
+    tex->addWidget(fraSAVolStats, 2, 1);
+
+    // frame "OPC (Clumping)", filled by the orientation patch count
+    make.group(fraClump, "fraClump", "OPC (Clumping)");
+    new QGridLayout(fraClump);
+    tex->addWidget(fraClump, 3, 0, 1, 2);
+    tex->setRowStretch(4, 1);
+
+    BuildClumpFrame();
+}
+
+void frmCSVView::BuildClumpFrame() {
+    const ControlMakers make{this};
+
+    // ---- frame "OPC (Clumping)" ----
+    {
+        auto* g = qobject_cast<QGridLayout*>(fraClump->layout());
+        g->addWidget(make.button(cmdProcClump, "cmdProcClump", "Curr. file"), 0, 0);
+        g->addWidget(make.button(cmdProcClumpAllFiles, "cmdProcClumpAllFiles", "All files"), 0, 1);
+        g->addWidget(make.option(optClumpAspectSlope, "optClumpAspectSlope", "Orientation/slope"), 1, 0);
+        g->addWidget(make.option(optClumpContour, "optClumpContour", "Contour"), 1, 1);
+        g->addWidget(make.option(optClumpCurrentView, "optClumpCurrentView", "Current view"), 1, 2);
+        MakeOptionGroup(this, {optClumpAspectSlope, optClumpContour, optClumpCurrentView});
+        optClumpAspectSlope->setChecked(true);
+        optClumpCurrentView->setEnabled(false);
+        g->addWidget(MakeLabel(this, nullptr, "Min. patch"), 2, 0);
+        g->addWidget(make.edit(txtMinClumpSize, "txtMinClumpSize", "2"), 2, 1);
+        g->addWidget(make.check(chkOPCR, "chkOPCR", "OPC rotation (OPCR)", true), 3, 0);
+        g->addWidget(MakeLabel(this, nullptr, "No. OPCR rot."), 3, 1);
+        g->addWidget(make.edit(txtNoOPCRot, "txtNoOPCRot", "8"), 3, 2);
+        g->addWidget(MakeLabel(this, nullptr, "No. patches"), 4, 0);
+        g->addWidget(make.label(lblNoClumps, "lblNoClumps"), 4, 1);
+        g->addWidget(MakeLabel(this, nullptr, "Patch divers."), 5, 0);
+        g->addWidget(make.label(lblPDClumped, "lblPDClumped"), 5, 1);
+        g->addWidget(make.label(lblClumpNameID, "lblClumpNameID"), 6, 0, 1, 3);
+        g->addWidget(make.check(chkClumpSingResFile, "chkClumpSingResFile",
+                           "Save all results to single file", true),
+                     7, 0, 1, 3);
+        g->addWidget(make.check(chkClumpSaveImage, "chkClumpSaveImage", "Save patch image", true), 8, 0,
+                     1, 3);
+    }
+}
+
+void frmCSVView::ConnectTextureTab() {
+    ConnectClick(this, cmdProcClump, &frmCSVView::cmdProcClump_Click);
+    ConnectClick(this, cmdProcClumpAllFiles, &frmCSVView::cmdProcClumpAllFiles_Click);
+    ConnectClick(this, cmdProcAspectSlopeAllFiles, &frmCSVView::cmdProcAspectSlopeAllFiles_Click);
+    ConnectClick(this, cmdProcContourAllFiles, &frmCSVView::cmdProcContourAllFiles_Click);
+    ConnectClick(this, cmdCalcSAVolStatsAllFiles, &frmCSVView::cmdCalcSAVolStatsAllFiles_Click);
+    // The patch count's name follows the options it is made of.
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             chkUseMinSlope, chkVoidHoriz, optClumpAspectSlope, optClumpContour, optContourScaleR,
+             optContourScaleZ})
+        connect(b, &QAbstractButton::toggled, this, [this] { UpdateClumpNameID(); });
+    for (QLineEdit* t : {txtAspectNoCat, txtContourScaleR, txtContourScaleZ, txtMinClumpSize,
+                         txtMinSlope})
+        connect(t, &QLineEdit::textChanged, this, [this] { UpdateClumpNameID(); });
+}
+
+// ------------------------------------------------------------------------------------
+// Orientation/slope, contour, height, statistics
+
+AspectSlopeMode frmCSVView::SelectedAspectSlopeMode() const {
+    if (optProcSlope->isChecked()) return AspectSlopeMode::Slope;
+    if (optProcAspect->isChecked()) return AspectSlopeMode::Orientation;
+    if (optProcAngular->isChecked()) return AspectSlopeMode::Angularity;
+    return AspectSlopeMode::ShadedRelief;
+}
+
+namespace {
+const char* ProcTypeOf(AspectSlopeMode m) {
+    switch (m) {
+        case AspectSlopeMode::Slope:
+            return "Slope";
+        case AspectSlopeMode::Orientation:
+            return "Aspect";
+        case AspectSlopeMode::Angularity:
+            return "Angular";
+        case AspectSlopeMode::ShadedRelief:
+            return "ShadedRelief";
+    }
+    return "";
+}
+}  // namespace
+
+void frmCSVView::cmdProcAspectSlope_Click() {
+    ProcAspectSlope();
+}
+
+bool frmCSVView::ProcAspectSlope() {
+    bool ok = false;
+    RunHandler("Orientation/slope", [&] {
+        BusyCursor busy;
+        FlagGuard running(AspectSlopeRunning);
+        ProcMode = SelectedAspectSlopeMode();
+        ok = AspectSlopeCalc();  // shows its own message when it stops
+    });
+    return ok;
+}
+
+bool frmCSVView::AspectSlopeCalc() {
+    return RunHandler("Orientation/slope", [&] {
+        RequireWorkMatrix("Orientation/slope");
+        // Esc stops between the steps: before the result field changes, or between the
+        // tables written.
+        StepFeedback progress(stepStatus, "Orientation/slope", pbarProgress);
+        AspectSlopeRunOptions o;
+        o.mode = ProcMode;
+        o.selected = SelectedAspectSlopeMode();
+        o.xInt = CSV.Spacing.XInt;
+        o.useMinSlope = chkUseMinSlope->isChecked();
+        o.minSlope = ValOf(txtMinSlope);
+        o.withStats = chkAspectSlopeSaveStats->isChecked();
+        o.slopeCategories = ValOf(txtSlopeNoCat);
+        o.aspectCategories = ValOf(txtAspectNoCat);
+        // The tables' figures come first, so that a setting they refuse changes nothing.
+        AspectSlopeRun run = RunAspectSlope(WorkGrid, o, progress);
+        progress.Step(2, 5);
+
+        ProcGrid = std::move(run.result);
+        if (KeepsShadeGradient(ProcMode)) ShadeGradGrid = run.fields.gradient;
+        Fields = std::move(run.fields);
+        ProcType = ProcTypeOf(ProcMode);
+        ProcIsAspectSlope = true;
+        DisplayResultsPPicBox();
+        // The orientation/slope button saves its image; the patch count's run does not.
+        if (AspectSlopeRunning && chkAspectSlopeSaveImage->isChecked()) {
+            ProcImageSuffix = AspectSlopeImageSuffix(
+                SelectedAspectSlopeMode(), Str(txtAspectNoCat->text()), Str(txtSlopeNoCat->text()),
+                chkUseMinSlope->isChecked(), Str(txtMinSlope->text()));
+            SaveScratch(StemPath(ProcImageSuffix + ".bmp"));
+        }
+        progress.Step(3, 5);
+
+        if (run.stats) {
+            WriteAspectSlopeStats(CSVFile.Dir, CSVFile.Base, *run.stats);
+            if (AllFilesMode) {
+                SummaryTable& table =
+                    o.selected == AspectSlopeMode::Angularity ? AngularSummary : SlopeSummary;
+                WriteAspectSlopeSummary(CSVFile.Dir, CSVFile.Base, *run.stats, AllFilesNext, table);
+            }
+        }
+        progress.Step(4, 5);
+        if (run.tables && chkAspectSlopeSaveData->isChecked())
+            WriteAspectSlopeData(CSVFile.Dir, CSVFile.Base, WorkGrid, Fields, o.selected, progress);
+    });
+}
+
+void frmCSVView::cmdProcContour_Click() {
+    ProcContour();
+}
+
+bool frmCSVView::ProcContour() {
+    return RunHandler("Contour", [&] {
+        RequireWorkMatrix("Contour");
+        BusyCursor busy;
+        FlagGuard running(ContourRunning);
+        ContourOptions o;
+        o.scale = optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange;
+        o.factor = ValOf(txtContourScaleZ);
+        o.levels = ValOf(txtContourScaleR);
+        o.xInt = CSV.Spacing.XInt;
+        o.zMin = CSV.Bounds.ZMin;
+        o.zMax = CSV.Bounds.ZMax;
+        XYZMatrix bands = ContourBands(WorkGrid, o);
+        ProcGrid = std::move(bands);
+        ProcType = "Contour";
+        ProcIsAspectSlope = false;
+        DisplayResultsPPicBox();
+        if (ContourRunning && chkContourSaveImage->isChecked()) {
+            ProcImageSuffix = ContourImageSuffix(
+                optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange,
+                Str(txtContourScaleZ->text()), Str(txtContourScaleR->text()));
+            SaveScratch(StemPath(ProcImageSuffix + ".bmp"));
+        }
+    });
+}
+
+void frmCSVView::cmdShannonInfo_Click() {
+    RunHandler("Height", [&] {
+        RequireWorkMatrix("Height");
+        BusyCursor busy;
+        // The statistic works in a scratch field of its own: the result field and its view
+        // stay as they are.
+        const HeightRunResult h = HeightRunStatistic(WorkGrid, CSV.Spacing.XInt, WorkZMin);
+        lblShannonInfo->setText(QStr(FormatHeightRun(h.H)));
+    });
+}
+
+void frmCSVView::cmdCalcSAVolStats_Click() {
+    CalcSAVolStats();
+}
+
+bool frmCSVView::CalcSAVolStats() {
+    return RunHandler("Statistics", [&] {
+        RequireWorkMatrix("Statistics");
+        BusyCursor busy;
+        const XYZMatrix SAGrid = WorkGrid;
+        const SurfaceStats s =
+            MeasureSurface(SAGrid, CSV.Spacing.XInt, CSV.Spacing.YInt, CSV.Bounds.ZMin);
+        SAVolStats = s;
+        txtSA->setText(QStr(FormatRounded(s.surfaceArea, 3)));
+        txtVol->setText(QStr(FormatRounded(s.volume, 3)));
+        txtPA->setText(QStr(FormatRounded(s.planarArea, 3)));
+        txtRI->setText(QStr(FormatRounded(s.ReliefIndex(), 3)));
+        txtSAVolRat->setText(QStr(FormatRounded(s.SAVolRatio(), 5)));
+        if (chkSAVolSaveStats->isChecked()) {
+            WriteSAVolStats(CSVFile.Dir, CSVFile.Base, s);
+            if (AllFilesMode)
+                WriteSAVolSummary(CSVFile.Dir, CSVFile.Base, s, AllFilesNext, SAVolSummary);
+        }
+    });
+}
+
+// ------------------------------------------------------------------------------------
+// Shaded-relief light: each text box and its bar keep in step.
+
+namespace {
+void BarFromText(QScrollBar* bar, const QLineEdit* text) {
+    const QSignalBlocker block(bar);  // the typed text stays as typed
+    bar->setValue(static_cast<int>(CLngHalfEven(ValOf(text))));
+}
+void TextFromBar(QLineEdit* text, const QScrollBar* bar) {
+    const QSignalBlocker block(text);
+    text->setText(QString::number(bar->value()));
+}
+}  // namespace
+
+void frmCSVView::txtSRHoriz_Change() {
+    BarFromText(vscSRHoriz, txtSRHoriz);
+}
+void frmCSVView::txtSRVert_Change() {
+    BarFromText(vscSRVert, txtSRVert);
+}
+void frmCSVView::txtSRb_Change() {
+    BarFromText(vscSRb, txtSRb);
+}
+void frmCSVView::txtSRw_Change() {}
+void frmCSVView::vscSRHoriz_Change() {
+    TextFromBar(txtSRHoriz, vscSRHoriz);
+}
+void frmCSVView::vscSRVert_Change() {
+    TextFromBar(txtSRVert, vscSRVert);
+}
+void frmCSVView::vscSRb_Change() {
+    TextFromBar(txtSRb, vscSRb);
+}
+void frmCSVView::vscSRw_Change() {
+    TextFromBar(txtSRw, vscSRw);
+}
+
+// ------------------------------------------------------------------------------------
+// Orientation patch count
+
+void frmCSVView::UpdateClumpNameID() {
+    if (!lblClumpNameID) return;
+    const std::string minPatch = Str(txtMinClumpSize->text());
+    std::string name;
+    if (optClumpAspectSlope->isChecked()) {
+        name = "cl_asp" + Str(txtAspectNoCat->text()) + "_" + minPatch;
+        if (chkUseMinSlope->isChecked()) {
+            name += "_" + Str(txtMinSlope->text());
+            if (chkVoidHoriz->isChecked()) name += "vh";
+        }
+    } else if (optClumpContour->isChecked() && optContourScaleZ->isChecked()) {
+        name = "cl_con" + Str(txtContourScaleZ->text()) + "_" + minPatch;
+    } else if (optClumpContour->isChecked() && optContourScaleR->isChecked()) {
+        name = "cl_cor" + Str(txtContourScaleR->text()) + "_" + minPatch;
+    } else {
+        return;
+    }
+    lblClumpNameID->setText(QStr(name));
+}
+
+void frmCSVView::cmdProcClump_Click() {
+    ProcClump();
+}
+
+bool frmCSVView::ProcClump() {
+    bool ok = false;
+    RunHandler("OPC", [&] {
+        BusyCursor busy;
+        if (optClumpCurrentView->isChecked()) {
+            busy.Restore();
+            MsgBox("This option is not enabled", MsgButtons::OK);
+            return;
+        }
+        RequireWorkMatrix("OPC");
+        PatchCountRunOptions o;
+        if (chkOPCR->isChecked()) {
+            OPCRMode = true;
+            o.repeats = ValOf(txtNoOPCRot);
+        }
+        o.contour = optClumpContour->isChecked();
+        o.contourByRange = optContourScaleR->isChecked();
+        o.useMinSlope = chkUseMinSlope->isChecked();
+        o.voidHoriz = chkVoidHoriz->isChecked();
+        o.noCat = ValOf(txtAspectNoCat);
+        o.minPatch = ValOf(txtMinClumpSize);
+        o.contourFactor = ValOf(txtContourScaleZ);
+        o.contourRangeText = Str(txtContourScaleR->text());
+        o.minSlopeText = Str(txtMinSlope->text());
+        CheckPatchCountOptions(o);  // before anything runs
+
+        // The classes: orientation or contour bands in the result field. A refused step
+        // has shown its message; then nothing is counted or written.
+        if (o.contour) {
+            if (!ProcContour()) return;
+        } else {
+            ProcMode = AspectSlopeMode::Orientation;
+            if (!AspectSlopeCalc()) return;
+        }
+        PatchCountRun run;
+        {
+            StepFeedback progress(stepStatus, "OPC", pbarProgress);
+            run = RunPatchCount(ProcGrid, WorkGrid, ProcZMin, ProcZMax, o, progress);
+        }
+        const OPCRResult& r = run.counts;
+
+        // The layers as the image boxes show them: x and y of the result field.
+        auto show = [&](const PatchLayers& L) {
+            for (int k = 1; k <= 7; ++k)
+                FillPatchLayer(L, k, ProcGrid, EnsureClumpLayer(k));
+            DisplayResultsIPicBox(1, 1);
+            DisplayResultsIPicBox(2, 2);
+            DisplayResultsIPicBox(5, 3);  // the last sweep's input
+            DisplayResultsIPicBox(7, 4);  // leaves the accepted patches in picBoxU
+        };
+
+        // Repeat 1 gives the files and the image; the boxes and labels keep the last.
+        show(r.firstLayers);
+        const PatchFiles files =
+            WritePatchFiles(CSVFile.Dir, CSVFile.Base, run.name, ProcGrid, r.firstLayers, r.first,
+                            chkClumpSingResFile->isChecked(), AllFilesNext, ClumpSummary);
+        if (chkClumpSaveImage->isChecked())
+            SaveScratch(files.folder + CSVFile.Base + "-" + run.name + ".bmp");
+        if (r.repeats > 1) show(r.lastLayers);
+        lblNoClumps->setText(QString::number(r.last.NoClumps));
+        lblPDClumped->setText(QStr(FormatGeneral(RoundHalfEven(r.last.PatchDiversityClump, 3))));
+        if (chkClumpSingResFile->isChecked())
+            WriteOPCRSummary(CSVFile.Dir, CSVFile.Base, run.name, r, files.PixelsInClumps,
+                             AllFilesNext, OPCRSummary);
+        ok = true;
+    });
+    return ok;
+}
+
+// ------------------------------------------------------------------------------------
+// Batch over a folder
+
+void frmCSVView::cmdProcClumpAllFiles_Click() {
+    AllFilesAnalysis = "Clump";
+    ProcessAllFiles();
+}
+void frmCSVView::cmdProcAspectSlopeAllFiles_Click() {
+    AllFilesAnalysis = "AspectSlope";
+    ProcessAllFiles();
+}
+void frmCSVView::cmdProcContourAllFiles_Click() {
+    AllFilesAnalysis = "Contour";
+    ProcessAllFiles();
+}
+void frmCSVView::cmdCalcSAVolStatsAllFiles_Click() {
+    AllFilesAnalysis = "CalcStats";
+    ProcessAllFiles();
+}
+
+void frmCSVView::ProcessAllFiles() {
+    RunHandler("All files", [&] {
+        BusyCursor busy;
+        const std::string folder = Str(File1->Path());
+        const std::vector<std::string> names = BatchFileNames(folder);
+        AllFilesMode = true;
+        AllFilesNext = 0;
+        AtExit reset([this] {
+            AllFilesNext = 0;
+            AllFilesMode = false;
+        });
+        if (names.empty()) return;
+        StepFeedback progress(stepStatus, "All files", pbarProgress);
+        std::size_t analysed = 0;
+        RunFolderBatch(
+            names,
+            [&](const std::string& name, bool first) {
+                AllFilesNext = first ? 0 : -1;  // the first file starts the summaries
+                Text1->setText(QStr(name));
+                // A file that could not be read has shown its message: the batch stops
+                // there rather than analyse the file before it again under this one's name.
+                if (!ReadCSVFile() || !RunBatchAnalysis()) return false;
+                ++analysed;
+                progress.Wrote(QString("the results of %1 file%2")
+                                   .arg(analysed)
+                                   .arg(analysed == 1 ? "" : "s"));
+                repaint();
+                return true;
+            },
+            progress);
+    });
+}
+
+bool frmCSVView::RunBatchAnalysis() {
+    if (AllFilesAnalysis == "Clump") return ProcClump();
+    if (AllFilesAnalysis == "AspectSlope") return ProcAspectSlope();
+    if (AllFilesAnalysis == "Contour") return ProcContour();
+    if (AllFilesAnalysis == "CalcStats") return CalcSAVolStats();
+    return true;
+}
+
+}  // namespace orv

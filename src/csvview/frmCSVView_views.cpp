@@ -1,0 +1,560 @@
+// The CSV viewer's own part, which every tab uses: the file picker and the read, the
+// views of the loaded grid, the work matrix and the result, the 3-D preview, the image
+// boxes, mirroring and turns of the loaded grid and its export.
+#include "csvview/frmCSVView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "csvview/frmCSVView_parts.h"
+#include "platform/core/busy.h"
+#include "platform/core/errors.h"
+#include "platform/core/memory.h"
+#include "platform/core/msgbox.h"
+#include "platform/filelists.h"
+#include "platform/modal.h"
+#include "platform/picturebox.h"
+#include "platform/progressbar.h"
+#include "platform/vrmlview.h"
+#include "shared/files.h"
+#include "shared/numtext.h"
+#include "shell/controls.h"
+#include "shell/filepicker.h"
+#include "shell/savefile.h"
+
+namespace orv {
+
+using namespace csvui;
+
+namespace {
+
+QImage ToImage(int w, int h, const std::vector<std::uint32_t>& pixels) {
+    QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, pixels[static_cast<std::size_t>(y) * w + x]);
+    return img;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------
+// File picker, reading
+
+void frmCSVView::Command3_Click() {
+    RunHandler("Dir", [&] { picker->DirC_Click(); });
+}
+
+void frmCSVView::File1_Click() {
+    RunHandler("File list", [&] { Text1->setText(File1->FileName()); });
+    if (chkViewOnClick->isChecked()) ReadCSVFile();
+}
+
+void frmCSVView::cmdReadCSV_Click() {
+    ReadCSVFile();
+}
+
+bool frmCSVView::ReadCSVFile() {
+    bool read = false;
+    RunHandler("Read CSV", [&] {
+        BusyCursor busy;
+        const std::string name = Str(Text1->text());
+        if (name == "*.dat" || name == "*.csv" || name.empty()) {
+            busy.Restore();
+            MsgBox("Choose csv filename", MsgButtons::OK, "Filename");
+            return;
+        }
+        const std::string dir = DirWithSep(Str(File1->Path()));
+        const std::string path = dir + name;
+
+        GridSizeRule rule = CSV.Rule;  // "Other": the rule of the last read
+        if (optDefaultGridSize->isChecked()) rule = GridSizeRule::Default24;
+        if (optMinGridSize->isChecked() || optMinGridSize1->isChecked())
+            rule = GridSizeRule::Minimum;
+
+        // Read and grid completely before anything of the window changes. Esc stops the
+        // read with nothing changed.
+        StepFeedback progress(stepStatus, "Read CSV", pbarProgress);
+        CSVReadResult r = ReadCSVGrid(path, chkOrigModelFile->isChecked(), rule, progress,
+                                      AvailableMemoryBytes());
+
+        CSVFile = NamesOfCSVFile(dir, name);
+        CSV = std::move(r);
+        read = true;
+        ClearResults();
+        setWindowTitle(QStr("CSV Viewer - " + name));
+
+        if (!CSV.Spacing.Found()) MsgBox("Error", MsgButtons::OK);
+        if (CSV.SkippedPoints > 0) {
+            const std::string n = std::to_string(CSV.SkippedPoints);
+            MsgBox(n + (CSV.SkippedPoints == 1 ? " point of " : " points of ") + path +
+                       (CSV.SkippedPoints == 1 ? " lies" : " lie") +
+                       " outside the 24 x 24 grid of the default size and " +
+                       (CSV.SkippedPoints == 1 ? "was" : "were") +
+                       " left out. Choose the grid size \"Minimum\" to keep every point.",
+                   MsgButtons::OK, "Grid size");
+        }
+        // Esc while the views are drawn leaves a view unfinished, but the file is read:
+        // the work matrix still becomes its copy, so that every matrix is of this file.
+        bool stopped = false;
+        try {
+            ShowCSVGrid();
+        } catch (const OperationCancelled&) {
+            stopped = true;
+        }
+        CopyCSVToWork();
+        if (stopped) throw OperationCancelled();
+    });
+    return read;
+}
+
+void frmCSVView::ClearResults() {
+    for (QLineEdit* t : {txtSA, txtPA, txtRI, txtVol, txtSAVolRat})
+        t->clear();
+    lblShannonInfo->clear();
+    // The patch count and the multi-tooth steps' report were of the file read before.
+    for (QLabel* l : {lblNoClumps, lblPDClumped, lblMultiStatus})
+        l->clear();
+    for (QLabel* l : {lblX_D, lblY_D, lblZ_D, lblXR_D, lblYR_D, lblZR_D, lblX_W, lblY_W, lblZ_W,
+                      lblXR_W, lblYR_W, lblZR_W, lblX_P, lblY_P, lblZ_P, lblXR_P, lblYR_P, lblZR_P})
+        l->clear();
+    SAVolStats.reset();
+    Fields = AspectSlopeFields{};
+    ShadeGradGrid = ZField{};
+    ProcType.clear();
+    ProcIsAspectSlope = false;
+}
+
+void frmCSVView::cmdICopy_Click() {
+    CopyCSVToWork();
+}
+
+void frmCSVView::CopyCSVToWork() {
+    RunHandler("Copy", [&] {
+        if (CSVXLines() == 0) return;
+        BusyCursor busy;
+        WorkGrid = CSV.Grid;
+        WorkZMin = CSV.Bounds.ZMin;
+        WorkZMax = CSV.Bounds.ZMax;
+        DrawWorkView();
+
+        ProcGrid = XYZMatrix(WorkXLines(), WorkYLines());
+        for (auto& layer : ClumpLayers)
+            layer = XYZMatrix();
+        for (ImageBox& box : Boxes)
+            box = ImageBox{};
+        picBoxP->Cls(ProcBoxSize, ProcBoxSize);
+        picBoxP->setFixedSize(ProcBoxSize + 4, ProcBoxSize + 4);
+        ProcViewState.Shown = false;
+        ProcViewValue.clear();
+        ProcViewFrac.clear();
+        for (int k = 1; k <= 4; ++k) {
+            picBoxI[k]->Cls(BoxSize, BoxSize);
+            picBoxI[k]->setFixedSize(BoxSize + 4, BoxSize + 4);
+        }
+    });
+}
+
+XYZMatrix& frmCSVView::EnsureClumpLayer(int k) {
+    XYZMatrix& layer = ClumpLayers.at(static_cast<std::size_t>(k));
+    if (layer.nx != WorkXLines() || layer.ny != WorkYLines())
+        layer.Resize(WorkXLines(), WorkYLines());
+    return layer;
+}
+
+void frmCSVView::cmdExit_Click() {
+    close();
+}
+
+// ------------------------------------------------------------------------------------
+// Views
+
+void frmCSVView::FillScratch(int w, int h, const std::vector<std::uint32_t>& pixels) {
+    picBoxU->Cls(std::max(w, 1), std::max(h, 1));
+    if (!pixels.empty()) picBoxU->SetImage(ToImage(w, h, pixels));
+}
+
+void frmCSVView::StretchScratchInto(PictureBox* box, int w, int h) {
+    box->Cls(std::max(w, 1), std::max(h, 1));
+    box->PaintPicture(picBoxU->Image());
+    box->setFixedSize(w + 4, h + 4);
+}
+
+void frmCSVView::cmdViewCSV_Click() {
+    ShowCSVGrid();
+}
+
+void frmCSVView::ShowCSVGrid() {
+    RunHandler("View CSV", [&] {
+        if (CSV.Grid.Empty()) return;  // nothing read yet: nothing to draw
+        BusyCursor busy;
+        StepFeedback progress(stepStatus, "View CSV", pbarProgress);
+        const int X = CSVXLines(), Y = CSVYLines();
+        if (SquareCells(CSV.Spacing.XInt, CSV.Spacing.YInt)) {
+            GreyThreshold thr;
+            thr.on = chkThresholdB->isChecked();
+            thr.value = ValOf(txtThresholdB);
+            CSVView = DrawGreyView(CSV.Grid, CSV.Bounds.ZMin, CSV.Bounds.ZMax, thr);
+            FillScratch(X, Y, CSVView.pixels);
+        } else {
+            // Cells that are not square are not drawn: the view shows a cleared picture.
+            CSVView = GreyView{};
+            CSVView.width = X;
+            CSVView.height = Y;
+            const std::size_t n = static_cast<std::size_t>(X) * Y;
+            CSVView.z.assign(n, 0);
+            CSVView.frac.assign(n, 0);
+            CSVView.grey.assign(n, 0);
+            FillScratch(X, Y, {});
+        }
+        const ViewSize s = ResultViewSize(X, Y, CSVBoxSize);
+        CSVViewState.Width = s.width;
+        CSVViewState.Height = s.height;
+        CSVViewState.CellPixels = static_cast<double>(CSVViewState.Width) / X;
+        StretchScratchInto(picBoxD, CSVViewState.Width, CSVViewState.Height);
+        CSVViewState.Shown = true;
+        progress.Step(1, 2);
+        if (!AllFilesMode) ShowPreview();
+    });
+}
+
+void frmCSVView::DrawWorkView() {
+    if (WorkGrid.Empty()) return;
+    BusyCursor busy;
+    WorkView = DrawGreyView(WorkGrid, WorkZMin, WorkZMax);
+    FillScratch(WorkXLines(), WorkYLines(), WorkView.pixels);
+    const ViewSize s = ResultViewSize(WorkXLines(), WorkYLines(), WorkBoxSize);
+    WorkViewState.Width = s.width;
+    WorkViewState.Height = s.height;
+    WorkViewState.CellPixels = static_cast<double>(WorkViewState.Width) / WorkXLines();
+    StretchScratchInto(picBoxW, WorkViewState.Width, WorkViewState.Height);
+    WorkViewState.Shown = true;
+}
+
+void frmCSVView::ClearPicBox() {
+    RunHandler("Clear view", [&] {
+        BusyCursor busy;
+        picBoxU->Cls(28, 28);
+        for (int c = 1; c <= std::min(CSVXLines(), 28); ++c)
+            for (int r = 1; r <= std::min(CSVYLines(), 28); ++r)
+                picBoxU->PSet(c - 1, r - 1, qRgb(0, 0, 0));
+        CSVViewState.Width = CSVViewState.Height = CSVBoxSize;
+        StretchScratchInto(picBoxD, CSVBoxSize, CSVBoxSize);
+        CSVViewState.Shown = false;
+    });
+}
+
+void frmCSVView::ViewICSV(int CurrI, int FromID) {
+    RunHandler("Image box", [&] {
+        if (CurrI < 1 || CurrI > 4) return;
+        BusyCursor busy;
+        ImageBox& box = Boxes[CurrI];
+        const int X = box.XLines(), Y = box.YLines();
+        if (X <= 0 || Y <= 0) return;
+        QImage source;
+        if (FromID == -10) {
+            const GreyView v = DrawGreyView(box.Grid, box.ZMin, box.ZMax);
+            box.Frac = v.frac;
+            box.Grey = v.grey;
+            FillScratch(X, Y, v.pixels);
+            source = picBoxU->Image();
+        } else if (FromID == -1) {
+            source = picBoxW->Image();
+        } else if (FromID == 0) {
+            source = picBoxP->Image();
+        } else if (FromID >= 1 && FromID <= 4) {
+            source = picBoxI[FromID]->Image();
+        }
+        const ViewSize s = ResultViewSize(X, Y, BoxSize);
+        box.ViewWidth = s.width;
+        box.ViewHeight = s.height;
+        picBoxI[CurrI]->Cls(std::max(s.width, 1), std::max(s.height, 1));
+        if (!source.isNull()) picBoxI[CurrI]->PaintPicture(source);
+        picBoxI[CurrI]->setFixedSize(s.width + 4, s.height + 4);
+    });
+}
+
+void frmCSVView::cmdCopyWRL_Click() {
+    ShowPreview();
+}
+
+void frmCSVView::ShowPreview() {
+    RunHandler("3-D preview", [&] {
+        BusyCursor busy;
+        StepFeedback progress(stepStatus, "3-D preview", pbarProgress);
+        VrmlPreviewInput in;
+        in.grid = &CSV.Grid;
+        in.xInt = CSV.Spacing.XInt;
+        in.yInt = CSV.Spacing.YInt;
+        in.readXLines = CSV.Geometry.ReadXLines;
+        in.readYLines = CSV.Geometry.ReadYLines;
+        in.zMin = CSV.Bounds.ZMin;
+        in.zMax = CSV.Bounds.ZMax;
+        WriteTextFile(VrmlPreviewFile, VrmlPreviewText(in, progress));
+        progress.ThrowIfCancelled();
+        if (!Cortona1->LoadFile(QStr(VrmlPreviewFile)))
+            throw UserError("The 3-D preview cannot show " + VrmlPreviewFile + ".", "3-D preview");
+        Cortona1_Event17();
+    });
+}
+
+void frmCSVView::Cortona1_Event17() {
+    Cortona1->Fit();
+}
+
+namespace {
+void SetReadout(const Readout& r, QLabel* x, QLabel* y, QLabel* z, QLabel* xr, QLabel* yr,
+                QLabel* zr) {
+    x->setText(QStr(r.X));
+    y->setText(QStr(r.Y));
+    z->setText(QStr(r.Z));
+    xr->setText(QStr(r.XR));
+    yr->setText(QStr(r.YR));
+    zr->setText(QStr(r.ZR));
+}
+
+std::optional<double> ValueAt(const std::vector<double>& v, int width, const CellUnderMouse& c) {
+    const std::size_t k = static_cast<std::size_t>(c.pictureRow - 1) * width + (c.column - 1);
+    if (k >= v.size()) return std::nullopt;
+    return v[k];
+}
+}  // namespace
+
+void frmCSVView::picBoxD_MouseMove(int, int, int X, int Y) {
+    if (!CSVViewState.Shown || CSV.Grid.Empty()) return;
+    const CellUnderMouse c =
+        CellAt(X, Y, CSVXLines(), CSVYLines(), CSVViewState.Width, CSVViewState.Height);
+    SetReadout(ReadoutFor(CSV.Grid, c, ValueAt(CSVView.grey, CSVXLines(), c)), lblX_D, lblY_D,
+               lblZ_D, lblXR_D, lblYR_D, lblZR_D);
+}
+
+void frmCSVView::picBoxW_MouseMove(int, int, int X, int Y) {
+    if (!WorkViewState.Shown || WorkGrid.Empty()) return;
+    const CellUnderMouse c =
+        CellAt(X, Y, WorkXLines(), WorkYLines(), WorkViewState.Width, WorkViewState.Height);
+    SetReadout(ReadoutFor(WorkGrid, c, ValueAt(WorkView.grey, WorkXLines(), c)), lblX_W, lblY_W,
+               lblZ_W, lblXR_W, lblYR_W, lblZR_W);
+}
+
+void frmCSVView::picBoxP_MouseMove(int, int, int X, int Y) {
+    if (!ProcViewState.Shown || ProcGrid.Empty()) return;
+    const CellUnderMouse c =
+        CellAt(X, Y, ProcXLines(), ProcYLines(), ProcViewState.Width, ProcViewState.Height);
+    SetReadout(ReadoutFor(ProcGrid, c, ValueAt(ProcViewValue, ProcXLines(), c)), lblX_P, lblY_P,
+               lblZ_P, lblXR_P, lblYR_P, lblZR_P);
+}
+
+// ------------------------------------------------------------------------------------
+// Image boxes
+
+void frmCSVView::cmdCopyPicBox_Click() {
+    int from = 0, to = 0;
+    RunHandler("Copy", [&] {
+        auto code = [](const QString& t) { return t == "W" ? -1 : t == "P" ? 0 : t.toInt(); };
+        from = code(cmbPicBoxCopyFrom->currentText());
+        to = code(cmbPicBoxCopyTo->currentText());
+    });
+    if (from != to) CopyPicBoxProc(from, to);
+}
+
+void frmCSVView::CopyPicBoxProc(int PBFI, int PBTI) {
+    RunHandler("Copy", [&] {
+        if (PBFI == PBTI || PBTI == 0) return;  // the result view is filled only by analyses
+        // The source: its matrix and height range.
+        const XYZMatrix* src = nullptr;
+        double zmin = 0, zmax = 0;
+        std::string what;
+        if (PBFI == -1) {
+            src = &WorkGrid;
+            zmin = WorkZMin;
+            zmax = WorkZMax;
+            what = "The work view";
+        } else if (PBFI == 0) {
+            src = &ProcGrid;
+            zmin = ProcZMin;
+            zmax = ProcZMax;
+            what = "The result view";
+        } else if (PBFI >= 1 && PBFI <= 4) {
+            src = &Boxes[PBFI].Grid;
+            zmin = Boxes[PBFI].ZMin;
+            zmax = Boxes[PBFI].ZMax;
+            what = "Image box " + std::to_string(PBFI);
+        } else {
+            return;
+        }
+        if (src->Empty() || (PBFI == 0 && !ProcViewState.Shown)) {
+            throw UserError(
+                what + " holds nothing to copy yet: read a file or run an analysis first.", "Copy");
+        }
+        const XYZMatrix copy = *src;  // the source may be the target's own storage
+        if (PBTI == -1) {
+            WorkGrid = copy;
+            WorkZMin = zmin;
+            WorkZMax = zmax;
+            DrawWorkView();
+        } else if (PBTI >= 1 && PBTI <= 4) {
+            Boxes[PBTI].Grid = copy;
+            Boxes[PBTI].ZMin = zmin;
+            Boxes[PBTI].ZMax = zmax;
+            ViewICSV(PBTI, PBFI);
+        }
+    });
+}
+
+void frmCSVView::DisplayResultsIPicBox(int PDMFI, int PBTI) {
+    RunHandler("Image box", [&] {
+        if (PBTI < 1 || PBTI > 4 || PDMFI < 1 || PDMFI > 10) return;
+        const XYZMatrix& layer = EnsureClumpLayer(PDMFI);
+        const int X = std::min(ProcXLines(), layer.nx), Y = std::min(ProcYLines(), layer.ny);
+        XYZMatrix box(X, Y);
+        double zmin = 100000000, zmax = -100000000;
+        for (int r = 1; r <= Y; ++r)
+            for (int c = 1; c <= X; ++c) {
+                box(c, r) = layer(c, r);
+                const double z = box(c, r).z;
+                if (z != kEmptyZ) {
+                    zmin = std::min(zmin, z);
+                    zmax = std::max(zmax, z);
+                }
+            }
+        Boxes[PBTI].Grid = std::move(box);
+        Boxes[PBTI].ZMin = zmin;
+        Boxes[PBTI].ZMax = zmax;
+        ViewICSV(PBTI, -10);
+    });
+}
+
+void frmCSVView::SaveScratch(const std::string& path) {
+    if (picBoxU->Image().isNull()) throw UserError("There is no image to save as " + path + ".");
+    picBoxU->SavePicture(QStr(path));
+}
+
+void frmCSVView::cmdImageOutput_Click() {
+    RunHandler("Output image", [&] {
+        RequireWorkMatrix("Output image");
+        BusyCursor busy;
+        DrawWorkView();
+        SaveScratch(StemPath(".bmp"));
+    });
+}
+
+void frmCSVView::cmdImageProcOutput_Click() {
+    RunHandler("Output processed image", [&] {
+        RequireWorkMatrix("Output processed image");
+        BusyCursor busy;
+        SaveScratch(StemPath(Str(txtImageProcExportAddText->text()) + ".bmp"));
+    });
+}
+
+// ------------------------------------------------------------------------------------
+// Mirroring and quarter turns of the loaded grid
+
+void frmCSVView::TransformCSV(const char* step, void (*transform)(XYZMatrix&)) {
+    RunHandler(step, [&] {
+        if (CSV.Grid.Empty()) return;
+        BusyCursor busy;
+        transform(CSV.Grid);
+        if (CSVViewState.Shown) ShowCSVGrid();
+    });
+}
+
+void frmCSVView::cmdMirrorHoriz_Click() {
+    TransformCSV("Mirror CSV", MirrorHoriz);
+}
+
+void frmCSVView::cmdMirrorVert_Click() {
+    TransformCSV("Mirror CSV", MirrorVert);
+}
+
+void frmCSVView::cmdRotateACW_Click() {
+    TransformCSV("Rotate CSV", RotateACW);
+}
+
+void frmCSVView::cmdRotateCW_Click() {
+    TransformCSV("Rotate CSV", RotateCW);
+}
+
+void frmCSVView::cmdRotate180_Click() {
+    TransformCSV("Rotate CSV", RotateCW);
+    TransformCSV("Rotate CSV", RotateCW);
+}
+
+void frmCSVView::cmdOutputCSV_Click() {
+    RunHandler("Output CSV", [&] {
+        if (CSV.Grid.Empty())
+            throw UserError("Read a point list first: there is no grid to write yet.",
+                            "Output CSV");
+        const std::optional<std::string> path = AskSaveFileName(this, Dir1->Path());
+        if (!path) return;  // cancelled: nothing is written
+        BusyCursor busy;
+        CSVOutFile = *path;
+        WritePointListCSV(CSVOutFile, CSV.Grid);
+    });
+}
+
+// ------------------------------------------------------------------------------------
+// Analyses
+
+void frmCSVView::RequireWorkMatrix(const std::string& step) const {
+    if (WorkGrid.Empty() || CSVFile.Stem.empty())
+        throw UserError("Read a point list first: there is no work matrix yet.", step);
+}
+
+
+void frmCSVView::DisplayResultsPPicBox() {
+    RenderOptions o;
+    if (ProcIsAspectSlope) {
+        o.kind = ResultKindFor(ProcMode);
+    } else {
+        o.kind = ProcType == "Contour" ? ResultKind::Contour : ResultKind::Plain;
+    }
+    const std::optional<double> cats = ParseWholeNumber(Str(txtAspectNoCat->text()));
+    o.aspectCategories = cats ? *cats : std::numeric_limits<double>::quiet_NaN();
+    o.useMinSlope = chkUseMinSlope->isChecked();
+    o.minSlope = ValOf(txtMinSlope);
+    o.light.azimuth = ValOf(txtSRHoriz);
+    o.light.altitude = ValOf(txtSRVert);
+    o.light.b = ValOf(txtSRb);
+    o.light.w = ValOf(txtSRw);
+    const bool shade = o.kind == ResultKind::ShadedRelief && ShadeGradGrid.nx == ProcXLines() &&
+                       ShadeGradGrid.ny == ProcYLines() && Fields.aspect.nx == ProcXLines() &&
+                       Fields.aspect.ny == ProcYLines();
+    const RenderedImage img = RenderResult(ProcGrid, o, shade ? &ShadeGradGrid : nullptr,
+                                           shade ? &Fields.aspect : nullptr);
+    ProcZMin = img.zMin;
+    ProcZMax = img.zMax;
+    ProcViewValue = img.value;
+    ProcViewFrac = img.frac;
+    FillScratch(img.width, img.height, img.pixels);
+
+    const ViewSize s = ResultViewSize(ProcXLines(), ProcYLines(), ProcBoxSize);
+    ProcViewState.Width = s.width;
+    ProcViewState.Height = s.height;
+    StretchScratchInto(picBoxP, ProcViewState.Width, ProcViewState.Height);
+    ProcViewState.Shown = true;
+}
+
+
+}  // namespace orv
