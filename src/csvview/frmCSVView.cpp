@@ -345,21 +345,6 @@ void frmCSVView::ConnectHandlers() {
     connect(cmdRotateACW, &QPushButton::clicked, this, [this] { cmdRotateACW_Click(); });
     connect(cmdRotate180, &QPushButton::clicked, this, [this] { cmdRotate180_Click(); });
     connect(cmdOutputCSV, &QPushButton::clicked, this, [this] { cmdOutputCSV_Click(); });
-    connect(cmdProcAspectSlope, &QPushButton::clicked, this,
-            [this] { cmdProcAspectSlope_Click(); });
-    connect(cmdProcContour, &QPushButton::clicked, this, [this] { cmdProcContour_Click(); });
-    connect(cmdShannonInfo, &QPushButton::clicked, this, [this] { cmdShannonInfo_Click(); });
-    connect(cmdCalcSAVolStats, &QPushButton::clicked, this, [this] { cmdCalcSAVolStats_Click(); });
-    // Every change of "SA/Vol" runs its rule, as a click would.
-    connect(chkCSSAVolRat, &QCheckBox::toggled, this, [this] { chkCSSAVolRat_Click(); });
-    connect(txtSRHoriz, &QLineEdit::textChanged, this, [this] { txtSRHoriz_Change(); });
-    connect(txtSRVert, &QLineEdit::textChanged, this, [this] { txtSRVert_Change(); });
-    connect(txtSRb, &QLineEdit::textChanged, this, [this] { txtSRb_Change(); });
-    connect(txtSRw, &QLineEdit::textChanged, this, [this] { txtSRw_Change(); });
-    connect(vscSRHoriz, &QScrollBar::valueChanged, this, [this] { vscSRHoriz_Change(); });
-    connect(vscSRVert, &QScrollBar::valueChanged, this, [this] { vscSRVert_Change(); });
-    connect(vscSRb, &QScrollBar::valueChanged, this, [this] { vscSRb_Change(); });
-    connect(vscSRw, &QScrollBar::valueChanged, this, [this] { vscSRw_Change(); });
 }
 
 // ------------------------------------------------------------------------------------
@@ -371,13 +356,7 @@ void frmCSVView::Form_Load() {
     WorkBoxSize = 249;
     ProcBoxSize = 249;
     BoxSize = 161;
-    txtSRHoriz_Change();
-    txtSRVert_Change();
-    txtSRb_Change();
-    {
-        const QSignalBlocker block(vscSRw);
-        vscSRw->setValue(static_cast<int>(CLngHalfEven(ValOf(txtSRw))));
-    }
+    LightBarsFromTexts();
     cmbPicBoxCopyFrom->setCurrentText("W");
     cmbPicBoxCopyTo->setCurrentText("1");
     File1->SetPattern("*.csv;*.dat;*.txt");

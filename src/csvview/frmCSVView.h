@@ -220,7 +220,6 @@ class frmCSVView : public QWidget {
     void ClearPicBox();
     void ViewICSV(int CurrI, int FromID);
     void cmdCopyWRL_Click();
-    void Cortona1_Event17();
     void picBoxD_MouseMove(int Button, int Shift, int X, int Y);
     void picBoxW_MouseMove(int Button, int Shift, int X, int Y);
     void picBoxP_MouseMove(int Button, int Shift, int X, int Y);
@@ -444,6 +443,8 @@ class frmCSVView : public QWidget {
     // Each tab's controls and their connections (frmCSVView_<tab>.cpp).
     void BuildTextureTab();
     void BuildClumpFrame();
+    // The shaded-relief light's bars show the values typed in their boxes.
+    void LightBarsFromTexts();
     void ConnectTextureTab();
     void BuildFiltersTab();
     void ConnectFiltersTab();

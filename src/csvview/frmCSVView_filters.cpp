@@ -1,50 +1,19 @@
 // The tab "Filters" of the CSV viewer: the Laplacian and the peak map of the work matrix.
 #include "csvview/frmCSVView.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QImage>
-#include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSignalBlocker>
-#include <QSlider>
-#include <QTabWidget>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <filesystem>
-#include <limits>
-#include <system_error>
 
-#include "csvview/core/batch.h"
 #include "csvview/frmCSVView_parts.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
-#include "platform/core/memory.h"
-#include "platform/core/msgbox.h"
-#include "platform/filelists.h"
-#include "platform/modal.h"
-#include "platform/picturebox.h"
-#include "platform/progressbar.h"
-#include "platform/vrmlview.h"
-#include "shared/files.h"
-#include "shared/linereader.h"
 #include "shared/numtext.h"
 #include "shell/controls.h"
-#include "shell/filepicker.h"
-#include "shell/savefile.h"
-#include "shell/settings.h"
 #include "texture/filters.h"
 
 namespace orv {

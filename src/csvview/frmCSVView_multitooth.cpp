@@ -216,6 +216,8 @@ void frmCSVView::BuildMultiToothTab() {
 }
 
 void frmCSVView::ConnectMultiToothTab() {
+    // Every change of "SA/Vol" runs its rule, as a click would.
+    connect(chkCSSAVolRat, &QCheckBox::toggled, this, [this] { chkCSSAVolRat_Click(); });
     ConnectClick(this, cmdReadMultiCSV, &frmCSVView::cmdReadMultiCSV_Click);
     ConnectClick(this, cmdViewMultiCSV, &frmCSVView::cmdViewMultiCSV_Click);
     ConnectClick(this, cmdOutputMultiCSV, &frmCSVView::cmdOutputMultiCSV_Click);

@@ -5,49 +5,32 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QSlider>
-#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 #include "csvview/core/batch.h"
 #include "csvview/frmCSVView_parts.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
-#include "platform/core/memory.h"
 #include "platform/core/msgbox.h"
 #include "platform/filelists.h"
-#include "platform/modal.h"
 #include "platform/picturebox.h"
 #include "platform/progressbar.h"
-#include "platform/vrmlview.h"
 #include "shared/files.h"
-#include "shared/linereader.h"
 #include "shared/numtext.h"
 #include "shell/controls.h"
-#include "shell/filepicker.h"
-#include "shell/savefile.h"
-#include "shell/settings.h"
-#include "texture/filters.h"
 
 namespace orv {
 
@@ -213,6 +196,18 @@ void frmCSVView::BuildClumpFrame() {
 }
 
 void frmCSVView::ConnectTextureTab() {
+    ConnectClick(this, cmdProcAspectSlope, &frmCSVView::cmdProcAspectSlope_Click);
+    ConnectClick(this, cmdProcContour, &frmCSVView::cmdProcContour_Click);
+    ConnectClick(this, cmdShannonInfo, &frmCSVView::cmdShannonInfo_Click);
+    ConnectClick(this, cmdCalcSAVolStats, &frmCSVView::cmdCalcSAVolStats_Click);
+    connect(txtSRHoriz, &QLineEdit::textChanged, this, [this] { txtSRHoriz_Change(); });
+    connect(txtSRVert, &QLineEdit::textChanged, this, [this] { txtSRVert_Change(); });
+    connect(txtSRb, &QLineEdit::textChanged, this, [this] { txtSRb_Change(); });
+    connect(txtSRw, &QLineEdit::textChanged, this, [this] { txtSRw_Change(); });
+    connect(vscSRHoriz, &QScrollBar::valueChanged, this, [this] { vscSRHoriz_Change(); });
+    connect(vscSRVert, &QScrollBar::valueChanged, this, [this] { vscSRVert_Change(); });
+    connect(vscSRb, &QScrollBar::valueChanged, this, [this] { vscSRb_Change(); });
+    connect(vscSRw, &QScrollBar::valueChanged, this, [this] { vscSRw_Change(); });
     ConnectClick(this, cmdProcClump, &frmCSVView::cmdProcClump_Click);
     ConnectClick(this, cmdProcClumpAllFiles, &frmCSVView::cmdProcClumpAllFiles_Click);
     ConnectClick(this, cmdProcAspectSlopeAllFiles, &frmCSVView::cmdProcAspectSlopeAllFiles_Click);
@@ -396,6 +391,13 @@ void TextFromBar(QLineEdit* text, const QScrollBar* bar) {
     text->setText(QString::number(bar->value()));
 }
 }  // namespace
+
+void frmCSVView::LightBarsFromTexts() {
+    BarFromText(vscSRHoriz, txtSRHoriz);
+    BarFromText(vscSRVert, txtSRVert);
+    BarFromText(vscSRb, txtSRb);
+    BarFromText(vscSRw, txtSRw);
+}
 
 void frmCSVView::txtSRHoriz_Change() {
     BarFromText(vscSRHoriz, txtSRHoriz);

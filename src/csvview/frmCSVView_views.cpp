@@ -316,12 +316,8 @@ void frmCSVView::ShowPreview() {
         progress.ThrowIfCancelled();
         if (!Cortona1->LoadFile(QStr(VrmlPreviewFile)))
             throw UserError("The 3-D preview cannot show " + VrmlPreviewFile + ".", "3-D preview");
-        Cortona1_Event17();
+        Cortona1->Fit();
     });
-}
-
-void frmCSVView::Cortona1_Event17() {
-    Cortona1->Fit();
 }
 
 namespace {
