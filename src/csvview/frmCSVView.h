@@ -454,7 +454,7 @@ class frmCSVView : public QWidget {
     const Tooth& ToothOnView(const std::string& step);
     void BuildUi();
     // Forgets every result shown for the file read before (statistics, "Shannon Ht",
-    // readouts, the analyses' fields).
+    // readouts, the patch count, the multi-tooth steps' report, the analyses' fields).
     void ClearResults();
     void ConnectHandlers();
     void DrawWorkView();
