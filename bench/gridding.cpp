@@ -24,8 +24,10 @@
 #include "engine/grid/gridfile.h"
 #include "engine/gridding/griddata.h"
 #include "engine/gridding/gridding_detail.h"
+#include "support/scatter.h"
 
 using namespace orv::engine;
+using orv::test::Scatter;
 
 namespace {
 
@@ -35,24 +37,12 @@ constexpr int kKrigPoints = 100000;
 constexpr int kKrigNodes = 201;
 constexpr double kSide = 1000.0;
 
-struct Rng {
-    std::uint64_t s;
-    double Next() {
-        s += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = s;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return static_cast<double>(z >> 11) * 0x1.0p-53;
-    }
-};
-
 double Height(double x, double y) {
     return 10 * std::sin(x / 50) * std::cos(y / 70) + 0.01 * x;
 }
 
 std::vector<XYZ> MakePoints(int n, std::uint64_t seed) {
-    Rng rng{seed};
+    Scatter rng{seed};
     std::vector<XYZ> pts(n);
     for (auto& p : pts) {
         const double x = kSide * rng.Next(), y = kSide * rng.Next();
@@ -79,7 +69,7 @@ const char* const kSpreadNames[] = {"uniform",     "clustered", "thin",      "li
                                     "two patches", "patchwork", "lake", "scan lines"};
 
 std::vector<XYZ> MakeCloud(Spread s) {
-    Rng rng{7};
+    Scatter rng{7};
     std::vector<XYZ> pts;
     pts.reserve(kTriPoints);
     auto add = [&](double x, double y) { pts.push_back({x, y, Height(x, y)}); };

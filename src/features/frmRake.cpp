@@ -176,12 +176,7 @@ const char* kRakeInstruction =
 }  // namespace
 
 frmSurfFns& frmRake::SurfFns() {
-    if (frmSurfFns* w = LoadSurfFnsWindow()) return *w;
-    if (!ownSurfFns_) {
-        ownSurfFns_ = std::make_unique<frmSurfFns>();
-        ownSurfFns_->Form_Load();
-    }
-    return *ownSurfFns_;
+    return SurfFnsWindow(ownSurfFns_);
 }
 
 void frmRake::FillToothLength() {

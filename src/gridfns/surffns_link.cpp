@@ -19,4 +19,13 @@ frmSurfFns* LoadSurfFnsWindow() {
     return Loader() ? &Loader()() : nullptr;
 }
 
+frmSurfFns& SurfFnsWindow(std::unique_ptr<frmSurfFns>& own) {
+    if (frmSurfFns* w = LoadSurfFnsWindow()) return *w;
+    if (!own) {
+        own = std::make_unique<frmSurfFns>();
+        own->Form_Load();
+    }
+    return *own;
+}
+
 }  // namespace orv

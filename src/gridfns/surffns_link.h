@@ -4,6 +4,7 @@
 // installs a loader that loads the window without showing it; where none is installed (a
 // window made on its own), the caller keeps a hidden one of its own.
 #include <functional>
+#include <memory>
 
 namespace orv {
 
@@ -12,5 +13,8 @@ class frmSurfFns;
 void SetSurfFnsLoader(std::function<frmSurfFns&()> loader);
 // The window through the installed loader; nullptr when none is installed.
 frmSurfFns* LoadSurfFnsWindow();
+// The window through the installed loader, or else the caller's hidden one in `own`,
+// made and loaded on first use.
+frmSurfFns& SurfFnsWindow(std::unique_ptr<frmSurfFns>& own);
 
 }  // namespace orv

@@ -115,12 +115,7 @@ frmPlaneFit::frmPlaneFit(QWidget* parent) : QWidget(parent) {
 frmPlaneFit::~frmPlaneFit() = default;
 
 frmSurfFns& frmPlaneFit::SurfFns() {
-    if (frmSurfFns* w = LoadSurfFnsWindow()) return *w;
-    if (!ownSurfFns_) {
-        ownSurfFns_ = std::make_unique<frmSurfFns>();
-        ownSurfFns_->Form_Load();
-    }
-    return *ownSurfFns_;
+    return SurfFnsWindow(ownSurfFns_);
 }
 
 void frmPlaneFit::TakeGrid() {

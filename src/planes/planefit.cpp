@@ -41,18 +41,13 @@ void FitPlaneGrid(const SurferRef& app, const std::string& gridPath, const std::
     const GridStats s =
         ReadGridGeometry(app, gridPath, kV6NumCols | kV6NumRows | kV6XInt | kV6YInt | kV6XMin | kV6YMin,
                          /*fileNewFirst=*/true, /*closeTwice=*/false);
-    const int cols = s.GridNumCols;
-    const long rows = s.GridNumRows;
-    const double xInt = s.GridXInt, yInt = s.GridYInt, xMin = s.GridXMin, yMin = s.GridYMin;
-    // The plane grid has the topography's nodes. Version 6 reads full spacings from the
-    // report and its maxima follow from the counts; the version-8 export gives the last
-    // node's coordinates themselves, while its y spacing is rounded to 6 decimals, so the
-    // maxima are taken as they stand (otherwise the grids differ for a spacing such as
-    // 0.0123456789 and cannot be combined).
-    const bool v6 = SurferIsV6();
-    const double xMax = v6 ? (cols - 1) * xInt + xMin : s.GridXMax;
-    const double yMax = v6 ? (rows - 1) * yInt + yMin : s.GridYMax;
-    CallGridRegressionPlane(EngineOf(app), dataFile, {xMin, xMax, yMin, yMax, xInt, yInt, cols, rows},
+    // The plane grid has the topography's nodes. The maxima are the last node's
+    // coordinates as the geometry gives them, not worked out again from the spacings: the
+    // version-8 export rounds its y spacing to 6 decimals, and the grids would otherwise
+    // differ for a spacing such as 0.0123456789 and could not be combined.
+    CallGridRegressionPlane(EngineOf(app), dataFile,
+                            {s.GridXMin, s.GridXMax, s.GridYMin, s.GridYMax, s.GridXInt,
+                             s.GridYInt, s.GridNumCols, s.GridNumRows},
                             outGrid);
 }
 

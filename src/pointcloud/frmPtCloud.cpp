@@ -574,12 +574,7 @@ void frmPtCloud::ConnectSurfer() {
 }
 
 frmSurfFns& frmPtCloud::SurfFns() {
-    if (frmSurfFns* w = LoadSurfFnsWindow()) return *w;
-    if (!ownSurfFns_) {
-        ownSurfFns_ = std::make_unique<frmSurfFns>();
-        ownSurfFns_->Form_Load();
-    }
-    return *ownSurfFns_;
+    return SurfFnsWindow(ownSurfFns_);
 }
 
 void frmPtCloud::cmdBlank_Click() {

@@ -48,8 +48,15 @@ Variant Call8(const std::string& grid, const std::string& member,
 GridStats ReadGridGeometry(const SurferRef& app, const std::string& grid, unsigned v6Cells,
                            bool fileNewFirst, bool closeTwice) {
     if (!SurferIsV6()) return ReadGridStats(grid);
-    return OnGrid("GridVolume (the grid's geometry)", grid,
-                  [&] { return ReadGridStatsV6(app, grid, v6Cells, fileNewFirst, closeTwice); });
+    GridStats s = OnGrid("GridVolume (the grid's geometry)", grid, [&] {
+        return ReadGridStatsV6(app, grid, v6Cells, fileNewFirst, closeTwice);
+    });
+    const auto has = [v6Cells](unsigned cells) { return (v6Cells & cells) == cells; };
+    if (!has(kV6XMax) && has(kV6NumCols | kV6XInt | kV6XMin))
+        s.GridXMax = (s.GridNumCols - 1) * s.GridXInt + s.GridXMin;
+    if (!has(kV6YMax) && has(kV6NumRows | kV6YInt | kV6YMin))
+        s.GridYMax = (s.GridNumRows - 1) * s.GridYInt + s.GridYMin;
+    return s;
 }
 
 // ---- blanking, slicing, export

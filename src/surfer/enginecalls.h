@@ -43,7 +43,9 @@ engine::Variant Call8(const std::string& grid, const std::string& member,
                       const std::vector<engine::NamedArg>& named);
 
 // The grid's geometry: version 8 from its XYZ export (ReadGridStats), version 6 from the
-// cells `v6Cells` of its volume report (ReadGridStatsV6). An engine failure names the grid.
+// cells `v6Cells` of its volume report (ReadGridStatsV6), where a maximum not read is
+// worked out from the count, spacing and minimum read (the last node's coordinate). An
+// engine failure names the grid.
 GridStats ReadGridGeometry(const SurferRef& app, const std::string& grid, unsigned v6Cells,
                            bool fileNewFirst, bool closeTwice);
 

@@ -12,8 +12,11 @@
 #include <sstream>
 
 #include "engine/automation/documents.h"
+#include "engine/automation/plotmodel.h"
 #include "engine/grid/gridfile.h"
 #include "features/frmRake.h"
+#include "gridfns/frmSurfFns.h"
+#include "gridfns/surffns_link.h"
 #include "shared/textio.h"
 #include "shell/filepicker.h"
 #include "support/scripted_msgbox.h"
@@ -177,6 +180,38 @@ TEST_F(RakeWindow, MeasuresTheFacetsRakeAngleInBothModes) {
         }
         engine::QuitAllInstances();
     }
+}
+
+// The translated grid is plotted from above, as a relief map and as a surface, with the
+// grid functions window's other options; that window's own choices stay as they were.
+TEST_F(RakeWindow, TranslatedGridPlottedFromAboveLeavingTheGridFunctionsWindowAlone) {
+    using engine::plot::MapType;
+    UseVersion(8);
+    frmSurfFns fns;
+    fns.Form_Load();
+    SetSurfFnsLoader([&fns]() -> frmSurfFns& { return fns; });
+    frmRake w;
+    ScriptedMsgBox box;
+    Prepare(w, box);
+    SetSurfFnsLoader({});
+    const auto maps = engine::AsPlot(AttachSurfer()->ActiveDocument(), "test")->Page().Maps();
+    ASSERT_EQ(maps.size(), 2u);
+    EXPECT_EQ(maps[0]->Type(), MapType::Relief);
+    EXPECT_EQ(maps[0]->Layer().HLightAngle(), 0);
+    EXPECT_EQ(maps[0]->Layer().VLightAngle(), 90);
+    EXPECT_EQ(maps[1]->Type(), MapType::Surface);
+    const engine::plot::SurfaceView& v = maps[1]->View();
+    EXPECT_EQ(v.lightAzimuth, 0);
+    EXPECT_EQ(v.lightZenith, 90);
+    EXPECT_EQ(v.projection, engine::plot::kOrthographic);
+    EXPECT_EQ(v.rotation, 0);
+    EXPECT_EQ(v.tilt, 90);
+    for (const auto& m : maps)
+        EXPECT_EQ(m->GridPath(), w.TransGrid);
+    EXPECT_TRUE(fns.optRelief->isChecked());
+    EXPECT_EQ(fns.txtAzimuth->text(), "135");
+    EXPECT_EQ(fns.txtTilt->text(), "30");
+    EXPECT_TRUE(fns.optProjP->isChecked());
 }
 
 TEST_F(RakeWindow, SliceLeavingTheCuspAreaIsMeasuredUpToItsFirstBlankRow) {

@@ -30,6 +30,19 @@ class PtCloudTools : public ShellTest {
         w.cmdAddFilename->click();
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(tmp.file(name)); }
+    // A disc of 317 points of radius 0.5 around (2, 2) as "disc.txt", and the same with one
+    // stray point far below it as "stray.txt"; the disc's text.
+    std::string WriteDiscAndStray() {
+        std::string disc;
+        for (int i = -10; i <= 10; ++i)
+            for (int j = -10; j <= 10; ++j)
+                if (i * i + j * j <= 100)
+                    disc += std::to_string(2 + i * 0.05) + "," + std::to_string(2 + j * 0.05) +
+                            ",1\r\n";
+        tmp.write("disc.txt", disc);
+        tmp.write("stray.txt", disc + "2,0,0\r\n");
+        return disc;
+    }
     std::string Files() const {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(tmp.path()))
@@ -134,13 +147,7 @@ TEST_F(PtCloudTools, EnamelThicknessBetweenParallelPlanes) {
 }
 
 TEST_F(PtCloudTools, BlankingOutlineOfADiscAndAStrayStartPoint) {
-    std::string disc;
-    for (int i = -10; i <= 10; ++i)
-        for (int j = -10; j <= 10; ++j)
-            if (i * i + j * j <= 100)
-                disc += std::to_string(2 + i * 0.05) + "," + std::to_string(2 + j * 0.05) + ",1\r\n";
-    tmp.write("disc.txt", disc);
-    tmp.write("stray.txt", disc + "2,0,0\r\n");
+    WriteDiscAndStray();
     Add("stray.txt");
     Add("disc.txt");
     ScriptedMsgBox box;
@@ -159,13 +166,7 @@ TEST_F(PtCloudTools, BlankingOutlineOfADiscAndAStrayStartPoint) {
 
 // Esc in the middle of a batch: the window says what stopped and what was written.
 TEST_F(PtCloudTools, AStoppedBatchSaysWhatItWrote) {
-    std::string disc;
-    for (int i = -10; i <= 10; ++i)
-        for (int j = -10; j <= 10; ++j)
-            if (i * i + j * j <= 100)
-                disc += std::to_string(2 + i * 0.05) + "," + std::to_string(2 + j * 0.05) + ",1\r\n";
-    tmp.write("disc.txt", disc);
-    tmp.write("stray.txt", disc + "2,0,0\r\n");
+    const std::string disc = WriteDiscAndStray();
     tmp.write("late.txt", disc);
     for (const char* name : {"disc.txt", "stray.txt", "late.txt"})
         Add(name);

@@ -12,23 +12,26 @@
 #include "engine/gridding/griddata.h"
 #include "engine/gridding/gridding_detail.h"
 #include "support/recording_progress.h"
+#include "support/scatter.h"
 
 using namespace orv::engine;
+using orv::test::Scatter;
 
 namespace {
 
-// Reproducible scatter, independent of the standard library's distributions.
-struct Scatter {
-    std::uint64_t s;
-    double Next() {
-        s += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = s;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return static_cast<double>(z >> 11) * 0x1.0p-53;
+// The nodes of `tiled` are those of `whole` (blank where it is blank, within 1e-9
+// elsewhere); the count of filled nodes.
+int SameNodes(const Grid& whole, const Grid& tiled) {
+    int filled = 0;
+    for (std::size_t i = 0; i < whole.z.size(); ++i) {
+        EXPECT_EQ(IsBlank(whole.z[i]), IsBlank(tiled.z[i])) << "node " << i;
+        if (IsBlank(whole.z[i]) || IsBlank(tiled.z[i])) continue;
+        ++filled;
+        EXPECT_NEAR(whole.z[i], tiled.z[i], 1e-9) << "node " << i;
+        if (::testing::Test::HasFailure()) break;  // one node named, not thousands
     }
-};
+    return filled;
+}
 
 struct Plane {
     double a, b, c;  // z = a x + b y + c
@@ -222,13 +225,7 @@ TEST(GriddingTriangulation, TilesAgreeWithOneTriangulation) {
         Grid whole(121, 81, -0.5, 10.5, -0.5, 6.5), tiled = whole;
         detail::GridTriangulation(pts, whole, 3, 0);
         detail::GridTriangulation(pts, tiled, 3, 1200, detail::TileChoice::Always);
-        int filled = 0;
-        for (std::size_t i = 0; i < whole.z.size(); ++i) {
-            ASSERT_EQ(IsBlank(whole.z[i]), IsBlank(tiled.z[i])) << "node " << i;
-            if (IsBlank(whole.z[i])) continue;
-            ++filled;
-            ASSERT_NEAR(whole.z[i], tiled.z[i], 1e-9) << "node " << i;
-        }
+        const int filled = SameNodes(whole, tiled);
         EXPECT_GT(filled, 1000);
     }
 }
@@ -333,13 +330,7 @@ TEST(GriddingTriangulation, TiledGridFarLargerThanTheData) {
         Grid whole = shape, tiled = shape;
         detail::GridTriangulation(pts, whole, 2, 0);
         detail::GridTriangulation(pts, tiled, 2, 300, detail::TileChoice::Always);
-        int filled = 0;
-        for (std::size_t i = 0; i < whole.z.size(); ++i) {
-            ASSERT_EQ(IsBlank(whole.z[i]), IsBlank(tiled.z[i])) << "node " << i;
-            if (IsBlank(whole.z[i])) continue;
-            ++filled;
-            ASSERT_NEAR(whole.z[i], tiled.z[i], 1e-9) << "node " << i;
-        }
+        const int filled = SameNodes(whole, tiled);
         EXPECT_EQ(filled, shape.xMax > 100 ? 4 : 101 * 101);
     }
 }

@@ -14,22 +14,12 @@
 #include "engine/gridding/griddata.h"
 #include "engine/gridding/gridding_detail.h"
 #include "support/recorded.h"
+#include "support/scatter.h"
 
 using namespace orv::engine;
+using orv::test::Scatter;
 
 namespace {
-
-struct Scatter {
-    std::uint64_t s;
-    double Next() {
-        s += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = s;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return static_cast<double>(z >> 11) * 0x1.0p-53;
-    }
-};
 
 double Relief(double x, double y) {
     return 3 * std::sin(x / 7) * std::cos(y / 11) + 0.05 * x - 0.02 * y;
