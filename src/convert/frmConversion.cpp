@@ -455,7 +455,7 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
 }
 
 void frmConversion::Form_Load() {
-    Files.clear();
+    Files.Clear();
     FileCount = 0;
     if (chkDefaultSet->isChecked()) SetDefaultSettings();
     // Filling the list chooses nothing (an empty list would take its first entry).
@@ -525,9 +525,11 @@ void frmConversion::cmbFromFileType_Click() {
 void frmConversion::cmdAddFilename_Click() {
     BusyCursor busy;
     const std::string name = S(Text1->text());
+    const std::string folder = S(File1->Path());
     // Patterns and names without an extension name no file the outputs can be named after.
-    if (name.empty() || name.find_first_of("*?") != std::string::npos ||
-        name.find('.') == std::string::npos || name.find('.') == 0) {
+    BatchFile named;
+    if (name.find('.') == 0 ||
+        NameBatchFile(folder, name, Files.Rule(), named) != AddResult::Added) {
         busy.Restore();
         MsgBox("Choose filename", MsgButtons::OK, "Filename");
         return;
@@ -535,21 +537,14 @@ void frmConversion::cmdAddFilename_Click() {
     // The output suffix is checked before anything is listed.
     const std::string suffix = chkAddOutText->isChecked() ? S(txtAddOutText->text()) : "";
     RequireSafeNameText(suffix, "Add to output filename");
-    const std::string dir = DirWithSep(S(File1->Path()));
-    const std::string full = dir + name;
-    for (const auto& f : Files)
-        if (f.InPath == full) {
-            busy.Restore();
-            MsgBox("Filename already added", MsgButtons::OK, "Filename");
-            return;
-        }
-    ListedFile f;
-    f.DirPath = dir;
-    f.BaseName = name.substr(0, name.rfind('.'));
-    f.BasePath = dir + f.BaseName;
-    f.InPath = full;
-    Files.push_back(f);
-    FileCount = static_cast<int>(Files.size());
+    if (Files.Add(folder, name) == AddResult::AlreadyAdded) {
+        busy.Restore();
+        MsgBox("Filename already added", MsgButtons::OK, "Filename");
+        return;
+    }
+    FileCount = Files.FileCount();
+    ListedFile& f = Files[FileCount];
+    f.InPath = f.FullName;
     OutSuffix = suffix;
     txtNoFiles->setText(QString::number(FileCount));
 }
@@ -568,7 +563,7 @@ void frmConversion::cmdAddAllFilenames_Click() {
 
 void frmConversion::cmdClearFilenames_Click() {
     BusyCursor busy;
-    Files.clear();
+    Files.Clear();
     FileCount = 0;
     txtNoFiles->setText("0");
 }
@@ -677,7 +672,7 @@ VrmlUnits frmConversion::WrlUnits() const {
 }
 
 int frmConversion::StartList() {
-    FileCount = static_cast<int>(Files.size());
+    FileCount = Files.FileCount();
     if (FileCount == 0) cmdAddFilename_Click();
     return FileCount;
 }
@@ -709,8 +704,8 @@ void frmConversion::ConvertGRD_WRL() {
     o.units = WrlUnits();
     o.tessaview = chkTessaviewWRL->isChecked();
     ForEachListed([&](ListedFile& f) {
-        f.OutPath = f.BasePath + suffix;
-        ConvertGridToVrml(f.InPath, f.OutPath, o);
+        f.OutName = f.DirBase + suffix;
+        ConvertGridToVrml(f.InPath, f.OutName, o);
     });
 }
 
@@ -720,22 +715,22 @@ void frmConversion::ConvertGRD_DAT() {
     if (rename) RequireSafeNameText(ext, "Rename as");
     const bool removeBlanks = chkRemoveBPts->isChecked();
     ForEachListed([&](ListedFile& f) {
-        f.OutPath = f.BasePath + ext;
-        ConvertGridToDat(f.InPath, f.OutPath, removeBlanks);
+        f.OutName = f.DirBase + ext;
+        ConvertGridToDat(f.InPath, f.OutName, removeBlanks);
     });
 }
 
 void frmConversion::ConvertGRD_XYZ() {
     ForEachListed([&](ListedFile& f) {
-        f.OutPath = f.BasePath + ".xyz";
-        ConvertGridToXyz(f.InPath, f.OutPath);
+        f.OutName = f.DirBase + ".xyz";
+        ConvertGridToXyz(f.InPath, f.OutName);
     });
 }
 
 void frmConversion::ConvertGRD_DXF() {
     ForEachListed([&](ListedFile& f) {
-        f.OutPath = f.BasePath + ".dxf";
-        ConvertGridToDxf(f.InPath, f.OutPath, f.BaseName);
+        f.OutName = f.DirBase + ".dxf";
+        ConvertGridToDxf(f.InPath, f.OutName, f.Base);
     });
 }
 
@@ -760,7 +755,7 @@ void frmConversion::PlotAll(int count) {
                          : optContour->isChecked() ? 2
                          : optImage->isChecked()   ? 3
                                                    : 4;
-        PlotSurfer(File(FileIndex).OutPath, type);
+        PlotSurfer(File(FileIndex).OutName, type);
     }
 }
 
@@ -996,9 +991,9 @@ void frmConversion::ConvertPIX_GRD() {
         progress.Step(FileIndex - 1, count);
         ListedFile& f = File(FileIndex);
         txtProgress->setText(QString("%1/%2").arg(FileIndex).arg(count));
-        txtCurrentFilename->setText(QString::fromStdString(f.BaseName));
-        f.OutPath = f.BasePath + OutSuffix + ".grd";
-        ConvertPiczaToGrid(f.InPath, f.OutPath, unit);
+        txtCurrentFilename->setText(QString::fromStdString(f.Base));
+        f.OutName = f.DirBase + OutSuffix + ".grd";
+        ConvertPiczaToGrid(f.InPath, f.OutName, unit);
     }
     PlotAll(count);
     txtProgress->clear();

@@ -204,10 +204,10 @@ class frmConversion : public QWidget {
     QLabel* txtCurrentFilename;
     StepStatus* stepStatus;  // how a stopped conversion ended
 
-    // Window state. The conversion list: entry i (from 1) of each list is File(i).
+    // Window state. The conversion list, entries numbered from 1.
     using ListedFile = orv::ListedFile;
-    std::vector<ListedFile> Files;
-    ListedFile& File(int i) { return Files.at(static_cast<std::size_t>(i - 1)); }
+    ConversionList Files{BaseRule::LastDotOff};
+    ListedFile& File(int i) { return Files[i]; }
     int FileCount = 0;
     int FileIndex = 0;
     std::string OutSuffix;

@@ -31,23 +31,23 @@ std::unique_ptr<PrivateTemp> FirstStage(ListedFile& f, const PointChainOptions& 
                                         const std::string& listed, Progress& progress) {
     using Input = PointChainOptions::Input;
     if (o.input == Input::Surface && !o.surfUseTxt) {
-        WriteWholeFile(f.BasePath + "dos.txt", WithCrLf(f.InPath), "line-end copy");
+        WriteWholeFile(f.DirBase + "dos.txt", WithCrLf(f.InPath), "line-end copy");
         const auto v = ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ);
         auto converted = std::make_unique<PrivateTemp>(".txt", listed);
         WriteWholeFile(converted->path, CommaPointLines(v), "converted surface text");
-        f.OutPath = f.InPath = converted->path;
+        f.OutName = f.InPath = converted->path;
         return converted;
     }
     if (o.input == Input::Surface) {
-        f.OutPath = f.BasePath + ".txt";
-        if (!IsPlainFile(f.OutPath))
-            throw UserError("\"Use converted surf txt file\" is checked, but " + f.OutPath +
+        f.OutName = f.DirBase + ".txt";
+        if (!IsPlainFile(f.OutName))
+            throw UserError("\"Use converted surf txt file\" is checked, but " + f.OutName +
                             " does not exist. Clear the box to convert the surface file "
                             "itself.");
         HandOver(f);
     } else if (o.input == Input::Stl) {
-        f.OutPath = f.BasePath + "vt.txt";
-        WriteStlVertexFiles(f.InPath, f.BasePath + "v.txt", f.OutPath, &progress);
+        f.OutName = f.DirBase + "vt.txt";
+        WriteStlVertexFiles(f.InPath, f.DirBase + "v.txt", f.OutName, &progress);
         HandOver(f);
     }
     return nullptr;
@@ -69,7 +69,7 @@ UndercutSettings UndercutsFor(const PointChainOptions& o, double xInt, PointChai
     return u;
 }
 
-// The engine grids the file's points at the geometry into OutPath.
+// The engine grids the file's points at the geometry into OutName.
 void GridPoints(const ListedFile& f, const GridGeometry& g, int algorithm) {
     // The engine takes whole node counts; the column count of the interval modes is
     // whole up to rounding error. The version-6 form grids by kriging from the spacings.
@@ -84,23 +84,23 @@ void GridPoints(const ListedFile& f, const GridGeometry& g, int algorithm) {
                          .ySpacing = g.yInt,
                          .Algorithm = algorithm,
                          .AlgorithmV6 = 1,
-                         .OutGrid = f.OutPath});
+                         .OutGrid = f.OutName});
 }
 
 }  // namespace
 
-PointChainResult RunPointChain(std::vector<ListedFile>& files, const PointChainOptions& o,
+PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o,
                                PointChainView& view, Progress& progress) {
     using Input = PointChainOptions::Input;
     using Geometry = PointChainOptions::Geometry;
     PointChainResult result;
     // The intervals as the boxes read: the automatic intervals replace them.
     double xText = o.xInt, yText = o.yInt;
-    const int count = static_cast<int>(files.size());
+    const int count = files.FileCount();
     for (int i = 1; i <= count; ++i) {
-        ListedFile& f = files[static_cast<std::size_t>(i - 1)];
+        ListedFile& f = files[i];
         // The window counts file i as begun before Esc can stop the run.
-        view.StartFile(i, count, f.BaseName, o.clearCounters);
+        view.StartFile(i, count, f.Base, o.clearCounters);
         progress.Step(i - 1, count);
         bool aliconaHeader = o.input == Input::Alicona;
         // The user's own file: messages name it, never a private copy, and no output
@@ -158,7 +158,7 @@ PointChainResult RunPointChain(std::vector<ListedFile>& files, const PointChainO
             const double offset = o.defaults && o.defaultOffset
                                       ? Shown(view, Box::OutlineOffset, ".1")
                                       : o.outlineOffset;
-            const std::string before = f.OutPath;
+            const std::string before = f.OutName;
             const auto stageProgress = view.StageProgress(Counter::OutlinePoints);
             const OutlineStageResult r =
                 CreateBlankingStage(f, binSize, offset, o.fillBlankedArea, *stageProgress);
@@ -167,7 +167,7 @@ PointChainResult RunPointChain(std::vector<ListedFile>& files, const PointChainO
             if (!blank) {
                 view.OutlineFailed(r.failure + "\r\n" + listed +
                                    ": the grid is written without blanking.");
-            } else if (f.OutPath != before) {
+            } else if (f.OutName != before) {
                 HandOver(f);
                 aliconaHeader = false;
             }
@@ -176,8 +176,8 @@ PointChainResult RunPointChain(std::vector<ListedFile>& files, const PointChainO
         const auto points = ReadConversionPoints(f.InPath, aliconaHeader);
         if (points.empty())
             throw UserError("The point file \"" + listed + "\" holds no point to grid.");
-        f.OutPath = f.BasePath + o.outSuffix + ".grd";
-        RefuseReplacingInput(f.OutPath, listed);
+        f.OutName = f.DirBase + o.outSuffix + ".grd";
+        RefuseReplacingInput(f.OutName, listed);
         const PlaneBounds bounds = PointBounds(points);
         const GridGeometry g =
             o.geometry == Geometry::Auto        ? GeometryFromIntervals(firstScan, xText, yText)
@@ -196,8 +196,8 @@ PointChainResult RunPointChain(std::vector<ListedFile>& files, const PointChainO
         mirrored.reset();
         if (blank) {
             HandOver(f);
-            f.OutPath = f.BasePath + "b.grd";
-            CallGridBlank(f.InPath, f.BlnPath, f.OutPath);
+            f.OutName = f.DirBase + "b.grd";
+            CallGridBlank(f.InPath, f.BlnPath, f.OutName);
         }
     }
     return result;

@@ -46,7 +46,7 @@ struct PointChainOptions {
 class PointChainView {
   public:
     virtual ~PointChainView() = default;
-    // File i of `count` starts (BaseName as listed).
+    // File i of `count` starts (Base as listed).
     virtual void StartFile(int i, int count, const std::string& baseName, bool clearCounters) = 0;
     // Texts of the settings boxes the chain works out.
     enum class Box {
@@ -74,8 +74,8 @@ struct PointChainResult {
 };
 
 // Every file of `files` through the chain; the grid of each (blanked when blanking ran)
-// is left in its OutPath. `progress` steps by file and stops between files on Esc.
-PointChainResult RunPointChain(std::vector<ListedFile>& files, const PointChainOptions& o,
+// is left in its OutName. `progress` steps by file and stops between files on Esc.
+PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o,
                                PointChainView& view, Progress& progress);
 
 }  // namespace orv

@@ -102,9 +102,9 @@ TEST_F(Conversion, AddingRefusesPatternsDuplicatesAndUnsafeSuffixes) {
     ASSERT_EQ(w->FileCount, 1);
     const auto& f = w->File(1);
     EXPECT_EQ(f.InPath, dir.file("t1.grd"));
-    EXPECT_EQ(f.BaseName, "t1");
-    EXPECT_EQ(f.BasePath, dir.file("t1"));
-    EXPECT_EQ(f.DirPath + "t1.grd", f.InPath);
+    EXPECT_EQ(f.Base, "t1");
+    EXPECT_EQ(f.DirBase, dir.file("t1"));
+    EXPECT_EQ(f.Dir + "t1.grd", f.InPath);
     {
         ScriptedMsgBox box;
         box.Expect("Filename already added", MsgResult::OK, "Filename");

@@ -31,10 +31,10 @@ UndercutResult RemoveUndercutsStage(ListedFile& f, const std::vector<XYZPoint>& 
     UndercutResult r = RemoveUndercutPoints(points, u, progress);
     const double methodValue = u.rule == UndercutRule::Threshold ? u.threshold : u.proportion;
     const std::string stem =
-        f.BasePath + UndercutStemFromValues(u.rule, methodValue, u.radius, mould);
-    f.OutPath = stem + ".txt";
+        f.DirBase + UndercutStemFromValues(u.rule, methodValue, u.radius, mould);
+    f.OutName = stem + ".txt";
     f.RejPath = stem + "_rej.txt";
-    WriteWholeFile(f.OutPath, CommaPointLines(r.kept), "kept-points file");
+    WriteWholeFile(f.OutName, CommaPointLines(r.kept), "kept-points file");
     if (writeRejected)
         WriteWholeFile(f.RejPath, CommaPointLines(r.rejected), "rejected-points file");
     return r;
@@ -53,9 +53,9 @@ OutlineStageResult CreateBlankingStage(ListedFile& f, double binSize, double off
     out.closed = true;
     const double b = r.grid.binSize;
     const auto vertices = OffsetOutline(points, r.outline, offsetFactor, b);
-    f.BlnPath = f.BasePath + "pblnpts.bln";
+    f.BlnPath = f.DirBase + "pblnpts.bln";
     WriteWholeFile(f.BlnPath, BlankingFileText(vertices, PointFileForm::Comma), "blanking file");
-    WriteWholeFile(f.BasePath + "pblnptsinfo.txt", OutlineInfoText(b, offsetFactor),
+    WriteWholeFile(f.DirBase + "pblnptsinfo.txt", OutlineInfoText(b, offsetFactor),
                    "blanking outline info file");
     if (fillBlankedArea) {
         double zmin = 1000000;
@@ -64,8 +64,8 @@ OutlineStageResult CreateBlankingStage(ListedFile& f, double binSize, double off
         std::vector<XYZPoint> all = points;
         const auto fillers = OutlineFillers(r.grid, zmin, FillerRule::SpreadOut);
         all.insert(all.end(), fillers.begin(), fillers.end());
-        f.OutPath = f.BasePath + "p.txt";
-        WriteWholeFile(f.OutPath, CommaPointLines(all), "filler point file");
+        f.OutName = f.DirBase + "p.txt";
+        WriteWholeFile(f.OutName, CommaPointLines(all), "filler point file");
     }
     return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The point-cloud stages of the point chain on a listed file's current input: undercut
-// removal and the blanking outline. Each names its outputs after the file's BasePath and
-// leaves the file for the next stage in OutPath.
+// removal and the blanking outline. Each names its outputs after the file's DirBase and
+// leaves the file for the next stage in OutName.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -18,16 +18,16 @@ namespace orv {
 // fewer); anything else is records of three numbers.
 std::vector<XYZPoint> ReadConversionPoints(const std::string& path, bool aliconaHeader);
 
-// Undercut removal of `points` (those of f.InPath): the kept points to BasePath plus the
-// settings' stem and ".txt" (OutPath), the rejected ones to the stem and "_rej.txt"
+// Undercut removal of `points` (those of f.InPath): the kept points to DirBase plus the
+// settings' stem and ".txt" (OutName), the rejected ones to the stem and "_rej.txt"
 // (RejPath names it; written with `writeRejected`).
 UndercutResult RemoveUndercutsStage(ListedFile& f, const std::vector<XYZPoint>& points,
                                     const UndercutSettings& u, bool mould, bool writeRejected,
                                     Progress& progress);
 
 // The blanking outline of f.InPath traced from the bin size `binSize`, moved out by
-// `offsetFactor`: BasePath "pblnpts.bln" (BlnPath) and "pblnptsinfo.txt", and with
-// `fillBlankedArea` the points with fillers spread over the blanked area, "p.txt" (OutPath).
+// `offsetFactor`: DirBase "pblnpts.bln" (BlnPath) and "pblnptsinfo.txt", and with
+// `fillBlankedArea` the points with fillers spread over the blanked area, "p.txt" (OutName).
 // An outline that does not close writes nothing: `failure` says why.
 struct OutlineStageResult {
     bool closed = false;

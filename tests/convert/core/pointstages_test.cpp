@@ -22,12 +22,12 @@ TEST(PointStages, HandOverTakesTheNameOfTheStagesOutput) {
     for (const auto& c : cases) {
         ListedFile f;
         f.InPath = "/d/x.txt";
-        f.OutPath = c.out;
-        f.DirPath = "/d/";
-        f.BaseName = "x";
+        f.OutName = c.out;
+        f.Dir = "/d/";
+        f.Base = "x";
         HandOver(f);
-        EXPECT_EQ(f.BaseName, c.baseName) << c.out;
-        EXPECT_EQ(f.BasePath, "/d/" + c.baseName) << c.out;
+        EXPECT_EQ(f.Base, c.baseName) << c.out;
+        EXPECT_EQ(f.DirBase, "/d/" + c.baseName) << c.out;
         EXPECT_EQ(f.InPath, c.inPath) << c.out;
     }
 }
@@ -49,9 +49,9 @@ ListedFile Listed(const TempDir& dir, const std::string& name, const std::vector
     dir.write(name + ".txt", CommaPointLines(p));
     ListedFile f;
     f.InPath = dir.file(name + ".txt");
-    f.DirPath = dir.str() + "/";
-    f.BaseName = name;
-    f.BasePath = f.DirPath + name;
+    f.Dir = dir.str() + "/";
+    f.Base = name;
+    f.DirBase = f.Dir + name;
     return f;
 }
 
@@ -63,9 +63,9 @@ TEST(PointStages, UndercutsWriteKeptPointsAndRejectedOnlyWhenAsked) {
     u.threshold = 0.132;
     Progress none;
     const UndercutResult r = RemoveUndercutsStage(f, Dome(false), u, false, false, none);
-    EXPECT_EQ(f.OutPath.rfind(f.BasePath + "-uc", 0), 0u) << f.OutPath;
-    EXPECT_EQ(f.RejPath, f.OutPath.substr(0, f.OutPath.size() - 4) + "_rej.txt");
-    EXPECT_EQ(ReadPointRecords(f.OutPath).size(), r.kept.size());
+    EXPECT_EQ(f.OutName.rfind(f.DirBase + "-uc", 0), 0u) << f.OutName;
+    EXPECT_EQ(f.RejPath, f.OutName.substr(0, f.OutName.size() - 4) + "_rej.txt");
+    EXPECT_EQ(ReadPointRecords(f.OutName).size(), r.kept.size());
     EXPECT_FALSE(std::filesystem::exists(f.RejPath));
 }
 
@@ -76,18 +76,18 @@ TEST(PointStages, OutlineWritesItsFilesOrNothingWithTheReason) {
     const OutlineStageResult closed = CreateBlankingStage(f, 0.045, 0.25, true, none);
     ASSERT_TRUE(closed.closed);
     EXPECT_GT(closed.outlinePoints, 0u);
-    EXPECT_EQ(f.BlnPath, f.BasePath + "pblnpts.bln");
-    EXPECT_TRUE(std::filesystem::exists(f.BasePath + "pblnptsinfo.txt"));
-    EXPECT_EQ(f.OutPath, f.BasePath + "p.txt");
-    EXPECT_GE(ReadPointRecords(f.OutPath).size(), Dome(false).size());  // the cloud and fillers
+    EXPECT_EQ(f.BlnPath, f.DirBase + "pblnpts.bln");
+    EXPECT_TRUE(std::filesystem::exists(f.DirBase + "pblnptsinfo.txt"));
+    EXPECT_EQ(f.OutName, f.DirBase + "p.txt");
+    EXPECT_GE(ReadPointRecords(f.OutName).size(), Dome(false).size());  // the cloud and fillers
 
     ListedFile g = Listed(dir, "s", Dome(true));
     const OutlineStageResult failed = CreateBlankingStage(g, 0.045, 0.25, true, none);
     EXPECT_FALSE(failed.closed);
     EXPECT_NE(failed.failure.find("E004"), std::string::npos) << failed.failure;
     EXPECT_TRUE(g.BlnPath.empty());
-    EXPECT_TRUE(g.OutPath.empty());
-    EXPECT_FALSE(std::filesystem::exists(g.BasePath + "pblnpts.bln"));
+    EXPECT_TRUE(g.OutName.empty());
+    EXPECT_FALSE(std::filesystem::exists(g.DirBase + "pblnpts.bln"));
 }
 
 TEST(PointStages, AliconaExportsHoldTheCountTheyAnnounce) {
