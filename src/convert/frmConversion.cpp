@@ -888,20 +888,34 @@ void frmConversion::RunChain(PointChainOptions::Input input) {
 }
 
 
+namespace {
+
+// The one file a single-file converter reads, named in the name box, or empty after the
+// refusal `message` (title "Filename") when the box is empty or shows the pattern
+// `pattern` (any pattern when null). `base` takes its path without the extension.
+std::string NamedFile(const QString& name, const QString& folder, const char* pattern,
+                      const char* message, BusyCursor* busy, std::string& base) {
+    const std::string n = name.toStdString();
+    if (n.empty() || (pattern ? n == pattern : n.find_first_of("*?") != std::string::npos)) {
+        if (busy) busy->Restore();
+        MsgBox(message, MsgButtons::OK, "Filename");
+        return {};
+    }
+    const auto dot = n.rfind('.');
+    base = DirWithSep(folder.toStdString()) + (dot == std::string::npos ? n : n.substr(0, dot));
+    return DirWithSep(folder.toStdString()) + n;
+}
+
+}  // namespace
+
 void frmConversion::ConvertTIFF_GRD() {
     BusyCursor busy;
     PrepareSurfer();
-    const std::string name = S(Text1->text());
-    if (name.empty() || name == "*.txt") {
-        busy.Restore();
-        MsgBox("Choose text filename", MsgButtons::OK, "Filename");
-        return;
-    }
-    const std::string dir = DirWithSep(S(File1->Path()));
-    const std::string inPath = dir + name;
-    const auto dot = name.rfind('.');
-    const std::string fileBase = dot == std::string::npos ? name : name.substr(0, dot);
-    const std::string grid = dir + fileBase + ".grd";
+    std::string base;
+    const std::string inPath =
+        NamedFile(Text1->text(), File1->Path(), "*.txt", "Choose text filename", &busy, base);
+    if (inPath.empty()) return;
+    const std::string grid = base + ".grd";
     RefuseReplacingInput(grid, inPath);
     // Every check comes before any file is made, so a refused run leaves the folder as it was.
     const bool useZ = chkUseZInFile->isChecked();
@@ -940,43 +954,28 @@ void frmConversion::ConvertTIFF_GRD() {
 }
 
 
-namespace {
-
-// The file a single-file text converter reads, or empty after the refusal message; `base`
-// takes its path without the extension.
-std::string ChosenTextFile(const QString& name, const QString& folder, BusyCursor& busy,
-                           std::string& base) {
-    const std::string n = name.toStdString();
-    if (n.empty() || n.find_first_of("*?") != std::string::npos) {
-        busy.Restore();
-        MsgBox("Choose text filename", MsgButtons::OK, "Filename");
-        return {};
-    }
-    const auto dot = n.rfind('.');
-    base = DirWithSep(folder.toStdString()) + (dot == std::string::npos ? n : n.substr(0, dot));
-    return DirWithSep(folder.toStdString()) + n;
-}
-
-}  // namespace
 
 void frmConversion::ConvertTIFF_WRL() {
     BusyCursor busy;
     std::string base;
-    const std::string in = ChosenTextFile(Text1->text(), File1->Path(), busy, base);
+    const std::string in =
+        NamedFile(Text1->text(), File1->Path(), nullptr, "Choose text filename", &busy, base);
     if (!in.empty()) ConvertTiffTextToVrml(in, base + ".wrl");
 }
 
 void frmConversion::ConvertCSV_WRL() {
     BusyCursor busy;
     std::string base;
-    const std::string in = ChosenTextFile(Text1->text(), File1->Path(), busy, base);
+    const std::string in =
+        NamedFile(Text1->text(), File1->Path(), nullptr, "Choose text filename", &busy, base);
     if (!in.empty()) ConvertCsvToVrml(in, base + ".wrl");
 }
 
 void frmConversion::ConvertCSV_TIF() {
     BusyCursor busy;
     std::string base;
-    const std::string in = ChosenTextFile(Text1->text(), File1->Path(), busy, base);
+    const std::string in =
+        NamedFile(Text1->text(), File1->Path(), nullptr, "Choose text filename", &busy, base);
     if (!in.empty()) ConvertCsvToGeoTiff(in, base + ".tif");
 }
 
@@ -1001,32 +1000,22 @@ void frmConversion::ConvertPIX_GRD() {
 }
 
 void frmConversion::ConvertPIX_CSV() {
-    const std::string name = S(Text1->text());
-    if (name.empty() || name == "*.pix") {
-        MsgBox("Choose Picza filename", MsgButtons::OK, "Filename");
-        return;
-    }
+    std::string base;
+    const std::string path =
+        NamedFile(Text1->text(), File1->Path(), "*.pix", "Choose Picza filename", nullptr, base);
+    if (path.empty()) return;
     BusyCursor busy;
-    const std::string path = DirWithSep(S(File1->Path())) + name;
-    const auto dot = path.rfind('.');
-    const std::string csv = (dot == std::string::npos ? path : path.substr(0, dot)) + ".csv";
-    ConvertPiczaToCsv(path, csv, PiczaUnit(optOutum->isChecked()),
+    ConvertPiczaToCsv(path, base + ".csv", PiczaUnit(optOutum->isChecked()),
                       Option4->isChecked() ? PiczaCsvForm::Part : PiczaCsvForm::Full);
 }
 
 void frmConversion::ConvertGRD_PIX() {
     BusyCursor busy;
     PrepareSurfer();
-    const std::string name = S(Text1->text());
-    if (name.empty() || name == "*.grd") {
-        busy.Restore();
-        MsgBox("Choose grid filename", MsgButtons::OK, "Filename");
-        return;
-    }
-    const std::string root = DirWithSep(S(File1->Path()));
-    const auto dot = name.rfind('.');
-    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-    ConvertGridToPicza(root + name, root + base + ".pix", WrlUnits());
+    std::string base;
+    const std::string grid =
+        NamedFile(Text1->text(), File1->Path(), "*.grd", "Choose grid filename", &busy, base);
+    if (!grid.empty()) ConvertGridToPicza(grid, base + ".pix", WrlUnits());
 }
 
 }  // namespace orv
