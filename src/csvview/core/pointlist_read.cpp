@@ -29,12 +29,18 @@ void SpacingRun::AddRounded(double step) {
     if (!lower && !takes) return;
     least_ = std::min(least_, d6);
     if (takes) last_ = RoundHalfEven(step, 10);
-    // Rounding keeps the order of two steps, so a step at or above `from` rounds to at
-    // least `from`'s value, which is not below either: such a step changes nothing and
-    // need not be rounded at all.
+    // A step changes either only when its 6-decimal value is below both's greater. As
+    // rounding keeps the order of two steps, a step at or above a value that rounds to
+    // at least that changes nothing and need not be rounded at all: on a scan's lines
+    // every step but the first.
     const double bar = std::max(least_, last_);
-    const double from = bar + 1e-6;
-    skipFrom_ = RoundHalfEven(from, 6) >= bar ? from : kNone;
+    skipFrom_ = kNone;
+    for (const double from : {bar - 4e-7, bar + 1e-6}) {
+        if (RoundHalfEven(from, 6) >= bar) {
+            skipFrom_ = from;
+            break;
+        }
+    }
 }
 
 double SpacingAfterStep(double spacing, double step) {
