@@ -14,11 +14,12 @@
 // reaches further is kept when a search of all points finds none inside or on
 // its circle. A node inside the convex hull of all points that no kept
 // triangle covers (a long triangle across a gap in the data) makes the block
-// try again with twice the margin, a few times at most. Uncovered nodes near
-// the hull (under the long thin triangles along its edges) and those still
-// uncovered after the widening are taken from one triangulation of the points
-// near the hull and near those nodes, again keeping only triangles whose circle
-// no other point falls in; nodes still uncovered then are filled from one
+// try again with twice the margin, twice at most. Uncovered nodes near the
+// hull (under the long thin triangles along its edges), nodes in a gap of the
+// data and those still uncovered after the widening are taken from one
+// triangulation of the points near empty space and near those nodes (see
+// CoverGaps), again keeping only triangles whose circle no other point falls
+// in; nodes still uncovered then are filled from one
 // triangulation of all points, whose points go in batch by batch so that it
 // reports and can be stopped. The tiles depend only on the data and the grid, never on the
 // number of threads, so the result does not either.
@@ -44,6 +45,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "engine/gridding/gridding_detail.h"
 #include "shared/parallel.h"
@@ -60,7 +62,7 @@ using Tri = std::array<std::uint32_t, 3>;
 
 // A tile whose nodes are not all covered after its margin was doubled this many
 // times leaves the rest to one triangulation of all points.
-constexpr int kMaxWidenings = 3;
+constexpr int kMaxWidenings = 2;
 
 // Gaps wider than a tile's first margin over more than this share of the hull
 // make one triangulation of all points cheaper than tiles (bench/gridding.cpp:
@@ -92,7 +94,7 @@ struct NodeBlock {
 // Writes the triangle's linear interpolation into the nodes of `blk` inside it
 // (all of them when `covered` is null; otherwise only nodes not yet covered,
 // marking them).
-void RasteriseTriangle(const std::vector<XYZ>& pts, const Tri& t, Grid& g, const NodeBlock& blk,
+void RasteriseTriangle(const XYZ* pts, const Tri& t, Grid& g, const NodeBlock& blk,
                        std::vector<char>* covered) {
     const auto& P1 = pts[t[0]];
     const auto& P2 = pts[t[1]];
@@ -125,7 +127,7 @@ void RasteriseTriangle(const std::vector<XYZ>& pts, const Tri& t, Grid& g, const
 }
 
 // Whether the triangle's bounding box holds a node of `blk`.
-bool BoxHoldsNodes(const std::vector<XYZ>& pts, const Tri& t, const Grid& g, const NodeBlock& blk) {
+bool BoxHoldsNodes(const XYZ* pts, const Tri& t, const Grid& g, const NodeBlock& blk) {
     const auto& P1 = pts[t[0]];
     const auto& P2 = pts[t[1]];
     const auto& P3 = pts[t[2]];
@@ -253,7 +255,7 @@ void GlobalTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
             const NodeBlock band{0, g.nCols - 1, b * rowsPerBand,
                                  std::min(g.nRows, (b + 1) * rowsPerBand) - 1};
             for (std::size_t k = bandStart[b]; k < bandStart[b + 1]; ++k)
-                RasteriseTriangle(pts, tris[bandTris[k]], g, band, covered);
+                RasteriseTriangle(pts.data(), tris[bandTris[k]], g, band, covered);
         }
     });
 }
@@ -369,7 +371,8 @@ struct Buckets {
     double x0, y0, inv;
     int nx, ny;
     std::vector<std::size_t> start;  // nx * ny + 1
-    std::vector<XYZ> sorted;         // cell c holds sorted[start[c] .. start[c + 1])
+    std::unique_ptr<XYZ[]> sorted;   // cell c holds sorted[start[c] .. start[c + 1])
+    std::size_t count = 0;           // points in `sorted`
 
     Buckets(const std::vector<XYZ>& pts, double bx0, double bx1, double by0, double by1,
             double cell)
@@ -397,10 +400,23 @@ struct Buckets {
             ++start[c + 1];
         for (std::size_t c = 1; c < start.size(); ++c)
             start[c] += start[c - 1];
-        sorted.resize(pts.size());
+        // Every element is written below: no need to clear them first.
+        sorted = std::make_unique_for_overwrite<XYZ[]>(pts.size());
+        count = pts.size();
         std::vector<std::size_t> fill(start.begin(), start.end() - 1);
         for (std::size_t i = 0; i < pts.size(); ++i)
             sorted[fill[cellOf[i]]++] = pts[i];
+    }
+    // Whether the cell of (x, y) and its eight neighbours hold no point: a node
+    // there lies in a gap that a wider margin would rarely bridge.
+    bool EmptyAround(double x, double y) const {
+        const int i = Col(x), j = Row(y);
+        for (int b = std::max(0, j - 1); b <= std::min(ny - 1, j + 1); ++b) {
+            const std::size_t row = static_cast<std::size_t>(b) * nx;
+            if (start[row + std::min(nx - 1, i + 1) + 1] != start[row + std::max(0, i - 1)])
+                return false;
+        }
+        return true;
     }
     int Col(double x) const {
         // Clamped before the conversion: a tile's rectangle may reach far beyond the data.
@@ -523,7 +539,7 @@ bool CircleEmpty(const Buckets& buckets, const std::vector<Point>& hull, const X
 
 // Whether some node of the triangle's bounding box within `blk` is not yet covered
 // and lies inside the triangle (as RasteriseTriangle decides it).
-bool CoversUncoveredNode(const std::vector<XYZ>& pts, const Tri& t, const Grid& g,
+bool CoversUncoveredNode(const XYZ* pts, const Tri& t, const Grid& g,
                          const NodeBlock& blk, const std::vector<char>& covered) {
     const auto& P1 = pts[t[0]];
     const auto& P2 = pts[t[1]];
@@ -650,14 +666,21 @@ TileAssessment Assess(const Layout& layout, const std::vector<XYZ>& pts) {
 }
 
 // The nodes inside the hull that the tiles left uncovered, from one
-// triangulation of the points within `band` of the hull's boundary and near
-// those nodes. The long thin triangles along the hull's edges have their
-// corners there. Of that triangulation only triangles whose circle holds no
-// other point of the whole set are used: they are triangles of the
-// triangulation of all points. Returns whether every such node got covered.
-bool CoverAlongHull(const Buckets& buckets, const std::vector<Point>& hull,
-                    const std::vector<std::pair<double, double>>& hullRows, double band,
-                    double slack, Grid& g, std::vector<char>& covered) {
+// triangulation of the points near empty space and near those nodes. Of it only
+// triangles whose circle holds no other point of the whole set are used: they
+// are triangles of the triangulation of all points. Returns whether every such
+// node got covered.
+//
+// Why near empty space: a triangle whose circle is wider than a tile's widest
+// margin has each corner p on an empty circle of radius R. The point at distance
+// d = 1.5 cell widths from p towards the centre has a disc of radius d around it
+// inside the circle, and so its cell is empty (or beyond the cells, outside the
+// data's bounding box) whenever R >= d: every such corner lies within two cells
+// of an empty cell or of the border of the cells. Nodes under smaller triangles
+// the tiles cover, or the points taken near the uncovered nodes.
+bool CoverGaps(const Buckets& buckets, const std::vector<Point>& hull,
+               const std::vector<std::pair<double, double>>& hullRows, double band, double slack,
+               Grid& g, std::vector<char>& covered) {
     std::vector<std::pair<double, double>> left;
     for (int r = 0; r < g.nRows; ++r) {
         const auto [lo, hi] = hullRows[r];
@@ -669,43 +692,56 @@ bool CoverAlongHull(const Buckets& buckets, const std::vector<Point>& hull,
     }
     if (left.empty()) return true;
 
-    // The cells to take points from.
-    const double cell = 1.0 / buckets.inv, reach = band + cell;  // cell centre to any of it
-    std::vector<char> take(static_cast<std::size_t>(buckets.nx) * buckets.ny, 0);
-    auto mark = [&](double x0, double x1, double y0, double y1, auto&& near) {
-        for (int j = buckets.Row(y0); j <= buckets.Row(y1); ++j)
-            for (int i = buckets.Col(x0); i <= buckets.Col(x1); ++i)
-                if (near(buckets.x0 + (i + 0.5) * cell, buckets.y0 + (j + 0.5) * cell))
-                    take[static_cast<std::size_t>(j) * buckets.nx + i] = 1;
-    };
-    for (std::size_t i = 0, j = hull.size() - 1; i < hull.size(); j = i++) {
-        const std::vector<Point> edge{hull[j], hull[i]};
-        mark(std::min(hull[i].x(), hull[j].x()) - reach, std::max(hull[i].x(), hull[j].x()) + reach,
-             std::min(hull[i].y(), hull[j].y()) - reach, std::max(hull[i].y(), hull[j].y()) + reach,
-             [&](double x, double y) { return DistanceToHull(edge, x, y) <= reach; });
-    }
+    // The cells to take points from: within two cells of an empty one or of the
+    // border (a row pass, then a column pass), and within `band` of a node left.
+    const int nx = buckets.nx, ny = buckets.ny;
+    auto at = [nx](int i, int j) { return static_cast<std::size_t>(j) * nx + i; };
+    std::vector<char> rowNear(static_cast<std::size_t>(nx) * ny, 0), take(rowNear.size(), 0);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            bool near = i < 2 || i >= nx - 2;
+            for (int k = std::max(0, i - 2); !near && k <= std::min(nx - 1, i + 2); ++k)
+                near = buckets.start[at(k, j)] == buckets.start[at(k, j) + 1];
+            rowNear[at(i, j)] = near;
+        }
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            bool near = j < 2 || j >= ny - 2;
+            for (int k = std::max(0, j - 2); !near && k <= std::min(ny - 1, j + 2); ++k)
+                near = rowNear[at(i, k)];
+            take[at(i, j)] = near;
+        }
     for (const auto& [x, y] : left)
-        mark(x - band, x + band, y - band, y + band, [](double, double) { return true; });
-    std::vector<std::pair<Point, std::uint32_t>> local;
+        for (int j = buckets.Row(y - band); j <= buckets.Row(y + band); ++j)
+            for (int i = buckets.Col(x - band); i <= buckets.Col(x + band); ++i)
+                take[at(i, j)] = 1;
+    std::vector<XYZ> local;
     for (std::size_t c = 0; c < take.size(); ++c)
         if (take[c])
-            for (std::size_t k = buckets.start[c]; k < buckets.start[c + 1]; ++k)
-                local.emplace_back(Point(buckets.sorted[k][0], buckets.sorted[k][1]),
-                                   static_cast<std::uint32_t>(k));
+            local.insert(local.end(), &buckets.sorted[buckets.start[c]],
+                         &buckets.sorted[buckets.start[c + 1]]);
     // Near most of the points this would cost about as much as all of them.
-    if (local.size() < 3 || local.size() > buckets.sorted.size() / 2) return false;
+    if (local.size() < 3 || local.size() > buckets.count / 2) return false;
 
     Delaunay dt;
-    dt.insert(local.begin(), local.end());
+    std::vector<std::uint32_t> order;
+    InsertSorted(dt, local, order);
     if (dt.dimension() < 2) return false;
     const NodeBlock all{0, g.nCols - 1, 0, g.nRows - 1};
-    const auto& pts = buckets.sorted;
+    std::vector<Tri> candidates;
     for (auto f = dt.finite_faces_begin(); f != dt.finite_faces_end(); ++f) {
         const Tri t{f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()};
-        if (CoversUncoveredNode(pts, t, g, all, covered) &&
-            CircleEmpty(buckets, hull, pts[t[0]], pts[t[1]], pts[t[2]], slack))
-            RasteriseTriangle(pts, t, g, all, &covered);
+        if (CoversUncoveredNode(local.data(), t, g, all, covered)) candidates.push_back(t);
     }
+    dt.clear();
+    // The circles' searches take the time: on all threads.
+    std::vector<char> empty(candidates.size());
+    parallel_for(candidates.size(), [&](std::size_t k) {
+        const Tri& t = candidates[k];
+        empty[k] = CircleEmpty(buckets, hull, local[t[0]], local[t[1]], local[t[2]], slack);
+    });
+    for (std::size_t k = 0; k < candidates.size(); ++k)
+        if (empty[k]) RasteriseTriangle(local.data(), candidates[k], g, all, &covered);
     for (int r = 0; r < g.nRows; ++r) {
         const auto [lo, hi] = hullRows[r];
         for (int c = 0; c < g.nCols; ++c) {
@@ -718,7 +754,7 @@ bool CoverAlongHull(const Buckets& buckets, const std::vector<Point>& hull,
 }
 
 void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::size_t tilePoints,
-                        const Layout& layout, Progress* progress) {
+                        const Layout& layout, double crowding, Progress* progress) {
     const std::size_t n = pts.size();
     // The convex hull decides which uncovered nodes need a wider margin.
     const auto& hull = layout.hull;
@@ -728,8 +764,10 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     const auto hullRows = HullRows(hull, g, 1e-9 * span);
 
     // Blocks of nodes: about tilePoints data points each on average.
-    const double tiles =
-        std::max(1.0, std::ceil(static_cast<double>(n) / static_cast<double>(tilePoints)));
+    // Crowded points (a ring, patches) leave some blocks nearly empty and put
+    // more than tilePoints in others: more blocks keep those near tilePoints.
+    const double tiles = std::max(1.0, std::ceil(static_cast<double>(n) * std::max(1.0, crowding) /
+                                                 static_cast<double>(tilePoints)));
     const double gw = std::max(g.xMax - g.xMin, 1e-300), gh = std::max(g.yMax - g.yMin, 1e-300);
     const int tx = static_cast<int>(
         std::clamp(std::round(std::sqrt(tiles * gw / gh)), 1.0, static_cast<double>(g.nCols)));
@@ -788,7 +826,7 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                                     f->vertex(2)->info()};
                         // Most triangles hold no node of the block: no need to
                         // check their circles.
-                        if (!BoxHoldsNodes(near, t, g, blk)) continue;
+                        if (!BoxHoldsNodes(near.data(), t, g, blk)) continue;
                         if (!complete) {
                             const double ax = near[t[0]][0], ay = near[t[0]][1];
                             const double ux = near[t[1]][0] - ax, uy = near[t[1]][1] - ay;
@@ -817,13 +855,13 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                                 // Where even that part reaches beyond the tile's
                                 // points, the circle is searched among all points.
                                 if (outside(lens.x0, lens.x1, lens.y0, lens.y1) &&
-                                    !(CoversUncoveredNode(near, t, g, blk, covered) &&
+                                    !(CoversUncoveredNode(near.data(), t, g, blk, covered) &&
                                       CircleEmpty(buckets, hull, near[t[0]], near[t[1]], near[t[2]],
                                                   slack)))
                                     continue;
                             }
                         }
-                        RasteriseTriangle(near, t, g, blk, &covered);
+                        RasteriseTriangle(near.data(), t, g, blk, &covered);
                     }
                 }
                 if (complete) break;
@@ -838,7 +876,8 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                         const double x = g.X(c);
                         if (x < lo || x > hi || covered[static_cast<std::size_t>(r) * g.nCols + c])
                             continue;
-                        if (refineWithHull && DistanceToHull(hull, x, g.Y(r)) <= hullBand) {
+                        if (buckets.EmptyAround(x, g.Y(r)) ||
+                            (refineWithHull && DistanceToHull(hull, x, g.Y(r)) <= hullBand)) {
                             nearHull = true;
                             continue;
                         }
@@ -861,8 +900,10 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     // from one triangulation of all points, rather than tiles grown ever wider
     // that each triangulate most of the points again. Those along the hull
     // first from the points near it.
-    if (leftovers && !(refineWithHull &&
-                       CoverAlongHull(buckets, hull, hullRows, hullBand, 1e-9 * span, g, covered)))
+    // A triangle small enough to need no corner near empty space has its corners
+    // within three cells of its nodes.
+    if (leftovers && !(refineWithHull && CoverGaps(buckets, hull, hullRows, 4 / buckets.inv,
+                                                   1e-9 * span, g, covered)))
         GlobalTriangulation(pts, g, threads, &covered, progress);
 }
 
@@ -877,9 +918,10 @@ void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::s
     if (tilePoints == 0 || pts.size() <= tilePoints)
         return GlobalTriangulation(pts, g, threads, nullptr, progress);
     const Layout layout = LayOut(pts);
-    if (choice == TileChoice::WhereTheyPay && !Assess(layout, pts).TilesPay())
+    const TileAssessment assessed = Assess(layout, pts);
+    if (choice == TileChoice::WhereTheyPay && !assessed.TilesPay())
         return GlobalTriangulation(pts, g, threads, nullptr, progress);
-    TiledTriangulation(pts, g, threads, tilePoints, layout, progress);
+    TiledTriangulation(pts, g, threads, tilePoints, layout, assessed.crowding, progress);
 }
 
 TileAssessment AssessTiles(const std::vector<XYZ>& pts) {
