@@ -18,22 +18,18 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
 #include "csvview/frmCSVView_parts.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
-#include "platform/core/memory.h"
 #include "platform/core/msgbox.h"
 #include "platform/filelists.h"
-#include "platform/modal.h"
 #include "platform/picturebox.h"
 #include "platform/progressbar.h"
 #include "platform/vrmlview.h"
@@ -41,7 +37,6 @@
 #include "shared/numtext.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
-#include "shell/savefile.h"
 
 namespace orv {
 

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,25 +13,20 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
-#include "csvview/core/batch.h"
 #include "csvview/frmCSVView_parts.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
-#include "platform/core/memory.h"
 #include "platform/core/msgbox.h"
 #include "platform/filelists.h"
 #include "platform/modal.h"
@@ -46,7 +40,6 @@
 #include "shell/filepicker.h"
 #include "shell/savefile.h"
 #include "shell/settings.h"
-#include "texture/filters.h"
 
 namespace orv {
 

@@ -15,10 +15,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "csvview/core/batch.h"
 #include "csvview/frmCSVView_parts.h"

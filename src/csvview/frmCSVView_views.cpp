@@ -5,27 +5,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QTabWidget>
-#include <QVBoxLayout>
-#include <atomic>
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 #include "csvview/frmCSVView_parts.h"
 #include "platform/core/busy.h"
@@ -33,7 +23,6 @@
 #include "platform/core/memory.h"
 #include "platform/core/msgbox.h"
 #include "platform/filelists.h"
-#include "platform/modal.h"
 #include "platform/picturebox.h"
 #include "platform/progressbar.h"
 #include "platform/vrmlview.h"
