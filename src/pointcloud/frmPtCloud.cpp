@@ -184,6 +184,9 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     auto* thicknessNote = new QLabel(
         "Input surface of interest point cloud file first, then surface to find distance to");
     thicknessNote->setWordWrap(true);
+    // The window's size follows the labels' one-line hints, so the wrapped note keeps the
+    // two lines it takes in the column's width rather than being cut to one.
+    thicknessNote->setMinimumHeight(2 * thicknessNote->fontMetrics().lineSpacing() + 2);
     th->addWidget(thicknessNote, t++, 0, 1, 3);
     th->addWidget(cmdEnamThickCalc, t, 0);
     th->addWidget(new QLabel("Bin size"), t, 1);

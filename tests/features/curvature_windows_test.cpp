@@ -573,6 +573,7 @@ TEST_P(CurvatureWindow, CurvatureIsTheLargestOverTheDirectionsAndTouchesNoOtherS
         ASSERT_TRUE(map && label);
         EXPECT_EQ(map->Type(), engine::plot::MapType::Contour);
         EXPECT_EQ(map->GridPath(), dir.file("t1_fwa3,4x1_curv90.grd"));
+        EXPECT_FALSE(map->Layer().ShowColorScale());  // the contours' own colours, no scale
         ASSERT_EQ(map->ScaleBars().size(), 1u);
         EXPECT_EQ(map->ScaleBars()[0]->CycleSpacing(), 0.05);
         EXPECT_EQ(map->ScaleBars()[0]->LabelIncrement(), 0.05);
