@@ -623,6 +623,16 @@ TEST_P(TextToGrid, PiczaFilesBothWays) {
     Choose("tooth.b.pix");
     w->cmdConvert_Click();
     EXPECT_EQ(LineCount(dir.file("tooth.b.csv")), 121u);  // Full CSV over the nodes
+    // A file without an extension, in a folder with a dot in its name: the CSV goes beside
+    // it, named after the file, not after the folder.
+    std::filesystem::create_directory(dir.file("scans.v2"));
+    dir.write("scans.v2/tooth", pix);
+    w->File1->SetPath(QStr(dir.file("scans.v2")));
+    Choose("tooth");
+    w->cmdConvert_Click();
+    EXPECT_EQ(LineCount(dir.file("scans.v2/tooth.csv")), 121u);
+    EXPECT_FALSE(Files().count("scans.csv"));
+    w->File1->SetPath(QStr(dir.str()));
 
     WritePlaneGrid("molar.grd");
     Types("Surfer grid file (*.grd)", "Picza file (*.pix)");
