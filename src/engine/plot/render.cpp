@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -163,6 +164,24 @@ void RowShades(const Grid& g, int r, int c0, int c1, const Light& light, float* 
     }
 }
 
+// The image the painter draws on, when drawing opaque pixels there is the same as
+// writing them: an image of 32-bit pixels at device scale, no transform, no
+// transparency, the plain "over" mode, and a clip (if any) that holds `px` whole.
+QImage* DirectTarget(const QPainter& p, const QRect& px) {
+    QPaintDevice* device = p.device();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* img = static_cast<QImage*>(device);
+    const QImage::Format f = img->format();
+    if (f != QImage::Format_ARGB32_Premultiplied && f != QImage::Format_ARGB32 &&
+        f != QImage::Format_RGB32)
+        return nullptr;
+    if (img->devicePixelRatio() != 1 || !p.deviceTransform().isIdentity() || p.opacity() != 1 ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver || !img->rect().contains(px))
+        return nullptr;
+    if (p.hasClipping() && !(QRegion(px) - p.clipRegion()).isEmpty()) return nullptr;
+    return img;
+}
+
 // The shades of the last two node rows a worker asked for: consecutive pixel rows
 // share a row or move on by one or two, so each node row is shaded about once, and no
 // shade of the whole grid is held.
@@ -210,7 +229,17 @@ void DrawRaster(QPainter& p, const Map& m, const PageView& view, QSize size) {
     const Light light(m.Layer().HLightAngle(), m.Layer().VLightAngle());
     const double zLo = m.ZMin(), zSpan = m.ZMax() > m.ZMin() ? m.ZMax() - m.ZMin() : 1.0;
 
-    QImage img(px.size(), QImage::Format_ARGB32_Premultiplied);
+    // Every pixel comes out opaque or clear, so where the painter draws straight onto an
+    // image the pixels are written into it (clear ones left alone), which is what drawing
+    // them over it gives, without a second image the size of the map.
+    QImage* target = DirectTarget(p, px);
+    QImage own;
+    if (!target) own = QImage(px.size(), QImage::Format_ARGB32_Premultiplied);
+    const bool direct = target != nullptr;
+    // The first pixel and the row length, taken once: the workers write rows of their own.
+    QImage& out = direct ? *target : own;
+    uchar* const origin = out.bits() + (direct ? px.top() * out.bytesPerLine() + px.left() * 4 : 0);
+    const qsizetype rowBytes = out.bytesPerLine();
     const double yBottom = m.Top() - m.YLength();
     // Map x of each pixel column, computed once.
     std::vector<CellPos> cols(static_cast<std::size_t>(px.width()));
@@ -227,7 +256,7 @@ void DrawRaster(QPainter& p, const Map& m, const PageView& view, QSize size) {
                 shadeRows.push_back(std::make_unique<ShadeRows>(g, n.c0, n.c1, light));
         },
         [&](std::size_t j, unsigned t) {
-            auto* line = reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(j)));
+            auto* line = reinterpret_cast<QRgb*>(origin + static_cast<qsizetype>(j) * rowBytes);
             const double pageY =
                 view.top - (px.top() + static_cast<double>(j) + 0.5) / view.pixelsPerUnit;
             const CellPos rowPos = Locate(g, g.xMin, g.yMin + (pageY - yBottom) * m.yMapPerPU());
@@ -243,21 +272,21 @@ void DrawRaster(QPainter& p, const Map& m, const PageView& view, QSize size) {
                 double v00, v10, v01, v11;
                 if (relief) {
                     if (c < n.c0 || c + 1 > n.c1 || !rowsInside) {
-                        line[i] = 0;
+                        if (!direct) line[i] = 0;
                         continue;
                     }
                     const float* s0 = shade0 + (c - n.c0);
                     const float* s1 = shade1 + (c - n.c0);
                     v00 = s0[0], v10 = s0[1], v01 = s1[0], v11 = s1[1];
                     if (v00 < 0 || v10 < 0 || v01 < 0 || v11 < 0) {
-                        line[i] = 0;
+                        if (!direct) line[i] = 0;
                         continue;
                     }
                 } else {
                     v00 = g.at(c, r), v10 = g.at(c + 1, r), v01 = g.at(c, r + 1),
                     v11 = g.at(c + 1, r + 1);
                     if (NoHeight(v00) || NoHeight(v10) || NoHeight(v01) || NoHeight(v11)) {
-                        line[i] = 0;
+                        if (!direct) line[i] = 0;
                         continue;
                     }
                 }
@@ -272,7 +301,7 @@ void DrawRaster(QPainter& p, const Map& m, const PageView& view, QSize size) {
             }
         },
         [](unsigned) {});
-    p.drawImage(px.topLeft(), img);
+    if (!direct) p.drawImage(px.topLeft(), own);
 }
 
 // ---------------------------------------------------------------- contours

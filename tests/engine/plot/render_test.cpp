@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -54,6 +55,42 @@ int Ink(const QImage& img, const plot::PageView& v, const plot::Box& b, double i
         for (int x = static_cast<int>(a.x()); x < static_cast<int>(c.x()); ++x)
             if (!IsWhite(img.pixel(x, y))) ++n;
     return n;
+}
+
+// Relief and image maps write their pixels straight into an image the painter draws on
+// unchanged. Drawn through an image of another pixel format, or under a clip that cuts
+// the map, they must look the same, the clip holding them in.
+TEST(PlotRender, RasterMapsTheSameWrittenOrDrawn) {
+    plot::Page page;
+    for (auto type : {plot::MapType::Relief, plot::MapType::Image}) {
+        SCOPED_TRACE(plot::MapTypeName(type));
+        auto m = page.AddMap(type, MakeGrid(Dome), "dome.grd");
+        const QSize size(300, 200);
+        // The map's left part beyond the image's left edge.
+        plot::PageView view = plot::PageView::Fit(m->GetBox(), size, 0);
+        view.left += m->GetBox().width * 0.3;
+        const QImage written = MapImage(*m, view, size);
+
+        QImage other(size, QImage::Format_RGB888);
+        other.fill(Qt::white);
+        {
+            QPainter p(&other);
+            plot::RenderMap(p, *m, view, size);
+        }
+        EXPECT_EQ(other.convertToFormat(QImage::Format_ARGB32_Premultiplied), written);
+
+        QImage clipped(size, QImage::Format_ARGB32_Premultiplied);
+        clipped.fill(Qt::white);
+        {
+            QPainter p(&clipped);
+            p.setClipRect(QRect(0, 0, 150, 200));
+            plot::RenderMap(p, *m, view, size);
+        }
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                ASSERT_EQ(clipped.pixel(x, y), x < 150 ? written.pixel(x, y) : qRgb(255, 255, 255))
+                    << x << "," << y;
+    }
 }
 
 TEST(PlotRender, EveryMapTypeInksItsBoxAndLeavesBlanksClear) {
