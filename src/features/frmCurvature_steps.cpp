@@ -120,7 +120,7 @@ void frmCurvature::Smooth() {
     const std::string out = GridStem + SmoothTag + ".grd";
     engine::Application& app = *SurferApp;
     StepFeedback progress(stepStatus, "Smoothing");
-    if (SurferIsV6()) {
+    if (!GridFilterAvailable()) {
         // The passes' grids in a folder of this step's own: beside the grid, "t1sm0.grd"
         // could be a researcher's unsmoothed copy.
         PrivateTempFolder scratch;

@@ -109,7 +109,8 @@ void frmSurfFns::cmdReZero_Click() {
 void frmSurfFns::cmdSAVol_Click() {
     std::string table;
     auto check = [] {
-        if (SurferIsV6()) throw UserError("This function is not available in Surfer v6.");
+        if (!VolumeResultsAvailable())
+            throw UserError("This function is not available in Surfer v6.");
     };
     RunBatch(true, check, [&](int i, BusyCursor&) {
         const BatchFile& f = FileList[i];
@@ -401,8 +402,7 @@ void frmSurfFns::cmdProcess_Click() {
     RunBatch(true, check, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
         const std::string& G = f.FullName;
-        const bool v6 = SurferIsV6();
-        f.OutName = ProcessOutName(f.DirBase, choice, minSlopeText, v6);
+        f.OutName = ProcessOutName(f.DirBase, choice, minSlopeText, !AspectTakesMinSlope());
         auto transform = [&](const std::string& in, MirrorAxis axis) {
             CallGridMirror(App(), in, axis, f.OutName, false, G);
         };
@@ -491,15 +491,15 @@ void frmSurfFns::cmdSmooth_Click() {
                                 std::to_string(kMaxFilterSize) + "; it is \"" +
                                 Str(txtFilterSize->text()) + "\".",
                             "Filter");
-        if (SurferIsV6() && !optDefFilter->isChecked())
+        if (!GridFilterAvailable() && !optDefFilter->isChecked())
             throw UserError("Must only use 'Define filter' option with Surfer v6.", "Filter");
-        if (!SurferIsV6() && optPDFilter->isChecked() && cmbPDFilter->currentIndex() < 0)
+        if (GridFilterAvailable() && optPDFilter->isChecked() && cmbPDFilter->currentIndex() < 0)
             throw UserError("Choose filter.", "Filter");
     };
 
     RunBatch(true, check, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
-        if (SurferIsV6()) {
+        if (!GridFilterAvailable()) {
             SmoothTag = MatrixSmoothTag(n);
             f.OutName = f.DirBase + SmoothTag + ".grd";
             CallGridMatrixSmooth(App(), f.FullName, w, h, f.OutName);

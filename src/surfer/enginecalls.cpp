@@ -59,6 +59,20 @@ GridStats ReadGridGeometry(const SurferRef& app, const std::string& grid, unsign
     return s;
 }
 
+// ---- what the chosen version's engine offers
+
+bool GridFilterAvailable() {
+    return !SurferIsV6();
+}
+
+bool VolumeResultsAvailable() {
+    return !SurferIsV6();
+}
+
+bool AspectTakesMinSlope() {
+    return !SurferIsV6();
+}
+
 // ---- blanking, slicing, export
 
 void CallGridBlank(engine::Application& app, const std::string& in, const std::string& bln,

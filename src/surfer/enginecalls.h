@@ -49,6 +49,13 @@ engine::Variant Call8(const std::string& grid, const std::string& member,
 GridStats ReadGridGeometry(const SurferRef& app, const std::string& grid, unsigned v6Cells,
                            bool fileNewFirst, bool closeTwice);
 
+// ---- what the chosen version's engine offers, for the windows' choice of features
+// Version 6 has no GridFilter (it smooths by GridMatrixSmooth, one pass a call), no
+// results array from GridVolume, and its aspect grid takes no minimum slope.
+bool GridFilterAvailable();
+bool VolumeResultsAvailable();
+bool AspectTakesMinSlope();
+
 // ---- blanking, slicing, export
 
 // GridBlank(in, bln, out) to a grid in the instance's own layout.
