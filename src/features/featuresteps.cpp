@@ -29,6 +29,20 @@ FeatureGrid TakeFeatureGrid(const std::string& label, const std::string& name,
     return g;
 }
 
+OccVectorOptions OccVectorStepOptions(const FeatureGrid& g, const std::string& code,
+                                      bool carnassial) {
+    OccVectorOptions opt;
+    opt.carnassial = carnassial;
+    opt.instruction = carnassial ? "Use 'Digitise' to define cusp tips."
+                                 : "Use 'Digitise' to define occlusal vector.";
+    opt.folder = g.dir;
+    opt.gridPath = g.path;
+    opt.base = g.base;
+    opt.stem = g.dir + g.base + code;
+    opt.tag = carnassial ? "_ctp" : "_ovp";
+    return opt;
+}
+
 std::vector<SliceRow> SliceAlongCrest(const SurferRef& app, const std::string& gridPath,
                                       const std::string& crestCopy, const std::string& blnPath,
                                       const std::string& slicePath) {

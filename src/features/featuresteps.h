@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "planes/outline.h"
+#include "planes/planefit.h"
 #include "surfer/connection.h"
 
 namespace orv {
@@ -25,6 +26,12 @@ struct FeatureGrid {
 // texts); a name holding a folder part is refused as RequireNameText does.
 FeatureGrid TakeFeatureGrid(const std::string& label, const std::string& name,
                             const std::string& message, const std::string& title);
+
+// The occlusal-vector step on grid `g` for the crest or cusp coded `code`: the prompt asks
+// for the two cusp tips of a carnassial tooth (with the facet plane) or the vector's two
+// points; the step's files begin with the grid's folder, base name and the code.
+OccVectorOptions OccVectorStepOptions(const FeatureGrid& g, const std::string& code,
+                                      bool carnassial);
 
 // The crest as an open line to slice along, and the grid's profile along it:
 //  1. the points of `crestCopy` (the user's digitised crest) written to `blnPath` as one

@@ -96,15 +96,7 @@ void frmAppAng::cmdOccVect_Click() {
     GridBase = g.base;
     GridPath = g.path;
 
-    OccVectorOptions opt;
-    opt.carnassial = optCarnass->isChecked();
-    opt.instruction = opt.carnassial ? "Use 'Digitise' to define cusp tips."
-                                     : "Use 'Digitise' to define occlusal vector.";
-    opt.folder = GridDir;
-    opt.gridPath = GridPath;
-    opt.base = GridBase;
-    opt.stem = GridDir + GridBase + CrestCode;
-    opt.tag = opt.carnassial ? "_ctp" : "_ovp";
+    OccVectorOptions opt = OccVectorStepOptions(g, CrestCode, optCarnass->isChecked());
     opt.v8Positional = true;
     const auto v = FindOccVector(AppSurfer, opt);
     if (!v) return;

@@ -108,15 +108,7 @@ void frmCapture::cmdOccVect_Click() {
     GridBase = g.base;
     GridPath = g.path;
 
-    OccVectorOptions opt;
-    opt.carnassial = optCarnass->isChecked();
-    opt.instruction = opt.carnassial ? "Use 'Digitise' to define cusp tips."
-                                     : "Use 'Digitise' to define occlusal vector.";
-    opt.folder = GridDir;
-    opt.gridPath = GridPath;
-    opt.base = GridBase;
-    opt.stem = GridDir + GridBase + CrestCode;
-    opt.tag = opt.carnassial ? "_ctp" : "_ovp";
+    OccVectorOptions opt = OccVectorStepOptions(g, CrestCode, optCarnass->isChecked());
     OccVectorPoints points;
     const auto v = FindOccVector(CapSurfer, opt, &points);
     if (!v) return;
