@@ -71,6 +71,13 @@ function(orv_test_dir dir)
     target_link_libraries(${tname} PRIVATE ${ARG_LINKS} orv_testsupport_core orv_testmain_qt)
   endif()
   target_compile_definitions(${tname} PRIVATE ORV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  # The test sources share their headers (the test framework, Qt's widgets, the engine):
+  # compiled eight to a unit they are parsed once per unit, not once per file. Helpers in
+  # a test file's anonymous namespace must therefore not clash with another file's: shared
+  # ones live in tests/support.
+  if(ORV_UNITY_TESTS)
+    set_target_properties(${tname} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   if(ORV_TEST_EACH_CASE)
     # Listing the tests starts the program, which under the sanitizers on a busy machine
     # takes longer than the default 5 s. A test takes seconds: 120 s means it hangs.

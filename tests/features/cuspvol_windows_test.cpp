@@ -20,19 +20,11 @@
 #include "support/scripted_msgbox.h"
 #include "surfer/planes.h"
 #include "surfer/surfer_fixture.h"
+#include "support/text_lines.h"
 
 namespace orv::test {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        out.push_back(l);
-    }
-    return out;
-}
 
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> v;
@@ -112,7 +104,7 @@ TEST_F(CuspVolWindow, ConeVolumeAboveItsBasePlane) {
         // The level grids were private and are gone.
         EXPECT_FALSE(Exists("Plane1.grd"));
 
-        const auto t = Lines(dir.read("c1pa-50_cuspvolresults.csv"));
+        const auto t = SplitLines(dir.read("c1pa-50_cuspvolresults.csv"));
         ASSERT_EQ(t.size(), 6u);
         EXPECT_EQ(t[0],
                   "\"IntZMin\",\"IntZMax\",\"Fract_IL\",\"Vert_dist_from_tip\","

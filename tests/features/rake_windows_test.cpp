@@ -22,6 +22,7 @@
 #include "support/scripted_msgbox.h"
 #include "surfer/frame.h"
 #include "surfer/surfer_fixture.h"
+#include "support/text_lines.h"
 
 namespace orv::test {
 namespace {
@@ -31,17 +32,8 @@ constexpr const char* kSliceInstruction =
     "point along crest. \n\r3) point on rake surface. \n\rSave as digit2.dat in same directory as "
     "grid then press 'OK'.";
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        out.push_back(l);
-    }
-    return out;
-}
 
-std::vector<double> Fields(const std::string& line) {
+std::vector<double> NumberFields(const std::string& line) {
     std::vector<double> v;
     std::istringstream in(line);
     for (std::string f; std::getline(in, f, ',');)
@@ -135,7 +127,7 @@ TEST_F(RakeWindow, MeasuresTheFacetsRakeAngleInBothModes) {
         for (int i = 0; i < w.File2->ListCount(); ++i)
             listed = listed || w.File2->List(i) == "t1_cabtrs.grd";
         EXPECT_TRUE(listed);
-        EXPECT_EQ(Lines(dir.read("t1_cabtrs.dat")).size(), 16u * 15u);
+        EXPECT_EQ(SplitLines(dir.read("t1_cabtrs.dat")).size(), 16u * 15u);
         const engine::Grid g = engine::ReadGridFile(w.TransGrid);
         EXPECT_NEAR((g.xMax - g.xMin) / (g.nCols - 1), 0.5, 1e-9);
         // Plotted as a surface through the grid functions window.
@@ -159,18 +151,18 @@ TEST_F(RakeWindow, MeasuresTheFacetsRakeAngleInBothModes) {
             SCOPED_TRACE(p.tail);
             const std::string t = p.tail;
             EXPECT_EQ(dir.read("t1_rkpt" + t + ".dat"), dir.read("digit2.dat"));
-            const auto bln = Lines(dir.read("t1_rkpt" + t + ".bln"));
+            const auto bln = SplitLines(dir.read("t1_rkpt" + t + ".bln"));
             ASSERT_EQ(bln.size(), 3u);
             EXPECT_EQ(bln[0], "2, 0");
             EXPECT_TRUE(Exists("t1_rksl" + t + ".dat"));
-            const auto table = Lines(dir.read("t1_rksl" + t + "_rakeresults.csv"));
+            const auto table = SplitLines(dir.read("t1_rksl" + t + "_rakeresults.csv"));
             ASSERT_EQ(table.size(), p.rows + 1);
             EXPECT_EQ(table[0],
                       "\"Threshold_rake_length\",\"Actual_rake_length\",\"No_rake_pts\","
                       "\"Slope\",\"Rake_angle\",\"Intercept\",\"S_XZ\",\"S_XX\",\"S_ZZ\","
                       "\"Ave_X\",\"Ave_Z\"");
             for (size_t k = 1; k <= p.rows; ++k) {
-                const auto v = Fields(table[k]);
+                const auto v = NumberFields(table[k]);
                 ASSERT_EQ(v.size(), 11u);
                 EXPECT_NEAR(v[0], p.step * static_cast<double>(k), 1e-12);
                 EXPECT_GE(v[1], v[0]);
@@ -228,11 +220,11 @@ TEST_F(RakeWindow, SliceLeavingTheCuspAreaIsMeasuredUpToItsFirstBlankRow) {
     w.cmdSlice->click();
     EXPECT_EQ(box.Pending(), 0u);
     EXPECT_FALSE(Exists("t1_rksl_hycd-f2_rakeresults.csv"));
-    const auto table = Lines(dir.read("t1_rkslhycd-m1_rakeresults.csv"));
+    const auto table = SplitLines(dir.read("t1_rkslhycd-m1_rakeresults.csv"));
     ASSERT_GT(table.size(), 2u);
     EXPECT_LT(table.size(), 40u);
     for (size_t k = 1; k < table.size(); ++k)
-        EXPECT_NEAR(Fields(table[k])[4], ExpectedRake(), 1e-6);
+        EXPECT_NEAR(NumberFields(table[k])[4], ExpectedRake(), 1e-6);
 }
 
 TEST_F(RakeWindow, TypedSpacingsAreHonouredAndTranslatedGridsCanBeInput) {

@@ -8,11 +8,12 @@
 #include "gridfns/gridops.h"
 #include "shared/files.h"
 #include "support/tempdir.h"
+#include "support/pathsep.h"
 
 namespace orv::test {
 namespace {
 
-const std::string kSep = PathSep();
+using orv::test::kSep;
 
 TEST(GridOpsNames, OutputsAreNamedAfterTheGrid) {
     const std::string S = kSep + "teeth" + kSep + "t1";

@@ -7,11 +7,12 @@
 #include "gridfns/blanking.h"
 #include "shared/files.h"
 #include "surfer/plotlayout.h"
+#include "support/pathsep.h"
 
 namespace orv::test {
 namespace {
 
-const std::string kSep = PathSep();
+using orv::test::kSep;
 
 TEST(PlotLayout, TilesPerRowNeverZero) {
     const std::pair<const char*, int> cases[] = {

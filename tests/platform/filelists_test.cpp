@@ -5,6 +5,7 @@
 
 #include "platform/filelists.h"
 #include "support/tempdir.h"
+#include "support/qstring.h"
 
 namespace fs = std::filesystem;
 using orv::DirListBox;
@@ -12,9 +13,7 @@ using orv::DriveListBox;
 using orv::FileListBox;
 
 namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+using orv::test::Q;
 QString Native(const fs::path& p) {
     return QDir::toNativeSeparators(Q(p.string()));
 }

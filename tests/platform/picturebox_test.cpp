@@ -7,13 +7,12 @@
 #include "platform/core/errors.h"
 #include "platform/picturebox.h"
 #include "support/tempdir.h"
+#include "support/qstring.h"
 
 using orv::PictureBox;
 
 namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+using orv::test::Q;
 
 // A colour that tells the pixel it was set at.
 QRgb Code(int x, int y) {

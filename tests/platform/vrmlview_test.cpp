@@ -12,14 +12,13 @@
 #include "platform/vrmlscene.h"
 #include "platform/vrmlview.h"
 #include "support/tempdir.h"
+#include "support/qstring.h"
 
 using orv::VrmlScene;
 using orv::VrmlViewer;
 
 namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+using orv::test::Q;
 
 // A height-grid preview as the CSV viewer writes it: 3 columns, 2 rows, heights in
 // print form, a scale of 10, white background, one viewpoint.

@@ -37,7 +37,7 @@ TEST(PtGridTools, SuffixAndNames) {
     EXPECT_EQ(ExtractSuffix(false, 2), "r2");
     EXPECT_EQ(ExtractSuffix(true, std::nullopt), "e");
     EXPECT_EQ(ExtractedGridName("/t/X", "er3"), "/t/Xer3.grd");
-    EXPECT_EQ(BlankedGridName("/t/X"), "/t/Xb.grd");
+    EXPECT_EQ(ptgrid::BlankedGridName("/t/X"), "/t/Xb.grd");
 }
 
 TEST(PtGridTools, CornersMustRiseInXAndY) {

@@ -8,9 +8,7 @@
 namespace orv {
 namespace {
 
-XYZMatrix Row(const std::vector<double>& z) {
-    return test::MakeGrid(static_cast<int>(z.size()), 1, 1, [&](int i, int) { return z[i - 1]; });
-}
+using test::Row;
 
 TEST(ContourBands, BandsOfBothScales) {
     const struct {

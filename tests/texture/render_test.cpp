@@ -9,16 +9,14 @@
 namespace orv {
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+using test::kPi;
 
 std::uint32_t Rgb(int r, int g, int b) {
     return 0xFF000000u | (static_cast<std::uint32_t>(r) << 16) |
            (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
 }
 
-XYZMatrix Row(const std::vector<double>& z) {
-    return test::MakeGrid(static_cast<int>(z.size()), 1, 1, [&](int i, int) { return z[i - 1]; });
-}
+using test::Row;
 
 TEST(RenderResult, OrientationClassColours) {
     const struct {

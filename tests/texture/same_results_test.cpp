@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "texture_helpers.h"
 #include "platform/core/errors.h"
 #include "shared/stats.h"
 #include "texture/slope_orient.h"
@@ -21,7 +22,7 @@
 namespace orv {
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+using test::kPi;
 
 bool SameBits(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);

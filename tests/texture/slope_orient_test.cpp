@@ -11,7 +11,7 @@
 namespace orv {
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+using test::kPi;
 double Deg(double ratio) {
     return std::atan(ratio) * 180 / kPi;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small matrices for the texture tests.
 #include <functional>
+#include <vector>
 
 #include "texture/matrix.h"
 
@@ -15,5 +16,13 @@ inline XYZMatrix MakeGrid(int nx, int ny, double xInt,
             m(i, j) = XYZPoint{xInt * i, xInt * j, height(i, j)};
     return m;
 }
+
+// One row of nodes with the heights z, one apart.
+inline XYZMatrix Row(const std::vector<double>& z) {
+    return MakeGrid(static_cast<int>(z.size()), 1, 1, [&](int i, int) { return z[i - 1]; });
+}
+
+// Pi as the texture tests' expected figures were worked out with.
+inline constexpr double kPi = 3.14159265358979;
 
 }  // namespace orv::test

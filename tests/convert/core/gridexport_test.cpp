@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/core/errors.h"
+#include "support/text_lines.h"
 
 namespace orv::test {
 namespace {
@@ -25,12 +26,6 @@ NodeMatrix Grid(int C, int R, std::vector<double> z, double dx = 0.5, double dy 
     return NodeMatrixFromNodes(n, "g.dat");
 }
 
-std::string Lines(std::initializer_list<std::string> lines) {
-    std::string s;
-    for (const auto& l : lines)
-        s += l + "\r\n";
-    return s;
-}
 
 // The document above the geometry for the 3 x 2 grid of ThreeByTwo (hand-worked:
 // s = 10, W = 10, H = 2.5, D = 35, M = 10, zmin -0.5, zmax 3).

@@ -11,16 +11,11 @@
 #include "platform/core/errors.h"
 #include "support/error_message.h"
 #include "support/tempdir.h"
+#include "support/text_lines.h"
 
 namespace orv::test {
 namespace {
 
-std::string Lines(std::initializer_list<std::string> lines) {
-    std::string s;
-    for (const auto& l : lines)
-        s += l + "\r\n";
-    return s;
-}
 
 // 3 x 2 nodes, x = 0, .5, 1 and y = 0, .5, z = 1 .. 6 in x-fastest order.
 std::vector<XYZPoint> SixNodes(bool xDown, bool yDown, bool yFastest) {

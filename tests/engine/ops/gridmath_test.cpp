@@ -8,6 +8,7 @@
 #include "engine/grid/gridfile.h"
 #include "engine/ops/gridmath.h"
 #include "support/tempdir.h"
+#include "support/engine_error.h"
 
 using namespace orv::engine;
 using orv::test::TempDir;
@@ -31,14 +32,7 @@ Grid GridB() {
     return g;
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EngineError& e) {
-        return e.what();
-    }
-    return "";
-}
+using orv::test::ErrorOf;
 
 }  // namespace
 

@@ -31,7 +31,7 @@ using orv::test::TempDir;
 namespace {
 
 // More nodes than the readers and writers take in one chunk, with blanks.
-Grid Bumpy() {
+Grid LargeBumpy() {
     Grid g(200, 180, 0, 199, 0, 89.5, 0.0);
     for (int r = 0; r < g.nRows; ++r)
         for (int c = 0; c < g.nCols; ++c)
@@ -60,7 +60,7 @@ struct Case {
 
 TEST(OperationProgress, SameOutputReportsInOrderAndStopsAtAnyReport) {
     TempDir dir;
-    const Grid g = Bumpy();
+    const Grid g = LargeBumpy();
     const std::string text = dir.file("in.grd"), f32 = dir.file("in32.grd"),
                       f64 = dir.file("in64.grd");
     WriteGridFile(text, g, GridFormat::DSAA);
@@ -185,11 +185,11 @@ TEST(OperationProgress, AStoppedWriteKeepsTheFileItReplaces) {
     dir.write("out.grd", "the old file");
     for (const GridFormat f : {GridFormat::DSAA, GridFormat::DSBB, GridFormat::DSRB}) {
         RecordingProgress stop(2);
-        EXPECT_THROW(WriteGridFile(out, Bumpy(), f, &stop), OperationCancelled);
+        EXPECT_THROW(WriteGridFile(out, LargeBumpy(), f, &stop), OperationCancelled);
         EXPECT_EQ(dir.read("out.grd"), "the old file");
     }
     RecordingProgress stop(2);
-    EXPECT_THROW(WriteXYZFile(out, Bumpy(), &stop), OperationCancelled);
+    EXPECT_THROW(WriteXYZFile(out, LargeBumpy(), &stop), OperationCancelled);
     EXPECT_EQ(dir.read("out.grd"), "the old file");
     EXPECT_EQ(FilesIn(dir), 1);
 }

@@ -10,6 +10,7 @@
 #include "engine/ops/convert.h"
 #include "engine/ops/transform.h"
 #include "support/tempdir.h"
+#include "support/engine_error.h"
 
 using namespace orv::engine;
 using orv::test::TempDir;
@@ -27,14 +28,7 @@ Grid Asymmetric() {
     return g;
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EngineError& e) {
-        return e.what();
-    }
-    return "";
-}
+using orv::test::ErrorOf;
 
 }  // namespace
 
