@@ -31,14 +31,6 @@ class PointIndex2D {
     // The k nearest points to (x, y), nearest first; returns how many were found.
     std::size_t Nearest(double x, double y, std::size_t k, std::uint32_t* idx, double* dist2) const;
 
-    // Every point whose squared distance from (x, y) is below r2, in no particular
-    // order, appended to `hits` as (squared distance, index).
-    struct Hit {
-        double dist2;
-        std::uint32_t index;
-    };
-    void Within(double x, double y, double r2, std::vector<Hit>& hits) const;
-
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -225,66 +225,6 @@ class KrigingSolver {
     BorderedSolver bordered_solver_;
 };
 
-// The `count` nearest points to nodes visited one after another, nearest first (equal
-// distances by index). A node's nearest points lie within the distance of a nearby
-// node's farthest candidate plus the step between the two nodes, so one search of that
-// circle and a partial sort find them: a k-nearest search keeps its list sorted at
-// every insertion, which for a hundred candidates costs more than the rest of the search.
-class CandidateSearch {
-  public:
-    // Where a node was searched and how far its candidates reach.
-    struct Reach {
-        double x = 0, y = 0, r = 0;
-        bool known = false;
-    };
-
-    CandidateSearch(const PointIndex2D& index, std::size_t count) : index_(index), count_(count) {
-        idx_.resize(count);
-        d2_.resize(count);
-    }
-
-    // The candidates of the node (x, y), `from` a node searched before (or none); returns
-    // how many were found and gives this node's reach in `self`.
-    std::size_t Find(double x, double y, const Reach& from, Reach& self) {
-        if (from.known) Search(x, y, from.r + Dist(x - from.x, y - from.y));
-        if (!from.known || hits_.size() < count_) {
-            // No node to start from (or rounding left the circle short): the k-d tree's
-            // own k-nearest search gives the radius.
-            const std::size_t k = index_.Nearest(x, y, count_, idx_.data(), d2_.data());
-            if (k == 0) return 0;
-            Search(x, y, std::sqrt(d2_[k - 1]));
-        }
-        const std::size_t k = std::min(count_, hits_.size());
-        auto nearer = [](const PointIndex2D::Hit& a, const PointIndex2D::Hit& b) {
-            return a.dist2 < b.dist2 || (a.dist2 == b.dist2 && a.index < b.index);
-        };
-        if (hits_.size() > k) std::nth_element(hits_.begin(), hits_.begin() + (k - 1), hits_.end(), nearer);
-        std::sort(hits_.begin(), hits_.begin() + k, nearer);
-        for (std::size_t j = 0; j < k; ++j)
-            idx_[j] = hits_[j].index, d2_[j] = hits_[j].dist2;
-        self = {x, y, std::sqrt(d2_[k - 1]), true};
-        return k;
-    }
-
-    const std::uint32_t* Indices() const { return idx_.data(); }
-    const double* Dist2() const { return d2_.data(); }
-
-  private:
-    // Every point within r of (x, y), and a hair beyond for the rounding of distances.
-    void Search(double x, double y, double r) {
-        hits_.clear();
-        double r2 = r * r * (1 + 1e-9);
-        if (!(r2 > 0)) r2 = std::numeric_limits<double>::denorm_min();
-        index_.Within(x, y, r2, hits_);
-    }
-
-    const PointIndex2D& index_;
-    std::size_t count_;
-    std::vector<PointIndex2D::Hit> hits_;
-    std::vector<std::uint32_t> idx_;
-    std::vector<double> d2_;
-};
-
 // Points so close together that their system cannot be solved (distances
 // near the limits of double precision) leave the node the nearest point's value.
 double NearestZ(const std::vector<XYZ>& pts, const PointIndex2D& index, double x, double y) {
@@ -339,9 +279,8 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
     const std::size_t perQuadrant = std::max<std::size_t>(1, want / 4);
     const std::size_t candidates = std::min(n, want * 2);
     ParallelRows(g.nRows, opt.Threads, progress, [&](int r0, int r1) {
-        CandidateSearch search(index, candidates);
-        CandidateSearch::Reach rowStart, previous;
-        std::vector<std::uint32_t> chosen, last;
+        std::vector<std::uint32_t> cand(candidates), chosen, last;
+        std::vector<double> d2(candidates);
         std::vector<char> used(candidates);
         chosen.reserve(want);
         KrigingSolver lu;
@@ -350,13 +289,7 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
             const double y = g.Y(r);
             for (int c = 0; c < g.nCols; ++c) {
                 const double x = g.X(c);
-                // Each node starts from the one before it, a row's first from the first
-                // of the row below.
-                const std::size_t found = c == 0 ? search.Find(x, y, rowStart, rowStart)
-                                                 : search.Find(x, y, previous, previous);
-                if (c == 0) previous = rowStart;
-                const std::uint32_t* cand = search.Indices();
-                const double* d2 = search.Dist2();
+                const std::size_t found = index.Nearest(x, y, candidates, cand.data(), d2.data());
                 if (found == 0 || d2[0] > r2) {
                     g.at(c, r) = kBlank;
                     continue;

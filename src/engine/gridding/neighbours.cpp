@@ -39,27 +39,6 @@ std::size_t PointIndex2D::Nearest(double x, double y, std::size_t k, std::uint32
     return impl_->tree.knnSearch(q, k, idx, dist2);
 }
 
-namespace {
-// Collects every point the search offers: nanoflann offers only those closer than
-// worstDist().
-struct WithinSet {
-    double r2;
-    std::vector<PointIndex2D::Hit>& hits;
-    double worstDist() const { return r2; }
-    bool addPoint(double d2, std::uint32_t i) {
-        hits.push_back({d2, i});
-        return true;
-    }
-    bool full() const { return true; }
-};
-}  // namespace
-
-void PointIndex2D::Within(double x, double y, double r2, std::vector<Hit>& hits) const {
-    const double q[2] = {x, y};
-    WithinSet set{r2, hits};
-    impl_->tree.findNeighbors(set, q, nanoflann::SearchParams());
-}
-
 void GridNearest(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g,
                  Progress* progress) {
     const PointIndex2D index(pts);

@@ -355,37 +355,6 @@ TEST(GriddingTriangulation, TiledLatticeFillsEveryNode) {
     }
 }
 
-TEST(GriddingKriging, EachNodeAsIfGriddedAlone) {
-    // Neighbourhoods are searched from the node before; a node gridded on its own
-    // searches from scratch. Both must find the same points: along scan lines (gaps
-    // sixteen times the spacing along them, so neighbourhoods jump from line to line)
-    // and on a lattice, where many points are equally far from a node.
-    std::vector<XYZ> lines, lattice;
-    Scatter rng{5};
-    for (int j = 0; j < 8; ++j)
-        for (int i = 0; i < 128; ++i) {
-            const double x = (i + 0.2 * rng.Next()) * 10.0 / 128, y = 0.3 + j * 1.25;
-            lines.push_back({x, y, std::sin(x) + std::cos(y)});
-        }
-    for (int j = 0; j < 30; ++j)
-        for (int i = 0; i < 30; ++i)
-            lattice.push_back({i / 3.0, j / 3.0, std::sin(i * 0.7) * std::cos(j * 0.4)});
-    for (const auto* pts : {&lines, &lattice}) {
-        SCOPED_TRACE(pts == &lines ? "scan lines" : "lattice");
-        GridDataOptions o = Lattice(kAlgKriging, 0, 0, 31);
-        o.KrigNeighbors = 24;
-        Grid all(31, 31, 0, 10, 0, 10);
-        detail::GridKriging(*pts, o, all);
-        for (int r = 0; r < all.nRows; ++r)
-            for (int c = 0; c < all.nCols; ++c) {
-                const double x = all.X(c), y = all.Y(r);
-                Grid one(1, 1, x, x, y, y);
-                detail::GridKriging(*pts, o, one);
-                ASSERT_EQ(all.at(c, r), one.at(0, 0)) << "node " << c << "," << r;
-            }
-    }
-}
-
 TEST(GriddingNearest, SearchRadiusBlanksFarNodes) {
     const std::vector<XYZ> pts = {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {10, 10, 4}};
     GridDataOptions o = Lattice(kAlgNearestNeighbor, 0, 0, 11);
