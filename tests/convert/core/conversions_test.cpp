@@ -65,7 +65,9 @@ TEST(Conversions, SingleFileConversionsNeverReplaceTheirInput) {
              {"p.csv",
               [](const std::string& p) { ConvertPiczaToCsv(p, p, 0.025, PiczaCsvForm::Full); }}}) {
         dir.write(name, grid);
-        EXPECT_NE(ErrorMessage([&] { convert(dir.file(name)); }), "(no error)") << name;
+        const std::string path = dir.file(name);
+        const auto& run = convert;  // a lambda may not capture a structured binding (clang 14)
+        EXPECT_NE(ErrorMessage([&] { run(path); }), "(no error)") << name;
         EXPECT_EQ(dir.read(name), grid) << name;
     }
     ConvertCsvToVrml(dir.file("c.wrl"), dir.file("out.wrl"));
