@@ -395,7 +395,7 @@ void frmSurfFns::cmdProcess_Click() {
         if (terrain && cmbProcess->currentText().isEmpty())
             throw UserError("Choose processing procedure.", "Process");
         // Version 6 makes terrain grids only; the other choices would have nothing to plot.
-        if (!terrain && SurferIsV6())
+        if (!terrain && !TransformProcessingAvailable())
             throw UserError("This function is not available in Surfer v6.");
     };
 

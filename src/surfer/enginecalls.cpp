@@ -73,6 +73,10 @@ bool AspectTakesMinSlope() {
     return !SurferIsV6();
 }
 
+bool TransformProcessingAvailable() {
+    return !SurferIsV6();
+}
+
 // ---- blanking, slicing, export
 
 void CallGridBlank(engine::Application& app, const std::string& in, const std::string& bln,

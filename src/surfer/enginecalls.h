@@ -51,10 +51,12 @@ GridStats ReadGridGeometry(const SurferRef& app, const std::string& grid, unsign
 
 // ---- what the chosen version's engine offers, for the windows' choice of features
 // Version 6 has no GridFilter (it smooths by GridMatrixSmooth, one pass a call), no
-// results array from GridVolume, and its aspect grid takes no minimum slope.
+// results array from GridVolume, and its aspect grid takes no minimum slope; its batch
+// processing makes terrain grids only (slope and aspect), not the transforms.
 bool GridFilterAvailable();
 bool VolumeResultsAvailable();
 bool AspectTakesMinSlope();
+bool TransformProcessingAvailable();
 
 // ---- blanking, slicing, export
 
