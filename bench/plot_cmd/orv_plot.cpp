@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
                                        static_cast<int>(std::floor((map->ZMax() - first) / step)) + 1);
         }
         const QSize size(1000, 1000);
-        QImage img(size, QImage::Format_ARGB32_Premultiplied);
+        // Opaque: the BMP writer takes this format as it stands, where an image with an
+        // alpha channel is first copied whole into another format.
+        QImage img(size, QImage::Format_RGB32);
         img.fill(Qt::white);
         {
             QPainter p(&img);
