@@ -3,6 +3,8 @@
 // index the column (x direction), the second the row (y direction). Each cell keeps
 // its own x and y. An empty cell has z exactly 9999.
 #include <cstddef>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "shared/points.h"
@@ -11,13 +13,51 @@ namespace orv {
 
 inline constexpr double kEmptyZ = 9999.0;
 
+// The allocator of the cells: a cell the vector grows by (resize) is left unset, for
+// the code that writes it next. A large grid's fresh memory is then first touched (and
+// cleared by the system, page by page) by the threads that fill it, rather than all of
+// it by one thread writing zeros that are overwritten at once. A cell given a value
+// (assign, push_back, a copy) gets that value as usual.
+template <class T>
+struct CellAllocator {
+    using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = CellAllocator<U>;
+    };
+    CellAllocator() = default;
+    template <class U>
+    CellAllocator(const CellAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const CellAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
 struct XYZMatrix {
+    using Cells = std::vector<XYZPoint, CellAllocator<XYZPoint>>;
     int nx = 0;  // columns
     int ny = 0;  // rows
-    std::vector<XYZPoint> cells;
+    Cells cells;
 
     XYZMatrix() = default;
     XYZMatrix(int cols, int rows) { Resize(cols, rows); }
+    // A matrix whose every cell the caller writes before any is read.
+    static XYZMatrix Unset(int cols, int rows) {
+        XYZMatrix m;
+        m.nx = cols;
+        m.ny = rows;
+        m.cells.resize(static_cast<std::size_t>(cols) * rows);
+        return m;
+    }
     // All cells become (0, 0, 0).
     void Resize(int cols, int rows) {
         nx = cols;

@@ -647,9 +647,10 @@ CSVReadResult ReadCSVGridStreaming(const std::string& path, bool originalModelFi
     const CSVGridGeometry& g = r.Geometry;
     const GridCells cells{r.Spacing, r.Geometry};
 
-    // Every cell starts empty, rows many at a time; with more than one stretch, no
-    // stretch has placed a point anywhere yet.
-    r.Grid = XYZMatrix(g.ReadXLines, g.ReadYLines);
+    // Every cell starts empty, rows many at a time (the threads take the grid's fresh
+    // memory between them); with more than one stretch, no stretch has placed a point
+    // anywhere yet.
+    r.Grid = XYZMatrix::Unset(g.ReadXLines, g.ReadYLines);
     const bool shared = scan.stretches.size() > 1;
     const std::size_t cellCount = r.Grid.cells.size();
     std::unique_ptr<std::uint8_t[]> owners;
