@@ -145,6 +145,30 @@ void CheckExtent(const std::string& path, int nx, int ny, double xlo, double xhi
         Fail(path, "the x or y limits are too far apart for a node spacing");
 }
 
+// A grid with its header but no node values yet, room made for `nodes` of them: the
+// readers append the values chunk by chunk, so that each node is written once (a grid
+// filled with blanks first would be written twice over).
+Grid NodelessGrid(int nx, int ny, double xlo, double xhi, double ylo, double yhi,
+                  std::uint64_t nodes) {
+    Grid g;
+    g.nCols = nx;
+    g.nRows = ny;
+    g.xMin = xlo;
+    g.xMax = xhi;
+    g.yMin = ylo;
+    g.yMax = yhi;
+    g.z.reserve(static_cast<std::size_t>(nodes));
+    return g;
+}
+
+// Makes room for n more values at the end of v (in the capacity reserved) and returns
+// where they go.
+double* Append(std::vector<double>& v, std::uint64_t n) {
+    const std::size_t at = v.size();
+    v.resize(at + static_cast<std::size_t>(n));
+    return v.data() + at;
+}
+
 // A value that is no height (blank, NaN, either infinity) reads as blank.
 double BlankOr(double v) {
     return (IsBlank(v) || !std::isfinite(v)) ? kBlank : v;
@@ -252,7 +276,7 @@ Grid ReadDSBB(const std::string& path, Progress* progress) {
         Fail(path, "truncated: " + std::to_string(nx) + " x " + std::to_string(ny) +
                        " nodes need " + std::to_string(56 + nodes * 4) + " bytes, the file has " +
                        std::to_string(f.size()));
-    Grid g(nx, ny, xlo, xhi, ylo, yhi, kBlank);
+    Grid g = NodelessGrid(nx, ny, xlo, xhi, ylo, yhi, nodes);
     // In chunks: a copy of the whole file beside the grid would double the memory the
     // read touches.
     std::vector<float> buf(std::min<std::uint64_t>(kChunk, nodes));
@@ -260,11 +284,16 @@ Grid ReadDSBB(const std::string& path, Progress* progress) {
         NodesDone(progress, k, nodes);
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, nodes - k));
         f.Read(buf.data(), n * 4, "the node values");
+        if constexpr (std::endian::native == std::endian::big)
+            for (std::size_t i = 0; i < n; ++i)
+                buf[i] = Load<float>(reinterpret_cast<const unsigned char*>(&buf[i]));
+        double* const out = Append(g.z, n);
+        // Blank at or above the blank value and where no number (NaN, infinities); the
+        // test without branches, so that the compiler vectorises the loop.
+        constexpr double kMax = std::numeric_limits<double>::max();
         for (std::size_t i = 0; i < n; ++i) {
-            float v = buf[i];
-            if constexpr (std::endian::native == std::endian::big)
-                v = Load<float>(reinterpret_cast<const unsigned char*>(&buf[i]));
-            g.z[k + i] = (v >= 1.7014e38f || !std::isfinite(v)) ? kBlank : static_cast<double>(v);
+            const double v = buf[i];
+            out[i] = (v >= 1.7014e38f) | !(std::abs(v) <= kMax) ? kBlank : v;
         }
     }
     NodesDone(progress, nodes, nodes);
@@ -334,16 +363,17 @@ Grid ReadDSRB(const std::string& path, Progress* progress) {
                                std::to_string(nCol) + " x " + std::to_string(nRow) + " nodes");
             double xhi = xLL + xSize * (nCol - 1), yhi = yLL + ySize * (nRow - 1);
             CheckExtent(path, nCol, nRow, xLL, xhi, yLL, yhi);
-            Grid g(nCol, nRow, xLL, xhi, yLL, yhi, kBlank);
+            Grid g = NodelessGrid(nCol, nRow, xLL, xhi, yLL, yhi, nodes);
             g.xStep = xSize;
             g.yStep = ySize;
             bool geRule = version < 2;
             for (std::uint64_t k = 0; k < nodes; k += kChunk) {
                 NodesDone(progress, k, nodes);
                 const std::uint64_t n = std::min<std::uint64_t>(kChunk, nodes - k);
-                f.Read(g.z.data() + k, n * 8, "the node values");
-                for (std::uint64_t i = k; i < k + n; ++i) {
-                    double& v = g.z[i];
+                double* const out = Append(g.z, n);
+                f.Read(out, n * 8, "the node values");
+                for (std::uint64_t i = 0; i < n; ++i) {
+                    double& v = out[i];
                     if constexpr (std::endian::native == std::endian::big)
                         v = Load<double>(reinterpret_cast<const unsigned char*>(&v));
                     if (!std::isfinite(v) || (geRule ? v >= blankValue : v == blankValue))
