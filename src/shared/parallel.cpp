@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace orv {
 namespace {
 thread_local bool inside_loop = false;
@@ -20,7 +24,16 @@ struct InsideLoop {
 }  // namespace
 
 unsigned parallel_threads() {
-    static const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    // The processors this process may run on (taskset, a container's share), not all
+    // the machine has: more threads than that only take turns on the same cores.
+    static const unsigned threads = [] {
+#if defined(__linux__)
+        cpu_set_t allowed;
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+            return static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+        return std::max(1u, std::thread::hardware_concurrency());
+    }();
     return threads;
 }
 

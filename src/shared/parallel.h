@@ -13,8 +13,9 @@
 
 namespace orv {
 
-// The number of threads parallel_for uses for a large enough loop: the hardware's
-// count of concurrent threads, at least 1.
+// The number of threads parallel_for uses for a large enough loop: the number of
+// processors the process may run on (where the system tells it; otherwise the
+// hardware's count of concurrent threads), at least 1.
 unsigned parallel_threads();
 
 // True while the calling thread runs inside a parallel_for (where a nested call runs

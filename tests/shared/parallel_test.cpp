@@ -11,6 +11,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "support/recording_progress.h"
 
 namespace orv {
@@ -29,6 +33,17 @@ TEST(ParallelFor, EveryIndexRunsOnce) {
         }
     }
 }
+
+#if defined(__linux__)
+// A process held to some of the processors (taskset, a container) runs no more threads
+// than it has processors: the rest would only take turns with them.
+TEST(ParallelFor, ThreadsFitTheProcessorsThisProcessMayUse) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_LE(parallel_threads(), static_cast<unsigned>(CPU_COUNT(&allowed)));
+    EXPECT_GE(parallel_threads(), 1u);
+}
+#endif
 
 // Below the threshold everything runs on the calling thread.
 TEST(ParallelFor, SmallLoopsRunOnTheCallingThread) {
