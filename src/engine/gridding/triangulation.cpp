@@ -46,6 +46,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 #include "engine/gridding/gridding_detail.h"
 #include "shared/parallel.h"
@@ -59,6 +60,24 @@ using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<std::uint32_t, Ke
 using Tds = CGAL::Triangulation_data_structure_2<VertexBase>;
 using Delaunay = CGAL::Delaunay_triangulation_2<Kernel, Tds>;
 using Tri = std::array<std::uint32_t, 3>;
+
+// A triangulation that can be emptied without giving back its storage. A worker
+// triangulates tile after tile of about the same size: freed storage goes back to
+// the system and comes back as fresh pages, whose first touch costs more than
+// the insertions that fill them.
+class ReusableDelaunay : public Delaunay {
+  public:
+    void Empty() {
+        auto& faces = this->_tds.faces();
+        for (auto f = faces.begin(); f != faces.end();)
+            faces.erase(f++);
+        auto& vertices = this->_tds.vertices();
+        for (auto v = vertices.begin(); v != vertices.end();)
+            vertices.erase(v++);
+        this->_tds.set_dimension(-2);
+        this->_infinite_vertex = this->_tds.insert_first();
+    }
+};
 
 // A tile whose nodes are not all covered after its margin was doubled this many
 // times leaves the rest to one triangulation of all points.
@@ -789,10 +808,27 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     std::fill(g.z.begin(), g.z.end(), kBlank);
     std::vector<char> covered(g.z.size(), 0);
     std::atomic<bool> leftovers{false};
-    ParallelRows(static_cast<int>(blocks.size()), threads, progress, [&](int b0, int b1) {
-        // The tile's points; each vertex has its place in `near` as info.
-        std::vector<XYZ> near;
+    // What a tile works in, kept from tile to tile (one set for each worker busy at once).
+    struct Scratch {
+        std::vector<XYZ> near;  // the tile's points; each vertex has its place here as info
         std::vector<std::uint32_t> order;
+        ReusableDelaunay dt;
+    };
+    std::mutex spareLock;
+    std::vector<std::unique_ptr<Scratch>> spare;
+    ParallelRows(static_cast<int>(blocks.size()), threads, progress, [&](int b0, int b1) {
+        std::unique_ptr<Scratch> scratch;
+        {
+            std::lock_guard<std::mutex> hold(spareLock);
+            if (!spare.empty()) {
+                scratch = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        if (!scratch) scratch = std::make_unique<Scratch>();
+        auto& near = scratch->near;
+        auto& order = scratch->order;
+        auto& dt = scratch->dt;
         for (int b = b0; b < b1; ++b) {
             const NodeBlock& blk = blocks[b];
             const double cx0 = g.X(blk.c0), cx1 = g.X(blk.c1), cy0 = g.Y(blk.r0), cy1 = g.Y(blk.r1);
@@ -804,6 +840,11 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                 near.clear();
                 const int i0 = buckets.Col(ex0), i1 = buckets.Col(ex1);
                 const int j0 = buckets.Row(ey0), j1 = buckets.Row(ey1);
+                std::size_t most = 0;  // the points of the cells the rectangle reaches
+                for (int j = j0; j <= j1; ++j)
+                    most += buckets.start[static_cast<std::size_t>(j) * buckets.nx + i1 + 1] -
+                            buckets.start[static_cast<std::size_t>(j) * buckets.nx + i0];
+                near.reserve(most);
                 for (int j = j0; j <= j1; ++j)
                     for (int i = i0; i <= i1; ++i) {
                         const std::size_t cell = static_cast<std::size_t>(j) * buckets.nx + i;
@@ -815,7 +856,7 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                         }
                     }
                 if (near.size() >= 3) {
-                    Delaunay dt;
+                    dt.Empty();
                     InsertSorted(dt, near, order);
                     // Keep the circle strictly inside the grown rectangle, with
                     // room for rounding in the centre and radius.
@@ -895,7 +936,10 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                 }
             }
         }
+        std::lock_guard<std::mutex> hold(spareLock);
+        spare.push_back(std::move(scratch));
     });
+    spare.clear();
     // Nodes under triangles wider than the widest margin (a gap in the data):
     // from one triangulation of all points, rather than tiles grown ever wider
     // that each triangulate most of the points again. Those along the hull
