@@ -128,40 +128,70 @@ struct Light {
           z(std::sin(el * kDeg)) {}
 };
 
-// Hill shading of the nodes c0..c1 of row r into out[0..c1 - c0] (0 dark .. 1 lit), -1
-// at blank nodes: the surface's normal from central differences (one-sided beside an
-// edge or a blank) against the light.
-void RowShades(const Grid& g, int r, int c0, int c1, const Light& light, float* out) {
+// Hill shading of node (c, r) (0 dark .. 1 lit), -1 at a blank node: the surface's
+// normal from central differences (one-sided beside an edge or a blank) against the light.
+float NodeShade(const Grid& g, int c, int r, const Light& light) {
     const double dx = g.dx(), dy = g.dy();
-    for (int c = c0; c <= c1; ++c) {
-        const double z = g.at(c, r);
-        if (NoHeight(z)) {
-            out[c - c0] = -1.0f;
-            continue;
-        }
-        auto slope = [&](int cl, int rl, int ch, int rh, double step) {
-            const bool lo = cl >= 0 && rl >= 0 && !NoHeight(g.at(cl, rl));
-            const bool hi = ch < g.nCols && rh < g.nRows && !NoHeight(g.at(ch, rh));
-            if (lo && hi) return (g.at(ch, rh) - g.at(cl, rl)) / (2 * step);
-            if (hi) return (g.at(ch, rh) - z) / step;
-            if (lo) return (z - g.at(cl, rl)) / step;
-            return 0.0;
-        };
-        double gx, gy;
-        const bool inside = c > 0 && c + 1 < g.nCols && r > 0 && r + 1 < g.nRows;
-        const double zw = inside ? g.at(c - 1, r) : 0, ze = inside ? g.at(c + 1, r) : 0;
-        const double zs = inside ? g.at(c, r - 1) : 0, zn = inside ? g.at(c, r + 1) : 0;
-        if (inside && !NoHeight(zw) && !NoHeight(ze) && !NoHeight(zs) && !NoHeight(zn)) {
-            gx = (ze - zw) / (2 * dx);  // the common case: four neighbours
-            gy = (zn - zs) / (2 * dy);
-        } else {
-            gx = slope(c - 1, r, c + 1, r, dx);
-            gy = slope(c, r - 1, c, r + 1, dy);
-        }
-        const double s =
-            (-gx * light.x - gy * light.y + light.z) / std::sqrt(gx * gx + gy * gy + 1);
-        out[c - c0] = static_cast<float>(std::max(0.0, s));
+    const double z = g.at(c, r);
+    if (NoHeight(z)) return -1.0f;
+    auto slope = [&](int cl, int rl, int ch, int rh, double step) {
+        const bool lo = cl >= 0 && rl >= 0 && !NoHeight(g.at(cl, rl));
+        const bool hi = ch < g.nCols && rh < g.nRows && !NoHeight(g.at(ch, rh));
+        if (lo && hi) return (g.at(ch, rh) - g.at(cl, rl)) / (2 * step);
+        if (hi) return (g.at(ch, rh) - z) / step;
+        if (lo) return (z - g.at(cl, rl)) / step;
+        return 0.0;
+    };
+    double gx, gy;
+    const bool inside = c > 0 && c + 1 < g.nCols && r > 0 && r + 1 < g.nRows;
+    const double zw = inside ? g.at(c - 1, r) : 0, ze = inside ? g.at(c + 1, r) : 0;
+    const double zs = inside ? g.at(c, r - 1) : 0, zn = inside ? g.at(c, r + 1) : 0;
+    if (inside && !NoHeight(zw) && !NoHeight(ze) && !NoHeight(zs) && !NoHeight(zn)) {
+        gx = (ze - zw) / (2 * dx);  // the common case: four neighbours
+        gy = (zn - zs) / (2 * dy);
+    } else {
+        gx = slope(c - 1, r, c + 1, r, dx);
+        gy = slope(c, r - 1, c, r + 1, dy);
     }
+    const double s = (-gx * light.x - gy * light.y + light.z) / std::sqrt(gx * gx + gy * gy + 1);
+    return std::max(0.0f, static_cast<float>(s));
+}
+
+// Whether the nodes c0..c1 of row r are all plain heights: finite and within the blank
+// threshold either side of zero.
+bool PlainNodes(const Grid& g, int r, int c0, int c1) {
+    const double* z = &g.z[static_cast<std::size_t>(r) * g.nCols];
+    double worst = 0;  // written branch-free, so that the compiler vectorises it
+    for (int c = c0; c <= c1; ++c)
+        worst = std::abs(z[c]) < kBlankThreshold ? worst : kBlankThreshold;
+    return worst < kBlankThreshold;
+}
+
+// The shades of the nodes c0..c1 of row r into out[0..c1 - c0], as NodeShade gives them.
+// Nodes with four plain neighbours (most of them) are shaded in one loop without branches,
+// which the compiler vectorises; nodes beside an edge or a blank one by one.
+void RowShades(const Grid& g, int r, int c0, int c1, const Light& light, float* out) {
+    const int a = std::max(c0, 1), b = std::min(c1, g.nCols - 2);
+    const bool fast = r > 0 && r + 1 < g.nRows && a <= b && PlainNodes(g, r, a - 1, b + 1) &&
+                      PlainNodes(g, r - 1, a, b) && PlainNodes(g, r + 1, a, b);
+    if (!fast) {
+        for (int c = c0; c <= c1; ++c) out[c - c0] = NodeShade(g, c, r, light);
+        return;
+    }
+    for (int c = c0; c < a; ++c) out[c - c0] = NodeShade(g, c, r, light);
+    const double* zs = &g.z[static_cast<std::size_t>(r - 1) * g.nCols];
+    const double* zm = zs + g.nCols;
+    const double* zn = zm + g.nCols;
+    const double ex = 2 * g.dx(), ey = 2 * g.dy();
+    const double lx = light.x, ly = light.y, lz = light.z;
+    float* const o = out - c0;
+    for (int c = a; c <= b; ++c) {
+        const double gx = (zm[c + 1] - zm[c - 1]) / ex;
+        const double gy = (zn[c] - zs[c]) / ey;
+        const double s = (-gx * lx - gy * ly + lz) / std::sqrt(gx * gx + gy * gy + 1);
+        o[c] = std::max(0.0f, static_cast<float>(s));
+    }
+    for (int c = b + 1; c <= c1; ++c) out[c - c0] = NodeShade(g, c, r, light);
 }
 
 // The image the painter draws on, when drawing opaque pixels there is the same as

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -179,6 +180,36 @@ TEST(PlotRender, ReliefIsLitFromTheAngleCounterclockwiseFromEast) {
             << c.lit.name << " " << sgrey(img, c.lit) << ", " << c.shaded.name << " "
             << sgrey(img, c.shaded);
     }
+}
+
+// A tilted plane has one slope everywhere, so its relief is one grey: beside the grid's
+// edges (one-sided differences), beside blank and non-numeric nodes (one-sided as well,
+// never taking the blank value for a height) and in the open alike. Odd nodes stand
+// alone, in a row of their own and on the rows next to the edges.
+TEST(PlotRender, ReliefOfAPlaneIsOneGreyBesideEdgesAndBlanks) {
+    auto g = std::make_shared<Grid>(*MakeGrid(+[](double x, double y) { return 0.3 * x - 0.2 * y; },
+                                              false));
+    g->at(20, 10) = engine::kBlank;
+    g->at(7, 4) = std::nan("");
+    g->at(33, 15) = std::numeric_limits<double>::infinity();
+    g->at(12, 1) = engine::kBlank;                      // the row next to the bottom edge
+    g->at(39, 19) = -std::numeric_limits<double>::infinity();  // next to the top right corner
+    plot::Page page;
+    auto m = page.AddMap(plot::MapType::Relief, g, "plane.grd");
+    const QSize size(410, 210);
+    const auto view = plot::PageView::Fit(m->GetBox(), size, 0);
+    const QImage img = MapImage(*m, view, size);
+    int lo = 255, hi = 0, inked = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (IsWhite(c)) continue;
+            ++inked;
+            lo = std::min(lo, qGray(c));
+            hi = std::max(hi, qGray(c));
+        }
+    EXPECT_GT(inked, size.width() * size.height() * 8 / 10);
+    EXPECT_LE(hi - lo, 1) << lo << " .. " << hi;
 }
 
 // Contours of z = x stand at the round levels: on a vertical line of pixels through a
