@@ -147,6 +147,54 @@ NumberLineScan AppendNumberLine(std::string_view line, std::vector<double>& out,
     return scan;
 }
 
+namespace {
+
+// Where the line whose end is at `p` is followed by the next: past a CR, an LF or a CR LF.
+const char* AfterLineEnd(const char* p, const char* end) {
+    if (p < end && *p == '\r') ++p;
+    if (p < end && *p == '\n') ++p;
+    return p;
+}
+
+}  // namespace
+
+NumberLineScan AppendNextNumberLine(std::string_view text, std::size_t& at,
+                                    std::vector<double>& out, EmptyFields emptyFields) {
+    const char* const begin = text.data() + at;
+    const char* const end = text.data() + text.size();
+    if (emptyFields == EmptyFields::Skip) {
+        // Where commas count as blanks, a line of short decimals needs no more than
+        // ShortDecimalAt; anything else goes the general way below, the whole line again.
+        const std::size_t before = out.size();
+        const char* p = begin;
+        while (true) {
+            while (p < end && (*p == ',' || (IsBlank(*p) && *p != '\r')))
+                ++p;
+            if (p == end || *p == '\n' || *p == '\r') {
+                NumberLineScan scan;
+                scan.count = out.size() - before;
+                if (scan.count > 0) scan.status = NumberLineScan::Ok;
+                at = static_cast<std::size_t>(AfterLineEnd(p, end) - text.data());
+                return scan;
+            }
+            double v;
+            const char* after = ShortDecimalAt(p, end, v);
+            if (!after || (after < end && !IsSeparator(*after) && *after != '\n')) break;
+            out.push_back(v);
+            p = after;
+        }
+        out.resize(before);
+    }
+    const char* q = begin;
+    while (q < end && *q != '\n' && *q != '\r')
+        ++q;
+    const NumberLineScan scan =
+        AppendNumberLine(std::string_view(begin, static_cast<std::size_t>(q - begin)), out,
+                         emptyFields);
+    at = static_cast<std::size_t>(AfterLineEnd(q, end) - text.data());
+    return scan;
+}
+
 bool ParseNumberLine(std::string_view line, std::vector<double>& out, EmptyFields emptyFields) {
     out.clear();
     return AppendNumberLine(line, out, emptyFields).ok();

@@ -35,6 +35,14 @@ struct NumberLineScan {
 NumberLineScan AppendNumberLine(std::string_view line, std::vector<double>& out,
                                 EmptyFields emptyFields = EmptyFields::Skip);
 
+// The same for the line of a text of many lines that starts at `at`, moving `at` to
+// the start of the next line. Lines end as ForEachTextLine (shared/linereader.h) cuts
+// them: at an LF, a CR LF, a lone CR or the end of `text`. A line of plain decimals is
+// read in one go, without first looking for its end.
+NumberLineScan AppendNextNumberLine(std::string_view text, std::size_t& at,
+                                    std::vector<double>& out,
+                                    EmptyFields emptyFields = EmptyFields::Skip);
+
 // The numbers of `line` in `out` (cleared first; its capacity is kept, so a loop over
 // the lines of a file allocates only while the longest line grows). False unless the
 // scan is Ok, and then `out` is empty.

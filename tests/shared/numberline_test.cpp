@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/linereader.h"
 #include "shared/numberline.h"
 
 namespace {
@@ -117,6 +118,54 @@ TEST(NumberLine, EveryDecimalReadsAsFromCharsReadsIt) {
             f += static_cast<char>('0' + gen() % 10);
         }
         check(f);
+    }
+}
+
+// A text of many lines read line after line gives, line for line, what each line cut
+// out on its own gives: the same numbers to the bit, status, count and faulty field,
+// whatever ends the lines and whether the last one has an end.
+TEST(NumberLine, NextLineOfATextReadsAsTheLineAlone) {
+    const std::vector<std::string> bodies = {
+        "1.5,2.25,-3",  " 1 \t 2  3 ", "1,,2",       ",1,2",        "1,2,,",
+        " ,, ",         "",            "\f\v",       "-0,-.5,5.",   "1e5,2E-3,3",
+        "+1,2,3",       "1.5x,2,3",    "1,2,-",       "1;2;3",       "12345678901234567,1,2",
+        "123456789012345,1.25,7",      "1.5e,2,3",    "x,y,z",       "1 2 \"name\"",
+        "0.000,0.025,2.123456",        "1-2,3,4",     "1.2.3,4,5"};
+    const std::vector<std::string> ends = {"\n", "\r\n", "\r", "\n\r"};
+    auto bits = [](const V& v) {
+        std::vector<std::uint64_t> b;
+        for (const double d : v)
+            b.push_back(std::bit_cast<std::uint64_t>(d));
+        return b;
+    };
+    for (const EmptyFields rule : {EmptyFields::Skip, EmptyFields::Refuse}) {
+        for (std::size_t e = 0; e < ends.size(); ++e) {
+            for (const bool lastEnds : {true, false}) {
+                std::string text;
+                for (std::size_t k = 0; k < bodies.size(); ++k) {
+                    text += bodies[k];
+                    if (k + 1 < bodies.size() || lastEnds) text += ends[(k + e) % ends.size()];
+                }
+                std::vector<std::string> want;
+                orv::ForEachTextLine(text, [&](std::string_view line) {
+                    V out{7};
+                    const NumberLineScan s = orv::AppendNumberLine(line, out, rule);
+                    want.push_back(std::to_string(s.status) + " " + std::to_string(s.count) +
+                                   " [" + std::string(s.badField) + "] " +
+                                   ::testing::PrintToString(bits(out)));
+                });
+                std::vector<std::string> got;
+                for (std::size_t at = 0; at < text.size();) {
+                    V out{7};
+                    const NumberLineScan s = orv::AppendNextNumberLine(text, at, out, rule);
+                    got.push_back(std::to_string(s.status) + " " + std::to_string(s.count) +
+                                  " [" + std::string(s.badField) + "] " +
+                                  ::testing::PrintToString(bits(out)));
+                }
+                EXPECT_EQ(got, want) << "ends from " << e << (lastEnds ? "" : ", last line open")
+                                     << (rule == EmptyFields::Skip ? ", Skip" : ", Refuse");
+            }
+        }
     }
 }
 

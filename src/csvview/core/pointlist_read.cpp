@@ -321,17 +321,16 @@ void ScanStretch(const TextFile& f, std::uint64_t begin, std::uint64_t end, bool
             s.notText = true;
             return false;
         }
-        ForEachTextLine(block, [&](std::string_view line) {
-            if (s.badLine != 0) return;
+        for (std::size_t at = 0; at < block.size() && s.badLine == 0;) {
             ++s.lines;
             numbers.clear();
-            const NumberLineScan scan = AppendNumberLine(line, numbers);
+            const NumberLineScan scan = AppendNextNumberLine(block, at, numbers);
             if (scan.status == NumberLineScan::NotANumber) {
                 s.badLine = s.lines;
                 s.badField = std::string(scan.badField);
-                return;
+                break;
             }
-            if (!scan.ok()) return;  // an empty line, or blanks and commas only
+            if (!scan.ok()) continue;  // an empty line, or blanks and commas only
             s.lastLineWithNumbers = s.lines;
             if (scan.count % 3 != 0 && s.firstOddLine == 0) {
                 s.firstOddLine = s.lines;
@@ -356,7 +355,7 @@ void ScanStretch(const TextFile& f, std::uint64_t begin, std::uint64_t end, bool
             const std::size_t n = numbers.size();
             s.tail = n >= 2 ? std::array<double, 2>{numbers[n - 2], numbers[n - 1]}
                             : std::array<double, 2>{s.tail[1], numbers[0]};
-        });
+        }
         return s.badLine == 0 && onBlockDone(block.size());
     });
 }
@@ -515,16 +514,15 @@ bool PlaceStretch(const TextFile& f, std::uint64_t begin, std::uint64_t end,
     std::string buffer;
     std::vector<double> values;
     ForEachBlockOfLines(f, begin, end, buffer, [&](std::string_view block) {
-        ForEachTextLine(block, [&](std::string_view line) {
-            if (!same) return;
+        for (std::size_t at = 0; at < block.size() && same;) {
             values.clear();
-            const NumberLineScan scan = AppendNumberLine(line, values);
+            const NumberLineScan scan = AppendNextNumberLine(block, at, values);
             if (scan.status == NumberLineScan::NotANumber) same = false;
-            if (!scan.ok()) return;
+            if (!scan.ok()) continue;
             numbers += values.size();
             if (numbers > scanned.numbers) {
                 same = false;
-                return;
+                break;
             }
             for (const double v : values) {
                 point[have++] = v;
@@ -533,7 +531,7 @@ bool PlaceStretch(const TextFile& f, std::uint64_t begin, std::uint64_t end,
                     have = 0;
                 }
             }
-        });
+        }
         return same && onBlockDone(block.size());
     });
     return same && numbers == scanned.numbers;
