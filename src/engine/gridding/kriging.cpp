@@ -15,6 +15,13 @@
 // system that is factored once. Neighbouring nodes often share the same
 // neighbourhood, so each worker keeps its last factorisation.
 //
+// Candidates: the 2 * KrigNeighbors nearest points, nearest first. Points at equal
+// distances from a node (lattice data, nodes at cell centres) are ordered as the
+// k-d tree's search meets them, and which of them a neighbourhood takes depends on
+// that order. A bucket grid finds the candidates several times faster than the tree;
+// where no two of them lie at the same distance its order is the only one, and
+// where two do the tree's search decides, as it always has.
+//
 // Solving: adding a constant to the variogram leaves the weights alone (they sum
 // to 1), so the system is solved through C = c - G, c above every entry of G,
 // which for the linear variogram is positive definite: a Cholesky factorisation
@@ -225,6 +232,172 @@ class KrigingSolver {
     BorderedSolver bordered_solver_;
 };
 
+// The points sorted into a regular grid of cells holding a few each, for the k
+// nearest points to a node.
+class BucketIndex {
+  public:
+    explicit BucketIndex(const std::vector<XYZ>& pts) {
+        const std::size_t n = pts.size();
+        double x1 = -std::numeric_limits<double>::infinity(), y1 = x1;
+        x0_ = y0_ = std::numeric_limits<double>::infinity();
+        for (const auto& p : pts) {
+            x0_ = std::min(x0_, p[0]), x1 = std::max(x1, p[0]);
+            y0_ = std::min(y0_, p[1]), y1 = std::max(y1, p[1]);
+        }
+        // Coordinates that are not numbers have no cell: the tree's search then.
+        usable_ = std::isfinite(x1 - x0_) && std::isfinite(y1 - y0_) &&
+                  std::all_of(pts.begin(), pts.end(), [](const XYZ& p) {
+                      return std::isfinite(p[0]) && std::isfinite(p[1]);
+                  });
+        if (!usable_) return;
+        // Square cells of about kPerCell points where the points fill their box; a
+        // box that is a line gets cells along it only.
+        const double w = x1 - x0_, h = y1 - y0_;
+        const double cells = std::max(1.0, static_cast<double>(n) / kPerCell);
+        double side = std::sqrt(w * h / cells);
+        if (!(side > 0)) side = std::max(w, h) / cells;
+        nx_ = side > 0 ? static_cast<int>(std::clamp(std::ceil(w / side), 1.0, cells)) : 1;
+        ny_ = side > 0 ? static_cast<int>(std::clamp(std::ceil(h / side), 1.0, cells / nx_ + 1))
+                       : 1;
+        wx_ = w > 0 ? w / nx_ : 1, wy_ = h > 0 ? h / ny_ : 1;
+        std::vector<std::uint32_t> cellOf(n);
+        start_.assign(static_cast<std::size_t>(nx_) * ny_ + 1, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            cellOf[i] = static_cast<std::uint32_t>(Cell(pts[i][0], pts[i][1]));
+            ++start_[cellOf[i] + 1];
+        }
+        for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+        xs_.resize(n), ys_.resize(n), idx_.resize(n);
+        std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t at = fill[cellOf[i]]++;
+            xs_[at] = pts[i][0], ys_[at] = pts[i][1], idx_[at] = static_cast<std::uint32_t>(i);
+        }
+        // Coordinates that round into the next cell: a point may lie this far outside
+        // its cell, so distances to unsearched cells are counted this much short.
+        slack_ = 1e-12 * (std::abs(x0_) + std::abs(x1) + std::abs(y0_) + std::abs(y1) + w + h);
+    }
+
+    struct Candidate {
+        double d2;
+        std::uint32_t index;
+        bool operator<(const Candidate& o) const { return d2 < o.d2; }
+    };
+
+    // Into `found`, in no order, points among which the k nearest to (x, y) are the
+    // k nearest, and the next nearest, when there is one, is the next: every point
+    // nearer than some distance beyond the k-th. False when the points are so crowded
+    // into a few cells that the search gave up (or have no cells).
+    bool Gather(double x, double y, std::size_t k, std::vector<Candidate>& found) const {
+        found.clear();
+        if (!usable_ || !std::isfinite(x) || !std::isfinite(y)) return false;
+        const int cx = Column(x), cy = Row(y);
+        for (int r = 0;; ++r) {
+            const int c0 = cx - r, c1 = cx + r, r0 = cy - r, r1 = cy + r;
+            for (int row = std::max(r0, 0); row <= std::min(r1, ny_ - 1); ++row) {
+                if (row == r0 || row == r1) {
+                    Gather(row, std::max(c0, 0), std::min(c1, nx_ - 1), x, y, found);
+                } else {
+                    if (c0 >= 0) Gather(row, c0, c0, x, y, found);
+                    if (c1 < nx_) Gather(row, c1, c1, x, y, found);
+                }
+            }
+            // The nearest any point outside the searched square can be, less the
+            // rounding of the distances and of the points' cells (a node far outside
+            // the points' box has large distances).
+            double reach = std::numeric_limits<double>::infinity();
+            if (c0 > 0) reach = std::min(reach, x - (x0_ + c0 * wx_));
+            if (c1 < nx_ - 1) reach = std::min(reach, x0_ + (c1 + 1) * wx_ - x);
+            if (r0 > 0) reach = std::min(reach, y - (y0_ + r0 * wy_));
+            if (r1 < ny_ - 1) reach = std::min(reach, y0_ + (r1 + 1) * wy_ - y);
+            if (reach == std::numeric_limits<double>::infinity()) return true;  // all points
+            if (found.size() > kMaxGathered * k) return false;
+            if (found.size() < k) continue;
+            reach = reach * (1 - 1e-12) - slack_;
+            if (!(reach > 0)) continue;
+            const double reach2 = reach * reach;
+            std::size_t inside = 0;
+            for (const Candidate& f : found) inside += f.d2 < reach2;
+            if (inside < k) continue;
+            // The k nearest, and those as near as the next, are all inside.
+            std::erase_if(found, [reach2](const Candidate& f) { return !(f.d2 < reach2); });
+            return true;
+        }
+    }
+
+  private:
+    static constexpr double kPerCell = 3;
+    static constexpr std::size_t kMaxGathered = 16;
+
+    int Column(double x) const {
+        return static_cast<int>(std::clamp((x - x0_) / wx_, 0.0, nx_ - 1.0));
+    }
+    int Row(double y) const { return static_cast<int>(std::clamp((y - y0_) / wy_, 0.0, ny_ - 1.0)); }
+    int Cell(double x, double y) const { return Row(y) * nx_ + Column(x); }
+
+    // Squared distances as the k-d tree works them out, to the last bit.
+    void Gather(int row, int c0, int c1, double x, double y, std::vector<Candidate>& found) const {
+        const std::uint32_t b = start_[static_cast<std::size_t>(row) * nx_ + c0];
+        const std::uint32_t e = start_[static_cast<std::size_t>(row) * nx_ + c1 + 1];
+        for (std::uint32_t i = b; i < e; ++i) {
+            double d2 = 0;
+            const double dx = x - xs_[i];
+            d2 += dx * dx;
+            const double dy = y - ys_[i];
+            d2 += dy * dy;
+            found.push_back({d2, idx_[i]});
+        }
+    }
+
+    double x0_ = 0, y0_ = 0, wx_ = 1, wy_ = 1, slack_ = 0;
+    int nx_ = 1, ny_ = 1;
+    bool usable_ = true;
+    std::vector<std::uint32_t> start_;  // cell c's points are [start_[c], start_[c + 1])
+    std::vector<double> xs_, ys_;
+    std::vector<std::uint32_t> idx_;
+};
+
+// The nearest points to a node from the buckets, put in order of distance only as far
+// as they are read: a neighbourhood mostly reads little over half of its candidates.
+class NearestList {
+  public:
+    using Candidate = BucketIndex::Candidate;
+
+    // The min(k, n) nearest of the n points to (x, y); `first` of them are put in order
+    // at once. False when the points are too crowded for the buckets.
+    bool Search(const BucketIndex& index, double x, double y, std::size_t k, std::size_t first) {
+        if (!index.Gather(x, y, k, list_)) return false;
+        size_ = std::min(k, list_.size());
+        sorted_ = 0;
+        step_ = std::max<std::size_t>(8, k / 8);
+        first_ = std::max<std::size_t>(1, first);
+        return true;
+    }
+
+    std::size_t size() const { return size_; }
+    const Candidate& operator[](std::size_t j) const { return list_[j]; }
+
+    // Puts the first j + 1 in order; false when two of those read so far, or the last
+    // of them and the next, are at the same distance.
+    bool Settle(std::size_t j) {
+        if (j < sorted_) return true;
+        const std::size_t from = sorted_;
+        const std::size_t to = std::min(size_, std::max(j + 1, from ? from + step_ : first_));
+        const auto b = list_.begin();
+        if (to < list_.size()) std::nth_element(b + from, b + to, list_.end());
+        std::sort(b + from, b + to);
+        for (std::size_t i = std::max<std::size_t>(from, 1); i < to; ++i)
+            if (!(list_[i - 1] < list_[i])) return false;
+        if (to < list_.size() && !(list_[to - 1] < list_[to])) return false;
+        sorted_ = to;
+        return true;
+    }
+
+  private:
+    std::vector<Candidate> list_;
+    std::size_t size_ = 0, sorted_ = 0, step_ = 8, first_ = 1;
+};
+
 // Points so close together that their system cannot be solved (distances
 // near the limits of double precision) leave the node the nearest point's value.
 double NearestZ(const std::vector<XYZ>& pts, const PointIndex2D& index, double x, double y) {
@@ -278,45 +451,80 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
     const std::size_t want = static_cast<std::size_t>(opt.KrigNeighbors);
     const std::size_t perQuadrant = std::max<std::size_t>(1, want / 4);
     const std::size_t candidates = std::min(n, want * 2);
+    const BucketIndex buckets(pts);
     ParallelRows(g.nRows, opt.Threads, progress, [&](int r0, int r1) {
         std::vector<std::uint32_t> cand(candidates), chosen, last;
         std::vector<double> d2(candidates);
         std::vector<char> used(candidates);
+        NearestList near;
         chosen.reserve(want);
         KrigingSolver lu;
         Eigen::VectorXd rhs;
+        // Quadrant-balanced choice among `found` candidates, nearest first: at(j, d2, i)
+        // gives the j-th nearest, or false when that is not settled. False then.
+        const auto choose = [&](double x, double y, std::size_t found, auto&& at) {
+            chosen.clear();
+            std::size_t inQuadrant[4] = {0, 0, 0, 0};
+            std::fill(used.begin(), used.begin() + found, 0);
+            double dj;
+            std::uint32_t i;
+            for (std::size_t j = 0; j < found && chosen.size() < want; ++j) {
+                if (!at(j, dj, i)) return false;
+                if (dj > r2) break;
+                const auto& p = pts[i];
+                const int q = (p[0] >= x ? 0 : 1) + (p[1] >= y ? 0 : 2);
+                if (inQuadrant[q] < perQuadrant) {
+                    ++inQuadrant[q];
+                    chosen.push_back(i);
+                    used[j] = 1;
+                }
+            }
+            for (std::size_t j = 0; j < found && chosen.size() < want; ++j) {
+                if (used[j]) continue;
+                if (!at(j, dj, i)) return false;
+                if (dj <= r2) chosen.push_back(i);
+            }
+            return true;
+        };
+        const auto fromBuckets = [&](std::size_t j, double& dj, std::uint32_t& i) {
+            if (!near.Settle(j)) return false;
+            dj = near[j].d2, i = near[j].index;
+            return true;
+        };
+        const auto fromTree = [&](std::size_t j, double& dj, std::uint32_t& i) {
+            dj = d2[j], i = cand[j];
+            return true;
+        };
         for (int r = r0; r < r1; ++r) {
             const double y = g.Y(r);
             for (int c = 0; c < g.nCols; ++c) {
                 const double x = g.X(c);
-                const std::size_t found = index.Nearest(x, y, candidates, cand.data(), d2.data());
-                if (found == 0 || d2[0] > r2) {
+                std::size_t nearest = 0;  // the nearest point's index
+                bool blank;
+                if (near.Search(buckets, x, y, candidates, want + want / 4) &&
+                    near.Settle(0) && choose(x, y, near.size(), fromBuckets)) {
+                    blank = near.size() == 0 || near[0].d2 > r2;
+                    if (!blank) nearest = near[0].index;
+                } else {
+                    const std::size_t found =
+                        index.Nearest(x, y, candidates, cand.data(), d2.data());
+                    blank = found == 0 || d2[0] > r2;
+                    if (!blank) {
+                        choose(x, y, found, fromTree);
+                        nearest = cand[0];
+                    }
+                }
+                if (blank) {
                     g.at(c, r) = kBlank;
                     continue;
                 }
-                // Quadrant-balanced choice among the candidates, nearest first.
-                chosen.clear();
-                std::size_t inQuadrant[4] = {0, 0, 0, 0};
-                std::fill(used.begin(), used.end(), 0);
-                for (std::size_t j = 0; j < found && chosen.size() < want; ++j) {
-                    if (d2[j] > r2) break;
-                    const auto& p = pts[cand[j]];
-                    const int q = (p[0] >= x ? 0 : 1) + (p[1] >= y ? 0 : 2);
-                    if (inQuadrant[q] < perQuadrant) {
-                        ++inQuadrant[q];
-                        chosen.push_back(cand[j]);
-                        used[j] = 1;
-                    }
-                }
-                for (std::size_t j = 0; j < found && chosen.size() < want; ++j)
-                    if (!used[j] && d2[j] <= r2) chosen.push_back(cand[j]);
                 std::sort(chosen.begin(), chosen.end());
                 if (chosen != last) {
                     lu.compute(pts, chosen.data(), chosen.size(), gamma);
                     last = chosen;
                 }
                 const double z = lu.estimate(pts, chosen.data(), chosen.size(), gamma, x, y, rhs);
-                g.at(c, r) = std::isfinite(z) ? z : pts[cand[0]][2];
+                g.at(c, r) = std::isfinite(z) ? z : pts[nearest][2];
             }
         }
     });

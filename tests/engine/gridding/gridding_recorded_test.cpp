@@ -78,20 +78,45 @@ void ExpectNodes(const Grid& g, const std::string& name, double tolerance) {
 }
 
 TEST(GriddingRecorded, KrigingKeepsItsNodes) {
+    // Lattices (40 x 40 points 2.5 apart) put many points at equal distances from a node:
+    // which of them a neighbourhood takes must not change. Offset 1.25: the nodes sit at
+    // the cells' centres; offset 0: on the points.
+    // Crowded: points over the middle of the square only, most of them in one tiny
+    // patch, so that nodes lie outside the points' box and near a dense heap.
+    enum Spread { Scattered, ClosePair, LatticeCentres, LatticePoints, Crowded };
     struct Case {
         const char* file;
         int points, neighbours;
         double nugget;
-        bool closePair;  // two points 1e-13 apart: a system that cannot be solved
+        Spread spread;
     } cases[] = {
-        {"gridding/kriging_default.txt", 3000, 64, 0, false},
-        {"gridding/kriging_nugget16.txt", 3000, 16, 0.3, false},
-        {"gridding/kriging_one_system.txt", 40, 64, 0, false},
-        {"gridding/kriging_close_pair.txt", 300, 24, 0, true},
+        {"gridding/kriging_default.txt", 3000, 64, 0, Scattered},
+        {"gridding/kriging_nugget16.txt", 3000, 16, 0.3, Scattered},
+        {"gridding/kriging_one_system.txt", 40, 64, 0, Scattered},
+        // two points 1e-13 apart: a system that cannot be solved
+        {"gridding/kriging_close_pair.txt", 300, 24, 0, ClosePair},
+        {"gridding/kriging_lattice_centres.txt", 1600, 64, 0, LatticeCentres},
+        {"gridding/kriging_lattice_points.txt", 1600, 24, 0, LatticePoints},
+        {"gridding/kriging_crowded.txt", 3000, 32, 0.1, Crowded},
     };
     for (const Case& c : cases) {
-        std::vector<XYZ> pts = Points(c.points, false, 11);
-        if (c.closePair) pts.push_back({pts[5][0] + 1e-13, pts[5][1], pts[5][2] + 0.5});
+        std::vector<XYZ> pts;
+        if (c.spread == LatticeCentres || c.spread == LatticePoints) {
+            const double offset = c.spread == LatticeCentres ? 1.25 : 0;
+            for (int j = 0; j < 40; ++j)
+                for (int i = 0; i < 40; ++i) {
+                    const double x = offset + 2.5 * i, y = offset + 2.5 * j;
+                    pts.push_back({x, y, Relief(x, y)});
+                }
+        } else {
+            pts = Points(c.points, false, 11);
+        }
+        if (c.spread == Crowded)
+            for (std::size_t i = 0; i < pts.size(); ++i) {
+                const double scale = i % 3 ? 0.005 : 0.4;
+                pts[i][0] = 30 + scale * pts[i][0], pts[i][1] = 30 + scale * pts[i][1];
+            }
+        if (c.spread == ClosePair) pts.push_back({pts[5][0] + 1e-13, pts[5][1], pts[5][2] + 0.5});
         GridDataOptions o;
         o.Algorithm = kAlgKriging;
         o.KrigNeighbors = c.neighbours;
