@@ -48,14 +48,6 @@ double SpacingAfterStep(double spacing, double step) {
     return d6 > 0 && d6 < spacing ? RoundHalfEven(step, 10) : spacing;
 }
 
-std::ptrdiff_t GridCells::CellOf(const XYZPoint& p) const {
-    const CSVGridGeometry& g = geometry;
-    const double c = RoundHalfEven((p.x - g.GridXStart) / spacing.XInt) + 1;
-    const double r = RoundHalfEven((p.y - g.GridYStart) / spacing.YInt) + 1;
-    if (!(c >= 1 && c <= g.ReadXLines && r >= 1 && r <= g.ReadYLines)) return kOutside;
-    return static_cast<std::ptrdiff_t>(r - 1) * g.ReadXLines + static_cast<std::ptrdiff_t>(c - 1);
-}
-
 XYZPoint GridCells::Empty(int column, int row) const {
     return {geometry.GridXStart + spacing.XInt * (column - 1),
             geometry.GridYStart + spacing.YInt * (row - 1), kEmptyZ};
@@ -309,9 +301,11 @@ void ForEachStretch(const std::vector<std::uint64_t>& starts, const std::vector<
 }
 
 void ScanStretch(const TextFile& f, std::uint64_t begin, std::uint64_t end, bool originalModelFile,
-                 int firstCoordinate, StretchScan& s,
+                 int firstCoordinate, StretchScan& found,
                  const std::function<bool(std::size_t)>& onBlockDone) {
-    s = StretchScan{};
+    // Found on the thread's own stack: the stretches' findings lie side by side, and
+    // threads writing one memory line between them would hold each other up.
+    StretchScan s;
     s.firstCoordinate = firstCoordinate;
     int coordinate = firstCoordinate;
     std::string buffer;
@@ -358,6 +352,7 @@ void ScanStretch(const TextFile& f, std::uint64_t begin, std::uint64_t end, bool
         }
         return s.badLine == 0 && onBlockDone(block.size());
     });
+    found = std::move(s);
 }
 
 // What the first pass found in the whole file.
@@ -597,6 +592,40 @@ bool Claim(std::uint8_t& cell, std::uint8_t mark) {
     }
 }
 
+// Which rows of the grid more than one stretch may place points in: a stretch places
+// its points between the rows of its least and greatest y (a row never goes down as y
+// goes up), counting the y of a point it completes that an earlier stretch began.
+std::vector<char> RowsOfMoreThanOneStretch(const Scan& scan, const GridCells& cells) {
+    const int rows = cells.geometry.ReadYLines;
+    std::vector<int> starting(static_cast<std::size_t>(rows) + 1, 0);
+    const std::vector<std::vector<double>> pending = PendingNumbers(scan);
+    auto rowNear = [&](double y) {  // the row of y, or the first or last row beyond them
+        const double at = NearestWholeOfQuotient(y - cells.geometry.GridYStart, cells.spacing.YInt,
+                                                 cells.perY);
+        return std::clamp(at, -1.0, static_cast<double>(rows));
+    };
+    for (std::size_t t = 0; t < scan.stretches.size(); ++t) {
+        double least = scan.stretches[t].y.min, greatest = scan.stretches[t].y.max;
+        if (pending[t].size() == 2) {
+            least = std::min(least, pending[t][1]);
+            greatest = std::max(greatest, pending[t][1]);
+        }
+        if (!(least <= greatest)) continue;  // no y at all
+        const double from = std::max(rowNear(least), 0.0);
+        const double to = std::min(rowNear(greatest), rows - 1.0);
+        if (from > to) continue;
+        ++starting[static_cast<std::size_t>(from)];
+        --starting[static_cast<std::size_t>(to) + 1];
+    }
+    std::vector<char> shared(static_cast<std::size_t>(rows));
+    int reaching = 0;
+    for (std::size_t row = 0; row < shared.size(); ++row) {
+        reaching += starting[row];
+        shared[row] = reaching > 1;
+    }
+    return shared;
+}
+
 }  // namespace
 
 double PointListReadBytes(double textBytes, double fields) {
@@ -645,26 +674,18 @@ CSVReadResult ReadCSVGridStreaming(const std::string& path, bool originalModelFi
     const CSVGridGeometry& g = r.Geometry;
     const GridCells cells{r.Spacing, r.Geometry};
 
-    // Every cell starts empty, rows many at a time (the threads take the grid's fresh
-    // memory between them); with more than one stretch, no stretch has placed a point
-    // anywhere yet.
+    // The grid's cells are first written where the points go, by the stretches' threads
+    // (fresh memory is slow to come by, and touching it on many threads at once takes
+    // least time); a byte per cell tells whether a point went there, and the cells
+    // without one are made empty last.
     r.Grid = XYZMatrix::Unset(g.ReadXLines, g.ReadYLines);
-    const bool shared = scan.stretches.size() > 1;
+    const auto columns = static_cast<std::size_t>(g.ReadXLines);
     const std::size_t cellCount = r.Grid.cells.size();
-    std::unique_ptr<std::uint8_t[]> owners;
-    if (shared) owners = std::make_unique_for_overwrite<std::uint8_t[]>(cellCount);
+    const auto owners = std::make_unique_for_overwrite<std::uint8_t[]>(cellCount);
     parallel_for(
         static_cast<std::size_t>(g.ReadYLines),
-        [&](std::size_t row) {
-            const int r1 = static_cast<int>(row) + 1;
-            XYZPoint* line = r.Grid.cells.data() + row * static_cast<std::size_t>(g.ReadXLines);
-            for (int c = 0; c < g.ReadXLines; ++c)
-                line[c] = cells.Empty(c + 1, r1);
-            if (shared)
-                std::memset(owners.get() + row * static_cast<std::size_t>(g.ReadXLines), 0,
-                            static_cast<std::size_t>(g.ReadXLines));
-        },
-        64);
+        [&](std::size_t row) { std::memset(owners.get() + row * columns, 0, columns); }, 256);
+    const std::vector<char> rowShared = RowsOfMoreThanOneStretch(scan, cells);
 
     // The heights as FindCSVBounds leaves them.
     auto placed = [&](XYZPoint p) {
@@ -676,26 +697,30 @@ CSVReadResult ReadCSVGridStreaming(const std::string& path, bool originalModelFi
     };
     std::vector<std::int64_t> outside(scan.stretches.size(), 0);
     std::vector<char> sharedAny(scan.stretches.size(), 0);
-    PassProgress second{progress, 0.5, shared ? 0.9 : 0.99};
+    PassProgress second{progress, 0.5, 0.9};
     PlaceFile(f, scan, AllStretches(scan), second,
               [&](std::size_t t, std::uint64_t, const XYZPoint& point) {
                   const XYZPoint p = placed(point);
-                  const std::ptrdiff_t cell = cells.CellOf(p);
-                  if (cell == GridCells::kOutside) {
+                  const std::ptrdiff_t column = cells.ColumnOf(p.x), row = cells.RowOf(p.y);
+                  if (column == GridCells::kOutside || row == GridCells::kOutside) {
                       ++outside[t];
                       return;
                   }
-                  const auto at = static_cast<std::size_t>(cell);
-                  if (shared && !Claim(owners[at], static_cast<std::uint8_t>(t + 1))) {
+                  const auto at = static_cast<std::size_t>(row) * columns +
+                                  static_cast<std::size_t>(column);
+                  const auto mark = static_cast<std::uint8_t>(t + 1);
+                  if (!rowShared[static_cast<std::size_t>(row)]) {
+                      owners[at] = mark;  // no other stretch reaches this row
+                  } else if (!Claim(owners[at], mark)) {
                       sharedAny[t] = 1;
                       return;
                   }
-                  r.Grid.cells[at] = cells.Placed(p, cell);
+                  r.Grid.cells[at] = cells.Placed(p, static_cast<std::ptrdiff_t>(at));
               });
     // Cells reached from more than one stretch (points out of scan order, or repeated):
     // the last stretch to reach each places its last point there.
     if (std::find(sharedAny.begin(), sharedAny.end(), 1) != sharedAny.end()) {
-        PassProgress third{progress, 0.9, 0.99};
+        PassProgress third{progress, 0.9, 0.95};
         PlaceFile(f, scan, AllStretches(scan), third,
                   [&](std::size_t t, std::uint64_t, const XYZPoint& point) {
                       const XYZPoint p = placed(point);
@@ -705,6 +730,15 @@ CSVReadResult ReadCSVGridStreaming(const std::string& path, bool originalModelFi
                       if (owners[at] == (kShared | (t + 1))) r.Grid.cells[at] = cells.Placed(p, cell);
                   });
     }
+    parallel_for(
+        static_cast<std::size_t>(g.ReadYLines),
+        [&](std::size_t row) {
+            const std::uint8_t* owner = owners.get() + row * columns;
+            XYZPoint* line = r.Grid.cells.data() + row * columns;
+            for (std::size_t c = 0; c < columns; ++c)
+                if (owner[c] == 0) line[c] = cells.Empty(static_cast<int>(c) + 1, static_cast<int>(row) + 1);
+        },
+        256);
     for (const std::int64_t n : outside)
         r.SkippedPoints += n;
     progress.Report(100, 100);

@@ -223,5 +223,28 @@ TEST(PointListRead, SpacingRunsJoinAsTheSearchStepByStep) {
     }
 }
 
+// The cell a point falls in, found by multiplying by the inverse spacing, is the cell of
+// the rounded quotient, halves to even, for offsets on, near and between the halves.
+TEST(PointListRead, CellsFoundByTheInverseSpacingAreTheQuotientsCells) {
+    std::mt19937 rng(11);
+    const double spacings[] = {0.025, 0.1, 0.3, 1.0 / 3, 0.0007, 7, 2.5e-5};
+    const double offsets[] = {0, 1e-16, -1e-16, 3e-13, -3e-13, 1e-9, -1e-9, 2e-6, -2e-6, 0.25, -0.5};
+    std::uniform_int_distribution<int> whole(-5, 33000);
+    std::uniform_real_distribution<double> anywhere(0, 1);
+    for (const double s : spacings) {
+        for (int trial = 0; trial < 3000; ++trial) {
+            const double k = whole(rng);
+            for (const double e : offsets) {
+                const double start = -1.75 * s;
+                const double x = start + (k + 0.5 + e + (trial % 7 == 0 ? anywhere(rng) : 0)) * s;
+                const double d = x - start;
+                const double want = RoundHalfEven(d / s);
+                const double got = NearestWholeOfQuotient(d, s, 1 / s);
+                ASSERT_EQ(got, want) << "spacing " << s << ", offset " << d << " (" << d / s << ")";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orv
