@@ -57,8 +57,9 @@ void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
 // that number were the points spread evenly over their hull (about 1 when they
 // are; 1 / f when they fill a fraction f of it evenly). Tiles are used up to
 // kMaxCrowdingForTiles, a bound set by measuring both ways (bench/gridding.cpp),
-// and only when no hole wider than their margins reach lies inside the hull and no
-// gaps wider than their first margin (lines far apart) fill much of it.
+// and only when no hole lies inside the hull: a gap wider than a sixteenth of the
+// points' extent, more than a tile's margin may span (narrower gaps, such as
+// between survey lines, are spanned; crowding is measured on cells that wide).
 // Throws EngineError when the points lie on one line.
 inline constexpr double kMaxCrowdingForTiles = 1.5;
 struct TileAssessment {

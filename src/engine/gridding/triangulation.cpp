@@ -24,13 +24,17 @@
 // reports and can be stopped. The tiles depend only on the data and the grid, never on the
 // number of threads, so the result does not either.
 //
-// Tiles pay only on points spread fairly evenly over their convex hull: there
-// they are two to three times faster than one triangulation on eight threads.
-// On clustered points, or points that leave much of their hull empty (survey
-// lines, a ring, separate patches), the margins must grow wide and each tile
+// Gaps between the points (survey lines far apart) are measured first: a tile
+// starts with a margin that spans the gaps among its nodes, and tiles are made
+// several such margins wide, rather than widening again and again.
+//
+// Tiles pay only on points spread fairly evenly over their convex hull, gaps
+// spanned: there they are two to three times faster than one triangulation on
+// eight threads. On clustered points, or points that leave holes in their hull
+// (a ring, separate patches, a lake), the margins must grow wide and each tile
 // triangulates most of the points again: two to ten times slower than one
 // triangulation (bench/gridding.cpp, BM_TriangulationSpread). So the points'
-// crowding decides.
+// crowding and their holes decide.
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Spatial_sort_traits_adapter_2.h>
@@ -44,6 +48,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -83,10 +88,14 @@ class ReusableDelaunay : public Delaunay {
 // times leaves the rest to one triangulation of all points.
 constexpr int kMaxWidenings = 2;
 
-// Gaps wider than a tile's first margin over more than this share of the hull
-// make one triangulation of all points cheaper than tiles (bench/gridding.cpp:
-// survey lines 4 margins apart, twice the CPU time in tiles).
-constexpr double kMaxGapShare = 0.05;
+// A gap in the data that a tile's margin would have to span to take in the
+// triangles across it: up to this share of the points' extent, tiles grow their
+// margins to span it; wider gaps are holes (a lake, the inside of a ring), whose
+// nodes come from the triangulation of the points around empty space.
+constexpr double kMaxGapOfSpan = 1.0 / 16;
+// A tile is at least this many of its margins wide, so that its margin adds no
+// more than about three quarters to the points it triangulates.
+constexpr double kTileSideInMargins = 6;
 
 // Barycentric tolerance: nodes on a shared edge belong to both neighbours
 // (same value up to rounding), and nodes on the hull stay inside.
@@ -624,64 +633,93 @@ double Crowding(const Layout& l, const CellCounts& c, std::size_t points) {
     return sumSquares / n / even;
 }
 
-// Whether two by two empty cells lie wholly inside the hull: a hole in the data
-// (a lake in a survey) wider than a tile's widest margin, which leaves nodes to
-// one triangulation of all points after the tiles. Narrower gaps (between survey
-// lines) are bridged by widening. Hulls of very many corners (points on a
-// circle) are not searched.
-bool HoleInside(const Layout& l, const CellCounts& c) {
-    const auto& h = l.hull;
-    if (h.size() > 4096) return false;
-    auto inside = [&](double x, double y) {  // counter-clockwise hull
-        for (std::size_t i = 0, j = h.size() - 1; i < h.size(); j = i++)
-            if ((h[i].x() - h[j].x()) * (y - h[j].y()) - (h[i].y() - h[j].y()) * (x - h[j].x()) < 0)
-                return false;
-        return true;
-    };
-    auto empty = [&](int i, int j) { return c.count[static_cast<std::size_t>(j) * c.nx + i] == 0; };
-    for (int j = 0; j + 1 < c.ny; ++j)
-        for (int i = 0; i + 1 < c.nx; ++i) {
-            if (!empty(i, j) || !empty(i + 1, j) || !empty(i, j + 1) || !empty(i + 1, j + 1))
-                continue;
-            const double x0 = l.bx0 + i * c.cell, y0 = l.by0 + j * c.cell;
-            const double x1 = x0 + 2 * c.cell, y1 = y0 + 2 * c.cell;
-            if (inside(x0, y0) && inside(x1, y0) && inside(x0, y1) && inside(x1, y1)) return true;
-        }
-    return false;
-}
+// Gaps in the data, on square cells of width `cell` from (x0, y0): for each
+// cell, how many cells away the nearest cell holding a point lies (the larger of
+// the two directions), 0 for a cell that holds one; and whether the cell's centre
+// lies inside the convex hull. Points in cells around a gap of distance d are at
+// most (2 d + 1) cells apart across it: the triangles spanning it have circles
+// about that wide, which a tile's margin must take in.
+struct GapCells {
+    double x0 = 0, y0 = 0, cell = 1;
+    int nx = 0, ny = 0;
+    std::vector<std::uint32_t> dist;  // row by row from the lower left
+    std::vector<char> inside;
 
-// Whether gaps wider than a tile's first margin fill much of the hull: survey
-// or scan lines farther apart than a few times the mean spacing of the points,
-// where every tile would widen its margin, triangulating its points again and
-// again. Measured on cells as wide as that margin: the share of 2 x 2 blocks
-// of empty cells among the blocks wholly inside the hull.
-bool WideGaps(const Layout& l, const CellCounts& c) {
-    if (c.nx < 2 || c.ny < 2) return false;
-    // The hull's x interval at each boundary between rows of cells.
-    Grid at(1, c.ny + 1, l.bx0, l.bx0, l.by0, l.by0 + c.ny * c.cell);
-    const auto rows = HullRows(l.hull, at, 0);
-    auto empty = [&](int i, int j) { return c.count[static_cast<std::size_t>(j) * c.nx + i] == 0; };
-    std::size_t inside = 0, gaps = 0;
-    for (int j = 0; j + 2 <= c.ny; ++j) {
-        if (rows[j].first > rows[j].second || rows[j + 2].first > rows[j + 2].second) continue;
-        const double lo = std::max(rows[j].first, rows[j + 2].first);
-        const double hi = std::min(rows[j].second, rows[j + 2].second);
-        for (int i = std::max(0, static_cast<int>(std::ceil((lo - l.bx0) / c.cell)));
-             i + 2 <= c.nx && l.bx0 + (i + 2) * c.cell <= hi; ++i) {
-            ++inside;
-            if (empty(i, j) && empty(i + 1, j) && empty(i, j + 1) && empty(i + 1, j + 1)) ++gaps;
-        }
+    GapCells(const Layout& l, double x0_, double y0_, double cell_, int nx_, int ny_,
+             const std::function<bool(std::size_t)>& holds)
+        : x0(x0_), y0(y0_), cell(cell_), nx(nx_), ny(ny_) {
+        const std::size_t cells = static_cast<std::size_t>(nx) * ny;
+        constexpr std::uint32_t kFar = std::numeric_limits<std::uint32_t>::max() / 2;
+        dist.assign(cells, kFar);
+        for (std::size_t c = 0; c < cells; ++c)
+            if (holds(c)) dist[c] = 0;
+        // The distance transform in two passes, each taking the neighbours it has seen.
+        auto at = [this](int i, int j) -> std::uint32_t& {
+            return dist[static_cast<std::size_t>(j) * nx + i];
+        };
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                std::uint32_t& d = at(i, j);
+                if (i > 0) d = std::min(d, at(i - 1, j) + 1);
+                if (j > 0)
+                    for (int k = std::max(0, i - 1); k <= std::min(nx - 1, i + 1); ++k)
+                        d = std::min(d, at(k, j - 1) + 1);
+            }
+        for (int j = ny - 1; j >= 0; --j)
+            for (int i = nx - 1; i >= 0; --i) {
+                std::uint32_t& d = at(i, j);
+                if (i + 1 < nx) d = std::min(d, at(i + 1, j) + 1);
+                if (j + 1 < ny)
+                    for (int k = std::max(0, i - 1); k <= std::min(nx - 1, i + 1); ++k)
+                        d = std::min(d, at(k, j + 1) + 1);
+            }
+        // The hull's x interval at each row of cell centres.
+        inside.assign(cells, 0);
+        const Grid centres(1, ny, x0, x0, y0 + 0.5 * cell, y0 + (ny - 0.5) * cell);
+        const auto rows = HullRows(l.hull, centres, 0);
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const double x = x0 + (i + 0.5) * cell;
+                inside[static_cast<std::size_t>(j) * nx + i] =
+                    x >= rows[j].first && x <= rows[j].second;
+            }
     }
-    return static_cast<double>(gaps) > kMaxGapShare * static_cast<double>(inside);
-}
+    // The margin that takes in the triangles across a gap of distance d.
+    double Margin(std::uint32_t d) const { return (2.0 * d + 1) * cell; }
+    // The widest margin any gap inside the hull of cells [i0, i1] x [j0, j1] needs,
+    // leaving out gaps that need more than `most` (holes); 0 where there are none.
+    double MarginFor(int i0, int i1, int j0, int j1, double most) const {
+        std::uint32_t widest = 0;
+        bool any = false;
+        for (int j = std::max(0, j0); j <= std::min(ny - 1, j1); ++j)
+            for (int i = std::max(0, i0); i <= std::min(nx - 1, i1); ++i) {
+                const std::size_t c = static_cast<std::size_t>(j) * nx + i;
+                if (!inside[c] || dist[c] == 0 || Margin(dist[c]) > most) continue;
+                widest = std::max(widest, dist[c]);
+                any = true;
+            }
+        return any ? Margin(widest) : 0;
+    }
+    // Whether a gap inside the hull needs a margin wider than `most`.
+    bool HoleWiderThan(double most) const {
+        for (std::size_t c = 0; c < dist.size(); ++c)
+            if (inside[c] && Margin(dist[c]) > most) return true;
+        return false;
+    }
+};
 
 TileAssessment Assess(const Layout& layout, const std::vector<XYZ>& pts) {
-    // Cells as wide as a tile's margin after two widenings: gaps that tiles bridge
-    // by then cost them little; wider gaps, and sparse parts beside dense ones,
-    // make them triangulate most of the points again.
-    const CellCounts counts = CountCells(layout, pts, layout.margin0 * 4);
+    // Gaps on cells as wide as a tile's first margin: holes no margin spans.
+    // Crowding on cells as wide as a tile's margin after two widenings, or as the
+    // margins that span the gaps: sparse parts beside dense ones make tiles
+    // triangulate most of the points again; lines the margins span do not.
     const CellCounts fine = CountCells(layout, pts, layout.margin0);
-    return {Crowding(layout, counts, pts.size()), HoleInside(layout, counts) || WideGaps(layout, fine)};
+    const GapCells gaps(layout, layout.bx0, layout.by0, fine.cell, fine.nx, fine.ny,
+                        [&](std::size_t c) { return fine.count[c] > 0; });
+    const double most = kMaxGapOfSpan * layout.span;
+    const CellCounts counts = CountCells(
+        layout, pts, std::max(layout.margin0 * 4, gaps.MarginFor(0, gaps.nx - 1, 0, gaps.ny - 1, most)));
+    return {Crowding(layout, counts, pts.size()), gaps.HoleWiderThan(most)};
 }
 
 // The nodes inside the hull that the tiles left uncovered, from one
@@ -781,17 +819,28 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     const double span = layout.span, margin0 = layout.margin0;
     const Buckets buckets(pts, bx0, bx1, by0, by1, margin0);
     const auto hullRows = HullRows(hull, g, 1e-9 * span);
+    // Gaps between the points (survey lines far apart) that margins span; wider
+    // ones are holes, left to the triangulation around empty space.
+    const double mostMargin = kMaxGapOfSpan * span;
+    const GapCells gaps(layout, buckets.x0, buckets.y0, 1 / buckets.inv, buckets.nx, buckets.ny,
+                        [&](std::size_t c) { return buckets.start[c + 1] > buckets.start[c]; });
+    const double gapMargin = gaps.MarginFor(0, gaps.nx - 1, 0, gaps.ny - 1, mostMargin);
 
     // Blocks of nodes: about tilePoints data points each on average.
     // Crowded points (a ring, patches) leave some blocks nearly empty and put
     // more than tilePoints in others: more blocks keep those near tilePoints.
+    // Blocks stay several margins wide where gaps make margins wide.
     const double tiles = std::max(1.0, std::ceil(static_cast<double>(n) * std::max(1.0, crowding) /
                                                  static_cast<double>(tilePoints)));
     const double gw = std::max(g.xMax - g.xMin, 1e-300), gh = std::max(g.yMax - g.yMin, 1e-300);
-    const int tx = static_cast<int>(
-        std::clamp(std::round(std::sqrt(tiles * gw / gh)), 1.0, static_cast<double>(g.nCols)));
-    const int ty =
-        static_cast<int>(std::clamp(std::ceil(tiles / tx), 1.0, static_cast<double>(g.nRows)));
+    auto fewest = [&](double extent) {
+        return gapMargin > 0 ? std::max(1.0, std::floor(extent / (kTileSideInMargins * gapMargin)))
+                             : std::numeric_limits<double>::infinity();
+    };
+    const int tx = static_cast<int>(std::clamp(
+        std::min(std::round(std::sqrt(tiles * gw / gh)), fewest(gw)), 1.0, static_cast<double>(g.nCols)));
+    const int ty = static_cast<int>(
+        std::clamp(std::min(std::ceil(tiles / tx), fewest(gh)), 1.0, static_cast<double>(g.nRows)));
     std::vector<NodeBlock> blocks;
     for (int j = 0; j < ty; ++j)
         for (int i = 0; i < tx; ++i)
@@ -832,8 +881,13 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
         for (int b = b0; b < b1; ++b) {
             const NodeBlock& blk = blocks[b];
             const double cx0 = g.X(blk.c0), cx1 = g.X(blk.c1), cy0 = g.Y(blk.r0), cy1 = g.Y(blk.r1);
+            // A margin that spans the gaps among the block's nodes from the start.
+            const double firstMargin =
+                std::max(margin0, gaps.MarginFor(buckets.Col(cx0) - 1, buckets.Col(cx1) + 1,
+                                                 buckets.Row(cy0) - 1, buckets.Row(cy1) + 1,
+                                                 mostMargin));
             for (int widening = 0;; ++widening) {
-                const double margin = margin0 * (1 << widening);
+                const double margin = firstMargin * (1 << widening);
                 const double ex0 = cx0 - margin, ex1 = cx1 + margin, ey0 = cy0 - margin,
                              ey1 = cy1 + margin;
                 const bool complete = ex0 <= bx0 && ex1 >= bx1 && ey0 <= by0 && ey1 >= by1;

@@ -235,14 +235,24 @@ TEST(GriddingTriangulation, EvenlySpreadTilesCoverTheHullWithoutTheWholeTriangul
     // along the hull's edges reach beyond the tiles. They must still get the
     // values of one triangulation of all points, without triangulating all the
     // points again after the tiles (that pass would report from 0 on its own
-    // scale after the tiles' reports).
+    // scale after the tiles' reports). So must survey lines whose gaps, a few
+    // mean spacings wide, the tiles' margins span: every node between two lines
+    // lies under a long triangle across the gap.
     auto surface = [](double x, double y) { return std::sin(0.7 * x) * std::cos(0.4 * y); };
-    for (const std::uint64_t seed : {31u, 32u, 33u}) {
-        SCOPED_TRACE(seed);
-        Scatter rng{seed};
+    struct Case {
+        std::uint64_t seed;
+        int lines;  // 0: scattered over the whole rectangle
+        int points;
+        int nearEdge;  // at least this many filled nodes within two of the grid's edges
+    } cases[] = {{31, 0, 60000, 1000}, {32, 0, 60000, 1000}, {33, 0, 60000, 1000},
+                 {34, 20, 100000, 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        Scatter rng{c.seed};
         std::vector<XYZ> pts;
-        for (int i = 0; i < 60000; ++i) {
-            const double x = 10 * rng.Next(), y = 6 * rng.Next();
+        for (int i = 0; i < c.points; ++i) {
+            const double x = 10 * rng.Next(), v = rng.Next();
+            const double y = c.lines ? 6.0 / c.lines * (i % c.lines + 0.5 + 0.01 * v) : 6 * v;
             pts.push_back({x, y, surface(x, y)});
         }
         ASSERT_TRUE(detail::AssessTiles(pts).TilesPay());
@@ -261,7 +271,7 @@ TEST(GriddingTriangulation, EvenlySpreadTilesCoverTheHullWithoutTheWholeTriangul
                 ASSERT_NEAR(whole.z[i], tiled.z[i], 1e-9) << c << "," << r;
             }
         EXPECT_GT(filled, 90000);
-        EXPECT_GT(nearEdge, 1000);
+        EXPECT_GT(nearEdge, c.nearEdge);
         EXPECT_TRUE(progress.InOrder());
     }
 }
@@ -272,12 +282,13 @@ TEST(GriddingTriangulation, TilesOnlyForPointsSpreadOverTheirHull) {
     // empty, where tiles are several times slower, are triangulated whole, and
     // so is an evenly spread square with a hole in the middle (four strips
     // around it, points in proportion to their areas), and so are lines farther
-    // apart than a tile's first margin.
+    // apart than a tile's margin may span (a sixteenth of the points' extent).
     struct Case {
         const char* name;
         double (*x)(int, double, double);
         double (*y)(int, double, double);
         bool tiled;
+        int points = 20000;
     } cases[] = {
         {"square", [](int, double u, double) { return 10 * u; },
          [](int, double, double v) { return 10 * v; }, true},
@@ -296,17 +307,22 @@ TEST(GriddingTriangulation, TilesOnlyForPointsSpreadOverTheirHull) {
          },
          false},
         // Scan lines: 50 lines 0.2 apart are bridged by a tile's first margin; 10
-        // lines 1 apart are not, and tiles would widen everywhere.
+        // lines 1 apart would need margins that make every tile hold most points.
         {"lines close together", [](int, double u, double) { return 10 * u; },
          [](int i, double, double v) { return 0.1 + 0.2 * (i % 50) + 0.001 * v; }, true},
         {"lines far apart", [](int, double u, double) { return 10 * u; },
          [](int i, double, double v) { return 0.5 + (i % 10) + 0.001 * v; }, false},
+        // Twice as many lines, five times the points: the gaps between them are now
+        // a few margins wide, which the margins span.
+        {"lines a few margins apart", [](int, double u, double) { return 10 * u; },
+         [](int i, double, double v) { return 0.25 + 0.5 * (i % 20) + 0.001 * v; }, true,
+         100000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scatter rng{5};
         std::vector<XYZ> pts;
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < c.points; ++i) {
             const double u = rng.Next(), v = rng.Next();
             pts.push_back({c.x(i, u, v), c.y(i, u, v), 0});
         }
