@@ -7,6 +7,8 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
@@ -336,6 +338,66 @@ void DrawRaster(QPainter& p, const Map& m, const PageView& view, QSize size) {
 
 // ---------------------------------------------------------------- contours
 
+// For each node of one lattice row, the number of levels at or below it: q = (z - first)
+// / step (level k at q = k) rounded down, q clamped to half a level beyond the first and
+// the last level (a node that is no height, or a q that is no number, gets the least
+// int64). A line crosses a cell only where one corner lies below its level and another
+// at or above it, that is where the corners' numbers differ: a cell whose four corners
+// share one number holds no line, and most cells are told apart this way without
+// working out their levels.
+struct RowKeys {
+    int row = -1;
+    long used = 0;
+    std::vector<std::int64_t> key;
+
+    void Fill(const Grid& g, const std::vector<int>& cols, int r, double first, double step,
+              int count) {
+        key.resize(cols.size());
+        const double* z = &g.z[static_cast<std::size_t>(r) * g.nCols];
+        const double top = count + 0.5;
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            const double v = z[cols[i]];
+            const double q = (v - first) / step;
+            if (NoHeight(v) || std::isnan(q)) {
+                key[i] = std::numeric_limits<std::int64_t>::min();
+                continue;
+            }
+            // rounded toward zero, then one down where that rounded up
+            const double c = std::clamp(q, -1.5, top);
+            const std::int64_t t = static_cast<std::int64_t>(c);
+            key[i] = c < static_cast<double>(t) ? t - 1 : t;
+        }
+        row = r;
+    }
+};
+
+// The keys of the last two lattice rows a worker asked for: consecutive bands share a
+// row, so each row's keys are worked out about once.
+class KeyRows {
+  public:
+    KeyRows(const Grid& g, const std::vector<int>& cols, double first, double step, int count)
+        : g_(g), cols_(cols), first_(first), step_(step), count_(count) {}
+    const RowKeys& Row(int r) {
+        for (auto& s : slot_)
+            if (s.row == r) {
+                s.used = ++clock_;
+                return s;
+            }
+        RowKeys& s = slot_[0].used <= slot_[1].used ? slot_[0] : slot_[1];
+        s.Fill(g_, cols_, r, first_, step_, count_);
+        s.used = ++clock_;
+        return s;
+    }
+
+  private:
+    const Grid& g_;
+    const std::vector<int>& cols_;
+    double first_, step_;
+    int count_;
+    RowKeys slot_[2];
+    long clock_ = 0;
+};
+
 // Contour segments of the visible cells by level, each level's in the order of the
 // cells, row by row, by marching squares; a cell with a blank corner has none. Saddles
 // are told apart by the cell's mean. Cells smaller than a pixel show nothing the eye
@@ -369,13 +431,29 @@ std::vector<std::vector<QLineF>> ContourSegments(const Map& m, const NodeRange& 
                 if (NoHeight(g.at(c, r))) return true;
         return false;
     };
-    // The segments of row band j, each handed to add(level, from, to).
-    auto band = [&](std::size_t j, auto&& add) {
+    // On a coarse lattice, whether each band's nodes (all of them, between the lattice's
+    // too) hold one that is no height: only then need its cells be searched for one.
+    // Found in the first pass over the bands, used in both.
+    std::vector<unsigned char> bandBlank(s > 1 ? rows.size() - 1 : 0);
+    auto findBandBlank = [&](std::size_t j) {
+        if (s == 1) return;
+        bool plain = true;
+        for (int r = rows[j]; plain && r <= rows[j + 1]; ++r)
+            plain = PlainNodes(g, r, n.c0, n.c1);
+        bandBlank[j] = !plain;
+    };
+    // The segments of row band j, each handed to add(level, from, to); `keys` is the
+    // worker's own.
+    auto band = [&](std::size_t j, KeyRows& keys, auto&& add) {
         const int ra = rows[j], rb = rows[j + 1];
         if (rb == ra) return;
+        const std::int64_t* below = keys.Row(ra).key.data();
+        const std::int64_t* above = keys.Row(rb).key.data();
         for (std::size_t i = 0; i + 1 < cols.size(); ++i) {
             const int ca = cols[i], cb = cols[i + 1];
             if (cb == ca) continue;
+            const std::int64_t k = below[i];
+            if (k == below[i + 1] && k == above[i] && k == above[i + 1]) continue;
             const double z0 = g.at(ca, ra), z1 = g.at(cb, ra);
             const double z2 = g.at(cb, rb), z3 = g.at(ca, rb);
             if (NoHeight(z0) || NoHeight(z1) || NoHeight(z2) || NoHeight(z3)) continue;
@@ -385,7 +463,7 @@ std::vector<std::vector<QLineF>> ContourSegments(const Map& m, const NodeRange& 
             k0 = std::max(k0, 0);
             k1 = std::min(k1, count - 1);
             if (k0 > k1) continue;
-            if (s > 1 && blankInside(ca, cb, ra, rb)) continue;
+            if (s > 1 && bandBlank[j] && blankInside(ca, cb, ra, rb)) continue;
             // Corners counterclockwise from the lower left, as node positions.
             const double zs[4] = {z0, z1, z2, z3};
             const double cs[4][2] = {{double(ca), double(ra)}, {double(cb), double(ra)},
@@ -424,12 +502,22 @@ std::vector<std::vector<QLineF>> ContourSegments(const Map& m, const NodeRange& 
     // places, so that the lines are stored once, at their final size.
     const std::size_t levels = static_cast<std::size_t>(std::max(count, 0));
     std::vector<std::vector<std::size_t>> counts;  // [worker][level]
+    std::vector<std::unique_ptr<KeyRows>> keyRows;      // [worker]
+    auto newKeyRows = [&](unsigned threads) {
+        keyRows.clear();
+        for (unsigned t = 0; t < threads; ++t)
+            keyRows.push_back(std::make_unique<KeyRows>(g, cols, first, step, count));
+    };
     parallel_for(
         rows.size() - 1,
-        [&](unsigned threads) { counts.assign(threads, std::vector<std::size_t>(levels)); },
+        [&](unsigned threads) {
+            counts.assign(threads, std::vector<std::size_t>(levels));
+            newKeyRows(threads);
+        },
         [&](std::size_t j, unsigned t) {
             auto& c = counts[t];
-            band(j, [&c](int k, const QPointF&, const QPointF&) { ++c[k]; });
+            findBandBlank(j);
+            band(j, *keyRows[t], [&c](int k, const QPointF&, const QPointF&) { ++c[k]; });
         },
         [](unsigned) {}, 16);
     std::vector<std::vector<QLineF>> byLevel(levels);
@@ -448,10 +536,12 @@ std::vector<std::vector<QLineF>> ContourSegments(const Map& m, const NodeRange& 
         rows.size() - 1,
         [&](unsigned threads) {
             if (threads != next.size()) throw std::logic_error("contour workers split differently");
+            newKeyRows(threads);
         },
         [&](std::size_t j, unsigned t) {
             auto& at = next[t];
-            band(j, [&at](int k, const QPointF& a, const QPointF& b) { *at[k]++ = QLineF(a, b); });
+            band(j, *keyRows[t],
+                 [&at](int k, const QPointF& a, const QPointF& b) { *at[k]++ = QLineF(a, b); });
         },
         [](unsigned) {}, 16);
     return byLevel;
@@ -501,6 +591,7 @@ void DrawContours(QPainter& p, const Map& m, const PageView& view, QSize size) {
     for (int k = 0; k < count; ++k) {
         if (byLevel[k].empty() || !Labelled(o, k)) continue;
         const QString text = Number(o.LevelMin() + k * o.LevelInterval());
+        const QRectF textBox = fm.boundingRect(text);  // laid out once for all its places
         std::vector<QPointF> placed;
         const std::size_t stride = std::max<std::size_t>(1, byLevel[k].size() / 400);
         for (std::size_t i = 0; i < byLevel[k].size(); i += stride) {
@@ -511,7 +602,7 @@ void DrawContours(QPainter& p, const Map& m, const PageView& view, QSize size) {
                 if (std::hypot(q.x() - c.x(), q.y() - c.y()) < spacing) near = true;
             if (near) continue;
             placed.push_back(c);
-            QRectF box = fm.boundingRect(text);
+            QRectF box = textBox;
             box.moveCenter(c);
             p.fillRect(box.adjusted(-1, 0, 1, 0), Qt::white);
             p.setPen(Qt::black);

@@ -212,32 +212,54 @@ TEST(PlotRender, ReliefOfAPlaneIsOneGreyBesideEdgesAndBlanks) {
     EXPECT_LE(hi - lo, 1) << lo << " .. " << hi;
 }
 
-// Contours of z = x stand at the round levels: on a vertical line of pixels through a
-// level's x there is ink, half way between two levels there is none.
+// Contours of a plane stand at the round levels, whichever way the plane rises: along a
+// line through a level there is ink, along one half way between two levels there is
+// none. The lines run up the map, across it, and slanting (where a cell's corner alone
+// can lie beyond a level).
 TEST(PlotRender, ContourLinesStandAtTheirLevels) {
-    plot::Page page;
-    auto m = page.AddMap(plot::MapType::Contour, MakeGrid(+[](double x, double) { return x; }, false),
-                         "slope.grd");
-    const plot::Overlay& o = m->Layer();
-    EXPECT_EQ(o.LevelInterval(), 2.0);  // a round step for a range of 20
-    EXPECT_EQ(o.LevelMin(), 0.0);
-    const QSize size(800, 400);
-    const auto view = plot::PageView::Fit(m->GetBox(), size, 0);
-    const QImage img = MapImage(*m, view, size);
-    auto inkOnColumn = [&](double x) {
-        const auto top = m->MapToPage(x, 9.0), bottom = m->MapToPage(x, 1.0);
-        const int col = static_cast<int>(view.ToPixel((*top)[0], 0).x());
-        int n = 0;
-        for (int y = static_cast<int>(view.ToPixel(0, (*top)[1]).y());
-             y < static_cast<int>(view.ToPixel(0, (*bottom)[1]).y()); ++y)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (!IsWhite(img.pixel(col + dx, y))) ++n;
-        return n;
+    struct Line {
+        double x0, y0, x1, y1;  // map coordinates, away from the map's edges
     };
-    EXPECT_GT(inkOnColumn(6.0), 100);
-    EXPECT_GT(inkOnColumn(12.0), 100);
-    EXPECT_EQ(inkOnColumn(7.0), 0);
-    EXPECT_EQ(inkOnColumn(13.0), 0);
+    struct Case {
+        const char* name;
+        double (*f)(double, double);
+        double interval, first;
+        Line on, off;  // along a level, and half way between two
+    };
+    const Case cases[] = {
+        {"z = x", [](double x, double) { return x; }, 2, 0, {6, 9, 6, 1}, {7, 9, 7, 1}},
+        {"z = -x", [](double x, double) { return -x; }, 2, -20, {12, 9, 12, 1}, {13, 9, 13, 1}},
+        {"z = y", [](double, double y) { return y; }, 1, 0, {1, 4, 19, 4}, {1, 4.5, 19, 4.5}},
+        {"z = -y", [](double, double y) { return -y; }, 1, -10, {1, 7, 19, 7}, {1, 6.5, 19, 6.5}},
+        {"z = x + 0.7 y", [](double x, double y) { return x + 0.7 * y; }, 5, 0, {3.7, 9, 9.3, 1},
+         {6.2, 9, 11.8, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plot::Page page;
+        auto m = page.AddMap(plot::MapType::Contour, MakeGrid(c.f, false), "plane.grd");
+        EXPECT_EQ(m->Layer().LevelInterval(), c.interval);  // a round step for the range
+        EXPECT_EQ(m->Layer().LevelMin(), c.first);
+        const QSize size(800, 400);
+        const auto view = plot::PageView::Fit(m->GetBox(), size, 0);
+        const QImage img = MapImage(*m, view, size);
+        // Points along the line with ink within a pixel of them.
+        auto inkAlong = [&](const Line& l) {
+            int n = 0;
+            for (int i = 0; i <= 400; ++i) {
+                const double t = i / 400.0;
+                const auto pg = m->MapToPage(l.x0 + (l.x1 - l.x0) * t, l.y0 + (l.y1 - l.y0) * t);
+                const QPoint q = view.ToPixel((*pg)[0], (*pg)[1]).toPoint();
+                bool ink = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) ink = ink || !IsWhite(img.pixel(q.x() + dx, q.y() + dy));
+                n += ink ? 1 : 0;
+            }
+            return n;
+        };
+        EXPECT_GT(inkAlong(c.on), 350);  // a label may break the line
+        EXPECT_EQ(inkAlong(c.off), 0);
+    }
 }
 
 // Cells smaller than a pixel are drawn from a coarser lattice: the lines still stand at
