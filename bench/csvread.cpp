@@ -1,7 +1,7 @@
 // Reading an x, y, z point list into the CSV viewer's grid, against one plain read of the
 // same file (`cat` as a process, and a block read in process). The goal: within 5x of
-// `cat`. The viewer's 1990 x 1990 scan is timed too, and so is making an empty grid of
-// the read's size alone: the first touch of its fresh memory is a floor for the read.
+// `cat`. The viewer's 1990 x 1990 scan is timed too, and so is writing a grid of the
+// read's size alone: the first touch of its fresh memory is a floor for the read.
 // A summary of the ratios is printed at the end.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "csvview/core/csvgrid.h"
+#include "shared/parallel.h"
 
 namespace fs = std::filesystem;
 
@@ -133,11 +134,16 @@ void BM_ReadCSVGrid(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
 }
 
-// The grid of the read (the points and an empty border), made and filled with nothing.
+// The grid of the read (the points and an empty border) made and every cell written
+// once, its rows on all threads, as the read writes it: the floor of the read.
 void BM_GridAlone(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Timed(state, Key("alloc", n), [&] {
-        orv::XYZMatrix m(n + 2, n + 2);
+        orv::XYZMatrix m = orv::XYZMatrix::Unset(n + 2, n + 2);
+        orv::parallel_for(static_cast<std::size_t>(m.ny), [&](std::size_t row) {
+            for (int c = 1; c <= m.nx; ++c)
+                m(c, static_cast<int>(row) + 1) = orv::XYZPoint{1.0 * c, 1.0 * row, 2.0};
+        });
         benchmark::DoNotOptimize(m.cells.data());
         return true;
     });
@@ -196,7 +202,7 @@ int main(int argc, char** argv) {
         Ratio((pts + ": read into the grid / cat").c_str(), Key("grid", n), Key("cat", n));
         Ratio((pts + ": read into the grid / block read").c_str(), Key("grid", n), Key("plain", n));
         Ratio((pts + ": points only / cat").c_str(), Key("points", n), Key("cat", n));
-        Ratio((pts + ": the empty grid alone / cat").c_str(), Key("alloc", n), Key("cat", n));
+        Ratio((pts + ": writing the grid alone / cat").c_str(), Key("alloc", n), Key("cat", n));
     }
     return 0;
 }
