@@ -98,11 +98,15 @@ class BorderedSolver {
 // otherwise part from it.
 constexpr double kMinPivotRatio = 1e-8;
 
-// c - gamma(h) from the points (xs, ys) to (x, y), many at a time.
-template <class X>
-auto Covariance(const X& xs, const X& ys, double x, double y, double c, double nugget) {
-    const auto h = ((xs.array() - x).square() + (ys.array() - y).square()).sqrt();
-    return (c - (h > 0).select(nugget + h, 0.0)).matrix();
+// c - gamma(h) from the n points (xs, ys) to (x, y) into out: a plain loop the
+// compiler vectorises, square roots included.
+void Covariance(const double* xs, const double* ys, std::size_t n, double x, double y, double c,
+                double nugget, double* out) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const double dx = xs[i] - x, dy = ys[i] - y;
+        const double d2 = dx * dx + dy * dy, v = c - (nugget + std::sqrt(d2));
+        out[i] = d2 > 0 ? v : c;
+    }
 }
 
 // Cholesky factorisation in place of the lower triangle of the column-major n x n
@@ -176,9 +180,9 @@ class KrigingSolver {
         g_.resize(n * n);
         Eigen::Map<Eigen::MatrixXd> g(g_.data(), m, m);
         for (Eigen::Index i = 0; i < m; ++i) {
-            const Eigen::Index below = m - i - 1;
             g(i, i) = c_;
-            g.col(i).tail(below) = Covariance(xs_.tail(below), ys_.tail(below), xs_(i), ys_(i), c_, nugget_);
+            Covariance(xs_.data() + i + 1, ys_.data() + i + 1, static_cast<std::size_t>(m - i - 1),
+                       xs_(i), ys_(i), c_, nugget_, g_.data() + i * (m + 1) + 1);
         }
         // The ratio of the least to the greatest pivot bounds the condition number
         // from below; points nearly on top of each other make it tiny.
@@ -219,7 +223,8 @@ class KrigingSolver {
                 z += w(i) * pts[idx[i]][2];
             return z;
         }
-        k = Covariance(xs_, ys_, x, y, c_, nugget_);
+        k.resize(m);
+        Covariance(xs_.data(), ys_.data(), n, x, y, c_, nugget_, k.data());
         const double mu = (1 - u_.dot(k)) / sumU_;
         return k.dot(a_) + mu * uz_;
     }
@@ -359,43 +364,59 @@ class BucketIndex {
 
 // The nearest points to a node from the buckets, put in order of distance only as far
 // as they are read: a neighbourhood mostly reads little over half of its candidates.
+// They are first dealt into bins of equal steps of squared distance (equal areas of the
+// plane, so evenly spread points fill them evenly, a few to a bin); each bin is sorted
+// when it is reached. Equal distances always share a bin.
 class NearestList {
   public:
     using Candidate = BucketIndex::Candidate;
 
-    // The min(k, n) nearest of the n points to (x, y); `first` of them are put in order
-    // at once. False when the points are too crowded for the buckets.
-    bool Search(const BucketIndex& index, double x, double y, std::size_t k, std::size_t first) {
-        if (!index.Gather(x, y, k, list_)) return false;
-        size_ = std::min(k, list_.size());
-        sorted_ = 0;
-        step_ = std::max<std::size_t>(8, k / 8);
-        first_ = std::max<std::size_t>(1, first);
+    // The min(k, n) nearest of the n points to (x, y). False when the points are too
+    // crowded for the buckets.
+    bool Search(const BucketIndex& index, double x, double y, std::size_t k) {
+        if (!index.Gather(x, y, k, found_)) return false;
+        const std::size_t m = found_.size();
+        size_ = std::min(k, m);
+        double far = 0;
+        for (const Candidate& f : found_) far = std::max(far, f.d2);
+        const std::size_t bins = std::max<std::size_t>(1, m / 2);
+        const double scale = far > 0 && std::isfinite(far) ? bins / far : 0;
+        binOf_.resize(m);
+        start_.assign(bins + 1, 0);
+        for (std::size_t i = 0; i < m; ++i) {
+            binOf_[i] =
+                scale > 0 ? std::min(bins - 1, static_cast<std::size_t>(found_[i].d2 * scale)) : 0;
+            ++start_[binOf_[i] + 1];
+        }
+        for (std::size_t b = 1; b <= bins; ++b) start_[b] += start_[b - 1];
+        list_.resize(m);
+        fill_.assign(start_.begin(), start_.end() - 1);
+        for (std::size_t i = 0; i < m; ++i) list_[fill_[binOf_[i]]++] = found_[i];
+        sorted_ = 0, bin_ = 0;
         return true;
     }
 
     std::size_t size() const { return size_; }
     const Candidate& operator[](std::size_t j) const { return list_[j]; }
 
-    // Puts the first j + 1 in order; false when two of those read so far, or the last
-    // of them and the next, are at the same distance.
+    // Puts the first j + 1 in order; false when two of those sorted so far are at the
+    // same distance (the next one after the last candidate included).
     bool Settle(std::size_t j) {
-        if (j < sorted_) return true;
-        const std::size_t from = sorted_;
-        const std::size_t to = std::min(size_, std::max(j + 1, from ? from + step_ : first_));
-        const auto b = list_.begin();
-        if (to < list_.size()) std::nth_element(b + from, b + to, list_.end());
-        std::sort(b + from, b + to);
-        for (std::size_t i = std::max<std::size_t>(from, 1); i < to; ++i)
-            if (!(list_[i - 1] < list_[i])) return false;
-        if (to < list_.size() && !(list_[to - 1] < list_[to])) return false;
-        sorted_ = to;
+        while (sorted_ <= j) {
+            const auto b = list_.begin() + static_cast<std::ptrdiff_t>(start_[bin_]);
+            const auto e = list_.begin() + static_cast<std::ptrdiff_t>(start_[bin_ + 1]);
+            std::sort(b, e);
+            for (auto i = b; i != e && i + 1 != e; ++i)
+                if (!(*i < *(i + 1))) return false;
+            sorted_ = start_[++bin_];
+        }
         return true;
     }
 
   private:
-    std::vector<Candidate> list_;
-    std::size_t size_ = 0, sorted_ = 0, step_ = 8, first_ = 1;
+    std::vector<Candidate> found_, list_;
+    std::vector<std::size_t> binOf_, start_, fill_;
+    std::size_t size_ = 0, sorted_ = 0, bin_ = 0;
 };
 
 // Points so close together that their system cannot be solved (distances
@@ -501,7 +522,7 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
                 const double x = g.X(c);
                 std::size_t nearest = 0;  // the nearest point's index
                 bool blank;
-                if (near.Search(buckets, x, y, candidates, want + want / 4) &&
+                if (near.Search(buckets, x, y, candidates) &&
                     near.Settle(0) && choose(x, y, near.size(), fromBuckets)) {
                     blank = near.size() == 0 || near[0].d2 > r2;
                     if (!blank) nearest = near[0].index;
