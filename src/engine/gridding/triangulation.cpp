@@ -633,46 +633,59 @@ double Crowding(const Layout& l, const CellCounts& c, std::size_t points) {
     return sumSquares / n / even;
 }
 
+// The Chebyshev distance, in cells, from each cell of an nx x ny raster to the
+// nearest cell marked 0 (the others hold a large number on the way in): two
+// passes, each taking the neighbours it has already seen.
+void DistanceTransform(std::vector<std::uint32_t>& d, int nx, int ny) {
+    auto at = [&](int i, int j) -> std::uint32_t& { return d[static_cast<std::size_t>(j) * nx + i]; };
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            std::uint32_t& v = at(i, j);
+            if (i > 0) v = std::min(v, at(i - 1, j) + 1);
+            if (j > 0)
+                for (int k = std::max(0, i - 1); k <= std::min(nx - 1, i + 1); ++k)
+                    v = std::min(v, at(k, j - 1) + 1);
+        }
+    for (int j = ny - 1; j >= 0; --j)
+        for (int i = nx - 1; i >= 0; --i) {
+            std::uint32_t& v = at(i, j);
+            if (i + 1 < nx) v = std::min(v, at(i + 1, j) + 1);
+            if (j + 1 < ny)
+                for (int k = std::max(0, i - 1); k <= std::min(nx - 1, i + 1); ++k)
+                    v = std::min(v, at(k, j + 1) + 1);
+        }
+}
+
 // Gaps in the data, on square cells of width `cell` from (x0, y0): for each
-// cell, how many cells away the nearest cell holding a point lies (the larger of
-// the two directions), 0 for a cell that holds one; and whether the cell's centre
-// lies inside the convex hull. Points in cells around a gap of distance d are at
-// most (2 d + 1) cells apart across it: the triangles spanning it have circles
-// about that wide, which a tile's margin must take in.
+// cell, how many cells away the nearest cell holding a point lies (0 for a cell
+// that holds one), and whether the cell's centre lies inside the convex hull.
+// Points around a gap of distance d are at most (2 d + 1) cells apart across it:
+// the triangles spanning it have circles about that wide, which a tile's margin
+// must take in. Gaps needing a margin wider than `most` are holes; the empty
+// cells around a hole's deepest part are counted with it.
 struct GapCells {
     double x0 = 0, y0 = 0, cell = 1;
     int nx = 0, ny = 0;
+    std::uint32_t deepest = 0;  // the distance of the deepest gap a margin spans
     std::vector<std::uint32_t> dist;  // row by row from the lower left
+    std::vector<std::uint32_t> toHole;  // distance to the nearest cell deeper than `deepest`
     std::vector<char> inside;
 
     GapCells(const Layout& l, double x0_, double y0_, double cell_, int nx_, int ny_,
-             const std::function<bool(std::size_t)>& holds)
+             const std::function<bool(std::size_t)>& holds, double most)
         : x0(x0_), y0(y0_), cell(cell_), nx(nx_), ny(ny_) {
         const std::size_t cells = static_cast<std::size_t>(nx) * ny;
         constexpr std::uint32_t kFar = std::numeric_limits<std::uint32_t>::max() / 2;
+        const double spans = std::floor((most / cell - 1) / 2);
+        deepest = spans < 0 ? 0 : static_cast<std::uint32_t>(std::min(spans, 1e6));
         dist.assign(cells, kFar);
         for (std::size_t c = 0; c < cells; ++c)
             if (holds(c)) dist[c] = 0;
-        // The distance transform in two passes, each taking the neighbours it has seen.
-        auto at = [this](int i, int j) -> std::uint32_t& {
-            return dist[static_cast<std::size_t>(j) * nx + i];
-        };
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) {
-                std::uint32_t& d = at(i, j);
-                if (i > 0) d = std::min(d, at(i - 1, j) + 1);
-                if (j > 0)
-                    for (int k = std::max(0, i - 1); k <= std::min(nx - 1, i + 1); ++k)
-                        d = std::min(d, at(k, j - 1) + 1);
-            }
-        for (int j = ny - 1; j >= 0; --j)
-            for (int i = nx - 1; i >= 0; --i) {
-                std::uint32_t& d = at(i, j);
-                if (i + 1 < nx) d = std::min(d, at(i + 1, j) + 1);
-                if (j + 1 < ny)
-                    for (int k = std::max(0, i - 1); k <= std::min(nx - 1, i + 1); ++k)
-                        d = std::min(d, at(k, j + 1) + 1);
-            }
+        DistanceTransform(dist, nx, ny);
+        toHole.assign(cells, kFar);
+        for (std::size_t c = 0; c < cells; ++c)
+            if (dist[c] > deepest) toHole[c] = 0;
+        DistanceTransform(toHole, nx, ny);
         // The hull's x interval at each row of cell centres.
         inside.assign(cells, 0);
         const Grid centres(1, ny, x0, x0, y0 + 0.5 * cell, y0 + (ny - 0.5) * cell);
@@ -684,26 +697,29 @@ struct GapCells {
                     x >= rows[j].first && x <= rows[j].second;
             }
     }
+    std::size_t At(int i, int j) const { return static_cast<std::size_t>(j) * nx + i; }
     // The margin that takes in the triangles across a gap of distance d.
     double Margin(std::uint32_t d) const { return (2.0 * d + 1) * cell; }
+    // Whether the cell is part of a hole or borders on one.
+    bool ByHole(std::size_t c, std::uint32_t reach = 2) const { return toHole[c] <= deepest + reach; }
     // The widest margin any gap inside the hull of cells [i0, i1] x [j0, j1] needs,
-    // leaving out gaps that need more than `most` (holes); 0 where there are none.
-    double MarginFor(int i0, int i1, int j0, int j1, double most) const {
+    // holes left out; 0 where there are none.
+    double MarginFor(int i0, int i1, int j0, int j1) const {
         std::uint32_t widest = 0;
         bool any = false;
         for (int j = std::max(0, j0); j <= std::min(ny - 1, j1); ++j)
             for (int i = std::max(0, i0); i <= std::min(nx - 1, i1); ++i) {
-                const std::size_t c = static_cast<std::size_t>(j) * nx + i;
-                if (!inside[c] || dist[c] == 0 || Margin(dist[c]) > most) continue;
+                const std::size_t c = At(i, j);
+                if (!inside[c] || dist[c] == 0 || ByHole(c)) continue;
                 widest = std::max(widest, dist[c]);
                 any = true;
             }
         return any ? Margin(widest) : 0;
     }
-    // Whether a gap inside the hull needs a margin wider than `most`.
-    bool HoleWiderThan(double most) const {
+    // Whether a hole lies inside the hull.
+    bool HoleInside() const {
         for (std::size_t c = 0; c < dist.size(); ++c)
-            if (inside[c] && Margin(dist[c]) > most) return true;
+            if (inside[c] && dist[c] > deepest) return true;
         return false;
     }
 };
@@ -715,11 +731,11 @@ TileAssessment Assess(const Layout& layout, const std::vector<XYZ>& pts) {
     // triangulate most of the points again; lines the margins span do not.
     const CellCounts fine = CountCells(layout, pts, layout.margin0);
     const GapCells gaps(layout, layout.bx0, layout.by0, fine.cell, fine.nx, fine.ny,
-                        [&](std::size_t c) { return fine.count[c] > 0; });
-    const double most = kMaxGapOfSpan * layout.span;
+                        [&](std::size_t c) { return fine.count[c] > 0; },
+                        kMaxGapOfSpan * layout.span);
     const CellCounts counts = CountCells(
-        layout, pts, std::max(layout.margin0 * 4, gaps.MarginFor(0, gaps.nx - 1, 0, gaps.ny - 1, most)));
-    return {Crowding(layout, counts, pts.size()), gaps.HoleWiderThan(most)};
+        layout, pts, std::max(layout.margin0 * 4, gaps.MarginFor(0, gaps.nx - 1, 0, gaps.ny - 1)));
+    return {Crowding(layout, counts, pts.size()), gaps.HoleInside()};
 }
 
 // The nodes inside the hull that the tiles left uncovered, from one
@@ -733,9 +749,11 @@ TileAssessment Assess(const Layout& layout, const std::vector<XYZ>& pts) {
 // d = 1.5 cell widths from p towards the centre has a disc of radius d around it
 // inside the circle, and so its cell is empty (or beyond the cells, outside the
 // data's bounding box) whenever R >= d: every such corner lies within two cells
-// of an empty cell or of the border of the cells. Nodes under smaller triangles
-// the tiles cover, or the points taken near the uncovered nodes.
-bool CoverGaps(const Buckets& buckets, const std::vector<Point>& hull,
+// of an empty cell or of the border of the cells. Empty cells inside the hull
+// away from holes are gaps the tiles' margins span: points near them are left
+// out, or between survey lines this would take every point. Nodes under smaller
+// triangles the tiles cover, or the points taken near the uncovered nodes.
+bool CoverGaps(const Buckets& buckets, const GapCells& gaps, const std::vector<Point>& hull,
                const std::vector<std::pair<double, double>>& hullRows, double band, double slack,
                Grid& g, std::vector<char>& covered) {
     std::vector<std::pair<double, double>> left;
@@ -749,16 +767,20 @@ bool CoverGaps(const Buckets& buckets, const std::vector<Point>& hull,
     }
     if (left.empty()) return true;
 
-    // The cells to take points from: within two cells of an empty one or of the
-    // border (a row pass, then a column pass), and within `band` of a node left.
+    // The cells to take points from: within two cells of an empty one outside the
+    // hull or by a hole, or of the border (a row pass, then a column pass), and
+    // within `band` of a node left.
     const int nx = buckets.nx, ny = buckets.ny;
     auto at = [nx](int i, int j) { return static_cast<std::size_t>(j) * nx + i; };
+    auto open = [&](std::size_t c) {
+        return buckets.start[c] == buckets.start[c + 1] && (!gaps.inside[c] || gaps.ByHole(c));
+    };
     std::vector<char> rowNear(static_cast<std::size_t>(nx) * ny, 0), take(rowNear.size(), 0);
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
             bool near = i < 2 || i >= nx - 2;
             for (int k = std::max(0, i - 2); !near && k <= std::min(nx - 1, i + 2); ++k)
-                near = buckets.start[at(k, j)] == buckets.start[at(k, j) + 1];
+                near = open(at(k, j));
             rowNear[at(i, j)] = near;
         }
     for (int j = 0; j < ny; ++j)
@@ -821,10 +843,10 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     const auto hullRows = HullRows(hull, g, 1e-9 * span);
     // Gaps between the points (survey lines far apart) that margins span; wider
     // ones are holes, left to the triangulation around empty space.
-    const double mostMargin = kMaxGapOfSpan * span;
     const GapCells gaps(layout, buckets.x0, buckets.y0, 1 / buckets.inv, buckets.nx, buckets.ny,
-                        [&](std::size_t c) { return buckets.start[c + 1] > buckets.start[c]; });
-    const double gapMargin = gaps.MarginFor(0, gaps.nx - 1, 0, gaps.ny - 1, mostMargin);
+                        [&](std::size_t c) { return buckets.start[c + 1] > buckets.start[c]; },
+                        kMaxGapOfSpan * span);
+    const double gapMargin = gaps.MarginFor(0, gaps.nx - 1, 0, gaps.ny - 1);
 
     // Blocks of nodes: about tilePoints data points each on average.
     // Crowded points (a ring, patches) leave some blocks nearly empty and put
@@ -884,8 +906,7 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
             // A margin that spans the gaps among the block's nodes from the start.
             const double firstMargin =
                 std::max(margin0, gaps.MarginFor(buckets.Col(cx0) - 1, buckets.Col(cx1) + 1,
-                                                 buckets.Row(cy0) - 1, buckets.Row(cy1) + 1,
-                                                 mostMargin));
+                                                 buckets.Row(cy0) - 1, buckets.Row(cy1) + 1));
             for (int widening = 0;; ++widening) {
                 const double margin = firstMargin * (1 << widening);
                 const double ex0 = cx0 - margin, ex1 = cx1 + margin, ey0 = cy0 - margin,
@@ -961,8 +982,9 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                 }
                 if (complete) break;
                 // Uncovered nodes near the hull lie under long thin triangles
-                // along its edges, which a wider margin rarely takes in: they are
-                // left to the pass along the hull. Others make the margin grow.
+                // along its edges, and those in or by a hole under triangles
+                // across it, which a wider margin rarely takes in: they are left
+                // to the triangulation around empty space. Others make the margin grow.
                 bool unresolved = false, nearHull = false;
                 for (int r = blk.r0; r <= blk.r1 && !unresolved; ++r) {
                     const auto [lo, hi] = hullRows[r];
@@ -972,6 +994,7 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                         if (x < lo || x > hi || covered[static_cast<std::size_t>(r) * g.nCols + c])
                             continue;
                         if (buckets.EmptyAround(x, g.Y(r)) ||
+                            gaps.ByHole(gaps.At(buckets.Col(x), buckets.Row(g.Y(r))), 3) ||
                             (refineWithHull && DistanceToHull(hull, x, g.Y(r)) <= hullBand)) {
                             nearHull = true;
                             continue;
@@ -1000,7 +1023,7 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     // first from the points near it.
     // A triangle small enough to need no corner near empty space has its corners
     // within three cells of its nodes.
-    if (leftovers && !(refineWithHull && CoverGaps(buckets, hull, hullRows, 4 / buckets.inv,
+    if (leftovers && !(refineWithHull && CoverGaps(buckets, gaps, hull, hullRows, 4 / buckets.inv,
                                                    1e-9 * span, g, covered)))
         GlobalTriangulation(pts, g, threads, &covered, progress);
 }
