@@ -170,12 +170,14 @@ bool PlainNodes(const Grid& g, int r, int c0, int c1) {
 }
 
 // The shades of the nodes c0..c1 of row r into out[0..c1 - c0], as NodeShade gives them.
-// Nodes with four plain neighbours (most of them) are shaded in one loop without branches,
-// which the compiler vectorises; nodes beside an edge or a blank one by one.
-void RowShades(const Grid& g, int r, int c0, int c1, const Light& light, float* out) {
+// Where rows r - 1 to r + 1 hold plain heights only (`plainAround`, over the columns
+// c0 - 1 .. c1 + 1 within the grid), the nodes with four neighbours are shaded in one loop
+// without branches, which the compiler vectorises; nodes beside an edge or a blank one by
+// one.
+void RowShades(const Grid& g, int r, int c0, int c1, const Light& light, bool plainAround,
+               float* out) {
     const int a = std::max(c0, 1), b = std::min(c1, g.nCols - 2);
-    const bool fast = r > 0 && r + 1 < g.nRows && a <= b && PlainNodes(g, r, a - 1, b + 1) &&
-                      PlainNodes(g, r - 1, a, b) && PlainNodes(g, r + 1, a, b);
+    const bool fast = plainAround && r > 0 && r + 1 < g.nRows && a <= b;
     if (!fast) {
         for (int c = c0; c <= c1; ++c) out[c - c0] = NodeShade(g, c, r, light);
         return;
@@ -220,7 +222,7 @@ QImage* DirectTarget(const QPainter& p, const QRect& px) {
 class ShadeRows {
   public:
     ShadeRows(const Grid& g, int c0, int c1, const Light& light)
-        : g_(g), c0_(c0), c1_(c1), light_(light) {
+        : g_(g), c0_(c0), c1_(c1), light_(light), plain_(static_cast<std::size_t>(g.nRows), -1) {
         for (auto& s : slot_)
             s.shades.resize(static_cast<std::size_t>(c1 - c0 + 1));
     }
@@ -231,7 +233,8 @@ class ShadeRows {
                 return s.shades.data();
             }
         Slot& s = slot_[0].used <= slot_[1].used ? slot_[0] : slot_[1];
-        RowShades(g_, r, c0_, c1_, light_, s.shades.data());
+        const bool plainAround = r > 0 && r + 1 < g_.nRows && Plain(r - 1) && Plain(r) && Plain(r + 1);
+        RowShades(g_, r, c0_, c1_, light_, plainAround, s.shades.data());
         s.row = r;
         s.used = ++clock_;
         return s.shades.data();
@@ -243,11 +246,19 @@ class ShadeRows {
         long used = 0;
         std::vector<float> shades;
     };
+    // Whether row r holds plain heights over the columns c0 - 1 .. c1 + 1 within the grid,
+    // found once per row (each row borders three rows' shading).
+    bool Plain(int r) {
+        signed char& p = plain_[static_cast<std::size_t>(r)];
+        if (p < 0) p = PlainNodes(g_, r, std::max(c0_ - 1, 0), std::min(c1_ + 1, g_.nCols - 1));
+        return p != 0;
+    }
     const Grid& g_;
     int c0_, c1_;
     Light light_;
     Slot slot_[2];
     long clock_ = 0;
+    std::vector<signed char> plain_;  // per row: -1 not yet known
 };
 
 // Relief and image maps: each pixel of the visible box takes the bilinear value of its
