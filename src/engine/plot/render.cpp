@@ -453,82 +453,92 @@ std::vector<std::vector<QLineF>> ContourSegments(const Map& m, const NodeRange& 
             plain = PlainNodes(g, r, n.c0, n.c1);
         bandBlank[j] = !plain;
     };
-    // The segments of row band j, each handed to add(level, from, to); `keys` is the
-    // worker's own.
-    auto band = [&](std::size_t j, KeyRows& keys, auto&& add) {
+    // The segments of cell i of row band j, each handed to add(level, from, to); returns
+    // how many.
+    auto cell = [&](std::size_t j, std::size_t i, auto&& add) {
         const int ra = rows[j], rb = rows[j + 1];
-        if (rb == ra) return;
-        const std::int64_t* below = keys.Row(ra).key.data();
-        const std::int64_t* above = keys.Row(rb).key.data();
-        for (std::size_t i = 0; i + 1 < cols.size(); ++i) {
-            const int ca = cols[i], cb = cols[i + 1];
-            if (cb == ca) continue;
-            const std::int64_t k = below[i];
-            if (k == below[i + 1] && k == above[i] && k == above[i + 1]) continue;
-            const double z0 = g.at(ca, ra), z1 = g.at(cb, ra);
-            const double z2 = g.at(cb, rb), z3 = g.at(ca, rb);
-            if (NoHeight(z0) || NoHeight(z1) || NoHeight(z2) || NoHeight(z3)) continue;
-            const double lo = std::min({z0, z1, z2, z3}), hi = std::max({z0, z1, z2, z3});
-            int k0 = static_cast<int>(std::ceil((lo - first) / step));
-            int k1 = static_cast<int>(std::floor((hi - first) / step));
-            k0 = std::max(k0, 0);
-            k1 = std::min(k1, count - 1);
-            if (k0 > k1) continue;
-            if (s > 1 && bandBlank[j] && blankInside(ca, cb, ra, rb)) continue;
-            // Corners counterclockwise from the lower left, as node positions.
-            const double zs[4] = {z0, z1, z2, z3};
-            const double cs[4][2] = {{double(ca), double(ra)}, {double(cb), double(ra)},
-                                     {double(cb), double(rb)}, {double(ca), double(rb)}};
-            for (int k = k0; k <= k1; ++k) {
-                const double lv = first + k * step;
-                QPointF cross[4];
-                int nc = 0;
-                for (int e = 0; e < 4; ++e) {
-                    const double za = zs[e], zb = zs[(e + 1) % 4];
-                    if ((za >= lv) == (zb >= lv)) continue;
-                    const double u = (lv - za) / (zb - za);
-                    const double* a = cs[e];
-                    const double* b = cs[(e + 1) % 4];
-                    cross[nc++] = pixel(a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u);
-                }
-                if (nc == 2) {
+        const int ca = cols[i], cb = cols[i + 1];
+        const double z0 = g.at(ca, ra), z1 = g.at(cb, ra);
+        const double z2 = g.at(cb, rb), z3 = g.at(ca, rb);
+        if (NoHeight(z0) || NoHeight(z1) || NoHeight(z2) || NoHeight(z3)) return 0;
+        const double lo = std::min({z0, z1, z2, z3}), hi = std::max({z0, z1, z2, z3});
+        int k0 = static_cast<int>(std::ceil((lo - first) / step));
+        int k1 = static_cast<int>(std::floor((hi - first) / step));
+        k0 = std::max(k0, 0);
+        k1 = std::min(k1, count - 1);
+        if (k0 > k1) return 0;
+        if (s > 1 && bandBlank[j] && blankInside(ca, cb, ra, rb)) return 0;
+        // Corners counterclockwise from the lower left, as node positions.
+        const double zs[4] = {z0, z1, z2, z3};
+        const double cs[4][2] = {{double(ca), double(ra)}, {double(cb), double(ra)},
+                                 {double(cb), double(rb)}, {double(ca), double(rb)}};
+        int added = 0;
+        for (int k = k0; k <= k1; ++k) {
+            const double lv = first + k * step;
+            QPointF cross[4];
+            int nc = 0;
+            for (int e = 0; e < 4; ++e) {
+                const double za = zs[e], zb = zs[(e + 1) % 4];
+                if ((za >= lv) == (zb >= lv)) continue;
+                const double u = (lv - za) / (zb - za);
+                const double* a = cs[e];
+                const double* b = cs[(e + 1) % 4];
+                cross[nc++] = pixel(a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u);
+            }
+            if (nc == 2) {
+                add(k, cross[0], cross[1]);
+                added += 1;
+            } else if (nc == 4) {
+                // A saddle: pair the crossings so the lines go round the corners
+                // on the side of the cell's mean.
+                const bool centreAbove = (z0 + z1 + z2 + z3) / 4 >= lv;
+                if ((z0 >= lv) == centreAbove) {
                     add(k, cross[0], cross[1]);
-                } else if (nc == 4) {
-                    // A saddle: pair the crossings so the lines go round the corners
-                    // on the side of the cell's mean.
-                    const bool centreAbove = (z0 + z1 + z2 + z3) / 4 >= lv;
-                    if ((z0 >= lv) == centreAbove) {
-                        add(k, cross[0], cross[1]);
-                        add(k, cross[2], cross[3]);
-                    } else {
-                        add(k, cross[3], cross[0]);
-                        add(k, cross[1], cross[2]);
-                    }
+                    add(k, cross[2], cross[3]);
+                } else {
+                    add(k, cross[3], cross[0]);
+                    add(k, cross[1], cross[2]);
                 }
+                added += 2;
             }
         }
+        return added;
     };
-    // Twice over the same bands split the same way among the workers: first counting
-    // each worker's segments of each level, then writing them straight into their
-    // places, so that the lines are stored once, at their final size.
+    // Twice over the same bands split the same way among the workers. The first pass
+    // looks at every cell, counts each worker's segments of each level and keeps the
+    // cells that have any (in order, with how many each band has); the second works out
+    // only those cells' segments again and writes them straight into their places, so
+    // that the lines are stored once, at their final size.
     const std::size_t levels = static_cast<std::size_t>(std::max(count, 0));
-    std::vector<std::vector<std::size_t>> counts;  // [worker][level]
-    std::vector<std::unique_ptr<KeyRows>> keyRows;      // [worker]
-    auto newKeyRows = [&](unsigned threads) {
-        keyRows.clear();
-        for (unsigned t = 0; t < threads; ++t)
-            keyRows.push_back(std::make_unique<KeyRows>(g, cols, first, step, count));
-    };
+    std::vector<std::vector<std::size_t>> counts;      // [worker][level]
+    std::vector<std::vector<std::uint32_t>> kept;       // [worker]: cells, band by band
+    std::vector<std::uint32_t> keptInBand(rows.size() - 1);
+    std::vector<std::unique_ptr<KeyRows>> keys;         // [worker]
     parallel_for(
         rows.size() - 1,
         [&](unsigned threads) {
             counts.assign(threads, std::vector<std::size_t>(levels));
-            newKeyRows(threads);
+            kept.assign(threads, {});
+            for (unsigned t = 0; t < threads; ++t)
+                keys.push_back(std::make_unique<KeyRows>(g, cols, first, step, count));
         },
         [&](std::size_t j, unsigned t) {
-            auto& c = counts[t];
+            const int ra = rows[j], rb = rows[j + 1];
+            if (rb == ra) return;
             findBandBlank(j);
-            band(j, *keyRows[t], [&c](int k, const QPointF&, const QPointF&) { ++c[k]; });
+            const std::int64_t* below = keys[t]->Row(ra).key.data();
+            const std::int64_t* above = keys[t]->Row(rb).key.data();
+            auto& c = counts[t];
+            auto& mine = kept[t];
+            const std::size_t before = mine.size();
+            for (std::size_t i = 0; i + 1 < cols.size(); ++i) {
+                if (cols[i + 1] == cols[i]) continue;
+                const std::int64_t k = below[i];
+                if (k == below[i + 1] && k == above[i] && k == above[i + 1]) continue;
+                if (cell(j, i, [&c](int level, const QPointF&, const QPointF&) { ++c[level]; }) > 0)
+                    mine.push_back(static_cast<std::uint32_t>(i));
+            }
+            keptInBand[j] = static_cast<std::uint32_t>(mine.size() - before);
         },
         [](unsigned) {}, 16);
     std::vector<std::vector<QLineF>> byLevel(levels);
@@ -543,16 +553,17 @@ std::vector<std::vector<QLineF>> ContourSegments(const Map& m, const NodeRange& 
             at += counts[t][k];
         }
     }
+    std::vector<std::size_t> cursor(counts.size());  // [worker]: its next kept cell
     parallel_for(
         rows.size() - 1,
         [&](unsigned threads) {
             if (threads != next.size()) throw std::logic_error("contour workers split differently");
-            newKeyRows(threads);
         },
         [&](std::size_t j, unsigned t) {
             auto& at = next[t];
-            band(j, *keyRows[t],
-                 [&at](int k, const QPointF& a, const QPointF& b) { *at[k]++ = QLineF(a, b); });
+            for (std::uint32_t m = 0; m < keptInBand[j]; ++m)
+                cell(j, kept[t][cursor[t]++],
+                     [&at](int k, const QPointF& a, const QPointF& b) { *at[k]++ = QLineF(a, b); });
         },
         [](unsigned) {}, 16);
     return byLevel;
