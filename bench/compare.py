@@ -311,7 +311,9 @@ writeBin(k$var1.pred, "{d('gstat.bin')}", size = 8)
         if "read" in only and os.access(points, os.X_OK):
             # The CSV viewer's read of a scan's point list into its height matrix, against
             # reading the same bytes (cat) and against reading its numbers into an array
-            # (numpy.loadtxt, for the memory a read takes); 1000^2 and 4000^2 points.
+            # (numpy.loadtxt, for the memory a read takes); 1000^2 and 4000^2 points. The
+            # last row of each size is the read's floor: its grid (the points and an empty
+            # border) made and written once on all threads, without reading anything.
             loadtxt = [sys.executable, "-c",
                        "import sys, numpy; numpy.loadtxt(sys.argv[1], delimiter=',')"]
             for n in (1000, 4000):
@@ -320,6 +322,7 @@ writeBin(k$var1.pred, "{d('gstat.bin')}", size = 8)
                 ours = [points, "read", d("scan.csv")]
                 row(what, ours, "cat", ["cat", d("scan.csv")])
                 row(what, ours, "numpy.loadtxt", [*loadtxt, d("scan.csv")])
+                row(what, ours, "its grid alone", [points, "grid", str(n + 2), str(n + 2)])
                 os.remove(d("scan.csv"))
 
         plot = os.path.join(args.build, "bench", "orv-plot")

@@ -4,6 +4,9 @@
 //   orv-points read points.csv
 //       the CSV viewer's read of an x, y, z point list into its height matrix
 //       (the smallest grid that holds the points)
+//   orv-points grid columns rows
+//       a grid of that size made and every cell written once, its rows on all threads,
+//       as the read writes it: the floor of a read that fills such a grid
 //   orv-points nearest top.txt beneath.txt distances.txt log.txt [bin size]
 //       enamel thickness: for each point of the first cloud the distance to the nearest
 //       point of the second, written as the point-cloud window writes its two files
@@ -15,6 +18,7 @@
 #include "csvview/core/csvgrid.h"
 #include "pointcloud/core/nearest.h"
 #include "pointcloud/core/pointfile.h"
+#include "shared/parallel.h"
 
 namespace {
 
@@ -35,6 +39,15 @@ int main(int argc, char** argv) {
             std::printf("%d x %d\n", r.Grid.nx, r.Grid.ny);
             return 0;
         }
+        if (what == "grid" && argc == 4) {
+            orv::XYZMatrix m = orv::XYZMatrix::Unset(std::stoi(argv[2]), std::stoi(argv[3]));
+            orv::parallel_for(static_cast<std::size_t>(m.ny), [&](std::size_t row) {
+                for (int c = 1; c <= m.nx; ++c)
+                    m(c, static_cast<int>(row) + 1) = orv::XYZPoint{1.0 * c, 1.0 * row, 2.0};
+            });
+            std::printf("%d x %d\n", m.nx, m.ny);
+            return 0;
+        }
         if (what == "nearest" && (argc == 6 || argc == 7)) {
             const auto a = orv::ReadPointText(argv[2]).points;
             const auto b = orv::ReadPointText(argv[3]).points;
@@ -50,6 +63,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: orv-points read points.csv\n"
+                 "       orv-points grid columns rows\n"
                  "       orv-points nearest top.txt beneath.txt distances.txt log.txt [bin]\n");
     return 2;
 }
