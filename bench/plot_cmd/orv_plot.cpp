@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/grid/gridfile.h"
@@ -19,8 +20,6 @@
 using namespace orv::engine;
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     if (argc < 4 || argc > 5) {
         std::fprintf(stderr, "usage: orv-plot relief|contour|image|surface in.grd out.bmp [interval]\n");
         return 2;
@@ -35,6 +34,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orv-plot: unknown map type %s\n", argv[1]);
         return 2;
     }
+    // Painting into an image needs no GUI application, text does: the fonts of the
+    // contour labels come through the platform's font database.
+    std::optional<QGuiApplication> app;
+    if (type == plot::MapType::Contour) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app.emplace(argc, argv);
+    }
     try {
         auto map = std::make_shared<plot::Map>(type, std::make_shared<const Grid>(ReadGridFile(argv[2])),
                                                argv[2]);
@@ -48,6 +54,10 @@ int main(int argc, char** argv) {
         // Opaque: the BMP writer takes this format as it stands, where an image with an
         // alpha channel is first copied whole into another format.
         QImage img(size, QImage::Format_RGB32);
+        // 96 dots an inch, as an image made under the GUI application is stamped, so that
+        // the file is the same whether or not one runs.
+        img.setDotsPerMeterX(3780);
+        img.setDotsPerMeterY(3780);
         img.fill(Qt::white);
         {
             QPainter p(&img);
