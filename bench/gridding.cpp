@@ -233,6 +233,7 @@ void BM_TriangulationSpread(benchmark::State& state) {
     const auto assessed = detail::AssessTiles(pts);
     state.counters["crowding"] = assessed.crowding;
     state.counters["hole"] = assessed.hole;
+    state.counters["aroundHoles"] = assessed.aroundHoles;
 }
 
 void BM_Kriging(benchmark::State& state) {

@@ -50,22 +50,24 @@ void GridTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads,
                        std::size_t tilePoints = kTriangulationTilePoints,
                        TileChoice choice = TileChoice::WhereTheyPay, Progress* progress = nullptr);
 
-// Tiles pay on points spread evenly over their convex hull. On points crowded
-// into clusters, or leaving parts of their hull empty, tiles need wide margins,
-// triangulate the same points again and again and lose to one triangulation.
+// Tiles pay on most spreads of points: each tile's margin spans the gaps among
+// its nodes, and the nodes in holes (gaps wider than a sixteenth of the points'
+// extent, which no margin spans) come from one triangulation of the points
+// around the holes. They do not pay where most points lie around holes (lines
+// far apart, small clusters far apart, points on a circle): that triangulation
+// would hold most points and one triangulation of all of them is cheaper.
 // Crowding: the number of points near a point, on average over the points, over
 // that number were the points spread evenly over their hull (about 1 when they
-// are; 1 / f when they fill a fraction f of it evenly). Tiles are used up to
-// kMaxCrowdingForTiles, a bound set by measuring both ways (bench/gridding.cpp),
-// and only when no hole lies inside the hull: a gap wider than a sixteenth of the
-// points' extent, more than a tile's margin may span (narrower gaps, such as
-// between survey lines, are spanned; crowding is measured on cells that wide).
+// are; 1 / f when they fill a fraction f of it evenly); crowded points get more,
+// smaller tiles. aroundHoles: the share of the points within two cells (a tile's
+// first margin wide) of a hole inside the hull.
 // Throws EngineError when the points lie on one line.
-inline constexpr double kMaxCrowdingForTiles = 1.5;
+inline constexpr double kMaxShareAroundHoles = 0.5;
 struct TileAssessment {
     double crowding = 0;
     bool hole = false;
-    bool TilesPay() const { return crowding <= kMaxCrowdingForTiles && !hole; }
+    double aroundHoles = 0;
+    bool TilesPay() const { return aroundHoles <= kMaxShareAroundHoles; }
 };
 TileAssessment AssessTiles(const std::vector<XYZ>& pts);
 

@@ -28,13 +28,12 @@
 // starts with a margin that spans the gaps among its nodes, and tiles are made
 // several such margins wide, rather than widening again and again.
 //
-// Tiles pay only on points spread fairly evenly over their convex hull, gaps
-// spanned: there they are two to three times faster than one triangulation on
-// eight threads. On clustered points, or points that leave holes in their hull
-// (a ring, separate patches, a lake), the margins must grow wide and each tile
-// triangulates most of the points again: two to ten times slower than one
-// triangulation (bench/gridding.cpp, BM_TriangulationSpread). So the points'
-// crowding and their holes decide.
+// Tiles are two to eight times faster than one triangulation on six threads
+// (bench/gridding.cpp, BM_TriangulationSpread), and take less CPU time too: a
+// tile's triangulation stays in the processor's caches. Only where most points
+// lie around holes (lines far apart, points on a circle), so that the
+// triangulation around empty space would hold most of them, is one
+// triangulation of all points cheaper.
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Spatial_sort_traits_adapter_2.h>
@@ -724,6 +723,29 @@ struct GapCells {
     }
 };
 
+// The cells of an nx x ny raster within two cells of a cell `open` picks (with
+// `border`, or of the raster's border): a row pass, then a column pass.
+std::vector<char> NearCells(int nx, int ny, bool border,
+                            const std::function<bool(std::size_t)>& open) {
+    auto at = [nx](int i, int j) { return static_cast<std::size_t>(j) * nx + i; };
+    std::vector<char> rowNear(static_cast<std::size_t>(nx) * ny, 0), near(rowNear.size(), 0);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            bool hit = border && (i < 2 || i >= nx - 2);
+            for (int k = std::max(0, i - 2); !hit && k <= std::min(nx - 1, i + 2); ++k)
+                hit = open(at(k, j));
+            rowNear[at(i, j)] = hit;
+        }
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            bool hit = border && (j < 2 || j >= ny - 2);
+            for (int k = std::max(0, j - 2); !hit && k <= std::min(ny - 1, j + 2); ++k)
+                hit = rowNear[at(i, k)];
+            near[at(i, j)] = hit;
+        }
+    return near;
+}
+
 TileAssessment Assess(const Layout& layout, const std::vector<XYZ>& pts) {
     // Gaps on cells as wide as a tile's first margin: holes no margin spans.
     // Crowding on cells as wide as a tile's margin after two widenings, or as the
@@ -735,7 +757,15 @@ TileAssessment Assess(const Layout& layout, const std::vector<XYZ>& pts) {
                         kMaxGapOfSpan * layout.span);
     const CellCounts counts = CountCells(
         layout, pts, std::max(layout.margin0 * 4, gaps.MarginFor(0, gaps.nx - 1, 0, gaps.ny - 1)));
-    return {Crowding(layout, counts, pts.size()), gaps.HoleInside()};
+    // The points the triangulation around the holes would take.
+    const std::vector<char> byHole = NearCells(fine.nx, fine.ny, false, [&](std::size_t c) {
+        return fine.count[c] == 0 && gaps.inside[c] && gaps.ByHole(c);
+    });
+    std::size_t around = 0;
+    for (std::size_t c = 0; c < byHole.size(); ++c)
+        if (byHole[c]) around += fine.count[c];
+    return {Crowding(layout, counts, pts.size()), gaps.HoleInside(),
+            static_cast<double>(around) / static_cast<double>(pts.size())};
 }
 
 // The nodes inside the hull that the tiles left uncovered, from one
@@ -772,24 +802,9 @@ bool CoverGaps(const Buckets& buckets, const GapCells& gaps, const std::vector<P
     // within `band` of a node left.
     const int nx = buckets.nx, ny = buckets.ny;
     auto at = [nx](int i, int j) { return static_cast<std::size_t>(j) * nx + i; };
-    auto open = [&](std::size_t c) {
+    std::vector<char> take = NearCells(nx, ny, true, [&](std::size_t c) {
         return buckets.start[c] == buckets.start[c + 1] && (!gaps.inside[c] || gaps.ByHole(c));
-    };
-    std::vector<char> rowNear(static_cast<std::size_t>(nx) * ny, 0), take(rowNear.size(), 0);
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i) {
-            bool near = i < 2 || i >= nx - 2;
-            for (int k = std::max(0, i - 2); !near && k <= std::min(nx - 1, i + 2); ++k)
-                near = open(at(k, j));
-            rowNear[at(i, j)] = near;
-        }
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i) {
-            bool near = j < 2 || j >= ny - 2;
-            for (int k = std::max(0, j - 2); !near && k <= std::min(ny - 1, j + 2); ++k)
-                near = rowNear[at(i, k)];
-            take[at(i, j)] = near;
-        }
+    });
     for (const auto& [x, y] : left)
         for (int j = buckets.Row(y - band); j <= buckets.Row(y + band); ++j)
             for (int i = buckets.Col(x - band); i <= buckets.Col(x + band); ++i)

@@ -276,13 +276,14 @@ TEST(GriddingTriangulation, EvenlySpreadTilesCoverTheHullWithoutTheWholeTriangul
     }
 }
 
-TEST(GriddingTriangulation, TilesOnlyForPointsSpreadOverTheirHull) {
-    // Tiles are chosen by the points' crowding: evenly spread clouds (a square, a
-    // thin band) are tiled; clusters and patches that leave much of the hull
-    // empty, where tiles are several times slower, are triangulated whole, and
-    // so is an evenly spread square with a hole in the middle (four strips
-    // around it, points in proportion to their areas), and so are lines farther
-    // apart than a tile's margin may span (a sixteenth of the points' extent).
+TEST(GriddingTriangulation, TilesUnlessMostPointsLieAroundHoles) {
+    // Tiles are used unless most points lie by holes in the hull (gaps wider than
+    // a tile's margin may span, a sixteenth of the points' extent), where the
+    // triangulation around the holes would hold most points again: small clusters
+    // far apart, lines far apart, points on a circle. Evenly spread clouds (a
+    // square, a thin band), two large patches, a square with a hole in the middle
+    // (four strips around it, points in proportion to their areas) and lines
+    // whose gaps the margins span are tiled.
     struct Case {
         const char* name;
         double (*x)(int, double, double);
@@ -295,7 +296,7 @@ TEST(GriddingTriangulation, TilesOnlyForPointsSpreadOverTheirHull) {
         {"thin band", [](int, double u, double v) { return 10 * u + 0.1 * v; },
          [](int, double u, double v) { return 10 * u - 0.1 * v; }, true},
         {"two patches", [](int i, double u, double) { return (i % 2) * 6.5 + 3.5 * u; },
-         [](int i, double, double v) { return (i % 2) * 6.5 + 3.5 * v; }, false},
+         [](int i, double, double v) { return (i % 2) * 6.5 + 3.5 * v; }, true},
         {"clusters", [](int i, double u, double) { return (i % 5) * 2 + 0.3 * u; },
          [](int i, double, double v) { return (i % 3) * 4 + 0.3 * v; }, false},
         {"square with a hole",
@@ -305,7 +306,9 @@ TEST(GriddingTriangulation, TilesOnlyForPointsSpreadOverTheirHull) {
          [](int i, double, double v) {
              return i % 84 < 30 ? 3 * v : i % 84 < 60 ? 7 + 3 * v : 3 + 4 * v;
          },
-         false},
+         true},
+        {"circle", [](int, double u, double) { return 5 + 5 * std::cos(2 * M_PI * u); },
+         [](int, double u, double) { return 5 + 5 * std::sin(2 * M_PI * u); }, false},
         // Scan lines: 50 lines 0.2 apart are bridged by a tile's first margin; 10
         // lines 1 apart would need margins that make every tile hold most points.
         {"lines close together", [](int, double u, double) { return 10 * u; },
@@ -327,7 +330,7 @@ TEST(GriddingTriangulation, TilesOnlyForPointsSpreadOverTheirHull) {
             pts.push_back({c.x(i, u, v), c.y(i, u, v), 0});
         }
         const auto assessed = detail::AssessTiles(pts);
-        EXPECT_EQ(assessed.TilesPay(), c.tiled) << assessed.crowding << " " << assessed.hole;
+        EXPECT_EQ(assessed.TilesPay(), c.tiled) << assessed.aroundHoles;
     }
 }
 
