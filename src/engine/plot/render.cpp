@@ -290,6 +290,21 @@ void DrawRaster(QPainter& p, const Map& m, const PageView& view, QSize size) {
         const double pageX = view.left + (px.left() + i + 0.5) / view.pixelsPerUnit;
         cols[i] = Locate(g, g.xMin + (pageX - m.Left()) * m.xMapPerPU(), g.yMin);
     }
+    // For the relief, each column's first shade (-1 where its cell lies outside the nodes
+    // shaded) and the weights of its cell's two columns of nodes.
+    std::vector<int> shadeAt;
+    std::vector<double> weight0, weight1;
+    if (relief) {
+        shadeAt.resize(cols.size());
+        weight0.resize(cols.size());
+        weight1.resize(cols.size());
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            const int c = cols[i].c;
+            shadeAt[i] = c < n.c0 || c + 1 > n.c1 ? -1 : c - n.c0;
+            weight0[i] = 1 - cols[i].tx;
+            weight1[i] = cols[i].tx;
+        }
+    }
     std::vector<std::unique_ptr<ShadeRows>> shadeRows;
     parallel_for(
         static_cast<std::size_t>(px.height()),
@@ -306,41 +321,46 @@ void DrawRaster(QPainter& p, const Map& m, const PageView& view, QSize size) {
             const int r = rowPos.r;
             const double ty = rowPos.ty;
             const bool rowsInside = r >= n.r0 && r + 1 <= n.r1;
-            const float* shade0 = relief && rowsInside ? shadeRows[t]->Row(r) : nullptr;
-            const float* shade1 = relief && rowsInside ? shadeRows[t]->Row(r + 1) : nullptr;
-            for (int i = 0; i < px.width(); ++i) {
-                const CellPos& cp = cols[i];
-                const int c = cp.c;
-                const double tx = cp.tx;
-                double v00, v10, v01, v11;
-                if (relief) {
-                    if (c < n.c0 || c + 1 > n.c1 || !rowsInside) {
+            if (relief) {
+                if (!rowsInside) {
+                    if (!direct) std::fill(line, line + px.width(), QRgb(0));
+                    return;
+                }
+                const float* shade0 = shadeRows[t]->Row(r);
+                const float* shade1 = shadeRows[t]->Row(r + 1);
+                const double wy0 = 1 - ty;
+                for (int i = 0; i < px.width(); ++i) {
+                    const int at = shadeAt[i];
+                    if (at < 0) {
                         if (!direct) line[i] = 0;
                         continue;
                     }
-                    const float* s0 = shade0 + (c - n.c0);
-                    const float* s1 = shade1 + (c - n.c0);
-                    v00 = s0[0], v10 = s0[1], v01 = s1[0], v11 = s1[1];
+                    const double v00 = shade0[at], v10 = shade0[at + 1];
+                    const double v01 = shade1[at], v11 = shade1[at + 1];
                     if (v00 < 0 || v10 < 0 || v01 < 0 || v11 < 0) {
                         if (!direct) line[i] = 0;
                         continue;
                     }
-                } else {
-                    v00 = g.at(c, r), v10 = g.at(c + 1, r), v01 = g.at(c, r + 1),
-                    v11 = g.at(c + 1, r + 1);
-                    if (NoHeight(v00) || NoHeight(v10) || NoHeight(v01) || NoHeight(v11)) {
-                        if (!direct) line[i] = 0;
-                        continue;
-                    }
+                    const double wx0 = weight0[i], wx1 = weight1[i];
+                    const double v = (v00 * wx0 + v10 * wx1) * wy0 + (v01 * wx0 + v11 * wx1) * ty;
+                    const int grey = std::clamp(static_cast<int>(40 + 215 * v + 0.5), 0, 255);
+                    line[i] = qRgb(grey, grey, grey);
+                }
+                return;
+            }
+            for (int i = 0; i < px.width(); ++i) {
+                const CellPos& cp = cols[i];
+                const int c = cp.c;
+                const double tx = cp.tx;
+                const double v00 = g.at(c, r), v10 = g.at(c + 1, r), v01 = g.at(c, r + 1),
+                             v11 = g.at(c + 1, r + 1);
+                if (NoHeight(v00) || NoHeight(v10) || NoHeight(v01) || NoHeight(v11)) {
+                    if (!direct) line[i] = 0;
+                    continue;
                 }
                 const double v =
                     (v00 * (1 - tx) + v10 * tx) * (1 - ty) + (v01 * (1 - tx) + v11 * tx) * ty;
-                if (relief) {
-                    const int grey = std::clamp(static_cast<int>(40 + 215 * v + 0.5), 0, 255);
-                    line[i] = qRgb(grey, grey, grey);
-                } else {
-                    line[i] = Ramp((v - zLo) / zSpan);
-                }
+                line[i] = Ramp((v - zLo) / zSpan);
             }
         },
         [](unsigned) {});
