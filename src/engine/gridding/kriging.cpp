@@ -34,6 +34,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 #include "engine/gridding/gridding_detail.h"
 
@@ -286,6 +288,7 @@ class BucketIndex {
     struct Candidate {
         double d2;
         std::uint32_t index;
+        int quadrant;  // around the node: 0 to 3, + 1 below x, + 2 below y
         bool operator<(const Candidate& o) const { return d2 < o.d2; }
     };
 
@@ -350,7 +353,7 @@ class BucketIndex {
             d2 += dx * dx;
             const double dy = y - ys_[i];
             d2 += dy * dy;
-            found.push_back({d2, idx_[i]});
+            found.push_back({d2, idx_[i], (xs_[i] >= x ? 0 : 1) + (ys_[i] >= y ? 0 : 2)});
         }
     }
 
@@ -428,6 +431,22 @@ double NearestZ(const std::vector<XYZ>& pts, const PointIndex2D& index, double x
     return pts[i][2];
 }
 
+// The k-d tree, built by the first worker that needs it: on scattered points the
+// buckets settle every node and it is never built.
+class TreeWhenNeeded {
+  public:
+    explicit TreeWhenNeeded(const std::vector<XYZ>& pts) : pts_(pts) {}
+    const PointIndex2D& get() {
+        std::call_once(once_, [this] { tree_ = std::make_unique<PointIndex2D>(pts_); });
+        return *tree_;
+    }
+
+  private:
+    const std::vector<XYZ>& pts_;
+    std::once_flag once_;
+    std::unique_ptr<PointIndex2D> tree_;
+};
+
 }  // namespace
 
 void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& g,
@@ -440,10 +459,9 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
     const std::size_t n = pts.size();
     const double r2 = opt.SearchRadius ? *opt.SearchRadius * *opt.SearchRadius
                                        : std::numeric_limits<double>::infinity();
-    const PointIndex2D index(pts);
-
     if (n <= static_cast<std::size_t>(opt.KrigNeighbors)) {
         // One system for the whole grid.
+        const PointIndex2D index(pts);
         std::vector<std::uint32_t> all(n);
         for (std::size_t i = 0; i < n; ++i)
             all[i] = static_cast<std::uint32_t>(i);
@@ -473,6 +491,7 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
     const std::size_t perQuadrant = std::max<std::size_t>(1, want / 4);
     const std::size_t candidates = std::min(n, want * 2);
     const BucketIndex buckets(pts);
+    TreeWhenNeeded tree(pts);
     ParallelRows(g.nRows, opt.Threads, progress, [&](int r0, int r1) {
         std::vector<std::uint32_t> cand(candidates), chosen, last;
         std::vector<double> d2(candidates);
@@ -481,19 +500,19 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
         chosen.reserve(want);
         KrigingSolver lu;
         Eigen::VectorXd rhs;
-        // Quadrant-balanced choice among `found` candidates, nearest first: at(j, d2, i)
-        // gives the j-th nearest, or false when that is not settled. False then.
+        // Quadrant-balanced choice among `found` candidates, nearest first: at(j, d2, i,
+        // quadrant, x, y) gives the j-th nearest to (x, y), or false when that is not
+        // settled. False then.
         const auto choose = [&](double x, double y, std::size_t found, auto&& at) {
             chosen.clear();
             std::size_t inQuadrant[4] = {0, 0, 0, 0};
             std::fill(used.begin(), used.begin() + found, 0);
             double dj;
             std::uint32_t i;
+            int q;
             for (std::size_t j = 0; j < found && chosen.size() < want; ++j) {
-                if (!at(j, dj, i)) return false;
+                if (!at(j, dj, i, q, x, y)) return false;
                 if (dj > r2) break;
-                const auto& p = pts[i];
-                const int q = (p[0] >= x ? 0 : 1) + (p[1] >= y ? 0 : 2);
                 if (inQuadrant[q] < perQuadrant) {
                     ++inQuadrant[q];
                     chosen.push_back(i);
@@ -502,18 +521,21 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
             }
             for (std::size_t j = 0; j < found && chosen.size() < want; ++j) {
                 if (used[j]) continue;
-                if (!at(j, dj, i)) return false;
+                if (!at(j, dj, i, q, x, y)) return false;
                 if (dj <= r2) chosen.push_back(i);
             }
             return true;
         };
-        const auto fromBuckets = [&](std::size_t j, double& dj, std::uint32_t& i) {
+        const auto fromBuckets = [&](std::size_t j, double& dj, std::uint32_t& i, int& q, double,
+                                     double) {
             if (!near.Settle(j)) return false;
-            dj = near[j].d2, i = near[j].index;
+            dj = near[j].d2, i = near[j].index, q = near[j].quadrant;
             return true;
         };
-        const auto fromTree = [&](std::size_t j, double& dj, std::uint32_t& i) {
+        const auto fromTree = [&](std::size_t j, double& dj, std::uint32_t& i, int& q, double x,
+                                  double y) {
             dj = d2[j], i = cand[j];
+            q = (pts[i][0] >= x ? 0 : 1) + (pts[i][1] >= y ? 0 : 2);
             return true;
         };
         for (int r = r0; r < r1; ++r) {
@@ -528,7 +550,7 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
                     if (!blank) nearest = near[0].index;
                 } else {
                     const std::size_t found =
-                        index.Nearest(x, y, candidates, cand.data(), d2.data());
+                        tree.get().Nearest(x, y, candidates, cand.data(), d2.data());
                     blank = found == 0 || d2[0] > r2;
                     if (!blank) {
                         choose(x, y, found, fromTree);
