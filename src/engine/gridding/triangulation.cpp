@@ -723,23 +723,23 @@ struct GapCells {
     }
 };
 
-// The cells of an nx x ny raster within two cells of a cell `open` picks (with
-// `border`, or of the raster's border): a row pass, then a column pass.
-std::vector<char> NearCells(int nx, int ny, bool border,
+// The cells of an nx x ny raster within `reach` cells of a cell `open` picks
+// (with `border`, or of the raster's border): a row pass, then a column pass.
+std::vector<char> NearCells(int nx, int ny, int reach, bool border,
                             const std::function<bool(std::size_t)>& open) {
     auto at = [nx](int i, int j) { return static_cast<std::size_t>(j) * nx + i; };
     std::vector<char> rowNear(static_cast<std::size_t>(nx) * ny, 0), near(rowNear.size(), 0);
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
-            bool hit = border && (i < 2 || i >= nx - 2);
-            for (int k = std::max(0, i - 2); !hit && k <= std::min(nx - 1, i + 2); ++k)
+            bool hit = border && (i < reach || i >= nx - reach);
+            for (int k = std::max(0, i - reach); !hit && k <= std::min(nx - 1, i + reach); ++k)
                 hit = open(at(k, j));
             rowNear[at(i, j)] = hit;
         }
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
-            bool hit = border && (j < 2 || j >= ny - 2);
-            for (int k = std::max(0, j - 2); !hit && k <= std::min(ny - 1, j + 2); ++k)
+            bool hit = border && (j < reach || j >= ny - reach);
+            for (int k = std::max(0, j - reach); !hit && k <= std::min(ny - 1, j + reach); ++k)
                 hit = rowNear[at(i, k)];
             near[at(i, j)] = hit;
         }
@@ -758,7 +758,7 @@ TileAssessment Assess(const Layout& layout, const std::vector<XYZ>& pts) {
     const CellCounts counts = CountCells(
         layout, pts, std::max(layout.margin0 * 4, gaps.MarginFor(0, gaps.nx - 1, 0, gaps.ny - 1)));
     // The points the triangulation around the holes would take.
-    const std::vector<char> byHole = NearCells(fine.nx, fine.ny, false, [&](std::size_t c) {
+    const std::vector<char> byHole = NearCells(fine.nx, fine.ny, 2, false, [&](std::size_t c) {
         return fine.count[c] == 0 && gaps.inside[c] && gaps.ByHole(c);
     });
     std::size_t around = 0;
@@ -802,13 +802,17 @@ bool CoverGaps(const Buckets& buckets, const GapCells& gaps, const std::vector<P
     // within `band` of a node left.
     const int nx = buckets.nx, ny = buckets.ny;
     auto at = [nx](int i, int j) { return static_cast<std::size_t>(j) * nx + i; };
-    std::vector<char> take = NearCells(nx, ny, true, [&](std::size_t c) {
+    std::vector<char> take = NearCells(nx, ny, 2, true, [&](std::size_t c) {
         return buckets.start[c] == buckets.start[c + 1] && (!gaps.inside[c] || gaps.ByHole(c));
     });
+    std::vector<char> holdsLeft(take.size(), 0);
     for (const auto& [x, y] : left)
-        for (int j = buckets.Row(y - band); j <= buckets.Row(y + band); ++j)
-            for (int i = buckets.Col(x - band); i <= buckets.Col(x + band); ++i)
-                take[at(i, j)] = 1;
+        holdsLeft[at(buckets.Col(x), buckets.Row(y))] = 1;
+    const auto nearLeft =
+        NearCells(nx, ny, static_cast<int>(std::ceil(band * buckets.inv - 1e-9)), false,
+                  [&](std::size_t c) { return holdsLeft[c] != 0; });
+    for (std::size_t c = 0; c < take.size(); ++c)
+        take[c] = take[c] || nearLeft[c];
     std::vector<XYZ> local;
     for (std::size_t c = 0; c < take.size(); ++c)
         if (take[c])
