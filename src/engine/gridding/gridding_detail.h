@@ -41,7 +41,7 @@ class PointIndex2D {
 // Point sets larger than tilePoints are triangulated in tiles of about that
 // many points, in parallel (0: always one triangulation), where tiles pay
 // (TileChoice::Always: wherever the size allows). Both ways give the same nodes.
-inline constexpr std::size_t kTriangulationTilePoints = 65536;
+inline constexpr std::size_t kTriangulationTilePoints = 32768;
 enum class TileChoice { WhereTheyPay, Always };
 // `progress` hears the tiles rasterised (see ParallelRows), or, for one triangulation of
 // all points, the points inserted and then the bands of rows rasterised on one scale;

@@ -867,12 +867,16 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                         kMaxGapOfSpan * span);
     const double gapMargin = gaps.MarginFor(0, gaps.nx - 1, 0, gaps.ny - 1);
 
-    // Blocks of nodes: about tilePoints data points each on average.
+    // Blocks of nodes: about tilePoints data points each on average, twice that
+    // where margins span gaps or blocks border on holes: there wider margins and
+    // the nodes by the holes cost more for each block.
     // Crowded points (a ring, patches) leave some blocks nearly empty and put
-    // more than tilePoints in others: more blocks keep those near tilePoints.
+    // more than that in others: more blocks keep those near it.
     // Blocks stay several margins wide where gaps make margins wide.
-    const double tiles = std::max(1.0, std::ceil(static_cast<double>(n) * std::max(1.0, crowding) /
-                                                 static_cast<double>(tilePoints)));
+    const double perTile = static_cast<double>(tilePoints) *
+                           (gapMargin > 0 || gaps.HoleInside() ? 2 : 1);
+    const double tiles =
+        std::max(1.0, std::ceil(static_cast<double>(n) * std::max(1.0, crowding) / perTile));
     const double gw = std::max(g.xMax - g.xMin, 1e-300), gh = std::max(g.yMax - g.yMin, 1e-300);
     auto fewest = [&](double extent) {
         return gapMargin > 0 ? std::max(1.0, std::floor(extent / (kTileSideInMargins * gapMargin)))
