@@ -2,11 +2,13 @@
 // The height matrices of the CSV viewer: XYZPoint cells counted from 1, the first
 // index the column (x direction), the second the row (y direction). Each cell keeps
 // its own x and y. An empty cell has z exactly 9999.
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "shared/parallel.h"
 #include "shared/points.h"
 
 namespace orv {
@@ -58,11 +60,20 @@ struct XYZMatrix {
         m.cells.resize(static_cast<std::size_t>(cols) * rows);
         return m;
     }
-    // All cells become (0, 0, 0).
+    // All cells become (0, 0, 0), the rows of a large matrix on all threads (each first
+    // touching its share of fresh memory).
     void Resize(int cols, int rows) {
         nx = cols;
         ny = rows;
-        cells.assign(static_cast<std::size_t>(cols) * rows, XYZPoint{});
+        cells.resize(static_cast<std::size_t>(cols) * rows);
+        const auto columns = static_cast<std::size_t>(cols);
+        parallel_for(
+            static_cast<std::size_t>(rows),
+            [&](std::size_t row) {
+                std::fill_n(cells.begin() + static_cast<std::ptrdiff_t>(row * columns), columns,
+                            XYZPoint{});
+            },
+            256);
     }
     bool Empty() const { return nx == 0 || ny == 0; }
     XYZPoint& operator()(int i, int j) { return cells[Index(i, j)]; }
