@@ -100,8 +100,18 @@ class BorderedSolver {
 // otherwise part from it.
 constexpr double kMinPivotRatio = 1e-8;
 
+// The loops below are built twice: for any x86-64 and for processors with wider
+// vectors and fused multiply-adds, the one the processor has chosen when the program
+// loads. The factorisation then takes about half the time; nodes agree to the rounding.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ORV_KRIGING_LOOPS __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define ORV_KRIGING_LOOPS
+#endif
+
 // c - gamma(h) from the n points (xs, ys) to (x, y) into out: a plain loop the
 // compiler vectorises, square roots included.
+ORV_KRIGING_LOOPS
 void Covariance(const double* xs, const double* ys, std::size_t n, double x, double y, double c,
                 double nugget, double* out) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -116,6 +126,7 @@ void Covariance(const double* xs, const double* ys, std::size_t n, double x, dou
 // that it is read and written once per four. Plain loops: for the neighbourhoods'
 // small matrices they run about twice as fast as a blocked library factorisation
 // built for large ones. False when a pivot is not positive.
+ORV_KRIGING_LOOPS
 bool CholeskyInPlace(double* a, std::size_t n) {
     for (std::size_t j = 0; j < n; ++j) {
         double* cj = a + j * n;
@@ -144,6 +155,7 @@ bool CholeskyInPlace(double* a, std::size_t n) {
 }
 
 // Solves L L' x = b in place for two right-hand sides b0 and b1, L the factor above.
+ORV_KRIGING_LOOPS
 void CholeskySolve(const double* l, std::size_t n, double* b0, double* b1) {
     for (std::size_t j = 0; j < n; ++j) {
         const double* cj = l + j * n;
