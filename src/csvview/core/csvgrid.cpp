@@ -218,7 +218,7 @@ CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing,
 
 XYZMatrix GridPoints(const std::vector<XYZPoint>& points, const CSVSpacing& spacing,
                      const CSVGridGeometry& g, std::int64_t* skipped) {
-    XYZMatrix grid(g.ReadXLines, g.ReadYLines);
+    XYZMatrix grid = XYZMatrix::Unset(g.ReadXLines, g.ReadYLines);
     const GridCells cells{spacing, g};
     // Every cell starts empty; rows are independent, many at a time.
     parallel_for(
