@@ -154,17 +154,28 @@ bool CholeskyInPlace(double* a, std::size_t n) {
     return true;
 }
 
-// Solves L L' x = b in place for two right-hand sides b0 and b1, L the factor above.
+// Solves L y = b in place for one right-hand side b0, or two (b1 not null), L the
+// factor above.
 ORV_KRIGING_LOOPS
-void CholeskySolve(const double* l, std::size_t n, double* b0, double* b1) {
+void ForwardSolve(const double* l, std::size_t n, double* b0, double* b1) {
     for (std::size_t j = 0; j < n; ++j) {
         const double* cj = l + j * n;
-        const double x0 = b0[j] /= cj[j], x1 = b1[j] /= cj[j];
-        for (std::size_t i = j + 1; i < n; ++i) {
-            b0[i] -= cj[i] * x0;
-            b1[i] -= cj[i] * x1;
+        const double x0 = b0[j] /= cj[j];
+        if (b1) {
+            const double x1 = b1[j] /= cj[j];
+            for (std::size_t i = j + 1; i < n; ++i) {
+                b0[i] -= cj[i] * x0;
+                b1[i] -= cj[i] * x1;
+            }
+        } else {
+            for (std::size_t i = j + 1; i < n; ++i) b0[i] -= cj[i] * x0;
         }
     }
+}
+
+// Solves L' x = y in place for two right-hand sides.
+ORV_KRIGING_LOOPS
+void BackSolve(const double* l, std::size_t n, double* b0, double* b1) {
     for (std::size_t j = n; j-- > 0;) {
         const double* cj = l + j * n;
         double s0 = 0, s1 = 0;
@@ -211,14 +222,28 @@ class KrigingSolver {
             bordered_solver_.compute(KrigingMatrix(pts, idx, n, gamma));
             return;
         }
+        // With C = L L', a node's estimate needs only L^-1 of 1, z and its own k:
+        // k'C^-1 z = (L^-1 k)'(L^-1 z) and so on. A neighbourhood that serves one node
+        // stops there; one that serves more is solved through (Settle) and then costs
+        // each node dot products only.
         u_.resize(m), a_.resize(m);
         for (std::size_t i = 0; i < n; ++i)
             u_(i) = 1, a_(i) = pts[idx[i]][2];
-        CholeskySolve(g_.data(), n, u_.data(), a_.data());
+        ForwardSolve(g_.data(), n, u_.data(), a_.data());
+        sumU_ = u_.squaredNorm();
+        uz_ = u_.dot(a_);
+        settled_ = false;
+    }
+
+    // Finishes the solve for u = C^-1 1 and a = C^-1 z.
+    void Settle(const std::vector<XYZ>& pts, const std::uint32_t* idx, std::size_t n) {
+        if (bordered_ || settled_) return;
+        BackSolve(g_.data(), n, u_.data(), a_.data());
         sumU_ = u_.sum();
         uz_ = 0;
         for (std::size_t i = 0; i < n; ++i)
             uz_ += u_(i) * pts[idx[i]][2];
+        settled_ = true;
     }
 
     double estimate(const std::vector<XYZ>& pts, const std::uint32_t* idx, std::size_t n,
@@ -239,6 +264,8 @@ class KrigingSolver {
         }
         k.resize(m);
         Covariance(xs_.data(), ys_.data(), n, x, y, c_, nugget_, k.data());
+        // Settled: u and a; else L^-1 1 and L^-1 z, and k becomes L^-1 k.
+        if (!settled_) ForwardSolve(g_.data(), n, k.data(), nullptr);
         const double mu = (1 - u_.dot(k)) / sumU_;
         return k.dot(a_) + mu * uz_;
     }
@@ -247,7 +274,7 @@ class KrigingSolver {
     std::vector<double> g_;  // the factor, column-major
     Eigen::VectorXd xs_, ys_, u_, a_;
     double c_ = 1, nugget_ = 0, sumU_ = 1, uz_ = 0;
-    bool bordered_ = false;
+    bool bordered_ = false, settled_ = false;
     BorderedSolver bordered_solver_;
 };
 
@@ -479,6 +506,7 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
             all[i] = static_cast<std::uint32_t>(i);
         KrigingSolver lu;
         lu.compute(pts, all.data(), n, gamma);
+        lu.Settle(pts, all.data(), n);
         ParallelRows(g.nRows, opt.Threads, progress, [&](int r0, int r1) {
             Eigen::VectorXd rhs;
             for (int r = r0; r < r1; ++r)
@@ -577,6 +605,8 @@ void GridKriging(const std::vector<XYZ>& pts, const GridDataOptions& opt, Grid& 
                 if (chosen != last) {
                     lu.compute(pts, chosen.data(), chosen.size(), gamma);
                     last = chosen;
+                } else {
+                    lu.Settle(pts, chosen.data(), chosen.size());
                 }
                 const double z = lu.estimate(pts, chosen.data(), chosen.size(), gamma, x, y, rhs);
                 g.at(c, r) = std::isfinite(z) ? z : pts[nearest][2];
