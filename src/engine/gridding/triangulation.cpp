@@ -551,8 +551,16 @@ bool CircleEmpty(const Buckets& buckets, const std::vector<Point>& hull, const X
     if (static_cast<std::size_t>(i1 - i0 + 1) * static_cast<std::size_t>(j1 - j0 + 1) >
         kMaxCircleCells)
         return false;
-    for (int j = j0; j <= j1; ++j)
-        for (int i = i0; i <= i1; ++i) {
+    // In each row of cells only those the disc reaches can hold a point inside it:
+    // a wide circle's box holds far more points in its corners than along its rim.
+    const double cw = 1 / buckets.inv;
+    for (int j = j0; j <= j1; ++j) {
+        const double ylo = buckets.y0 + j * cw, yhi = ylo + cw;
+        const double dy = ccy < ylo ? ylo - ccy : ccy > yhi ? ccy - yhi : 0.0;
+        if (dy > rad) continue;
+        const double half = std::sqrt(rad * rad - dy * dy) + slack;
+        const int r0 = std::max(i0, buckets.Col(ccx - half)), r1 = std::min(i1, buckets.Col(ccx + half));
+        for (int i = r0; i <= r1; ++i) {
             const std::size_t cell = static_cast<std::size_t>(j) * buckets.nx + i;
             for (std::size_t k = buckets.start[cell]; k < buckets.start[cell + 1]; ++k) {
                 const Point p(buckets.sorted[k][0], buckets.sorted[k][1]);
@@ -561,6 +569,7 @@ bool CircleEmpty(const Buckets& buckets, const std::vector<Point>& hull, const X
                     return false;
             }
         }
+    }
     return true;
 }
 
