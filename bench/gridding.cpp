@@ -11,7 +11,8 @@
 //    one triangulation of all points against tiles and against the engine's
 //    choice, which sets where tiling pays;
 //  - ordinary kriging (default neighbourhood: 64 nearest, quadrant-balanced),
-//    100,000 points onto 201 x 201 nodes, the same two ways as triangulation.
+//    100,000 points onto 201 x 201 nodes, the same two ways as triangulation, and
+//    about as many points on a lattice with the nodes at the cells' centres.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -245,6 +246,23 @@ void BM_KrigingFileToFile(benchmark::State& state) {
     FileToFile(state, d.krigTxt, kAlgKriging, kKrigNodes, d.Out("krig.grd"));
 }
 
+// About as many points on a 316 x 316 lattice, nodes at the cells' centres: every node
+// has points at equal distances, whose order the k-d tree settles, the slower way.
+void BM_KrigingLattice(benchmark::State& state) {
+    constexpr int kSideCount = 316;
+    std::vector<XYZ> pts;
+    for (int j = 0; j < kSideCount; ++j)
+        for (int i = 0; i < kSideCount; ++i)
+            pts.push_back({1.0 * i, 1.0 * j, Height(3.0 * i, 3.0 * j)});
+    GridDataOptions o;
+    o.Algorithm = kAlgKriging;
+    for (auto _ : state) {
+        Grid g(kSideCount - 1, kSideCount - 1, 0.5, kSideCount - 1.5, 0.5, kSideCount - 1.5);
+        detail::GridKriging(pts, o, g);
+        benchmark::DoNotOptimize(g.z.data());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Triangulation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -257,7 +275,21 @@ BENCHMARK(BM_TriangulationSpread)
     ->UseRealTime()
     ->MeasureProcessCPUTime()  // CPU: all threads together
     ->Iterations(3);
-BENCHMARK(BM_Kriging)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_KrigingFileToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Kriging's CPU: all threads together
+BENCHMARK(BM_Kriging)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
+BENCHMARK(BM_KrigingFileToFile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
+BENCHMARK(BM_KrigingLattice)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
 
 BENCHMARK_MAIN();
