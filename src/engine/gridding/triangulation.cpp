@@ -757,9 +757,9 @@ std::vector<char> NearCells(int nx, int ny, int reach, bool border,
 
 TileAssessment Assess(const Layout& layout, const std::vector<XYZ>& pts) {
     // Gaps on cells as wide as a tile's first margin: holes no margin spans.
-    // Crowding on cells as wide as a tile's margin after two widenings, or as the
-    // margins that span the gaps: sparse parts beside dense ones make tiles
-    // triangulate most of the points again; lines the margins span do not.
+    // Crowding, which sizes the tiles, on cells as wide as a tile's margin after
+    // two widenings, or as the margins that span the gaps: lines the margins span
+    // do not crowd their points.
     const CellCounts fine = CountCells(layout, pts, layout.margin0);
     const GapCells gaps(layout, layout.bx0, layout.by0, fine.cell, fine.nx, fine.ny,
                         [&](std::size_t c) { return fine.count[c] > 0; },
