@@ -129,25 +129,30 @@ void RasteriseTriangle(const XYZ* pts, const Tri& t, Grid& g, const NodeBlock& b
     const double x1 = P1[0], y1 = P1[1], x2 = P2[0], y2 = P2[1], x3 = P3[0], y3 = P3[1];
     const double det = (y2 - y3) * (x1 - x3) + (x3 - x2) * (y1 - y3);
     if (det == 0) return;
+    // The grid's spacing taken once: the writes to its nodes below could, for all
+    // the compiler knows, change it, so it would be worked out again for every node.
+    const double dx = g.dx(), dy = g.dy(), xMin = g.xMin, yMin = g.yMin;
+    const std::size_t nCols = static_cast<std::size_t>(g.nCols);
+    double* const z = g.z.data();
     int c0, c1, r0, r1;
-    if (!NodeRange(std::min({x1, x2, x3}), std::max({x1, x2, x3}), g.xMin, g.dx(), g.nCols, c0, c1))
+    if (!NodeRange(std::min({x1, x2, x3}), std::max({x1, x2, x3}), xMin, dx, g.nCols, c0, c1))
         return;
-    if (!NodeRange(std::min({y1, y2, y3}), std::max({y1, y2, y3}), g.yMin, g.dy(), g.nRows, r0, r1))
+    if (!NodeRange(std::min({y1, y2, y3}), std::max({y1, y2, y3}), yMin, dy, g.nRows, r0, r1))
         return;
     c0 = std::max(c0, blk.c0), c1 = std::min(c1, blk.c1);
     r0 = std::max(r0, blk.r0), r1 = std::min(r1, blk.r1);
     const double inv = 1.0 / det;
     for (int r = r0; r <= r1; ++r) {
-        const double y = g.Y(r);
+        const double y = yMin + r * dy;  // as Grid::Y
         for (int c = c0; c <= c1; ++c) {
-            const std::size_t node = static_cast<std::size_t>(r) * g.nCols + c;
+            const std::size_t node = static_cast<std::size_t>(r) * nCols + c;
             if (covered && (*covered)[node]) continue;
-            const double x = g.X(c);
+            const double x = xMin + c * dx;  // as Grid::X
             const double l1 = ((y2 - y3) * (x - x3) + (x3 - x2) * (y - y3)) * inv;
             const double l2 = ((y3 - y1) * (x - x3) + (x1 - x3) * (y - y3)) * inv;
             const double l3 = 1.0 - l1 - l2;
             if (l1 < -kBaryEps || l2 < -kBaryEps || l3 < -kBaryEps) continue;
-            g.z[node] = l1 * P1[2] + l2 * P2[2] + l3 * P3[2];
+            z[node] = l1 * P1[2] + l2 * P2[2] + l3 * P3[2];
             if (covered) (*covered)[node] = 1;
         }
     }
