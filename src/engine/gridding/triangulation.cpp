@@ -527,15 +527,16 @@ double DistanceToHull(const std::vector<Point>& hull, double x, double y) {
     return best;
 }
 
-// Circles reaching over more cells than this are not searched (the caller
-// then takes the slow sure way).
-constexpr std::size_t kMaxCircleCells = 1 << 16;
-
 // Whether the circle through the triangle's corners holds no point of the set,
 // inside or on it, other than the corners. Such a triangle belongs to every
 // Delaunay triangulation of the whole set, whatever subset it was found in.
 // Only the part of the circle inside the convex hull can hold points, so only
 // the cells under that part are searched; the test itself is exact.
+// A circle of any width is searched: the cells (about one for each point at
+// most) are passed over once at most, and until a point inside turns up only
+// the points of cells the circle crosses are looked at. That is far less work
+// than the triangulation of all points that would otherwise decide the nodes
+// under it; a circle across the hole of a dense ring reaches over most cells.
 bool CircleEmpty(const Buckets& buckets, const std::vector<Point>& hull, const XYZ& A, const XYZ& B,
                  const XYZ& C, double slack) {
     Point a(A[0], A[1]), b(B[0], B[1]), c(C[0], C[1]);
@@ -553,9 +554,6 @@ bool CircleEmpty(const Buckets& buckets, const std::vector<Point>& hull, const X
     if (!(lens.x0 <= lens.x1 && lens.y0 <= lens.y1)) return false;
     const int i0 = buckets.Col(lens.x0), i1 = buckets.Col(lens.x1);
     const int j0 = buckets.Row(lens.y0), j1 = buckets.Row(lens.y1);
-    if (static_cast<std::size_t>(i1 - i0 + 1) * static_cast<std::size_t>(j1 - j0 + 1) >
-        kMaxCircleCells)
-        return false;
     // In each row of cells only those the disc reaches can hold a point inside it:
     // a wide circle's box holds far more points in its corners than along its rim.
     const double cw = 1 / buckets.inv;
