@@ -95,6 +95,14 @@ constexpr double kMaxGapOfSpan = 1.0 / 16;
 // A tile is at least this many of its margins wide, so that its margin adds no
 // more than about three quarters to the points it triangulates.
 constexpr double kTileSideInMargins = 6;
+// Every worker holds one tile's triangulation at once, several times the memory
+// of the tile's points: where tiles that wide would each take in more than this
+// many times the tile size in points with their margins (many points between
+// gaps), they are made narrower, down to kFewestSideInMargins margins wide, at
+// the price of more overlap, so that the workers' triangulations stay well below
+// the size of all the points.
+constexpr double kMostTileSizes = 8;
+constexpr double kFewestSideInMargins = 4;
 
 // Barycentric tolerance: nodes on a shared edge belong to both neighbours
 // (same value up to rounding), and nodes on the hull stay inside.
@@ -890,14 +898,22 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     const double tiles =
         std::max(1.0, std::ceil(static_cast<double>(n) * std::max(1.0, crowding) / perTile));
     const double gw = std::max(g.xMax - g.xMin, 1e-300), gh = std::max(g.yMax - g.yMin, 1e-300);
-    auto fewest = [&](double extent) {
-        return gapMargin > 0 ? std::max(1.0, std::floor(extent / (kTileSideInMargins * gapMargin)))
-                             : std::numeric_limits<double>::infinity();
-    };
-    const int tx = static_cast<int>(std::clamp(
-        std::min(std::round(std::sqrt(tiles * gw / gh)), fewest(gw)), 1.0, static_cast<double>(g.nCols)));
-    const int ty = static_cast<int>(
-        std::clamp(std::min(std::ceil(tiles / tx), fewest(gh)), 1.0, static_cast<double>(g.nRows)));
+    int tx = 1, ty = 1;
+    for (double sideInMargins = kTileSideInMargins;; sideInMargins -= 0.5) {
+        auto fewest = [&](double extent) {
+            return gapMargin > 0 ? std::max(1.0, std::floor(extent / (sideInMargins * gapMargin)))
+                                 : std::numeric_limits<double>::infinity();
+        };
+        tx = static_cast<int>(std::clamp(std::min(std::round(std::sqrt(tiles * gw / gh)), fewest(gw)),
+                                         1.0, static_cast<double>(g.nCols)));
+        ty = static_cast<int>(std::clamp(std::min(std::ceil(tiles / tx), fewest(gh)), 1.0,
+                                         static_cast<double>(g.nRows)));
+        const double withMargins = static_cast<double>(n) / (static_cast<double>(tx) * ty) *
+                                   (1 + 2 * gapMargin * tx / gw) * (1 + 2 * gapMargin * ty / gh);
+        if (withMargins <= kMostTileSizes * static_cast<double>(tilePoints) ||
+            sideInMargins <= kFewestSideInMargins)
+            break;
+    }
     std::vector<NodeBlock> blocks;
     for (int j = 0; j < ty; ++j)
         for (int i = 0; i < tx; ++i)

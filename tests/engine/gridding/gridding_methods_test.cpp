@@ -237,15 +237,17 @@ TEST(GriddingTriangulation, EvenlySpreadTilesCoverTheHullWithoutTheWholeTriangul
     // points again after the tiles (that pass would report from 0 on its own
     // scale after the tiles' reports). So must survey lines whose gaps, a few
     // mean spacings wide, the tiles' margins span: every node between two lines
-    // lies under a long triangle across the gap.
+    // lies under a long triangle across the gap, also where many points between
+    // the gaps make the tiles narrower than usual to bound their size.
     auto surface = [](double x, double y) { return std::sin(0.7 * x) * std::cos(0.4 * y); };
     struct Case {
         std::uint64_t seed;
         int lines;  // 0: scattered over the whole rectangle
         int points;
         int nearEdge;  // at least this many filled nodes within two of the grid's edges
+        std::size_t tilePoints = 4096;
     } cases[] = {{31, 0, 60000, 1000}, {32, 0, 60000, 1000}, {33, 0, 60000, 1000},
-                 {34, 20, 100000, 400}};
+                 {34, 20, 100000, 400}, {35, 20, 100000, 400, 1024}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
         Scatter rng{c.seed};
@@ -259,7 +261,8 @@ TEST(GriddingTriangulation, EvenlySpreadTilesCoverTheHullWithoutTheWholeTriangul
         Grid whole(401, 241, 0, 10, 0, 6), tiled = whole;
         detail::GridTriangulation(pts, whole, 3, 0);
         orv::test::RecordingProgress progress;
-        detail::GridTriangulation(pts, tiled, 3, 4096, detail::TileChoice::WhereTheyPay, &progress);
+        detail::GridTriangulation(pts, tiled, 3, c.tilePoints, detail::TileChoice::WhereTheyPay,
+                                  &progress);
         int filled = 0, nearEdge = 0;
         for (int r = 0; r < whole.nRows; ++r)
             for (int c = 0; c < whole.nCols; ++c) {
