@@ -146,8 +146,9 @@ void CheckExtent(const std::string& path, int nx, int ny, double xlo, double xhi
 }
 
 // A grid with its header but no node values yet, room made for `nodes` of them: the
-// readers append the values chunk by chunk, so that each node is written once (a grid
-// filled with blanks first would be written twice over).
+// readers append the values chunk by chunk, so that the grid's fresh memory is first
+// touched a chunk at a time and filled while that chunk is in cache (a grid filled with
+// blanks first would be gone through twice over its whole size).
 Grid NodelessGrid(int nx, int ny, double xlo, double xhi, double ylo, double yhi,
                   std::uint64_t nodes) {
     Grid g;
