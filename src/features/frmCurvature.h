@@ -149,6 +149,9 @@ class frmCurvature : public QWidget {
     void ShowNewGrids();
     void AttachIfNeeded();
     void NeedGrids(const char* step, bool curvature) const;
+    // A new topography or curvature grid: the slice rows, their extremes and the range
+    // shown on tab "2a. Slice curvature" belong to the grids before, so they go.
+    void ForgetSlice();
     void PlotContour(const std::string& grid, bool newDocument, bool scaleBarAndLabel);
     void UpdateLowest(bool needTop, bool needStep, bool needCount);
     void SliceOnce();

@@ -57,6 +57,14 @@ void frmCurvature::NeedGrids(const char* step, bool curvature) const {
                             std::string(step) + " needs the curvature grid they set."));
 }
 
+void frmCurvature::ForgetSlice() {
+    CrestRows.clear();
+    CurvMin = CurvMax = 0;
+    for (QLabel* l : {Label6, Label8, Label9})
+        l->clear();
+    Text8->clear();
+}
+
 // A contour map of the grid where the engine puts it, without its colour scale: under
 // version 8 in a new plot document, or in the active one with a scale bar of 8 cycles of
 // "Scale bar" and the grid's name under the map.
@@ -89,6 +97,7 @@ void frmCurvature::Smooth() {
     // once it is made.
     TopoGrid.clear();
     CurvGrid.clear();
+    ForgetSlice();
     const std::string passesText = Str(txtNoSmooth->text());
     const std::optional<double> passes = ParseWholeNumber(passesText);
     if (!passes || *passes < 0 || *passes != Int(*passes) || *passes > 1000)
@@ -213,6 +222,7 @@ void frmCurvature::Curve() {
     const std::string result = GridStem + SmoothTag + "_curv" + FormatGeneral(steps.d) + ".grd";
     CopyReplacing(maximum(steps.K - 1), result);
     CurvGrid = result;
+    ForgetSlice();
     ShowNewGrids();
     PlotContour(CurvGrid, false, true);
 }
@@ -230,6 +240,7 @@ void frmCurvature::CurveOVAngle() {
     const std::string out = GridStem + "curvOV" + a.text + ".grd";
     CallGridCurvature(app, TopoGrid, a.theta, out);
     CurvGrid = out;
+    ForgetSlice();
     ShowNewGrids();
     PlotContour(CurvGrid, true, false);
     Label12->setText(QStr(a.text) + QString::fromUtf8("\u00b0"));
@@ -246,6 +257,7 @@ void frmCurvature::Input_Top() {
     TopoGrid = dir + name;
     // A curvature grid taken before belongs to another topography grid.
     CurvGrid.clear();
+    ForgetSlice();
     // The chosen grid's name carries its smoothing already; a tag left from smoothing
     // another grid must not enter the names of this one's curvature grids.
     SmoothTag.clear();
@@ -268,6 +280,7 @@ void frmCurvature::Input_Curv() {
     if (name == "*.grd" || name.empty()) throw UserError("Please choose grid filename");
     SurferApp = AttachSurfer(false);
     CurvGrid = DirWithSep(Str(Label3->text())) + name;
+    ForgetSlice();
     if (Check1->isChecked()) PlotContour(CurvGrid, true, false);
 }
 
@@ -346,15 +359,21 @@ void frmCurvature::SliceOnce() {
 
 void frmCurvature::Calculate() {
     BusyCursor busy;
+    const std::string tag = CrestTag();
+    // Before the boxes: a new grid empties the range, and the step to run is what the
+    // user needs to hear, not that a box is empty.
+    if (CrestRows.empty())
+        throw UserError(RunFirstMessage(
+            "Slice and analyse grids",
+            GridBase.empty()
+                ? std::string("\"Calculate\" works on the rows of the last slice.")
+                : "\"Calculate\" works on the rows of a slice of the grids now chosen (" +
+                      GridBase + "), and none has been made on them yet."));
     const auto top = ParseWholeNumber(Str(Text8->text()));
     const auto count = ParseWholeNumber(Str(Text10->text()));
     const auto step = ParseWholeNumber(Str(Text6->text()));
     if (!top || !count || !step || *top == 0 || *count == 0 || *step == 0)
         throw UserError("Error - Enter all values", "Values");
-    const std::string tag = CrestTag();
-    if (CrestRows.empty())
-        throw UserError(RunFirstMessage("Slice and analyse grids",
-                                        "\"Calculate\" works on the rows of the last slice."));
     const std::int64_t N = CLngHalfEven(*count);
     if (N < 1 || N > 100000)
         throw UserError("No. of intervals must be a whole number from 1 to 100000.", "Values");

@@ -164,6 +164,89 @@ TEST_P(CurvatureWindow, CrestStatisticsForBothPresetLengths) {
     EXPECT_NE(dir.read("t12_curvslresults.csv").find("\"1\",.05,5\r\n"), std::string::npos);
 }
 
+TEST_P(CurvatureWindow, ANewGridDropsTheSliceAndCalculateAsksForOne) {
+    WriteTooth();
+    WriteGrid("t2.grd", [](double, double) { return 2.0; });
+    WriteGrid("t2_fwa9,4x3_curv10.grd", [](double x, double) { return x / 50; });
+    struct Case {
+        const char* how;
+        std::function<void()> load;
+        const char* gridNamed;  // the grid the refusal names
+    };
+    const Case cases[] = {
+        {"Input smoothed topo grid",
+         [&] {
+             w->Text7->setText("t2.grd");
+             w->Command3->click();
+         },
+         "(t2)"},
+        {"Input curvature grid and plot",
+         [&] {
+             w->chkInputCurvGrid->setChecked(false);
+             w->Text7->setText("t2_fwa9,4x3_curv10.grd");
+             w->Command6->click();
+         },
+         "(t1)"},
+        {"Smoothing",
+         [&] {
+             w->Text1->setText("t2.grd");
+             w->txtNoSmooth->setText("0");
+             w->Command2->click();
+         },
+         "(t2)"},
+        {"Curvature",
+         [&] {
+             w->Text3->setText("90");
+             w->Command4->click();
+         },
+         "(t1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        w = std::make_unique<frmCurvature>();
+        w->Form_Load();
+        w->picker1->MoveTo(QString::fromStdString(dir.str()));
+        InputTooth();
+        w->chkAltValuesS->setChecked(false);
+        ScriptedMsgBox box;
+        Digitise(box, "Use 'Digitise' to define slice profile.", "0,4\r\n10,4\r\n");
+        w->Command5->click();
+        w->Command11->click();
+        ASSERT_EQ(dir.read("t10.5_curvslresults.csv"), kCrestTable);
+        std::filesystem::remove(dir.file("t10.5_curvslresults.csv"));
+
+        c.load();
+        EXPECT_EQ(box.Pending(), 0u);
+        EXPECT_TRUE(w->CrestRows.empty());
+        for (QLabel* l : {w->Label6, w->Label8, w->Label9})
+            EXPECT_EQ(l->text(), "") << l->objectName().toStdString();
+        EXPECT_EQ(w->Text8->text(), "");
+        // Calculate writes nothing, whatever the boxes hold, and names the step to run.
+        w->Text8->setText("0.101");
+        const auto before = Files();
+        box.Expect(std::string("Run \"Slice and analyse grids\" first: \"Calculate\" works on "
+                               "the rows of a slice of the grids now chosen ") +
+                   c.gridNamed);
+        w->Command11->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        EXPECT_EQ(Files(), before);
+    }
+    // Sliced anew, the new grid's own table.
+    w = std::make_unique<frmCurvature>();
+    w->Form_Load();
+    w->picker1->MoveTo(QString::fromStdString(dir.str()));
+    InputTooth();
+    w->Text7->setText("t2.grd");
+    w->Command3->click();
+    w->chkAltValuesS->setChecked(false);
+    ScriptedMsgBox box;
+    Digitise(box, "Use 'Digitise' to define slice profile.", "0,4\r\n10,4\r\n");
+    w->Command5->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(w->Label8->text(), "0.2");
+    EXPECT_NE(dir.read("t20.5_curvslresults.csv").find("\r\n0,.2,.1,"), std::string::npos);
+}
+
 TEST_P(CurvatureWindow, CancelEndsOnlyTheRunItIsIn) {
     WriteTooth();
     InputTooth();
