@@ -294,7 +294,7 @@ Grid ReadDSBB(const std::string& path, Progress* progress) {
         constexpr double kMax = std::numeric_limits<double>::max();
         for (std::size_t i = 0; i < n; ++i) {
             const double v = buf[i];
-            out[i] = (v >= 1.7014e38f) | !(std::abs(v) <= kMax) ? kBlank : v;
+            out[i] = ((v >= 1.7014e38f) | !(std::abs(v) <= kMax)) ? kBlank : v;
         }
     }
     NodesDone(progress, nodes, nodes);
