@@ -1,5 +1,6 @@
 #include "features/curvature.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -171,6 +172,31 @@ std::string SquareBlanking(double x0, double y0, double s) {
     for (const auto& c : corners)
         w.Num(c[0]).Num(c[1]).EndLine();
     return out.str();
+}
+
+void CheckSquareSide(double sideUm, const std::string& sideText, double unitFactor, double dx,
+                     double dy, const std::string& unitName, const std::string& grid) {
+    const double spacing = std::max(dx, dy);
+    const std::string spacingText =
+        (dx == dy ? FormatGeneral(dx) : FormatGeneral(dx) + " by " + FormatGeneral(dy)) + " " +
+        unitName;
+    if (!(std::min(dx, dy) > 0) || !std::isfinite(spacing))
+        throw UserError("The curvature grid " + grid +
+                        " has a single row or column of nodes (node spacing " + spacingText +
+                        "): no square holds " + std::to_string(kMinSquareNodesAcross) +
+                        " nodes across on it.");
+    // A side typed as a whole number of spacings counts them all, whatever the rounding
+    // of the micrometres into grid units.
+    const double across = Int(sideUm * unitFactor / spacing * (1 + 1e-9));
+    if (across >= kMinSquareNodesAcross) return;
+    const double smallest = kMinSquareNodesAcross * spacing / unitFactor;
+    throw UserError("A square of side " + sideText + " \u00b5m holds fewer than " +
+                        std::to_string(kMinSquareNodesAcross) + " nodes across on the grid " +
+                        grid + " (node spacing " + spacingText +
+                        "): its mean and standard deviation would rest on one or two nodes. "
+                        "Type a length of square of at least " +
+                        FormatGeneral(smallest) + " \u00b5m.",
+                    "Length of square");
 }
 
 KeptNodes KeepUnblanked(const std::vector<double>& xyz) {

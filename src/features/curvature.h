@@ -84,6 +84,17 @@ std::string IrregularAreaTable(const MeanSD& s, double planarArea, double surfac
 // (x0 + s, y0), (x0, y0) in the Write form.
 std::string SquareBlanking(double x0, double y0, double s);
 
+// A square of side s (grid units) holds at least Int(s / spacing) nodes across on a grid
+// of that node spacing, wherever its corner is digitised (one more when a side falls on
+// a row or column of nodes). Fewer than kMinSquareNodesAcross make its mean one or two
+// nodes and its standard deviation next to nothing, so such a side is refused
+// (UserError) naming the grid's spacing (dx by dy, in the grid's units `unitName`) and
+// the smallest side in micrometres that holds enough on it. `sideUm` is the side as
+// typed, in micrometres; `unitFactor` turns micrometres into grid units.
+inline constexpr int kMinSquareNodesAcross = 3;
+void CheckSquareSide(double sideUm, const std::string& sideText, double unitFactor, double dx,
+                     double dy, const std::string& unitName, const std::string& grid);
+
 // The z values of an XYZ export (x, y, z a record) that are not blank (at most 1e36),
 // with the "x,y,z" lines of those records in the Write form.
 struct KeptNodes {

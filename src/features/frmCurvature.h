@@ -143,6 +143,9 @@ class frmCurvature : public QWidget {
     std::string CrestCode;
     std::vector<CrestRow> CrestRows;
     double CurvMin = 0, CurvMax = 0;
+    // The node spacing of the curvature grid named in SpacingGrid.
+    std::string SpacingGrid;
+    double SpacingX = 0, SpacingY = 0;
 
   private:
     // Both file lists re-read their folders, so that the grids a step wrote appear.
@@ -156,6 +159,9 @@ class frmCurvature : public QWidget {
     void UpdateLowest(bool needTop, bool needStep, bool needCount);
     void SliceOnce();
     void AreaOnce();
+    // Refuses the square's side, and the side an alternation would take next, when it
+    // holds too few nodes across on the curvature grid (its spacing read once a grid).
+    void CheckSquareSides(double unitFactor);
     std::string CrestTag() const;
 };
 

@@ -25,6 +25,7 @@
 #include "shell/controls.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
+#include "surfer/gridstats.h"
 #include "surfer/plotgrid.h"
 
 namespace orv {
@@ -435,6 +436,23 @@ void frmCurvature::Digitise_Area() {
     AreaOnce();
 }
 
+void frmCurvature::CheckSquareSides(double unitFactor) {
+    if (SpacingGrid != CurvGrid) {
+        const GridStats g = ReadGridStats(CurvGrid);
+        SpacingX = g.GridXInt;
+        SpacingY = g.GridYInt;
+        SpacingGrid = CurvGrid;
+    }
+    const std::string unit = optUnitsUM->isChecked() ? "\u00b5m" : "mm";
+    std::vector<std::string> sides{Str(Text5->text())};
+    if (chkAltValues->isChecked()) {
+        const Alternation a = Alternate(sides[0], Str(txtAlt1->text()), Str(txtAlt2->text()));
+        if (a.again) sides.push_back(a.text);
+    }
+    for (const std::string& side : sides)
+        CheckSquareSide(Val(side), side, unitFactor, SpacingX, SpacingY, unit, CurvGrid);
+}
+
 void frmCurvature::AreaOnce() {
     NeedGrids("\"Digitise area\"", true);
     const std::string folder = Str(Label1->text());
@@ -449,6 +467,7 @@ void frmCurvature::AreaOnce() {
         side = Val(sideText);
         Label25->setText(QStr(StrForm(side * side)));
         if (!(side > 0)) throw UserError("The length of the square must be above 0.");
+        CheckSquareSides(f);
         tag = GridStem + "_cac" + sideText;
         if (!chkUsePrevDig->isChecked()) {
             if (!GetDigitisedPoints("Use 'Digitise' to define bottom left corner of cusp area.",

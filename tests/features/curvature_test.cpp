@@ -164,6 +164,62 @@ TEST(AreaFiles, SquareOutlineAndTheUnblankedNodes) {
     EXPECT_EQ(k.text, "0,0,.5\r\n2,0,1E+36\r\n3,0,-.25\r\n");
 }
 
+TEST(SquareSideTest, AtLeastThreeNodesAcrossWhereverTheCornerLies) {
+    struct Case {
+        double side;  // micrometres, as typed
+        double f;     // micrometres to grid units
+        double dx, dy;
+        const char* smallest;  // the least side the refusal names; nullptr: accepted
+    };
+    const Case cases[] = {
+        {50, 0.001, 0.1, 0.1, "300"},  // the default sides on a 0.1 mm grid
+        {100, 0.001, 0.1, 0.1, "300"},
+        {299, 0.001, 0.1, 0.1, "300"},
+        {300, 0.001, 0.1, 0.1, nullptr},  // 0.3 / 0.1 computes to 2.9999999999999996
+        {60, 0.001, 0.02, 0.02, nullptr},
+        {59.9, 0.001, 0.02, 0.02, "60"},
+        {500, 0.001, 0.1, 0.2, "600"},  // the coarser spacing decides (0.5 / 0.2: 2 nodes)
+        {600, 0.001, 0.2, 0.1, nullptr},
+        {4, 1, 1, 1, nullptr},
+        {2.5, 1, 1, 1, "3"},
+        {20, 1, 7, 7, "21"},
+        {21, 1, 7, 7, nullptr},
+        {20, 0.001, 1, 1, "3000"},  // a grid in millimetres at 1 mm spacing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.side) + " on " + std::to_string(c.dx) + " by " +
+                     std::to_string(c.dy));
+        try {
+            CheckSquareSide(c.side, "S", c.f, c.dx, c.dy, "mm", "g.grd");
+            EXPECT_EQ(c.smallest, nullptr) << "accepted";
+        } catch (const UserError& e) {
+            ASSERT_NE(c.smallest, nullptr) << e.what();
+            const std::string m = e.what();
+            EXPECT_NE(m.find("A square of side S \u00b5m holds fewer than 3 nodes across on the "
+                             "grid g.grd (node spacing "),
+                      std::string::npos)
+                << m;
+            EXPECT_NE(m.find(std::string("of at least ") + c.smallest + " \u00b5m."),
+                      std::string::npos)
+                << m;
+        }
+    }
+    try {
+        CheckSquareSide(500, "500", 0.001, 0.1, 0.2, "mm", "g.grd");
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("(node spacing 0.1 by 0.2 mm)"), std::string::npos);
+    }
+    // A grid of one row or column: no side will do.
+    for (const auto& [dx, dy] : {std::pair{0.0, 0.1}, {0.1, 0.0}}) {
+        try {
+            CheckSquareSide(1e6, "1000000", 0.001, dx, dy, "mm", "g.grd");
+            ADD_FAILURE() << "accepted";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find("single row or column"), std::string::npos);
+        }
+    }
+}
+
 TEST(AlternationTest, RunsAgainAtMostOnce) {
     struct Case {
         const char *current, *a1, *a2, *text;

@@ -327,10 +327,10 @@ TEST_P(CurvatureWindow, SquareAreaInMicrometresAndMillimetres) {
     const std::string kept = dir.read("t1_cac4outstr.dat");
     EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 25);
 
-    // Millimetres: the side of 20 µm is 0.02 grid units, so only the corner node is
-    // inside; the table keeps the side as typed.
+    // Millimetres: the side of 4000 µm is 4 grid units, the same 25 nodes; the table
+    // keeps the side as typed.
     w->optUnitsMM->setChecked(true);
-    w->Text5->setText("20");
+    w->Text5->setText("4000");
     // Reusing a corner that was never digitised for this side names the step to run.
     w->chkUsePrevDig->setChecked(true);
     box.Expect("Run \"Digitise area\" first");
@@ -339,20 +339,78 @@ TEST_P(CurvatureWindow, SquareAreaInMicrometresAndMillimetres) {
     w->chkUsePrevDig->setChecked(false);
     Digitise(box, "Use 'Digitise' to define bottom left corner of cusp area.", "2,2\r\n");
     w->Command13->click();
-    EXPECT_EQ(dir.read("t1_cac20_curvaresults.csv"),
+    EXPECT_EQ(dir.read("t1_cac4000.bln"), "5,0\r\n2,2\r\n2,6\r\n6,6\r\n6,2\r\n2,2\r\n");
+    EXPECT_EQ(dir.read("t1_cac4000_curvaresults.csv"),
               "\"Ave Curvature\",\"SD Curvature\",\"Length of square\",\"Area\"\r\n"
-              ".02,,20,400\r\n");
+              ".04,.0144337567297406,4000,16000000\r\n");
     // Now the corner is there: ticked, no prompt.
     w->chkUsePrevDig->setChecked(true);
-    std::filesystem::remove(dir.file("t1_cac20_curvaresults.csv"));
+    std::filesystem::remove(dir.file("t1_cac4000_curvaresults.csv"));
     w->Command13->click();
-    EXPECT_TRUE(Exists("t1_cac20_curvaresults.csv"));
+    EXPECT_TRUE(Exists("t1_cac4000_curvaresults.csv"));
+}
+
+TEST_P(CurvatureWindow, SquareSidesWithTooFewNodesAcrossAreRefusedBeforeAnyPrompt) {
+    WriteTooth();  // nodes one unit apart
+    InputTooth();  // "50" in the box, alternating with "100"
+    w->chkUsePrevDig->setChecked(false);
+    struct Case {
+        bool micrometres;
+        const char* side;
+        const char* alt1;  // nullptr: no alternation
+        const char* alt2;
+        const char* refusal;  // nullptr: measured
+    };
+    const Case cases[] = {
+        // The defaults on a grid in millimetres: 0.05 and 0.1 grid units.
+        {false, "50", "50", "100",
+         "A square of side 50 \u00b5m holds fewer than 3 nodes across on the grid "},
+        // The side that comes second in the alternation is checked before the first runs.
+        {true, "5", "5", "2", "A square of side 2 \u00b5m holds fewer than 3 nodes across"},
+        {true, "2.9", nullptr, nullptr, "A square of side 2.9 \u00b5m"},
+        {true, "3", nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        (c.micrometres ? w->optUnitsUM : w->optUnitsMM)->setChecked(true);
+        w->chkAltValues->setChecked(c.alt1 != nullptr);
+        if (c.alt1) {
+            w->txtAlt1->setText(c.alt1);
+            w->txtAlt2->setText(c.alt2);
+        }
+        w->Text5->setText(c.side);
+        const auto before = Files();
+        ScriptedMsgBox box;
+        if (c.refusal) {
+            box.Expect(c.refusal, MsgResult::OK, "Length of square");
+        } else {
+            Digitise(box, "Use 'Digitise' to define bottom left corner of cusp area.",
+                     "1.5,1.5\r\n");
+        }
+        w->Command13->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        if (c.refusal) {
+            EXPECT_EQ(Files(), before);
+            const std::string m = box.Shown().back().text;
+            EXPECT_NE(
+                m.find("(node spacing 1 " + std::string(c.micrometres ? "\u00b5m" : "mm") + ")"),
+                std::string::npos)
+                << m;
+            const std::string least = c.micrometres ? "3" : "3000";
+            EXPECT_NE(m.find("of at least " + least + " \u00b5m."), std::string::npos) << m;
+        } else {
+            // The nodes x, y = 2, 3, 4: mean 0.03, SD sqrt(6 * 0.0001 / 8).
+            EXPECT_EQ(dir.read("t1_cac3_curvaresults.csv"),
+                      "\"Ave Curvature\",\"SD Curvature\",\"Length of square\",\"Area\"\r\n"
+                      ".03,.00866025403784439,3,9\r\n");
+        }
+    }
 }
 
 TEST_P(CurvatureWindow, SquareSidesAlternateOnce) {
     WriteTooth();
     InputTooth();  // "50" in the box
-    w->optUnitsUM->setChecked(false);
+    w->optUnitsUM->setChecked(true);
     w->chkUsePrevDig->setChecked(false);
     ScriptedMsgBox box;
     Digitise(box, "Use 'Digitise' to define bottom left corner of cusp area.", "1,1\r\n");
