@@ -127,8 +127,8 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
             const Intervals d = CheckedAutoIntervals(points, listed);
             // Writing the X box re-derives the window's settings (and may copy X into the
             // Y box), so the Y text is written from the computed value afterwards.
-            xText = Shown(view, Box::XInt, TrimmedForm(d.x));
-            yText = Shown(view, Box::YInt, TrimmedForm(d.y));
+            xText = Shown(view, Box::XInt, SpacingText(d.x));
+            yText = Shown(view, Box::YInt, SpacingText(d.y));
         }
 
         if (o.removeUndercuts) {
@@ -180,7 +180,7 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
         RefuseReplacingInput(f.OutName, listed);
         const PlaneBounds bounds = PointBounds(points);
         const GridGeometry g =
-            o.geometry == Geometry::Auto        ? GeometryFromIntervals(firstScan, xText, yText)
+            o.geometry == Geometry::Auto        ? AutoGeometry(firstScan, xText, yText)
             : o.geometry == Geometry::Intervals ? GeometryFromIntervals(bounds, xText, yText)
                                                 : GeometryFromMaxRows(bounds, o.maxRows);
         RequireTwoByTwo(g, listed);

@@ -1,6 +1,7 @@
 #include "convert/core/autointervals.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/core/errors.h"
@@ -8,42 +9,95 @@
 
 namespace orv {
 
-double LatticeSpacing(std::vector<double> v) {
+namespace {
+
+// How far from a lattice position a value may lie, as a fraction of the step: a lattice
+// of 1/30 written with three decimals is 1.5 % off; points between lattice lines are
+// half a step off, scattered points anything.
+constexpr double kOnLattice = 0.02;
+
+// Sorts the values: false when they are fewer than two distinct finite ones.
+bool SortFinite(std::vector<double>& v) {
+    if (v.size() < 2 || !std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); }))
+        return false;
     std::sort(v.begin(), v.end());
-    if (v.size() < 2 || !std::isfinite(v.front()) || !std::isfinite(v.back())) return 0;
-    const double range = v.back() - v.front();
-    if (!(range > 0)) return 0;
-    const double same = range * 1e-9;
-    std::vector<double> gaps;
-    double last = v.front();
-    for (std::size_t k = 1; k < v.size(); ++k) {
-        const double gap = v[k] - last;
-        if (gap <= same) continue;
-        gaps.push_back(gap);
-        last = v[k];
+    return v.back() > v.front();
+}
+
+// The sorted values without repeats; values closer than a billionth of the range are one.
+std::vector<double> DistinctSorted(const std::vector<double>& v) {
+    const double same = (v.back() - v.front()) * 1e-9;
+    std::vector<double> d{v.front()};
+    for (std::size_t k = 1; k < v.size(); ++k)
+        if (v[k] - d.back() > same) d.push_back(v[k]);
+    return d;
+}
+
+double FitDistinct(const std::vector<double>& d, double proposal) {
+    if (d.size() < 2 || !(proposal > 0) || !std::isfinite(proposal)) return 0;
+    const double range = d.back() - d.front();
+    const double steps = std::round(range / proposal);
+    // More positions than twice the values cannot be half taken.
+    if (!(steps >= 1) || steps > 2.0 * static_cast<double>(d.size())) return 0;
+    const double s = range / steps;
+    double last = 0, taken = 1;
+    bool oneStep = false;
+    for (std::size_t i = 1; i < d.size(); ++i) {
+        const double q = (d[i] - d.front()) / s;
+        const double k = std::round(q);
+        if (std::fabs(q - k) > kOnLattice) return 0;
+        if (k != last) {
+            oneStep = oneStep || k - last == 1;
+            ++taken;
+            last = k;
+        }
     }
-    const double least = *std::min_element(gaps.begin(), gaps.end());
-    // A lattice: every gap a whole number of the least one, and at least half of the
-    // positions taken. Scanner noise gives tiny least gaps and gaps of any length.
-    for (const double gap : gaps)
-        if (std::fabs(gap - std::round(gap / least) * least) > 1e-3 * least) return 0;
-    const double positions = range / least + 1;
-    if (!(positions <= 2.0 * static_cast<double>(gaps.size() + 1))) return 0;
-    return RoundHalfEven(least, 8);
+    if (!oneStep || !(steps + 1 <= 2 * taken)) return 0;
+    const double shortDecimal = RoundHalfEven(s, 8);
+    return std::fabs(shortDecimal - s) <= 1e-12 * s ? shortDecimal : s;
+}
+
+double LeastGap(const std::vector<double>& d) {
+    double least = d.back() - d.front();
+    for (std::size_t k = 1; k < d.size(); ++k)
+        least = std::min(least, d[k] - d[k - 1]);
+    return least;
+}
+
+}  // namespace
+
+double FittedSpacing(std::vector<double> v, double proposal) {
+    if (!SortFinite(v)) return 0;
+    return FitDistinct(DistinctSorted(v), proposal);
+}
+
+double LatticeSpacing(std::vector<double> v) {
+    if (!SortFinite(v)) return 0;
+    const std::vector<double> d = DistinctSorted(v);
+    return FitDistinct(d, LeastGap(d));
 }
 
 Intervals CheckedAutoIntervals(const std::vector<XYZPoint>& points, const std::string& shownPath) {
-    Intervals d = AutoIntervals(points);
+    const Intervals proposed = AutoIntervals(points);
     const Intervals none;
-    auto lattice = [&](bool xAxis) {
+    auto spacing = [&](bool xAxis, double proposal) {
         std::vector<double> v;
         v.reserve(points.size());
         for (const XYZPoint& p : points)
             v.push_back(xAxis ? p.x : p.y);
-        return LatticeSpacing(std::move(v));
+        if (!SortFinite(v)) return 0.0;
+        const std::vector<double> d = DistinctSorted(v);
+        // The listing order only proposes: lines listed out of order, or interleaved,
+        // give it a multiple of the true spacing.
+        if (proposal != none.x) {
+            const double s = FitDistinct(d, proposal);
+            if (s > 0) return s;
+        }
+        return FitDistinct(d, LeastGap(d));
     };
-    if (d.x == none.x) d.x = lattice(true);
-    if (d.y == none.y) d.y = lattice(false);
+    Intervals d;
+    d.x = spacing(true, proposed.x);
+    d.y = spacing(false, proposed.y);
     if (!(d.x > 0) || !(d.y > 0))
         throw UserError("\"Auto calculate intervals\" found no regular " +
                             std::string(!(d.x > 0) && !(d.y > 0) ? "x or y"
@@ -55,6 +109,35 @@ Intervals CheckedAutoIntervals(const std::vector<XYZPoint>& points, const std::s
                             "gridded.",
                         "Gridding options");
     return d;
+}
+
+std::string SpacingText(double spacing) {
+    std::string text = TrimmedForm(spacing);
+    if (!std::isfinite(spacing) || Val(text) == spacing) return text;
+    char buf[64];
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, spacing, std::chars_format::general, 17);
+    (void)ec;
+    text.assign(buf, end);
+    if (text.rfind("0.", 0) == 0) text.erase(0, 1);
+    if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
+    for (char& c : text)
+        if (c == 'e') c = 'E';
+    return text;
+}
+
+GridGeometry AutoGeometry(const PlaneBounds& b, double xInt, double yInt) {
+    GridGeometry g = GeometryFromIntervals(b, xInt, yInt);
+    auto onto = [](double& edge, double extreme, double step) {
+        if (std::fabs(edge - extreme) <= kOnLattice * step) edge = extreme;
+    };
+    onto(g.xMin, b.xmin, xInt);
+    onto(g.xMax, b.xmax, xInt);
+    onto(g.yMin, b.ymin, yInt);
+    onto(g.yMax, b.ymax, yInt);
+    g.numCols = std::fabs(g.xMax - g.xMin) / xInt + 1;
+    g.numRows = CLngHalfEven(std::fabs(g.yMax - g.yMin) / yInt + 1);
+    return g;
 }
 
 void RequireTwoByTwo(const GridGeometry& g, const std::string& shownPath) {

@@ -9,18 +9,38 @@
 
 namespace orv {
 
-// The least spacing of the distinct values of `v` (values closer than a billionth of
-// their range count as one), rounded to 8 decimals, when they lie on a regular lattice:
-// every gap between neighbouring values a whole number of the least gap, and at least
-// half of the lattice positions between the least and the greatest value taken. 0 when
-// they do not (scattered values, a single value).
+// The spacing of the values `v` when they lie on a regular lattice whose spacing is
+// about `proposal`, else 0. The lattice runs from the least value to the greatest in
+// round(range / proposal) steps; it fits when every value lies within a fiftieth of a step
+// of a lattice position, some two values are one step apart (so the proposal is
+// not a multiple or a fraction of the data's own spacing) and at least half of the
+// positions are taken. Values closer than a billionth of their range count as one. The
+// spacing returned is range / steps, so that the last position lands on the greatest
+// value; a short decimal (8 places) is taken instead when it is that number up to
+// rounding error.
+double FittedSpacing(std::vector<double> v, double proposal);
+
+// The spacing of the distinct values of `v` when they lie on a regular lattice: the
+// least gap between neighbouring values, fitted as FittedSpacing does. 0 when they do
+// not (scattered values, a single value).
 double LatticeSpacing(std::vector<double> v);
 
-// AutoIntervals of the points; an axis whose spacing the listing order did not give
-// (rows or columns longer than the search reaches, or no order found) takes its lattice
-// spacing. Throws UserError naming `shownPath` when an axis has none: the points are not
-// on a regular grid.
+// AutoIntervals of the points, each axis checked against the points: a spacing the
+// listing order proposes stands only when FittedSpacing accepts it (and is then the
+// fitted one); otherwise the axis takes its lattice spacing. Throws UserError naming
+// `shownPath` when an axis has none: the points are not on a regular grid.
 Intervals CheckedAutoIntervals(const std::vector<XYZPoint>& points, const std::string& shownPath);
+
+// The text that shows an automatic interval in its box: the trimmed form (".03"), with
+// as many digits as it takes to read back as the very same number (a spacing of 10 / 60
+// is ".16666666666666666"), so that the box and the grid use one spacing.
+std::string SpacingText(double spacing);
+
+// The geometry of "Auto calculate intervals" (GeometryFromIntervals on the first scan's
+// bounds), with an edge that lies within a fiftieth of a step of the points' extreme
+// put on that extreme, so that the first and last nodes land on the data's first and
+// last lattice lines rather than a rounding error away.
+GridGeometry AutoGeometry(const PlaneBounds& b, double xInt, double yInt);
 
 // Throws UserError naming `shownPath` when the geometry has fewer than 2 nodes along x
 // or y (a grid of one row or column is no surface).

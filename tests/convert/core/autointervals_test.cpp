@@ -1,10 +1,14 @@
 // Automatic intervals of point files: a real spacing or a refusal, and the least grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <random>
 
 #include "convert/core/autointervals.h"
 #include "platform/core/errors.h"
+#include "shared/numtext.h"
 
 namespace orv {
 namespace {
@@ -15,12 +19,14 @@ TEST(AutoIntervals, LatticeSpacingOfRegularAndScatteredValues) {
         double spacing;  // 0: none
     } cases[] = {
         {{0, 0.1, 0.2, 0.30000000000000004, 0.4}, 0.1},  // float noise is one value
-        {{2, 0, 1, 1, 2, 0}, 1},                            // repeats and any order
-        {{0, 0.2, 0.3, 0.5}, 0.1},                          // half the positions taken
-        {{0, 0.01, 1, 2, 3}, 0},                            // a stray near pair: no lattice
-        {{0, 0.3, 0.5, 0.8, 1.0}, 0},                       // gaps not whole multiples of 0.2
+        {{2, 0, 1, 1, 2, 0}, 1},                         // repeats and any order
+        {{0, 0.2, 0.3, 0.5}, 0.1},                       // half the positions taken
+        {{0, 0.01, 1, 2, 3}, 0},                         // a stray near pair: no lattice
+        {{0, 0.3, 0.5, 0.8, 1.0}, 0},                    // gaps not whole multiples of 0.2
+        // sixths written with six decimals: the exact spacing, not 0.166666 or 0.166667
+        {{0, 0.166667, 0.333333, 0.5, 0.666667, 1}, 1.0 / 6},
 
-        {{0.5, 0.5}, 0},                                    // one value
+        {{0.5, 0.5}, 0},  // one value
         {{}, 0},
     };
     for (const Case& c : cases)
@@ -47,6 +53,138 @@ TEST(AutoIntervals, ScatteredPointsAreRefusedNamingTheFile) {
     const Intervals d = CheckedAutoIntervals(rows, "rows.txt");
     EXPECT_DOUBLE_EQ(d.x, 0.5);
     EXPECT_DOUBLE_EQ(d.y, 0.25);
+}
+
+// A coordinate as a point file holds it: written with six decimals and read back.
+double Written(double v) {
+    char t[40];
+    std::snprintf(t, sizeof t, "%.6f", v);
+    return std::stod(t);
+}
+
+// nx x ny nodes from (0, 0), listed row by row.
+std::vector<XYZPoint> Rows(int nx, int ny, double dx, double dy) {
+    std::vector<XYZPoint> p;
+    for (int r = 0; r < ny; ++r)
+        for (int c = 0; c < nx; ++c)
+            p.push_back({Written(c * dx), Written(r * dy), Written(0.01 * c + 0.02 * r)});
+    return p;
+}
+
+TEST(AutoIntervals, TheProposedSpacingIsCheckedAgainstThePoints) {
+    using Points = std::vector<XYZPoint>;
+    // A 0.1 lattice of 101 x 81 nodes, x and y from 0 to 10 and 8.
+    auto rowsShuffled = [](Points p) {
+        std::vector<int> order(81);
+        for (int r = 0; r < 81; ++r)
+            order[static_cast<std::size_t>(r)] = r;
+        std::shuffle(order.begin(), order.end(), std::mt19937(11));
+        Points out;
+        for (const int r : order)
+            out.insert(out.end(), p.begin() + r * 101, p.begin() + (r + 1) * 101);
+        return out;
+    };
+    auto evenColumnsFirst = [](Points p) {  // each row scanned at every other node, twice
+        std::stable_partition(p.begin(), p.end(), [](const XYZPoint& q) {
+            return static_cast<long long>(std::llround(q.x * 10)) % 2 == 0;
+        });
+        std::stable_sort(p.begin(), p.end(),
+                         [](const XYZPoint& a, const XYZPoint& b) { return a.y < b.y; });
+        return p;
+    };
+    auto shuffled = [](Points p) {
+        std::shuffle(p.begin(), p.end(), std::mt19937(7));
+        return p;
+    };
+    auto onePercentMissing = [](Points p) {
+        Points out;
+        std::mt19937 gen(3);
+        for (const XYZPoint& q : p)
+            if (gen() % 100 != 0) out.push_back(q);
+        return out;
+    };
+    auto scanLines = [] {  // lines 0.05 apart, points along them wherever the scanner took them
+        Points p;
+        std::mt19937 gen(9);
+        std::uniform_real_distribution<double> u(0, 10);
+        for (int r = 0; r < 40; ++r)
+            for (int k = 0; k < 200; ++k)
+                p.push_back({Written(u(gen)), Written(r * 0.05), 1});
+        std::sort(p.begin(), p.end(), [](const XYZPoint& a, const XYZPoint& b) {
+            return a.y != b.y ? a.y < b.y : a.x < b.x;
+        });
+        return p;
+    };
+    auto stlVertices = [] {  // a height field over 61 x 21 nodes 1/6 by 0.25 apart,
+        Points v;            // every node a vertex of several faces, in the bins' order
+        auto node = [&](int c, int r) {
+            v.push_back({Written(c * 10.0 / 60), Written(r * 0.25), Written(0.1 * c)});
+        };
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 60; ++c) {
+                node(c, r), node(c + 1, r), node(c, r + 1);
+                node(c + 1, r), node(c + 1, r + 1), node(c, r + 1);
+            }
+        return DistinctVertices(v, "s.stl");
+    };
+    const Points lattice = Rows(101, 81, 0.1, 0.1);
+    struct Case {
+        const char* name;
+        Points points;
+        double dx, dy;      // 0: refused
+        double xMax, yMax;  // the grid's last column and row
+        int cols, rows;
+    } cases[] = {
+        {"in order", lattice, 0.1, 0.1, 10, 8, 101, 81},
+        {"lines shuffled", rowsShuffled(lattice), 0.1, 0.1, 10, 8, 101, 81},
+        {"even columns first", evenColumnsFirst(lattice), 0.1, 0.1, 10, 8, 101, 81},
+        {"points shuffled", shuffled(lattice), 0.1, 0.1, 10, 8, 101, 81},
+        {"1% missing", onePercentMissing(lattice), 0.1, 0.1, 10, 8, 101, 81},
+        {"shuffled, 1% missing", onePercentMissing(shuffled(lattice)), 0.1, 0.1, 10, 8, 101, 81},
+        {"columns of 0.03 by 0.05", Rows(30, 40, 0.03, 0.05), 0.03, 0.05, 0.87, 1.95, 30, 40},
+        {"scan lines", scanLines(), 0, 0, 0, 0, 0, 0},
+        {"STL vertices", stlVertices(), 10.0 / 60, 0.25, 10, 5, 61, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.dx == 0) {
+            try {
+                CheckedAutoIntervals(c.points, "/data/scan.txt");
+                ADD_FAILURE() << "no refusal";
+            } catch (const UserError& e) {
+                EXPECT_NE(std::string(e.what()).find("/data/scan.txt"), std::string::npos);
+            }
+            continue;
+        }
+        const Intervals d = CheckedAutoIntervals(c.points, "a.txt");
+        EXPECT_EQ(d.x, c.dx);
+        EXPECT_EQ(d.y, c.dy);
+        // The box shows the very spacing the grid uses, and the grid ends on the data.
+        EXPECT_EQ(Val(SpacingText(d.x)), d.x) << SpacingText(d.x);
+        const GridGeometry g =
+            AutoGeometry(PointBounds(c.points), Val(SpacingText(d.x)), Val(SpacingText(d.y)));
+        EXPECT_EQ(g.xMin, 0);
+        EXPECT_EQ(g.xMax, c.xMax);
+        EXPECT_EQ(g.yMax, c.yMax);
+        EXPECT_EQ(std::llround(g.numCols), c.cols);
+        EXPECT_NEAR(g.numCols, c.cols, 1e-9);
+        EXPECT_EQ(g.numRows, c.rows);
+    }
+}
+
+TEST(AutoIntervals, SpacingTextIsShortWhenItCanBeAndExactAlways) {
+    struct Case {
+        double v;
+        const char* text;
+    } cases[] = {{0.03, ".03"},
+                 {0.5, ".5"},
+                 {2, "2"},
+                 {10.0 / 60, ".16666666666666666"},
+                 {1.0 / 3e6, "3.3333333333333335E-07"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SpacingText(c.v), c.text);
+        EXPECT_EQ(Val(SpacingText(c.v)), c.v) << c.text;
+    }
 }
 
 TEST(AutoIntervals, AGridNeedsTwoByTwoNodes) {
