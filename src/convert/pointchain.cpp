@@ -23,20 +23,24 @@ double Shown(PointChainView& view, Box box, const std::string& text) {
     return Val(text);
 }
 
-// The first stage turns a surface into point text: its vertex block (a private
-// intermediate, so that a file of the user's named like it is never replaced), or with
-// "Use converted surf txt file" a text file beside it, of an earlier version or the
-// user's own, read as it is; an STL file into its distinct vertices.
-std::unique_ptr<PrivateTemp> FirstStage(ListedFile& f, const PointChainOptions& o,
-                                        const std::string& listed, Progress& progress) {
+// The first stage turns a surface into point text: its vertex block written beside it
+// as <base>.txt (which "Use converted surf txt file" reads back in a later run), or with
+// that box checked the text file of an earlier run, read as it is; an STL file into its
+// distinct vertices.
+void FirstStage(ListedFile& f, const PointChainOptions& o, const std::string& listed,
+                Progress& progress) {
     using Input = PointChainOptions::Input;
     if (o.input == Input::Surface && !o.surfUseTxt) {
-        WriteWholeFile(f.DirBase + "dos.txt", WithCrLf(f.InPath), "line-end copy");
+        // A surface file named like its own text ("x.txt") is never replaced by it.
+        const std::string copy = f.DirBase + "dos.txt";
+        f.OutName = f.DirBase + ".txt";
+        RefuseReplacingInput(copy, listed);
+        RefuseReplacingInput(f.OutName, listed);
+        WriteWholeFile(copy, WithCrLf(f.InPath), "line-end copy");
         const auto v = ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ);
-        auto converted = std::make_unique<PrivateTemp>(".txt", listed);
-        WriteWholeFile(converted->path, CommaPointLines(v), "converted surface text");
-        f.OutName = f.InPath = converted->path;
-        return converted;
+        WriteWholeFile(f.OutName, CommaPointLines(v), "converted surface text");
+        HandOver(f);
+        return;
     }
     if (o.input == Input::Surface) {
         f.OutName = f.DirBase + ".txt";
@@ -50,7 +54,6 @@ std::unique_ptr<PrivateTemp> FirstStage(ListedFile& f, const PointChainOptions& 
         WriteStlVertexFiles(f.InPath, f.DirBase + "v.txt", f.OutName, &progress);
         HandOver(f);
     }
-    return nullptr;
 }
 
 // The undercut settings of this file: with default settings worked out from the X
@@ -106,7 +109,7 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
         // The user's own file: messages name it, never a private copy, and no output
         // may replace it.
         const std::string listed = f.InPath;
-        const auto converted = FirstStage(f, o, listed, progress);
+        FirstStage(f, o, listed, progress);
 
         // A mould scan is mirrored once, here, before any stage reads it: every later
         // file, the outline and the grid share that one orientation.

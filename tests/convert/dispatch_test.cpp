@@ -507,7 +507,7 @@ TEST_P(TextToGrid, AvizoSurfaceRunsThePointChain) {
         }
     surf += "Patches 1\r\n";
     dir.write("t12.surf", surf);
-    dir.write("t12.txt", "the user's own notes");  // the vertex text is private
+    dir.write("t12.txt", "an earlier run's vertex text");  // written again beside the input
     Types("Avizo surf file (*.surf)", "Surfer grid file (*.grd)");
     w->chkSurfRevZ->setChecked(false);
     Choose("t12.surf");
@@ -523,7 +523,8 @@ TEST_P(TextToGrid, AvizoSurfaceRunsThePointChain) {
                                             "t12-uct72_18p.grd",
                                             "t12-uct72_18pb.grd"};
     EXPECT_EQ(Files(), expected);
-    EXPECT_EQ(dir.read("t12.txt"), "the user's own notes");
+    EXPECT_EQ(LineCount(dir.file("t12.txt")), 121u);
+    EXPECT_EQ(dir.read("t12.txt").substr(0, 12), "0,0,.5\r\n.1,0");  // in mm
     EXPECT_EQ(w->txtBlnBinSize->text(), "0.18");
     EXPECT_EQ(w->txtBlnOffset->text(), ".1");
     const engine::Grid g = engine::ReadGridFile(dir.file("t12-uct72_18p.grd"));
@@ -531,6 +532,18 @@ TEST_P(TextToGrid, AvizoSurfaceRunsThePointChain) {
     EXPECT_EQ(g.nCols, 34);
     const engine::Grid b = engine::ReadGridFile(dir.file("t12-uct72_18pb.grd"));
     EXPECT_FALSE(BlankNear(b, 0.51, 0.51)) << dir.read("t12-uct72_18pblnpts.bln");
+
+    // "Use converted surf txt file" reads that text back: the same grid without the
+    // surface file's vertex block, whose units the options would change.
+    const std::string grid = dir.read("t12-uct72_18p.grd");
+    std::filesystem::remove(dir.file("t12-uct72_18p.grd"));
+    dir.write("t12.surf", "Parameters {\n}\n");
+    w->chkSurfUseTxt->setChecked(true);
+    w->chkSurfCmMm->setChecked(false);
+    Choose("t12.surf");
+    w->cmdConvert_Click();
+    EXPECT_EQ(dir.read("t12-uct72_18p.grd"), grid);
+    w->chkSurfUseTxt->setChecked(false);
 
     // A file without its vertex block: a message naming it, nothing gridded.
     dir.write("bad.surf", "Parameters {\n}\n");
@@ -813,7 +826,9 @@ TEST_P(TextToGrid, AnOutputNeverReplacesItsOwnInput) {
         const char* input;
     } cases[] = {{"Picza file (*.pix)", "CSV file (*.csv,*.dat)", "p.csv"},
                  {"CSV file (*.csv,*.dat)", "Tiff DEM file (*.tif)", "q.tif"},
-                 {"Text file (in grid) (*.txt)", "Surfer grid file (*.grd)", "g.grd"}};
+                 {"Text file (in grid) (*.txt)", "Surfer grid file (*.grd)", "g.grd"},
+                 // a surface file named like the vertex text written beside it
+                 {"Avizo surf file (*.surf)", "Surfer grid file (*.grd)", "s.txt"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         dir.write(c.input, "0,0,1\r\n1,0,2\r\n0,1,3\r\n1,1,4\r\n");
