@@ -2,6 +2,8 @@
 // same file (`cat` as a process, and a block read in process). The goal: within 5x of
 // `cat`. The viewer's 1990 x 1990 scan is timed too, and so is writing a grid of the
 // read's size alone: the first touch of its fresh memory is a floor for the read.
+// A list of the same points on one line (no line end at all) is timed against the list
+// one point per line: the read's time grows with the file, not with its lines' length.
 // A summary of the ratios is printed at the end.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -26,13 +29,14 @@ namespace {
 
 // A scan of n x n points at 0.025 spacing, heights with six decimals, CR LF line ends,
 // as a scanner writes them.
+// With `oneLine`, the points follow one another on a single line, a blank between two.
 struct PointFile {
     std::string path;
     std::uintmax_t bytes = 0;
-    explicit PointFile(int n) {
+    explicit PointFile(int n, bool oneLine = false) {
         const fs::path dir = fs::temp_directory_path();
         path = (dir / ("orv-bench-csvread-" + std::to_string(::getpid()) + "-" + std::to_string(n) +
-                       ".csv"))
+                       (oneLine ? "-one-line" : "") + ".csv"))
                    .string();
         std::FILE* f = std::fopen(path.c_str(), "wb");
         if (!f) return;
@@ -40,7 +44,7 @@ struct PointFile {
             for (int i = 0; i < n; ++i) {
                 const double x = i * 0.025, y = j * 0.025;
                 const double z = 2.0 + 0.3 * std::sin(x * 0.7) * std::cos(y * 0.5) + 1e-6 * (i % 7);
-                std::fprintf(f, "%.3f,%.3f,%.6f\r\n", x, y, z);
+                std::fprintf(f, oneLine ? "%.3f,%.3f,%.6f " : "%.3f,%.3f,%.6f\r\n", x, y, z);
             }
         std::fclose(f);
         bytes = fs::file_size(path);
@@ -51,10 +55,11 @@ struct PointFile {
     }
 };
 
-const PointFile& FileOf(int n) {
-    static std::map<int, PointFile> files;
-    auto it = files.find(n);
-    if (it == files.end()) it = files.try_emplace(n, n).first;
+const PointFile& FileOf(int n, bool oneLine = false) {
+    static std::map<std::pair<int, bool>, PointFile> files;
+    auto it = files.find({n, oneLine});
+    if (it == files.end())
+        it = files.try_emplace({n, oneLine}, n, oneLine).first;
     return it->second;
 }
 
@@ -134,6 +139,18 @@ void BM_ReadCSVGrid(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
 }
 
+// The same grid read from the list written on one line.
+void BM_ReadCSVGridOneLine(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const PointFile& f = FileOf(n, true);
+    Timed(state, Key("oneline", n), [&] {
+        orv::CSVReadResult r = orv::ReadCSVGrid(f.path, false, orv::GridSizeRule::Minimum);
+        benchmark::DoNotOptimize(r.Grid.cells.data());
+        return r.Grid.nx == n + 2 && r.Grid.ny == n + 2;
+    });
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
+}
+
 // The grid of the read (the points and an empty border) made and every cell written
 // once, its rows on all threads, as the read writes it: the floor of the read.
 void BM_GridAlone(benchmark::State& state) {
@@ -182,6 +199,13 @@ BENCHMARK(BM_ReadCSVGrid)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(8);
+// About 40 MB each way.
+BENCHMARK(BM_ReadCSVGrid)->Arg(1400)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ReadCSVGridOneLine)
+    ->Arg(1400)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(BM_GridAlone)
     ->Arg(1000)
     ->Arg(1990)
@@ -204,5 +228,7 @@ int main(int argc, char** argv) {
         Ratio((pts + ": points only / cat").c_str(), Key("points", n), Key("cat", n));
         Ratio((pts + ": writing the grid alone / cat").c_str(), Key("alloc", n), Key("cat", n));
     }
+    Ratio("1400 x 1400: all on one line / one point a line (goal: at most 1.5x)",
+          Key("oneline", 1400), Key("grid", 1400));
     return 0;
 }

@@ -4,6 +4,9 @@
 //   orv-points read points.csv
 //       the CSV viewer's read of an x, y, z point list into its height matrix
 //       (the smallest grid that holds the points)
+//   orv-points teeth teeth.csv
+//       the CSV viewer's read of a multi-tooth file: its count pass, then every tooth
+//       gridded into the store
 //   orv-points grid columns rows
 //       a grid of that size made and every cell written once, its rows on all threads,
 //       as the read writes it: the floor of a read that fills such a grid
@@ -16,6 +19,7 @@
 #include <string>
 
 #include "csvview/core/csvgrid.h"
+#include "csvview/core/multitooth.h"
 #include "pointcloud/core/nearest.h"
 #include "pointcloud/core/pointfile.h"
 #include "shared/parallel.h"
@@ -37,6 +41,16 @@ int main(int argc, char** argv) {
             const orv::CSVReadResult r =
                 orv::ReadCSVGrid(argv[2], false, orv::GridSizeRule::Minimum);
             std::printf("%d x %d\n", r.Grid.nx, r.Grid.ny);
+            return 0;
+        }
+        if (what == "teeth" && argc == 3) {
+            orv::Progress quiet;
+            const orv::ToothFileCount count = orv::CountToothFile(argv[2], quiet);
+            orv::MultiToothStore store;
+            orv::MultiToothReadReport report;
+            orv::ReadMultiToothFile(argv[2], count, orv::GridSizeRule::Minimum, store, report,
+                                    quiet);
+            std::printf("%lld teeth\n", static_cast<long long>(store.NoTeeth()));
             return 0;
         }
         if (what == "grid" && argc == 4) {
@@ -63,6 +77,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: orv-points read points.csv\n"
+                 "       orv-points teeth teeth.csv\n"
                  "       orv-points grid columns rows\n"
                  "       orv-points nearest top.txt beneath.txt distances.txt log.txt [bin]\n");
     return 2;

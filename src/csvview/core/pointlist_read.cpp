@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -81,6 +82,12 @@ std::string Quoted(std::string_view s) {
     throw UserError("Cannot read the point list \"" + path + "\"; nothing was read.", kReadTitle);
 }
 
+[[noreturn]] void NotText(const std::string& path) {
+    throw UserError("Cannot read the point list \"" + path + "\": " + kNotSingleByteText +
+                        "; nothing was read.",
+                    kReadTitle);
+}
+
 [[noreturn]] void Changed(const std::string& path) {
     throw UserError("The point list \"" + path +
                         "\" changed while it was read; nothing was read. Read it again once it "
@@ -94,7 +101,9 @@ struct TextFile {
     std::uint64_t body = 0;  // where the text starts, after a UTF-8 mark
 };
 
-// Throws UserError naming the file when it is not a regular file or cannot be read.
+// Throws UserError naming the file when it is not a regular file, cannot be read, or
+// holds a NUL byte in its first block: a binary or UTF-16 file is refused before any
+// of it is gone through.
 TextFile OpenText(const std::string& path) {
     try {
         RequireRegularFile(path, kKind);
@@ -108,9 +117,11 @@ TextFile OpenText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (ec || !in) CannotRead(path);
     TextFile f{path, size, 0};
-    char mark[3] = {};
-    in.read(mark, 3);
-    if (in.gcount() == 3 && std::memcmp(mark, "\xEF\xBB\xBF", 3) == 0) f.body = 3;
+    std::string first(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kBlockBytes)), '\0');
+    in.read(first.data(), static_cast<std::streamsize>(first.size()));
+    first.resize(static_cast<std::size_t>(in.gcount()));
+    if (first.find('\0') != std::string::npos) NotText(path);
+    if (first.compare(0, 3, "\xEF\xBB\xBF") == 0) f.body = 3;
     return f;
 }
 
@@ -122,62 +133,105 @@ std::ifstream OpenAt(const TextFile& f, std::uint64_t at) {
     return in;
 }
 
-// The first line start at or after `at` (> f.body), or the file's size: a line starts
-// after an LF, and after a CR that no LF follows.
-std::uint64_t LineStartFrom(const TextFile& f, std::uint64_t at) {
-    if (at >= f.size) return f.size;
-    std::ifstream in = OpenAt(f, at - 1);
-    char block[4096];
-    in.read(block, 1);
-    if (in.gcount() != 1) return f.size;
-    char before = block[0];
-    for (std::uint64_t p = at;;) {
-        in.read(block, sizeof block);
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (got == 0) return f.size;
-        for (std::size_t i = 0; i < got; ++i, ++p) {
-            if (before == '\n' || (before == '\r' && block[i] != '\n')) return p;
-            before = block[i];
-        }
-    }
+bool IsFieldSeparator(char c) {
+    return c == ' ' || c == '\t' || c == ',' || c == '\f' || c == '\v';
 }
 
-// Stretches of whole lines, as even as the lines allow: stretch t is [starts[t],
-// starts[t + 1]).
-std::vector<std::uint64_t> StretchStarts(const TextFile& f, unsigned stretches) {
+// Where a stretch starts: at a line start, or in the middle of a line right after a
+// separator (a line too long to find its end near by).
+struct StretchStart {
+    std::uint64_t at = 0;
+    bool midLine = false;
+};
+
+// Where a stretch starts that is to start near `at` (> f.body): the first line start
+// within `window` bytes from `at` (after an LF, or after a CR that no LF follows), else
+// the first place there right after a separator; none when neither is there (a field
+// that long is no number). The file's size counts as a line start.
+std::optional<StretchStart> StretchStartNear(const TextFile& f, std::uint64_t at,
+                                             std::uint64_t window) {
+    if (at >= f.size) return StretchStart{f.size, false};
+    const std::uint64_t limit = std::min(f.size, at + window);
+    std::ifstream in = OpenAt(f, at - 1);
+    std::string bytes(static_cast<std::size_t>(limit - at + 1), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    // bytes[k] is the byte at at - 1 + k.
+    for (std::size_t k = 1; k < bytes.size(); ++k) {
+        if (bytes[k - 1] == '\n' || (bytes[k - 1] == '\r' && bytes[k] != '\n'))
+            return StretchStart{at - 1 + k, false};
+    }
+    if (at - 1 + bytes.size() >= f.size) return StretchStart{f.size, false};
+    for (std::size_t k = 1; k < bytes.size(); ++k) {
+        if (IsFieldSeparator(bytes[k - 1])) return StretchStart{at - 1 + k, true};
+    }
+    return std::nullopt;
+}
+
+// A line start is looked for this far from where a stretch would start.
+constexpr std::uint64_t kStretchStartWindow = std::uint64_t{64} << 10;
+
+// Stretches as even as the lines allow, and a long line cut too: stretch t is
+// [starts[t].at, starts[t + 1].at).
+std::vector<StretchStart> StretchStarts(const TextFile& f, unsigned stretches) {
     const std::uint64_t text = f.size - f.body;
     if (stretches == 0) {
         stretches = static_cast<unsigned>(std::clamp<std::uint64_t>(
             text / kMinStretchBytes, 1, std::min(parallel_threads(), kMaxStretches)));
     }
     stretches = std::clamp(stretches, 1u, kMaxStretches);
-    std::vector<std::uint64_t> starts{f.body};
+    // Within half a stretch, so that a small file cut into many stretches (as the tests
+    // cut them) has its long lines cut too.
+    const std::uint64_t window =
+        std::clamp<std::uint64_t>(text / stretches / 2, 1, kStretchStartWindow);
+    std::vector<StretchStart> starts{{f.body, false}};
     for (unsigned t = 1; t < stretches; ++t) {
         const std::uint64_t at = f.body + std::max<std::uint64_t>(1, text * t / stretches);
-        starts.push_back(std::max(starts.back(), LineStartFrom(f, at)));
+        const std::optional<StretchStart> near = StretchStartNear(f, at, window);
+        starts.push_back(near && near->at > starts.back().at ? *near : starts.back());
     }
-    starts.push_back(f.size);
+    starts.push_back({f.size, false});
     return starts;
 }
 
-// Where the last whole line of `text` ends: after its last LF, or after its last CR
-// when a byte follows it (which then is no LF); 0 when no line ends in it.
-std::size_t AfterLastLineEnd(const char* text, std::size_t size) {
-    for (std::size_t i = size; i-- > 0;) {
-        if (text[i] == '\n' || (text[i] == '\r' && i + 1 < size)) return i + 1;
+// How a block that ForEachBlock hands on ends.
+enum class BlockEnd {
+    Line,       // at a line end, or where the text ends
+    Separator,  // in the middle of a line, after a separator: the line goes on
+    Field,      // in the middle of a field longer than a block
+};
+
+// Where `text` is cut to hand on a block: after its last line end (an LF, or a CR a
+// byte follows, which then is no LF), else after its last separator, else nowhere (0).
+std::pair<std::size_t, BlockEnd> LastCut(const char* text, std::size_t size) {
+    // The library's searches: a block of one long line is gone through whole.
+    const void* lf = memrchr(text, '\n', size);
+    const void* cr = size > 1 ? memrchr(text, '\r', size - 1) : nullptr;
+    if (lf || cr) {
+        const char* l = static_cast<const char*>(lf);
+        const char* c = static_cast<const char*>(cr);
+        const char* last = !l ? c : !c ? l : std::max(l, c);
+        return {static_cast<std::size_t>(last - text) + 1, BlockEnd::Line};
     }
-    return 0;
+    for (std::size_t i = size; i-- > 0;) {
+        if (IsFieldSeparator(text[i])) return {i + 1, BlockEnd::Separator};
+    }
+    return {0, BlockEnd::Field};
 }
 
-// Calls onBlock(lines) with the text of [begin, end) in blocks of whole lines, in order,
-// until it returns false. `buffer` is the thread's own. A file that shrank meanwhile
-// ends where it ends now.
+// Calls onBlock(text, end) with the text of [begin, end) in blocks, in order, until it
+// returns false. A block ends at a line end where it holds one, else within the line
+// right after a separator, so that no number is ever cut; a block without either is a
+// piece of one field and is handed on as it is. Memory stays within two blocks whatever
+// the lines' length, and every block is gone through once. The last block ends a line
+// unless `endsMidLine`. `buffer` is the thread's own. A file that shrank meanwhile ends
+// where it ends now.
 template <class OnBlock>
-void ForEachBlockOfLines(const TextFile& f, std::uint64_t begin, std::uint64_t end,
-                         std::string& buffer, OnBlock&& onBlock) {
+void ForEachBlock(const TextFile& f, std::uint64_t begin, std::uint64_t end, bool endsMidLine,
+                  std::string& buffer, OnBlock&& onBlock) {
     if (begin >= end) return;
     std::ifstream in = OpenAt(f, begin);
-    std::size_t held = 0;  // the start of a line, carried over from the block before
+    std::size_t held = 0;  // the text after the last cut, carried over to the next block
     for (std::uint64_t at = begin;;) {
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, end - at));
         if (buffer.size() < held + want) buffer.resize(held + want);
@@ -187,11 +241,17 @@ void ForEachBlockOfLines(const TextFile& f, std::uint64_t begin, std::uint64_t e
         at += got;
         const bool last = got < want || at >= end;
         const std::size_t size = held + got;
-        const std::size_t whole = last ? size : AfterLastLineEnd(buffer.data(), size);
-        if (whole > 0 && !onBlock(std::string_view(buffer.data(), whole))) return;
+        std::pair<std::size_t, BlockEnd> cut{
+            size, endsMidLine && at >= end ? BlockEnd::Separator : BlockEnd::Line};
+        if (!last) {
+            cut = LastCut(buffer.data(), size);
+            if (cut.first == 0) cut.first = size;
+        }
+        if (cut.first > 0 && !onBlock(std::string_view(buffer.data(), cut.first), cut.second))
+            return;
         if (last) return;
-        std::memmove(buffer.data(), buffer.data() + whole, size - whole);
-        held = size - whole;
+        std::memmove(buffer.data(), buffer.data() + cut.first, size - cut.first);
+        held = size - cut.first;
     }
 }
 
@@ -238,23 +298,63 @@ struct Heights {
     }
 };
 
-// The first pass over one stretch; line numbers count from the stretch's start.
-struct StretchScan {
-    std::uint64_t lines = 0, numbers = 0;
-    bool notText = false;        // a NUL byte: UTF-16 or a binary file
-    std::uint64_t badLine = 0;   // first line with a text that is not a number
-    std::string badField;
+// What the lines tell of the points: the counts of numbers on them, in file order.
+struct LineCounts {
     std::uint64_t lastLineWithNumbers = 0;
     std::uint64_t firstOddLine = 0;  // first line whose count is not a multiple of 3
     std::size_t firstOddCount = 0;
     std::size_t commonCount = 0;  // the count every line with numbers holds, unless mixed
     bool mixed = false;
+
+    // Line `line` held `count` numbers.
+    void Line(std::uint64_t line, std::size_t count) {
+        if (count == 0) return;
+        lastLineWithNumbers = line;
+        if (count % 3 != 0 && firstOddLine == 0) {
+            firstOddLine = line;
+            firstOddCount = count;
+        }
+        if (commonCount == 0) {
+            commonCount = count;
+        } else if (commonCount != count) {
+            mixed = true;
+        }
+    }
+    // The lines of `later`, numbered from `before` + 1 on, come after these.
+    void Join(const LineCounts& later, std::uint64_t before) {
+        if (later.lastLineWithNumbers != 0) lastLineWithNumbers = before + later.lastLineWithNumbers;
+        if (firstOddLine == 0 && later.firstOddLine != 0) {
+            firstOddLine = before + later.firstOddLine;
+            firstOddCount = later.firstOddCount;
+        }
+        if (later.commonCount != 0) {
+            if (commonCount == 0) commonCount = later.commonCount;
+            mixed = mixed || later.mixed || later.commonCount != commonCount;
+        }
+    }
+};
+
+// The first pass over one stretch; line numbers count from the stretch's start. A
+// stretch that starts in the middle of a line counts that line as line 0, its head: the
+// line's numbers up to its end (or to the stretch's end) are kept apart, to be joined to
+// those of its beginning.
+struct StretchScan {
+    std::uint64_t lines = 0, numbers = 0;  // lines begun in the stretch
+    bool notText = false;        // a NUL byte: UTF-16 or a binary file
+    bool bad = false;            // a text that is not a number, on line badLine
+    std::uint64_t badLine = 0;
+    std::string badField;
+    LineCounts counts;           // of the lines begun and ended in the stretch
+    std::size_t headCount = 0;   // numbers of the head
+    bool headEnds = false;       // the head's line ends in the stretch
+    std::size_t openCount = 0;   // numbers of the last line, which goes on in the next
+    bool endsOpen = false;       //   stretch (one begun in this stretch)
     int firstCoordinate = 0;  // of the stretch's first number: 0 x, 1 y, 2 z
     Coordinate x, y;
     Heights z;
     std::array<double, 2> tail{};  // the last two numbers, the last one second
 
-    bool Fault() const { return notText || badLine != 0; }
+    bool Fault() const { return notText || bad; }
 };
 
 // Reports a thread's share of a pass from the calling thread (thread 0), and lets the
@@ -280,14 +380,14 @@ struct PassProgress {
 // Runs fn(stretch, onBlockDone) for each stretch, one thread each; onBlockDone(bytes) is
 // called after each block and reports for the calling thread.
 template <class Fn>
-void ForEachStretch(const std::vector<std::uint64_t>& starts, const std::vector<std::size_t>& which,
+void ForEachStretch(const std::vector<StretchStart>& starts, const std::vector<std::size_t>& which,
                     PassProgress& pass, Fn&& fn) {
     pass.Step(0);
     parallel_for(
         which.size(), [](unsigned) {},
         [&](std::size_t k, unsigned thread) {
             const std::size_t t = which[k];
-            const double length = static_cast<double>(starts[t + 1] - starts[t]);
+            const double length = static_cast<double>(starts[t + 1].at - starts[t].at);
             std::uint64_t done = 0;
             fn(t, [&](std::size_t bytes) {
                 if (pass.Stopped()) return false;
@@ -300,64 +400,88 @@ void ForEachStretch(const std::vector<std::uint64_t>& starts, const std::vector<
     pass.Step(1);
 }
 
-void ScanStretch(const TextFile& f, std::uint64_t begin, std::uint64_t end, bool originalModelFile,
-                 int firstCoordinate, StretchScan& found,
+void ScanStretch(const TextFile& f, const StretchStart& begin, const StretchStart& end,
+                 bool originalModelFile, int firstCoordinate, StretchScan& found,
                  const std::function<bool(std::size_t)>& onBlockDone) {
     // Found on the thread's own stack: the stretches' findings lie side by side, and
     // threads writing one memory line between them would hold each other up.
     StretchScan s;
     s.firstCoordinate = firstCoordinate;
     int coordinate = firstCoordinate;
+    // The line being gone through: begun before (open from the start), and the head
+    // while it is the line the stretch started in.
+    bool open = begin.midLine, head = begin.midLine;
+    std::size_t count = 0;
+    auto endLine = [&] {
+        if (head) {
+            s.headCount = count;
+            s.headEnds = true;
+            head = false;
+        } else {
+            s.counts.Line(s.lines, count);
+        }
+        open = false;
+        count = 0;
+    };
     std::string buffer;
     std::vector<double> numbers;
-    ForEachBlockOfLines(f, begin, end, buffer, [&](std::string_view block) {
+    ForEachBlock(f, begin.at, end.at, end.midLine, buffer,
+                 [&](std::string_view block, BlockEnd blockEnd) {
         if (std::memchr(block.data(), '\0', block.size()) != nullptr) {
             s.notText = true;
             return false;
         }
-        for (std::size_t at = 0; at < block.size() && s.badLine == 0;) {
-            ++s.lines;
+        for (std::size_t at = 0; at < block.size() && !s.bad;) {
+            if (!open) {
+                ++s.lines;
+                open = true;
+            }
+            const std::size_t from = at;
             numbers.clear();
             const NumberLineScan scan = AppendNextNumberLine(block, at, numbers);
-            if (scan.status == NumberLineScan::NotANumber) {
-                s.badLine = s.lines;
-                s.badField = std::string(scan.badField);
+            const bool goesOn = at >= block.size() && blockEnd != BlockEnd::Line;
+            if (scan.status == NumberLineScan::NotANumber ||
+                (goesOn && blockEnd == BlockEnd::Field)) {
+                s.bad = true;
+                s.badLine = head ? 0 : s.lines;
+                s.badField = scan.status == NumberLineScan::NotANumber
+                                 ? std::string(scan.badField)
+                                 : std::string(block.substr(from, 64));
                 break;
             }
-            if (!scan.ok()) continue;  // an empty line, or blanks and commas only
-            s.lastLineWithNumbers = s.lines;
-            if (scan.count % 3 != 0 && s.firstOddLine == 0) {
-                s.firstOddLine = s.lines;
-                s.firstOddCount = scan.count;
-            }
-            if (s.commonCount == 0) {
-                s.commonCount = scan.count;
-            } else if (s.commonCount != scan.count) {
-                s.mixed = true;
-            }
-            for (const double v : numbers) {
-                if (coordinate == 0) {
-                    s.x.Take(v);
-                } else if (coordinate == 1) {
-                    s.y.Take(v);
-                } else {
-                    s.z.Take(Height(v, originalModelFile));
+            if (scan.ok()) {  // not an empty line, or blanks and commas only
+                count += scan.count;
+                for (const double v : numbers) {
+                    if (coordinate == 0) {
+                        s.x.Take(v);
+                    } else if (coordinate == 1) {
+                        s.y.Take(v);
+                    } else {
+                        s.z.Take(Height(v, originalModelFile));
+                    }
+                    coordinate = coordinate == 2 ? 0 : coordinate + 1;
                 }
-                coordinate = coordinate == 2 ? 0 : coordinate + 1;
+                s.numbers += numbers.size();
+                const std::size_t n = numbers.size();
+                s.tail = n >= 2 ? std::array<double, 2>{numbers[n - 2], numbers[n - 1]}
+                                : std::array<double, 2>{s.tail[1], numbers[0]};
             }
-            s.numbers += numbers.size();
-            const std::size_t n = numbers.size();
-            s.tail = n >= 2 ? std::array<double, 2>{numbers[n - 2], numbers[n - 1]}
-                            : std::array<double, 2>{s.tail[1], numbers[0]};
+            if (!goesOn) endLine();
         }
-        return s.badLine == 0 && onBlockDone(block.size());
+        return !s.bad && onBlockDone(block.size());
     });
+    if (open && head) {
+        s.headCount = count;  // no line end in the whole stretch
+    } else if (open) {
+        s.openCount = count;
+        s.endsOpen = true;
+    }
     found = std::move(s);
 }
 
 // What the first pass found in the whole file.
 struct Scan {
-    std::vector<std::uint64_t> starts;
+    std::vector<StretchStart> starts;
     std::vector<StretchScan> stretches;
     std::vector<std::uint64_t> numbersBefore;  // of each stretch
     std::uint64_t numbers = 0;
@@ -385,19 +509,15 @@ Scan ScanFile(const TextFile& f, bool originalModelFile, unsigned stretches, Pas
     scanThese(all, std::vector<int>(count, 0), pass);
 
     const std::string& path = f.path;
-    std::uint64_t linesBefore = 0, lastLineWithNumbers = 0, firstOddLine = 0;
-    std::size_t firstOddCount = 0, commonCount = 0;
-    bool mixed = false;
+    std::uint64_t linesBefore = 0;
+    LineCounts counts;
+    std::size_t openCount = 0;  // numbers so far of a line that runs over stretches
     std::vector<int> first(count, 0);
     std::vector<std::size_t> again;
     for (std::size_t t = 0; t < count; ++t) {
         const StretchScan& s = scan.stretches[t];
-        if (s.notText) {
-            throw UserError("Cannot read the point list \"" + path + "\": " + kNotSingleByteText +
-                                "; nothing was read.",
-                            kReadTitle);
-        }
-        if (s.badLine != 0) {
+        if (s.notText) NotText(path);
+        if (s.bad) {
             throw UserError(path + ", line " + std::to_string(linesBefore + s.badLine) + ": " +
                                 Quoted(s.badField) +
                                 " is not a number. A point list holds x, y, z numbers only, "
@@ -408,17 +528,22 @@ Scan ScanFile(const TextFile& f, bool originalModelFile, unsigned stretches, Pas
         first[t] = static_cast<int>(scan.numbers % 3);
         if (first[t] != s.firstCoordinate && s.numbers > 0) again.push_back(t);
         scan.numbers += s.numbers;
-        if (s.lastLineWithNumbers != 0) lastLineWithNumbers = linesBefore + s.lastLineWithNumbers;
-        if (firstOddLine == 0 && s.firstOddLine != 0) {
-            firstOddLine = linesBefore + s.firstOddLine;
-            firstOddCount = s.firstOddCount;
+        if (scan.starts[t].midLine) {  // the head ends the line begun before, linesBefore
+            openCount += s.headCount;
+            if (s.headEnds) {
+                counts.Line(linesBefore, openCount);
+                openCount = 0;
+            }
         }
-        if (s.commonCount != 0) {
-            if (commonCount == 0) commonCount = s.commonCount;
-            mixed = mixed || s.mixed || s.commonCount != commonCount;
-        }
+        counts.Join(s.counts, linesBefore);
+        if (s.endsOpen) openCount = s.openCount;
         linesBefore += s.lines;
     }
+    const std::uint64_t lastLineWithNumbers = counts.lastLineWithNumbers;
+    const std::uint64_t firstOddLine = counts.firstOddLine;
+    const std::size_t firstOddCount = counts.firstOddCount;
+    const std::size_t commonCount = counts.commonCount;
+    const bool mixed = counts.mixed;
 
     if (scan.numbers == 0) {
         throw UserError(path + " holds no numbers; nothing was read.", kReadTitle);
@@ -497,7 +622,7 @@ void BoundsAndSpacing(const Scan& scan, bool originalModelFile, CSVBounds& b, CS
 // take(index, point). `pending` holds the numbers of the point the stretch starts in the
 // middle of. False when the stretch no longer reads as it did (the file changed).
 template <class Take>
-bool PlaceStretch(const TextFile& f, std::uint64_t begin, std::uint64_t end,
+bool PlaceStretch(const TextFile& f, const StretchStart& begin, const StretchStart& end,
                   const StretchScan& scanned, std::uint64_t numbersBefore,
                   const std::vector<double>& pending, Take&& take,
                   const std::function<bool(std::size_t)>& onBlockDone) {
@@ -508,7 +633,9 @@ bool PlaceStretch(const TextFile& f, std::uint64_t begin, std::uint64_t end,
     bool same = true;
     std::string buffer;
     std::vector<double> values;
-    ForEachBlockOfLines(f, begin, end, buffer, [&](std::string_view block) {
+    ForEachBlock(f, begin.at, end.at, end.midLine, buffer,
+                 [&](std::string_view block, BlockEnd blockEnd) {
+        same = same && blockEnd != BlockEnd::Field;
         for (std::size_t at = 0; at < block.size() && same;) {
             values.clear();
             const NumberLineScan scan = AppendNextNumberLine(block, at, values);

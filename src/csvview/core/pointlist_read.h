@@ -1,7 +1,8 @@
 #pragma once
 // The CSV viewer's read of a point list, streamed: neither the text nor its numbers nor
 // its points are ever held whole. The file is cut into stretches of whole lines, one per
-// thread, and each thread goes through its stretch in small blocks, twice: the first time
+// thread (a line too long to find its end near a cut is cut between two of its numbers),
+// and each thread goes through its stretch in small blocks, twice: the first time
 // to check every line and find the count, bounds and spacing of the points, the second
 // time to place every point into the grid. Parsing the text twice costs less than keeping
 // its points: memory taken fresh is slow to come by (every page is cleared by the system

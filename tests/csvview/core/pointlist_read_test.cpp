@@ -3,10 +3,12 @@
 // is cut into stretches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -192,6 +194,134 @@ TEST(PointListRead, StreamedPointsAndFaultsDoNotDependOnTheStretches) {
         }
     }
     EXPECT_NE(first.find("\"3e\" is not a number"), std::string::npos) << first;
+}
+
+// Points many to a line, up to one line for the whole file: lines longer than a block
+// of the read and longer than a stretch are cut between their numbers, and the grid is
+// still the whole read's, wherever the file is cut into stretches.
+TEST(PointListRead, LongLinesReadAsTheWholeReadWhereverTheyAreCut) {
+    test::TempDir dir;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> pick(0, 99);
+    const char* separators[] = {",", " ", "\t", ", ", " ,\t"};
+    auto points = [&](int n, int perLine, const char* lineEnd) {
+        std::string t;
+        for (int k = 0; k < n; ++k) {
+            const double x = 0.025 * (k % 400), y = 0.025 * (k / 400);
+            const double z = 2 + 0.3 * std::sin(0.7 * x) - (pick(rng) < 3 ? 2.00005 : 0);
+            char s[96];
+            std::snprintf(s, sizeof s, "%.3f,%.3f%s%.6f", x, y, separators[pick(rng) % 5], z);
+            t += s;
+            t += (k + 1) % perLine == 0 ? lineEnd : separators[pick(rng) % 5];
+        }
+        return t;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"one line", points(24000, 1 << 30, "")},  // about 600 KB, no line end at all
+        {"one line and its end", points(24000, 1 << 30, "") + "\r\n"},
+        {"lines of 7000 points", points(24000, 7000, "\r\n")},
+        {"lines of 1 to 3 points", points(24000, 1 + pick(rng) % 3, "\n")},
+    };
+    for (const auto& c : cases) {
+        dir.write("long.csv", c.text);
+        const std::string path = dir.file("long.csv");
+        const CSVReadResult want = WholeRead(path, false, GridSizeRule::Minimum);
+        ASSERT_EQ(want.PointCount, 24000u);
+        for (const unsigned stretches : {0u, 1u, 2u, 3u, 8u, 13u, 127u}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(stretches) + " stretches");
+            Progress quiet;
+            ExpectSame(want, ReadCSVGridStreaming(path, false, GridSizeRule::Minimum, quiet, 0,
+                                                  stretches));
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// Faults on long lines are told by their line, whatever the cuts: a text that is not a
+// number, a line whose count of numbers spoils the points, a field longer than a block.
+TEST(PointListRead, FaultsOnLongLinesAreToldByTheirLine) {
+    test::TempDir dir;
+    auto numbers = [](int n) {
+        std::string t;
+        for (int k = 0; k < n; ++k)
+            t += std::to_string(k % 97) + (k % 5 == 4 ? ", " : " ");
+        return t;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        const char* expect;
+    } cases[] = {
+        {"not a number", numbers(30000) + "\n1,2,3\n" + numbers(40000) + "1.5q " + numbers(9000),
+         "line 3: \"1.5q\" is not a number"},
+        {"an odd line", numbers(30000) + "\r\n" + numbers(30001) + "\r\n1,2,3\r\n",
+         "line 2: 30001 numbers where x, y, z points of 3 numbers are expected"},
+        {"a field longer than a block", "1,2,3\n4,5,6 " + std::string(300'000, '7') + " 8,9\n",
+         "line 2: \"7777777777"},
+    };
+    for (const auto& c : cases) {
+        dir.write("bad.csv", c.text);
+        for (const unsigned stretches : {0u, 1u, 2u, 5u, 13u, 127u}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(stretches) + " stretches");
+            Progress quiet;
+            try {
+                ReadCSVGridStreaming(dir.file("bad.csv"), false, GridSizeRule::Minimum, quiet, 0,
+                                     stretches);
+                ADD_FAILURE() << "no error";
+            } catch (const UserError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
+            }
+        }
+    }
+}
+
+// A file of one endless line is gone through a block at a time: the read reports as it
+// goes, so that Esc is seen, and a file of NUL bytes is refused at its first block, before
+// the read has gone through anything, however large the file (a sparse file of 1 GB).
+TEST(PointListRead, OneEndlessLineIsReadABlockAtATimeAndNulBytesAtTheFirst) {
+    test::TempDir dir;
+    std::string one;
+    for (int k = 0; k < 120'000; ++k)
+        one += std::to_string(k % 300) + "," + std::to_string(k / 300) + ",2.5 ";
+    dir.write("one.csv", one);
+    struct Recorder : Progress {
+        std::vector<double> fractions;
+        void Report(std::int64_t done, std::int64_t total) override {
+            fractions.push_back(static_cast<double>(done) / static_cast<double>(total));
+        }
+    };
+    {
+        Recorder seen;
+        EXPECT_EQ(ReadCSVGridStreaming(dir.file("one.csv"), false, GridSizeRule::Minimum, seen, 0, 1)
+                      .PointCount,
+                  120'000u);
+        // Fractions inside the first pass, not only its start and end.
+        EXPECT_TRUE(std::any_of(seen.fractions.begin(), seen.fractions.end(),
+                                [](double f) { return f > 0.01 && f < 0.44; }));
+    }
+
+    const std::string sparse = dir.file("sparse.csv");
+    {
+        std::ofstream make(sparse, std::ios::binary);
+        make << "1,2,3 ";
+    }
+    std::filesystem::resize_file(sparse, std::uint64_t{1} << 30);
+    dir.write("nul.csv", std::string("1,2,3\n4,5,6\n") + '\0' + "7,8,9\n");
+    for (const std::string name : {"sparse.csv", "nul.csv"}) {
+        SCOPED_TRACE(name);
+        Recorder seen;
+        try {
+            ReadCSVGridStreaming(dir.file(name), false, GridSizeRule::Minimum, seen, 0);
+            ADD_FAILURE() << "no error";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(dir.file(name)), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find("not a number"), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(seen.fractions.empty()) << seen.fractions.size() << " reports";
+    }
 }
 
 // The spacing search in runs, joined in order, against the search step by step, on steps
