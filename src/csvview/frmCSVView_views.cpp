@@ -87,7 +87,7 @@ bool frmCSVView::ReadCSVFile() {
         // read with nothing changed.
         StepFeedback progress(stepStatus, "Read CSV", pbarProgress);
         CSVReadResult r = ReadCSVGrid(path, chkOrigModelFile->isChecked(), rule, progress,
-                                      AvailableMemoryBytes());
+                                      AvailableMemoryBytes(), kViewerBytesPerCell);
 
         CSVFile = NamesOfCSVFile(dir, name);
         CSV = std::move(r);

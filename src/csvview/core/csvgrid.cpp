@@ -157,10 +157,14 @@ CSVSpacing FindCSVSpacing(const std::vector<XYZPoint>& points) {
     return s;
 }
 
-std::int64_t MaxGridCellsFor(std::uint64_t availableBytes) {
+std::int64_t MaxGridCellsFor(std::uint64_t availableBytes, double keptBytesPerCell,
+                             double textBytes) {
     if (availableBytes == 0) return kGridCellsIfMemoryUnknown;
-    return static_cast<std::int64_t>(availableBytes /
-                                     static_cast<std::uint64_t>(kViewerBytesPerCell));
+    // The read's memory grows with the cells from its blocks of text on.
+    const double blocks = CSVGridReadBytes(0, textBytes);
+    const double perCell = CSVGridReadBytes(1, textBytes) - blocks + keptBytesPerCell;
+    return static_cast<std::int64_t>(
+        std::max(0.0, std::floor((static_cast<double>(availableBytes) - blocks) / perCell)));
 }
 
 CSVGridExtent GridExtent(const CSVBounds& bounds, const CSVSpacing& spacing, GridSizeRule rule) {
@@ -183,7 +187,8 @@ CSVGridExtent GridExtent(const CSVBounds& bounds, const CSVSpacing& spacing, Gri
 }
 
 CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing, GridSizeRule rule,
-                             const std::string& path, std::uint64_t availableBytes) {
+                             const std::string& path, std::uint64_t availableBytes,
+                             double keptBytesPerCell, double textBytes) {
     const CSVGridExtent extent = GridExtent(bounds, spacing, rule);
     CSVGridGeometry g = extent.Geometry;
     const double nx = extent.Columns;
@@ -200,11 +205,13 @@ CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing,
                         kReadTitle);
     }
     const double cells = nx * ny;
-    if (cells > static_cast<double>(MaxGridCellsFor(availableBytes))) {
-        const double needed = cells * static_cast<double>(kViewerBytesPerCell);
-        throw UserError(size.str() + ", " + FormatGeneral(cells) +
-                            " cells. The viewer keeps several matrices of the grid's size, "
-                            "about " +
+    if (cells > static_cast<double>(MaxGridCellsFor(availableBytes, keptBytesPerCell, textBytes))) {
+        const double needed = CSVGridReadBytes(cells, textBytes) + cells * keptBytesPerCell;
+        throw UserError(size.str() + ", " + FormatGeneral(cells) + " cells. " +
+                            (keptBytesPerCell > 0
+                                 ? "Reading it and keeping the viewer's copies and views of it "
+                                   "takes about "
+                                 : "Reading it takes about ") +
                             Megabytes(needed) + " in all, and only " +
                             Megabytes(static_cast<double>(availableBytes)) +
                             " of memory is free. Close other programs or use a point list with "
@@ -289,8 +296,10 @@ XYZMatrix GridPoints(const std::vector<XYZPoint>& points, const CSVSpacing& spac
 }
 
 CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule,
-                          Progress& progress, std::uint64_t availableBytes) {
-    return ReadCSVGridStreaming(path, originalModelFile, rule, progress, availableBytes);
+                          Progress& progress, std::uint64_t availableBytes,
+                          double keptBytesPerCell) {
+    return ReadCSVGridStreaming(path, originalModelFile, rule, progress, availableBytes, 0,
+                                keptBytesPerCell);
 }
 
 CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule) {

@@ -16,17 +16,26 @@ namespace orv {
 inline constexpr double kNoSpacing = 10000.0;
 // Largest column or row count of a grid (the counts are 16-bit).
 inline constexpr int kMaxGridLines = 32767;
-// Memory the viewer holds per cell of a grid: the loaded grid, the work matrix, the
-// result field, the four image boxes, the analyses' fields and the copies an analysis
-// makes are each about one point (x, y, z) per cell.
-inline constexpr std::int64_t kViewerBytesPerCell =
-    12 * static_cast<std::int64_t>(sizeof(XYZPoint));
+// Memory the viewer keeps for each cell of a grid it has read, beside the grid itself:
+// the work matrix and the result field (a point each), and the grey views of the grid and
+// of the work matrix (for each cell a pixel, its height, fraction and grey, and the pixel
+// of the image drawn from them). The image boxes and the analyses' fields are made when
+// they are used.
+inline constexpr double kViewerBytesPerCell = 2.0 * sizeof(XYZPoint) + 2.0 * (4 + 8 + 8 + 8 + 4);
 // The cell limit when the free memory is not known.
 inline constexpr std::int64_t kGridCellsIfMemoryUnknown = 16'000'000;
 
+// Memory ReadCSVGrid takes at its peak for a grid of `cells` cells from a file of
+// `textBytes` bytes: the grid, a byte per cell telling where points went, and the text
+// in blocks, two for each thread at most (the default: a file of many blocks).
+inline constexpr double kManyBlocks = 1e300;
+double CSVGridReadBytes(double cells, double textBytes = kManyBlocks);
+
 // The most cells a grid may have when `availableBytes` of memory are free (0: not
-// known), so that the viewer's matrices of that size fit.
-std::int64_t MaxGridCellsFor(std::uint64_t availableBytes);
+// known), so that a read into it fits, with `keptBytesPerCell` more for each cell that
+// the caller keeps beside the grid (kViewerBytesPerCell for the viewer).
+std::int64_t MaxGridCellsFor(std::uint64_t availableBytes, double keptBytesPerCell = 0,
+                             double textBytes = kManyBlocks);
 
 // Sizing rule of a read: 1 = the fixed 24 x 24 extent from (1, 1), 2 = the points'
 // extent with one empty column and row on every side.
@@ -84,10 +93,11 @@ CSVGridExtent GridExtent(const CSVBounds& bounds, const CSVSpacing& spacing, Gri
 
 // Extent and size of the grid under `rule` (Default24 or Minimum). Throws UserError
 // naming `path`, the size and the limit when the counts exceed kMaxGridLines or the
-// cells exceed `maxCells` (MaxGridCellsFor the memory `availableBytes`, which the
-// message quotes; 0 when not known).
+// cells exceed MaxGridCellsFor(availableBytes, keptBytesPerCell) (the message quotes
+// the memory the read and what is kept take, and the memory free; 0 when not known).
 CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing, GridSizeRule rule,
-                             const std::string& path, std::uint64_t availableBytes);
+                             const std::string& path, std::uint64_t availableBytes,
+                             double keptBytesPerCell = 0, double textBytes = kManyBlocks);
 
 // Places each point in the cell of its rounded (halves to even) position; a later
 // point in the same cell replaces an earlier one. A cell left (0, 0, 0) - also one whose
@@ -112,10 +122,13 @@ struct CSVReadResult {
 // with kNoSpacing, as the viewer does after its "Error" message.
 // The text is never held whole (see pointlist_read.h): the grid is the only large memory
 // the read takes, and its size is checked against the memory free (`availableBytes`, by
-// default asked of the system; 0 when not known) before it is made. Reports to
-// `progress` and stops with OperationCancelled when asked to.
+// default asked of the system; 0 when not known) before it is made, together with the
+// `keptBytesPerCell` the caller goes on to take for each cell (kViewerBytesPerCell for
+// the viewer's copies and views). Reports to `progress` and stops with
+// OperationCancelled when asked to.
 CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule,
-                          Progress& progress, std::uint64_t availableBytes);
+                          Progress& progress, std::uint64_t availableBytes,
+                          double keptBytesPerCell = 0);
 CSVReadResult ReadCSVGrid(const std::string& path, bool originalModelFile, GridSizeRule rule);
 
 // The names of a file read by the viewer, from which every output beside it is named:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -27,12 +28,29 @@ namespace {
 
 constexpr const char* kMultiTitle = "Multi-tooth file";
 
-// Memory a count takes for each byte of the file (the text, held for the read), and a
-// read for each tooth beyond its text (the store's tooth and its grid of at most 24 x 24
-// cells).
-constexpr double kCountBytesPerFileByte = 1.5;
+// The count goes through the file in chunks of this size (and the line begun before).
+constexpr std::size_t kCountChunkBytes = std::size_t{2} << 20;
+// The count keeps each tooth's lines for at most this many teeth; a file of more teeth
+// is counted on, to be split (no window reads more than 32767 teeth from one file).
+constexpr std::int64_t kMaxCountedTeeth = 1'000'000;
+// What the count keeps of each tooth: its end line and where its lines begin and end.
+constexpr double kCountBytesPerTooth = 3 * sizeof(std::int64_t);
+
+// Memory a count of a file of `size` bytes takes at most: its chunk, the line carried
+// over, and the teeth's lines twice (as the pieces find them and as they are kept), for
+// as many teeth as the file can hold (an end line takes at least 4 bytes).
+double ToothCountBytes(double size) {
+    const double chunk = std::min(size, static_cast<double>(kCountChunkBytes) +
+                                            static_cast<double>(LineReader::kDefaultMaxLineLength));
+    const double teeth = std::min(std::floor(size / 4), static_cast<double>(kMaxCountedTeeth));
+    return chunk + 2 * kCountBytesPerTooth * teeth;
+}
+
+// Memory a read takes for each tooth: the store's tooth, its grid of at most 24 x 24
+// cells, and what the read notes of it.
 constexpr double kReadBytesPerTooth =
-    static_cast<double>(sizeof(Tooth) + kToothCells * kToothCells * sizeof(XYZPoint));
+    static_cast<double>(sizeof(Tooth) + kToothCells * kToothCells * sizeof(XYZPoint) +
+                        sizeof(MultiToothReadReport) + sizeof(std::exception_ptr) + 1);
 
 // True when the text holds something besides blanks, commas and line ends.
 bool HasContent(std::string_view text) {
@@ -89,9 +107,18 @@ void ParseTooth(const std::string& path, const ToothText& in, std::int64_t point
         rest.remove_prefix(e);
         return true;
     };
-    // Parameters: the leading field is passed over, then parameter 11, then 1 to 10.
+    // Parameters: the leading field is passed over, then parameter 11, then 1 to 10. A
+    // tooth without its two parameter lines is no tooth (a one-line file of another kind,
+    // an end line right after another).
     std::string_view l1, l2;
-    if (nextLine(l1) && nextLine(l2)) {
+    if (!nextLine(l1) || !nextLine(l2))
+        throw UserError("The multi-tooth file " + path + ": the tooth beginning at line " +
+                            std::to_string(in.firstLine) +
+                            " lacks its two parameter lines; a tooth is two parameter lines, "
+                            "its x, y, z point lines and an end line holding 666. This is not a "
+                            "multi-tooth file; nothing was read.",
+                        kMultiTitle);
+    {
         std::vector<std::string_view> f = Fields(l1);
         const std::vector<std::string_view> f2 = Fields(l2);
         f.insert(f.end(), f2.begin(), f2.end());
@@ -157,61 +184,6 @@ bool IsToothEndLine(std::string_view line) {
 }
 
 namespace {
-
-// The bytes of a whole file (in a buffer that is not cleared first: the read fills it).
-// Throws UserError (a TextFileError) naming the file.
-std::shared_ptr<const ToothFileText> WholeFile(const std::string& path,
-                                               std::uint64_t availableBytes) {
-    RequireRegularFile(path, "multi-tooth file");
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    std::FILE* f = ec ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!f) throw TextFileError("Cannot read the multi-tooth file \"" + path + "\".");
-    // The text is held whole while it is counted and read: a file that cannot fit is
-    // refused before anything is read, and so is one that is no text (its start is enough
-    // to tell a UTF-16 or binary file).
-    if (availableBytes > 0 && kCountBytesPerFileByte * static_cast<double>(size) >
-                                  static_cast<double>(availableBytes)) {
-        std::fclose(f);
-        throw UserError("The multi-tooth file " + path + " holds " +
-                            Megabytes(static_cast<double>(size)) + "; reading it takes about " +
-                            Megabytes(kCountBytesPerFileByte * static_cast<double>(size)) +
-                            " and only " + Megabytes(static_cast<double>(availableBytes)) +
-                            " of memory is free. Close other programs or split the file; nothing "
-                            "was read.",
-                        kMultiTitle);
-    }
-    {
-        char head[1 << 16];
-        const std::size_t got = std::fread(head, 1, sizeof head, f);
-        try {
-            RequireNoNulBytes(std::string_view(head, got), path, "multi-tooth file");
-        } catch (...) {
-            std::fclose(f);
-            throw;
-        }
-    }
-    auto text = std::make_shared<ToothFileText>();
-    text->bytes.reset(new char[static_cast<std::size_t>(size) + 1]);
-    text->size = static_cast<std::size_t>(size);
-    std::fclose(f);
-    // Read in pieces side by side, each through its own stream: the new memory is
-    // touched (and the text copied) by several threads at once.
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    const std::size_t pieces = (text->size + kPiece - 1) / kPiece;
-    std::atomic<bool> failed{false};
-    parallel_for(pieces, [&](std::size_t k) {
-        const std::size_t from = k * kPiece, n = std::min(kPiece, text->size - from);
-        std::ifstream in(path, std::ios::binary);
-        in.seekg(static_cast<std::streamoff>(from));
-        in.read(text->bytes.get() + from, static_cast<std::streamsize>(n));
-        if (!in || static_cast<std::size_t>(in.gcount()) != n) failed = true;
-    });
-    if (failed)
-        throw TextFileError("Cannot read the multi-tooth file \"" + path + "\".");
-    RequireNoNulBytes(text->View(), path, "multi-tooth file");
-    return text;
-}
 
 // The first line of text[begin, end) longer than `maxLine` characters: its number within
 // the range (from 1), or 0 when there is none. Blocks without a line end are counted with
@@ -339,63 +311,113 @@ ToothFileCount CountToothFile(const std::string& path, Progress& progress) {
 
 ToothFileCount CountToothFile(const std::string& path, Progress& progress,
                               std::uint64_t availableBytes) {
-    progress.Step(0, 2);
-    std::shared_ptr<const ToothFileText> held = WholeFile(path, availableBytes);
-    const std::string_view text = held->View();
-    progress.Step(1, 2);
-    // Pieces of about 4 MB, each ending just after a line feed (so that a CR LF pair is
-    // never cut), counted side by side and joined in order.
-    std::vector<std::size_t> cuts{0};
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    while (cuts.back() < text.size()) {
-        std::size_t next = std::min(text.size(), cuts.back() + kPiece);
-        while (next < text.size() && text[next - 1] != '\n')
-            ++next;
-        cuts.push_back(next);
+    RequireRegularFile(path, "multi-tooth file");
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in) throw TextFileError("Cannot read the multi-tooth file \"" + path + "\".");
+    const double need = ToothCountBytes(static_cast<double>(size));
+    if (availableBytes > 0 && need > static_cast<double>(availableBytes)) {
+        throw UserError("The multi-tooth file " + path + " holds " +
+                            Megabytes(static_cast<double>(size)) + "; counting its teeth takes about " +
+                            Megabytes(need) + " and only " +
+                            Megabytes(static_cast<double>(availableBytes)) +
+                            " of memory is free. Close other programs or split the file; nothing "
+                            "was read.",
+                        kMultiTitle);
     }
-    std::vector<PieceCount> pieces(cuts.size() - 1);
-    std::vector<std::int64_t> longLine(pieces.size(), 0);
-    parallel_for(pieces.size(), [&](std::size_t k) {
-        pieces[k] = CountPiece(text, cuts[k], cuts[k + 1]);
-        longLine[k] = FirstLongLine(text.data(), cuts[k], cuts[k + 1],
-                                    LineReader::kDefaultMaxLineLength);
-    });
-    // Lines are bounded as everywhere else: a file of one endless line is no tooth file.
-    {
-        std::int64_t before = 0;
-        for (std::size_t k = 0; k < pieces.size(); ++k) {
-            if (longLine[k] != 0)
-                throw UserError("The multi-tooth file " + path + ": line " +
-                                    std::to_string(before + longLine[k]) + " is longer than " +
-                                    std::to_string(LineReader::kDefaultMaxLineLength) +
-                                    " characters; this is not a multi-tooth file.",
-                                kMultiTitle);
-            before += pieces[k].lines;
-        }
-    }
-    ToothFileCount c;
-    c.bytes = static_cast<std::int64_t>(text.size());
-    std::int64_t nextBlock = 0;
-    bool lastIsEnd = false;
-    for (const PieceCount& p : pieces) {
-        for (std::size_t e = 0; e < p.endLine.size(); ++e) {
-            c.endLine.push_back(c.lines + p.endLine[e]);
-            c.blockBegin.push_back(nextBlock);
-            c.blockEnd.push_back(p.endBegin[e]);
-            nextBlock = p.endAfter[e];
-        }
-        lastIsEnd = !p.endLine.empty() && p.endLine.back() == p.lines;
-        c.lines += p.lines;
-    }
-    // After the last end line, a last tooth without one; blank lines alone are none.
-    if (!lastIsEnd && HasContent(text.substr(static_cast<std::size_t>(nextBlock)))) {
-        c.endLine.push_back(c.lines + 1);
-        c.blockBegin.push_back(nextBlock);
-        c.blockEnd.push_back(c.bytes);
-    }
+    const auto total = static_cast<std::int64_t>(std::max<std::uintmax_t>(size, 1));
+    progress.Step(0, total);
 
-    c.text = std::move(held);
-    progress.Step(2, 2);
+    // The file goes through in chunks of whole lines; each chunk is cut into pieces of
+    // about 256 KB, each ending just after a line feed (so that a CR LF pair is never cut),
+    // counted side by side and joined in order. Only the chunk and the teeth's lines are
+    // held, whatever the file's size.
+    ToothFileCount c;
+    std::string buffer;
+    std::size_t held = 0;       // a line begun in the chunk before
+    std::int64_t base = 0;      // the file offset of buffer[0]
+    std::int64_t nextBlock = 0;  // where the tooth after the last end line begins
+    bool lastIsEnd = false;
+    bool content = false;  // something besides blanks and line ends after the last end line
+    for (bool last = false; !last;) {
+        buffer.resize(held + kCountChunkBytes);
+        in.read(buffer.data() + held, static_cast<std::streamsize>(kCountChunkBytes));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (in.bad()) throw TextFileError("Cannot read the multi-tooth file \"" + path + "\".");
+        last = got < kCountChunkBytes;
+        const std::size_t n = held + got;
+        RequireNoNulBytes(std::string_view(buffer.data() + held, got), path, "multi-tooth file");
+        // The chunk ends after its last line end; the line after it goes to the next.
+        std::size_t cut = n;
+        if (!last) {
+            const std::string_view b(buffer.data(), n);
+            const std::size_t lf = b.rfind('\n');
+            const std::size_t cr = n > 1 ? b.rfind('\r', n - 2) : std::string_view::npos;
+            cut = lf != std::string_view::npos && (cr == std::string_view::npos || lf > cr) ? lf + 1
+                  : cr != std::string_view::npos                                           ? cr + 1
+                                                                                           : 0;
+        }
+        const std::string_view text(buffer.data(), cut);
+        std::vector<std::size_t> cuts{0};
+        constexpr std::size_t kPiece = std::size_t{256} << 10;
+        while (cuts.back() < text.size()) {
+            std::size_t next = std::min(text.size(), cuts.back() + kPiece);
+            while (next < text.size() && text[next - 1] != '\n')
+                ++next;
+            cuts.push_back(next);
+        }
+        std::vector<PieceCount> pieces(cuts.size() - 1);
+        std::vector<std::int64_t> longLine(pieces.size(), 0);
+        parallel_for(pieces.size(), [&](std::size_t k) {
+            pieces[k] = CountPiece(text, cuts[k], cuts[k + 1]);
+            longLine[k] = FirstLongLine(text.data(), cuts[k], cuts[k + 1],
+                                        LineReader::kDefaultMaxLineLength);
+        });
+        // Lines are bounded as everywhere else: a file of one endless line is no tooth
+        // file (nor is a chunk without a line end, which is longer than the bound).
+        auto tooLong = [&](std::int64_t line) {
+            return UserError("The multi-tooth file " + path + ": line " + std::to_string(line) +
+                                 " is longer than " +
+                                 std::to_string(LineReader::kDefaultMaxLineLength) +
+                                 " characters; this is not a multi-tooth file.",
+                             kMultiTitle);
+        };
+        if (!last && cut == 0) throw tooLong(c.lines + 1);
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (longLine[k] != 0) throw tooLong(c.lines + longLine[k]);
+            const PieceCount& p = pieces[k];
+            for (std::size_t e = 0; e < p.endLine.size(); ++e) {
+                if (c.teeth < kMaxCountedTeeth) {
+                    c.endLine.push_back(c.lines + p.endLine[e]);
+                    c.blockBegin.push_back(nextBlock);
+                    c.blockEnd.push_back(base + p.endBegin[e]);
+                }
+                ++c.teeth;
+                nextBlock = base + p.endAfter[e];
+                content = false;
+            }
+            lastIsEnd = !p.endLine.empty() && p.endLine.back() == p.lines;
+            c.lines += p.lines;
+        }
+        content = content ||
+                  HasContent(text.substr(static_cast<std::size_t>(std::max<std::int64_t>(nextBlock - base, 0))));
+        std::memmove(buffer.data(), buffer.data() + cut, n - cut);
+        held = n - cut;
+        base += static_cast<std::int64_t>(cut);
+        progress.Step(std::min<std::int64_t>(base, total), total);
+    }
+    c.bytes = base;
+    // After the last end line, a last tooth without one; blank lines alone are none.
+    if (!lastIsEnd && content) {
+        if (c.teeth < kMaxCountedTeeth) {
+            c.endLine.push_back(c.lines + 1);
+            c.blockBegin.push_back(nextBlock);
+            c.blockEnd.push_back(c.bytes);
+        }
+        ++c.teeth;
+    }
+    progress.Step(total, total);
     return c;
 }
 
@@ -459,6 +481,26 @@ XYZMatrix GridOneTooth(const std::vector<XYZPoint>& points, const CSVBounds& bou
     return grid;
 }
 
+namespace {
+
+// The bytes [begin, end) of the file, read through `in` (opened at its first use) into
+// `text`. Throws UserError when they are no longer there.
+std::string_view ToothLines(const std::string& path, std::int64_t begin, std::int64_t end,
+                            std::ifstream& in, std::string& text) {
+    if (!in.is_open()) in.open(path, std::ios::binary);
+    text.resize(static_cast<std::size_t>(end - begin));
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(begin));
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!in || static_cast<std::size_t>(in.gcount()) != text.size())
+        throw UserError("The multi-tooth file " + path +
+                            " changed after its teeth were counted; read it again.",
+                        kMultiTitle);
+    return text;
+}
+
+}  // namespace
+
 void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, GridSizeRule rule,
                         MultiToothStore& store, MultiToothReadReport& report, Progress& progress) {
     if (rule == GridSizeRule::Unset) rule = GridSizeRule::Minimum;
@@ -470,9 +512,11 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
                             " holds no tooth (no parameter lines, points or end lines); "
                             "nothing was read.",
                         kMultiTitle);
-    // The text the count read, or the file again when the count no longer holds it.
-    std::shared_ptr<const ToothFileText> held = count.text;
-    if (!held) held = WholeFile(path, AvailableMemoryBytes());
+    if (noTeeth > static_cast<std::int64_t>(count.endLine.size()))
+        throw UserError("The multi-tooth file " + path + " holds " + std::to_string(noTeeth) +
+                            " teeth, more than the " + std::to_string(kMaxCountedTeeth) +
+                            " one file may hold. Split the file; nothing was read.",
+                        kMultiTitle);
     {
         // Every tooth's grid is kept: refused before the store is made when they cannot fit.
         const std::uint64_t available = AvailableMemoryBytes();
@@ -485,14 +529,17 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
                                 " of memory is free. Split the file; nothing was read.",
                             kMultiTitle);
     }
-    const std::string_view text = held->View();
-    if (static_cast<std::int64_t>(text.size()) != count.bytes)
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || static_cast<std::int64_t>(size) != count.bytes)
         throw UserError("The multi-tooth file " + path +
                             " changed after its teeth were counted; read it again.",
                         kMultiTitle);
     const std::size_t n = static_cast<std::size_t>(noTeeth);
 
-    // Teeth are parsed and gridded side by side, each into its own place in the store.
+    // Teeth are parsed and gridded side by side, each into its own place in the store;
+    // each thread reads the lines of its teeth, one tooth at a time, through a stream of
+    // its own.
     // The calling thread shows the progress between its teeth and takes the stop; the
     // other threads then pass over the teeth they have left. A faulty tooth lets the
     // teeth after it be passed over but not those before it, so the fault reported is
@@ -505,9 +552,16 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
     std::atomic<std::size_t> firstFault{n};
     std::size_t doneByCaller = 0;
     unsigned threads = 1;
+    std::vector<std::ifstream> streams;
+    std::vector<std::string> texts;
     progress.Step(0, noTeeth);
     parallel_for(
-        n, [&](unsigned used) { threads = used; },
+        n,
+        [&](unsigned used) {
+            threads = used;
+            streams.resize(used);
+            texts.resize(used);
+        },
         [&](std::size_t t, unsigned thread) {
             if (stop.load(std::memory_order_relaxed) ||
                 t > firstFault.load(std::memory_order_relaxed))
@@ -515,10 +569,9 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
             const std::int64_t prevEnd = t == 0 ? 0 : count.endLine[t - 1];
             ToothText tt;
             tt.firstLine = prevEnd + 1;
-            tt.text = text.substr(
-                static_cast<std::size_t>(count.blockBegin[t]),
-                static_cast<std::size_t>(count.blockEnd[t] - count.blockBegin[t]));
             try {
+                tt.text = ToothLines(path, count.blockBegin[t], count.blockEnd[t],
+                                     streams[thread], texts[thread]);
                 ParseTooth(path, tt, count.endLine[t] - prevEnd - 3, rule, store.teeth[t],
                            local[t]);
                 done[t] = 1;

@@ -25,32 +25,25 @@ inline constexpr int kToothCells = 24;
 bool IsToothEndLine(std::string_view line);
 
 // The count pass: lines of the file, and each tooth's end line (numbered from 1; a last
-// tooth without one ends at the line after the last).
-// The bytes of a multi-tooth file, read once.
-struct ToothFileText {
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-    std::string_view View() const { return {bytes.get(), size}; }
-};
-
-// Line ends as everywhere: LF, CR LF or a lone CR.
+// tooth without one ends at the line after the last). Line ends as everywhere: LF, CR LF
+// or a lone CR.
 struct ToothFileCount {
     std::int64_t lines = 0;
-    std::vector<std::int64_t> endLine;  // one per tooth
-    // Byte offsets in the file: where each tooth's block (its parameter and point lines)
+    std::int64_t teeth = 0;
+    // For the first million teeth (a file of more is only split): each tooth's end line,
+    // and the byte offsets in the file where its block (its parameter and point lines)
     // begins and where its end line begins (the file's size for a tooth without one).
+    std::vector<std::int64_t> endLine;
     std::vector<std::int64_t> blockBegin, blockEnd;
     std::int64_t bytes = 0;  // the file's size when counted
-    // The file's text as counted, so that the read that follows need not read it again
-    // (the read reads the file itself when this is empty).
-    std::shared_ptr<const ToothFileText> text;
-    std::int64_t NoTeeth() const { return static_cast<std::int64_t>(endLine.size()); }
+    std::int64_t NoTeeth() const { return teeth; }
 };
-// Reads the whole file once; the text is scanned in pieces side by side. Throws
-// UserError naming the file when it does not fit the free memory `availableBytes` (0: not
-// known; the first form asks the system), is no single-byte text, has a line longer than
-// the line reader's bound. A file of nothing but blanks and line ends counts no tooth
-// (a last block without an end line is a tooth only when it holds something).
+// Goes through the file once, in chunks: memory stays within a few megabytes whatever the
+// file's size. Throws UserError naming the file when the count does not fit the free
+// memory `availableBytes` (0: not known; the first form asks the system), when the file
+// is no single-byte text or has a line longer than the line reader's bound. A file of
+// nothing but blanks and line ends counts no tooth (a last block without an end line is
+// a tooth only when it holds something).
 ToothFileCount CountToothFile(const std::string& path, Progress& progress);
 ToothFileCount CountToothFile(const std::string& path, Progress& progress,
                               std::uint64_t availableBytes);
@@ -103,8 +96,8 @@ XYZMatrix GridOneTooth(const std::vector<XYZPoint>& points, const CSVBounds& bou
 // Reads the teeth of a counted file into a new store. The heights of each tooth are
 // negated and moved to a lowest height of 0 (the "Original model file" rule). Teeth are
 // parsed and gridded side by side; throws UserError naming the file and line when a
-// parameter or point line does not hold its numbers, and for a count of no tooth (the
-// store is then left empty). Reports per tooth; stops with
+// tooth lacks its two parameter lines or a parameter or point line does not hold its
+// numbers, and for a count of no tooth (the store is then left empty). Reports per tooth; stops with
 // OperationCancelled when asked to, and then `store` holds the teeth read so far (in
 // order, a gap-free prefix).
 void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, GridSizeRule rule,

@@ -755,10 +755,24 @@ std::vector<char> RowsOfMoreThanOneStretch(const Scan& scan, const GridCells& ce
 
 }  // namespace
 
+namespace {
+
+// The text a read holds at once: two blocks for each thread.
+double BlocksBytes() {
+    return static_cast<double>(kBlockBytes) * 2 *
+           static_cast<double>(std::min(parallel_threads(), kMaxStretches));
+}
+
+}  // namespace
+
 double PointListReadBytes(double textBytes, double fields) {
-    const double blocks = static_cast<double>(kBlockBytes) * 2 *
-                          static_cast<double>(std::min(parallel_threads(), kMaxStretches));
-    return fields * (static_cast<double>(sizeof(XYZPoint)) / 3.0) + std::min(textBytes, blocks);
+    return fields * (static_cast<double>(sizeof(XYZPoint)) / 3.0) +
+           std::min(textBytes, BlocksBytes());
+}
+
+double CSVGridReadBytes(double cells, double textBytes) {
+    return cells * static_cast<double>(sizeof(XYZPoint) + sizeof(std::uint8_t)) +
+           std::min(textBytes, BlocksBytes());
 }
 
 std::vector<XYZPoint> ReadPointListStreaming(const std::string& path, Progress& progress,
@@ -786,7 +800,8 @@ std::vector<XYZPoint> ReadPointListStreaming(const std::string& path, Progress& 
 
 CSVReadResult ReadCSVGridStreaming(const std::string& path, bool originalModelFile,
                                    GridSizeRule rule, Progress& progress,
-                                   std::uint64_t availableBytes, unsigned stretches) {
+                                   std::uint64_t availableBytes, unsigned stretches,
+                                   double keptBytesPerCell) {
     const TextFile f = OpenText(path);
     PassProgress first{progress, 0.0, 0.45};
     const Scan scan = ScanFile(f, originalModelFile, stretches, first);
@@ -797,7 +812,8 @@ CSVReadResult ReadCSVGridStreaming(const std::string& path, bool originalModelFi
     BoundsAndSpacing(scan, originalModelFile, r.Bounds, r.Spacing, lowest);
     r.Rule = rule == GridSizeRule::Unset ? GridSizeRule::Minimum : rule;
     // The size is known now: refuse before the grid is made.
-    r.Geometry = GridGeometry(r.Bounds, r.Spacing, r.Rule, path, availableBytes);
+    r.Geometry = GridGeometry(r.Bounds, r.Spacing, r.Rule, path, availableBytes, keptBytesPerCell,
+                              static_cast<double>(f.size));
     const CSVGridGeometry& g = r.Geometry;
     const GridCells cells{r.Spacing, r.Geometry};
 

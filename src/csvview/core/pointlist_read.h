@@ -28,7 +28,8 @@ namespace orv {
 // `stretches` 0: one per thread, fewer for a small file.
 CSVReadResult ReadCSVGridStreaming(const std::string& path, bool originalModelFile,
                                    GridSizeRule rule, Progress& progress,
-                                   std::uint64_t availableBytes, unsigned stretches = 0);
+                                   std::uint64_t availableBytes, unsigned stretches = 0,
+                                   double keptBytesPerCell = 0);
 std::vector<XYZPoint> ReadPointListStreaming(const std::string& path, Progress& progress,
                                              std::uint64_t availableBytes,
                                              unsigned stretches = 0);

@@ -1,13 +1,18 @@
 // The point-list reader and the gridding of the CSV viewer, without the window.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
+#include <string>
 
 #include "csvview/core/csvgrid.h"
 #include "platform/core/errors.h"
@@ -441,27 +446,38 @@ TEST(CSVGridRead, TooManyColumnsIsRefusedAsSoonAsTheBoundsAreKnown) {
     }
 }
 
-// The cell limit follows the memory free: ordinary scans of 2000 x 2000 and 2100 x 2100
-// points (spacing 0.025, plus the empty border of "Minimum") load on a machine with a
-// few gigabytes free; the same grid with little memory free is refused, saying why.
+// The cell limit follows the memory free and what the read and the viewer really take:
+// ordinary scans of 2000 x 2000 and 2100 x 2100 points (spacing 0.025, plus the empty
+// border of "Minimum") load into the viewer on a machine with under a gigabyte free, and
+// are read alone (the grid, a byte a cell, the text in blocks) with much less; the same
+// grid with too little memory free is refused, saying why.
 TEST(CSVGridRead, CellLimitFollowsTheMemoryFree) {
     constexpr std::uint64_t MB = 1'000'000;
     struct Case {
         int points;                        // points per side
         std::uint64_t free;                // bytes
+        double kept;                       // bytes a cell beside the grid
         std::vector<std::string> refusal;  // empty: accepted
     } cases[] = {
-        {2000, 4000 * MB, {}},
-        {2100, 4000 * MB, {}},
-        {2100, 2000 * MB, {}},
+        {2000, 4000 * MB, kViewerBytesPerCell, {}},
+        {2100, 800 * MB, kViewerBytesPerCell, {}},
         {2100,
-         800 * MB,
-         {"scan.csv", "2102 columns by 2102 rows", "4418404 cells", "MB in all",
-          "800 MB of memory is free"}},
-        {2100, 0, {}},  // memory not known: a fixed limit that still takes the scan
+         500 * MB,
+         kViewerBytesPerCell,
+         {"scan.csv", "2102 columns by 2102 rows", "4418404 cells",
+          "keeping the viewer's copies and views of it takes about 6", "MB in all",
+          "500 MB of memory is free"}},
+        {2100, 500 * MB, 0, {}},
+        {2100, 150 * MB, 0, {}},
+        {2100,
+         100 * MB,
+         0,
+         {"scan.csv", "4418404 cells", "Reading it takes about 11", "100 MB of memory is free"}},
+        {2100, 0, kViewerBytesPerCell, {}},  // memory not known: a fixed limit that still takes the scan
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.points) + " points, " + std::to_string(c.free / MB) + " MB");
+        SCOPED_TRACE(std::to_string(c.points) + " points, " + std::to_string(c.free / MB) + " MB, " +
+                     std::to_string(c.kept) + " bytes a cell kept");
         CSVBounds b;
         b.XMin = b.YMin = 0;
         b.XMax = b.YMax = (c.points - 1) * 0.025;
@@ -469,7 +485,7 @@ TEST(CSVGridRead, CellLimitFollowsTheMemoryFree) {
         sp.XInt = sp.YInt = 0.025;
         try {
             const CSVGridGeometry g =
-                GridGeometry(b, sp, GridSizeRule::Minimum, "scan.csv", c.free);
+                GridGeometry(b, sp, GridSizeRule::Minimum, "scan.csv", c.free, c.kept);
             EXPECT_TRUE(c.refusal.empty());
             EXPECT_EQ(g.ReadXLines, c.points + 2);
             EXPECT_EQ(g.ReadYLines, c.points + 2);
@@ -479,7 +495,7 @@ TEST(CSVGridRead, CellLimitFollowsTheMemoryFree) {
                 EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
         }
     }
-    EXPECT_GT(MaxGridCellsFor(4000 * MB), 2102 * 2102);
+    EXPECT_GT(MaxGridCellsFor(4000 * MB, kViewerBytesPerCell), 2102 * 2102);
 
     // A file whose grid is too large for the memory free is refused before the grid is made.
     test::TempDir dir;
@@ -499,12 +515,14 @@ TEST(CSVGridRead, CellLimitFollowsTheMemoryFree) {
     EXPECT_EQ(ReadCSVGrid(dir.file("scan.csv"), false, GridSizeRule::Minimum, enough, 100 * MB)
                   .PointCount,
               50'000u);
-    EXPECT_LT(MaxGridCellsFor(800 * MB), 2102 * 2102);
+    EXPECT_LT(MaxGridCellsFor(500 * MB, kViewerBytesPerCell), 2102 * 2102);
+    EXPECT_LT(MaxGridCellsFor(100 * MB), 2102 * 2102);
 
     // Small whole numbers: two bytes of text to a number. A list of their points takes
     // about four and a half times the file's size (eight bytes a number, and the text
     // in blocks): three times its size free is too little, five is enough. Read into
-    // the grid they take no more than the grid, never the text or the points whole.
+    // the grid they take no more than the grid and the text in blocks (here one), never
+    // the points whole.
     std::string ints;
     for (int i = 0; i < 30'000; ++i)
         ints += std::to_string(i % 10) + "," + std::to_string(i / 3000) + ",1\r\n";
@@ -521,9 +539,79 @@ TEST(CSVGridRead, CellLimitFollowsTheMemoryFree) {
             EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
     }
     EXPECT_EQ(ReadPointList(dir.file("ints.csv"), enough, 5 * size).size(), 30'000u);
-    EXPECT_EQ(ReadCSVGrid(dir.file("ints.csv"), false, GridSizeRule::Minimum, enough, size)
+    EXPECT_EQ(ReadCSVGrid(dir.file("ints.csv"), false, GridSizeRule::Minimum, enough, 2 * size)
                   .PointCount,
               30'000u);
+}
+
+// The memory the checks count on is what a read really takes: the rise of the resident
+// memory's peak over a real read, against the estimate, within 1.5x either way (the old
+// check counted twelve matrices of the grid and refused reads that fit ten times over).
+TEST(CSVGridRead, MemoryEstimatesMatchThePeakOfARealRead) {
+    // The peak is reset and read in /proc (Linux).
+    auto status = [](const char* key) {
+        std::ifstream in("/proc/self/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) * 1024;
+        return -1.0;
+    };
+    auto resetPeak = [] {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        clear.flush();
+        return static_cast<bool>(clear);
+    };
+    // Large blocks are taken fresh from the system and given back when freed, always: by
+    // default the allocator keeps a freed block of the grid's size to serve the next read
+    // from memory already resident, which a rise of the peak would not see.
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr double kWithin = 2.5;  // the sanitizer's shadow and red zones come on top
+#else
+    constexpr double kWithin = 1.5;
+#endif
+    test::TempDir dir;
+    constexpr int n = 1000;
+    {
+        std::string text;
+        text.reserve(std::size_t{24} * n * n);
+        char line[64];
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const int k = std::snprintf(line, sizeof line, "%.3f,%.3f,%.6f\r\n", i * 0.025,
+                                            j * 0.025, 2 + 1e-6 * ((i * 7 + j) % 1000));
+                text.append(line, static_cast<std::size_t>(k));
+            }
+        dir.write("scan.csv", text);
+    }
+    const std::string path = dir.file("scan.csv");
+    const double size = static_cast<double>(std::filesystem::file_size(path));
+    Progress quiet;
+    (void)ReadCSVGrid(path, false, GridSizeRule::Minimum, quiet, 0);  // the threads started
+    ASSERT_TRUE(resetPeak()) << "the peak of the resident memory cannot be reset";
+
+    const double cells = static_cast<double>(n + 2) * (n + 2);
+    const struct {
+        const char* name;
+        std::function<std::size_t()> read;
+        double estimate;
+    } cases[] = {
+        {"grid",
+         [&] { return ReadCSVGrid(path, false, GridSizeRule::Minimum, quiet, 0).Grid.cells.size(); },
+         CSVGridReadBytes(cells, size)},
+        {"points", [&] { return ReadPointList(path, quiet, 0).size(); },
+         PointListReadBytes(size, 3.0 * n * n)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(resetPeak());
+        const double before = status("VmRSS:");
+        EXPECT_GT(c.read(), 0u);
+        const double rise = status("VmHWM:") - before;
+        EXPECT_LT(rise, kWithin * c.estimate)
+            << c.name << ": " << rise << " bytes against " << c.estimate;
+        EXPECT_GT(rise, c.estimate / kWithin)
+            << c.name << ": " << rise << " bytes against " << c.estimate;
+    }
 }
 
 TEST(CSVGridPaths, RootDirAndBaseName) {

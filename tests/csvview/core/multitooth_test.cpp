@@ -2,9 +2,13 @@
 // samples, and the exports of single teeth.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +18,19 @@
 #include "platform/core/errors.h"
 #include "shared/linereader.h"
 #include "shared/stats.h"
+
+// The sanitizer's allocator keeps what is freed for a while: the peak of memory then
+// grows with all a run allocates.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_TEST_ASAN 1
+#endif
+#endif
+#ifndef ORV_TEST_ASAN
+#define ORV_TEST_ASAN 0
+#endif
 
 namespace orv {
 namespace {
@@ -91,13 +108,18 @@ TEST_F(MultiToothTest, CountsTeethByTheirEndLines) {
 }
 
 // Files that hold no tooth, or no text, or one endless line, or more than the memory
-// holds: refused at once naming the file (by the count, or, for no tooth, by the read) (a file of NUL bytes was read as one tooth, a
-// file of line ends as one tooth of millions of points).
+// holds, or teeth without their parameter lines (a one-line file of another kind, an end
+// line right after another): refused at once naming the file (by the count, or, for no
+// tooth, by the read) (a file of NUL bytes was read as one tooth, a file of line ends as
+// one tooth of millions of points, a plane formula file as one tooth, silently).
 TEST_F(MultiToothTest, FilesWithoutTeethOrTextOrBeyondMemoryAreRefusedNamingThem) {
     const std::string hostile = std::string(ORV_TEST_DATA) + "/hostile/";
     const std::string longLine = Write("long.csv", "a\r\n" + std::string(3 << 20, '7'));
     const std::string empty = Write("empty.csv", "");
     const std::string fine = Write("fine.csv", "a,1\r\n1,2,3,4,5,6,7,8,9,10\r\n1,1,1\r\n666\r\n");
+    const std::string endAfterEnd = Write("twoends.csv", Block(ToothSpec{}) + "666\r\n");
+    const std::string seeds = std::string(ORV_TEST_DATA) + "/seeds/";
+    const std::string formats = std::string(ORV_TEST_DATA) + "/formats/";
     const struct {
         std::string path, says;
         std::uint64_t available;
@@ -107,6 +129,9 @@ TEST_F(MultiToothTest, FilesWithoutTeethOrTextOrBeyondMemoryAreRefusedNamingThem
         {empty, "holds no tooth", 0},
         {longLine, "line 2 is longer than", 0},
         {fine, "of memory is free", 10},
+        {seeds + "tooth_tl.txt", "the tooth beginning at line 1 lacks its two parameter lines", 0},
+        {formats + "planeform.txt", "the tooth beginning at line 1 lacks its two parameter lines", 0},
+        {endAfterEnd, "the tooth beginning at line 580 lacks its two parameter lines", 0},
     };
     for (const auto& c : cases) {
         try {
@@ -122,6 +147,51 @@ TEST_F(MultiToothTest, FilesWithoutTeethOrTextOrBeyondMemoryAreRefusedNamingThem
         }
     }
     EXPECT_EQ(CountToothFile(fine, quiet, 1000000).NoTeeth(), 1);
+}
+
+// The count goes through a file in chunks and keeps the lines of at most a million
+// teeth: a file of end lines alone (each a tooth) takes no more memory when it is three
+// times as long (the text was held whole, and every tooth's lines twice: a 64 MB file
+// took 869 MB), and one of more teeth than the count keeps is refused by the read.
+TEST_F(MultiToothTest, CountMemoryDoesNotGrowWithTheFile) {
+    auto peakRise = [](const std::function<void()>& run) {
+        auto status = [](const char* key) {
+            std::ifstream in("/proc/self/status");
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) * 1024;
+            return -1.0;
+        };
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = status("VmRSS:");
+        run();
+        return status("VmHWM:") - before;
+    };
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);  // large blocks fresh each time, as in a new process
+    std::string ends;
+    for (int k = 0; k < (1 << 20); ++k)
+        ends += "666\n";
+    const std::string small = Write("ends1.csv", ends);  // a million teeth, 4 MB
+    const std::string large = Write("ends3.csv", ends + ends + ends);
+    ends = std::string();
+    (void)peakRise([&] { (void)CountToothFile(small, quiet); });  // the threads started
+    const double smallRise = peakRise([&] { (void)CountToothFile(small, quiet); });
+    ToothFileCount count;
+    const double largeRise = peakRise([&] { count = CountToothFile(large, quiet); });
+    EXPECT_EQ(count.NoTeeth(), 3 << 20);
+    EXPECT_EQ(count.endLine.size(), 1'000'000u);
+#if !ORV_TEST_ASAN  // the sanitizer keeps what is freed for a while
+    EXPECT_LT(largeRise, 1.25 * smallRise) << largeRise << " / " << smallRise;
+#endif
+    MultiToothStore store;
+    MultiToothReadReport report;
+    try {
+        ReadMultiToothFile(large, count, GridSizeRule::Minimum, store, report, quiet);
+        ADD_FAILURE() << "accepted";
+    } catch (const UserError& e) {
+        for (const std::string& part :
+             {large, std::string("3145728 teeth, more than the 1000000"), std::string("Split")})
+            EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(MultiToothTest, CountOfALargeFileMatchesTheLineReader) {
