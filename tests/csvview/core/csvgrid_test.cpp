@@ -1,15 +1,12 @@
 // The point-list reader and the gridding of the CSV viewer, without the window.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -17,6 +14,7 @@
 #include "csvview/core/csvgrid.h"
 #include "platform/core/errors.h"
 #include "shared/numtext.h"
+#include "support/peak_memory.h"
 #include "support/tempdir.h"
 
 namespace orv {
@@ -548,24 +546,7 @@ TEST(CSVGridRead, CellLimitFollowsTheMemoryFree) {
 // memory's peak over a real read, against the estimate, within 1.5x either way (the old
 // check counted twelve matrices of the grid and refused reads that fit ten times over).
 TEST(CSVGridRead, MemoryEstimatesMatchThePeakOfARealRead) {
-    // The peak is reset and read in /proc (Linux).
-    auto status = [](const char* key) {
-        std::ifstream in("/proc/self/status");
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) * 1024;
-        return -1.0;
-    };
-    auto resetPeak = [] {
-        std::ofstream clear("/proc/self/clear_refs");
-        clear << "5";
-        clear.flush();
-        return static_cast<bool>(clear);
-    };
-    // Large blocks are taken fresh from the system and given back when freed, always: by
-    // default the allocator keeps a freed block of the grid's size to serve the next read
-    // from memory already resident, which a rise of the peak would not see.
-    mallopt(M_MMAP_THRESHOLD, 256 << 10);
-#if defined(__SANITIZE_ADDRESS__)
+#if ORV_TEST_ASAN
     constexpr double kWithin = 2.5;  // the sanitizer's shadow and red zones come on top
 #else
     constexpr double kWithin = 1.5;
@@ -588,7 +569,6 @@ TEST(CSVGridRead, MemoryEstimatesMatchThePeakOfARealRead) {
     const double size = static_cast<double>(std::filesystem::file_size(path));
     Progress quiet;
     (void)ReadCSVGrid(path, false, GridSizeRule::Minimum, quiet, 0);  // the threads started
-    ASSERT_TRUE(resetPeak()) << "the peak of the resident memory cannot be reset";
 
     const double cells = static_cast<double>(n + 2) * (n + 2);
     const struct {
@@ -603,10 +583,8 @@ TEST(CSVGridRead, MemoryEstimatesMatchThePeakOfARealRead) {
          PointListReadBytes(size, 3.0 * n * n)},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(resetPeak());
-        const double before = status("VmRSS:");
-        EXPECT_GT(c.read(), 0u);
-        const double rise = status("VmHWM:") - before;
+        const double rise = test::PeakRise([&] { EXPECT_GT(c.read(), 0u); });
+        ASSERT_GE(rise, 0) << "the peak of the resident memory cannot be reset";
         EXPECT_LT(rise, kWithin * c.estimate)
             << c.name << ": " << rise << " bytes against " << c.estimate;
         EXPECT_GT(rise, c.estimate / kWithin)

@@ -2,13 +2,9 @@
 // samples, and the exports of single teeth.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,19 +14,7 @@
 #include "platform/core/errors.h"
 #include "shared/linereader.h"
 #include "shared/stats.h"
-
-// The sanitizer's allocator keeps what is freed for a while: the peak of memory then
-// grows with all a run allocates.
-#if defined(__SANITIZE_ADDRESS__)
-#define ORV_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORV_TEST_ASAN 1
-#endif
-#endif
-#ifndef ORV_TEST_ASAN
-#define ORV_TEST_ASAN 0
-#endif
+#include "support/peak_memory.h"
 
 namespace orv {
 namespace {
@@ -154,19 +138,11 @@ TEST_F(MultiToothTest, FilesWithoutTeethOrTextOrBeyondMemoryAreRefusedNamingThem
 // times as long (the text was held whole, and every tooth's lines twice: a 64 MB file
 // took 869 MB), and one of more teeth than the count keeps is refused by the read.
 TEST_F(MultiToothTest, CountMemoryDoesNotGrowWithTheFile) {
-    auto peakRise = [](const std::function<void()>& run) {
-        auto status = [](const char* key) {
-            std::ifstream in("/proc/self/status");
-            for (std::string line; std::getline(in, line);)
-                if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) * 1024;
-            return -1.0;
-        };
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const double before = status("VmRSS:");
-        run();
-        return status("VmHWM:") - before;
+    auto peakRise = [](const auto& run) {
+        const double rise = test::PeakRise(run);
+        EXPECT_GE(rise, 0) << "the peak of the resident memory cannot be reset";
+        return rise;
     };
-    mallopt(M_MMAP_THRESHOLD, 256 << 10);  // large blocks fresh each time, as in a new process
     std::string ends;
     for (int k = 0; k < (1 << 20); ++k)
         ends += "666\n";

@@ -21,6 +21,7 @@
 #include "shared/linereader.h"
 #include "shared/numberline.h"
 #include "shared/numtext.h"
+#include "support/recording_progress.h"
 #include "support/tempdir.h"
 
 namespace orv {
@@ -287,20 +288,16 @@ TEST(PointListRead, OneEndlessLineIsReadABlockAtATimeAndNulBytesAtTheFirst) {
     for (int k = 0; k < 120'000; ++k)
         one += std::to_string(k % 300) + "," + std::to_string(k / 300) + ",2.5 ";
     dir.write("one.csv", one);
-    struct Recorder : Progress {
-        std::vector<double> fractions;
-        void Report(std::int64_t done, std::int64_t total) override {
-            fractions.push_back(static_cast<double>(done) / static_cast<double>(total));
-        }
-    };
     {
-        Recorder seen;
+        test::RecordingProgress seen;
         EXPECT_EQ(ReadCSVGridStreaming(dir.file("one.csv"), false, GridSizeRule::Minimum, seen, 0, 1)
                       .PointCount,
                   120'000u);
-        // Fractions inside the first pass, not only its start and end.
-        EXPECT_TRUE(std::any_of(seen.fractions.begin(), seen.fractions.end(),
-                                [](double f) { return f > 0.01 && f < 0.44; }));
+        // Reports inside the first pass, not only at its start and end.
+        EXPECT_TRUE(std::any_of(seen.reports.begin(), seen.reports.end(), [](const auto& r) {
+            const double f = static_cast<double>(r.first) / static_cast<double>(r.second);
+            return f > 0.01 && f < 0.44;
+        }));
     }
 
     const std::string sparse = dir.file("sparse.csv");
@@ -312,7 +309,7 @@ TEST(PointListRead, OneEndlessLineIsReadABlockAtATimeAndNulBytesAtTheFirst) {
     dir.write("nul.csv", std::string("1,2,3\n4,5,6\n") + '\0' + "7,8,9\n");
     for (const std::string name : {"sparse.csv", "nul.csv"}) {
         SCOPED_TRACE(name);
-        Recorder seen;
+        test::RecordingProgress seen;
         try {
             ReadCSVGridStreaming(dir.file(name), false, GridSizeRule::Minimum, seen, 0);
             ADD_FAILURE() << "no error";
@@ -320,7 +317,7 @@ TEST(PointListRead, OneEndlessLineIsReadABlockAtATimeAndNulBytesAtTheFirst) {
             EXPECT_NE(std::string(e.what()).find(dir.file(name)), std::string::npos) << e.what();
             EXPECT_EQ(std::string(e.what()).find("not a number"), std::string::npos) << e.what();
         }
-        EXPECT_TRUE(seen.fractions.empty()) << seen.fractions.size() << " reports";
+        EXPECT_TRUE(seen.reports.empty()) << seen.reports.size() << " reports";
     }
 }
 
