@@ -125,8 +125,8 @@ void BM_EnamelThicknessTool(benchmark::State& state) {
         const auto a = ReadPointText((d / "top.txt").string()).points;
         const auto b = ReadPointText((d / "beneath.txt").string()).points;
         const NearestResult r = NearestDistances(a, b, 0.25);
-        std::ofstream((d / "top_dist.txt").string(), std::ios::binary) << NearestDistanceFileText(a, r);
-        std::ofstream((d / "top_temp.txt").string(), std::ios::binary) << NearestLogText(r);
+        WriteNearestLog((d / "top_temp.txt").string(), r);
+        WriteNearestDistanceFile((d / "top_dist.txt").string(), a, r);
     }
 }
 BENCHMARK(BM_EnamelThicknessTool)->Unit(benchmark::kMillisecond)->UseRealTime();

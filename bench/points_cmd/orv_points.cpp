@@ -15,24 +15,14 @@
 //       point of the second, written as the point-cloud window writes its two files
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "csvview/core/csvgrid.h"
 #include "csvview/core/multitooth.h"
 #include "pointcloud/core/nearest.h"
 #include "pointcloud/core/pointfile.h"
 #include "shared/parallel.h"
-
-namespace {
-
-void Write(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
@@ -64,11 +54,12 @@ int main(int argc, char** argv) {
         }
         if (what == "nearest" && (argc == 6 || argc == 7)) {
             const auto a = orv::ReadPointText(argv[2]).points;
-            const auto b = orv::ReadPointText(argv[3]).points;
+            auto b = orv::ReadPointText(argv[3]).points;
             const orv::NearestResult r =
                 orv::NearestDistances(a, b, argc == 7 ? std::stod(argv[6]) : 0.25);
-            Write(argv[4], orv::NearestDistanceFileText(a, r));
-            Write(argv[5], orv::NearestLogText(r));
+            std::vector<orv::XYZPoint>().swap(b);  // as the window does: not needed to write
+            orv::WriteNearestLog(argv[5], r);
+            orv::WriteNearestDistanceFile(argv[4], a, r);
             return 0;
         }
     } catch (const std::exception& e) {

@@ -414,18 +414,18 @@ void frmPtCloud::cmdEnamThickCalc_Click() {
     StepFeedback stop(stepStatus, "Enamel thickness", pbarPtsPrcd);
     const auto cloud1 = ReadWithProgress(pbarPtsPrcd, first.FullName, 3).points;
     txtNoPts->setText(QString::number(cloud1.size()));
-    const auto cloud2 = ReadWithProgress(pbarPtsPrcd, FileList[2].FullName, 3).points;
     NearestResult result;
     {
+        // The second cloud is needed only for the search.
+        const auto cloud2 = ReadWithProgress(pbarPtsPrcd, FileList[2].FullName, 3).points;
         PointsProgress progress(pbarPtsPrcd, txtNoPtsPrcd);
         result = NearestDistances(cloud1, cloud2, ValOf(txtBinSizeE), progress);
     }
     txtNoPtsPrcd->setText(QString::number(cloud1.size()));
     // The search log keeps its name beside the first file.
-    WriteWholeFile(first.DirBase + "_temp" + first.Ext, NearestLogText(result),
-                   "distance search log");
+    WriteNearestLog(first.DirBase + "_temp" + first.Ext, result);
     first.OutName = first.DirBase + "_dist" + first.Ext;
-    WriteWholeFile(first.OutName, NearestDistanceFileText(cloud1, result), "point distance file");
+    WriteNearestDistanceFile(first.OutName, cloud1, result);
     cmdClearFilenames_Click();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "platform/core/errors.h"
+#include "shared/files.h"
 #include "shared/numtext.h"
 #include "shared/parallel.h"
 #include "shared/textio.h"
@@ -299,49 +301,93 @@ NearestResult NearestDistancesByCells(const std::vector<XYZPoint>& cloud1,
 namespace {
 
 // The lines of `count` records in the write form, formatted in blocks in parallel and
-// joined in order; `fields(i, put)` calls put(value) for each number of record i.
-template <class Fields>
-std::string WriteFormLines(std::size_t count, const Fields& fields) {
-    constexpr std::size_t kBlock = 16384;
-    std::vector<std::string> blocks((count + kBlock - 1) / kBlock);
-    parallel_for(blocks.size(), [&](std::size_t b) {
-        std::string& text = blocks[b];
-        for (std::size_t i = b * kBlock; i < std::min(count, (b + 1) * kBlock); ++i) {
-            bool first = true;
-            fields(i, [&](double v) {
-                if (!first) text += ',';
-                first = false;
-                AppendTrimmedForm(text, v);
-            });
-            text += "\r\n";
-        }
-    });
-    std::size_t total = 0;
-    for (const auto& b : blocks)
-        total += b.size();
-    std::string out;
-    out.reserve(total);
-    for (auto& b : blocks) {
-        out += b;
-        std::string().swap(b);
+// handed to `sink` in order, a round of blocks at a time, so that only a round's text is
+// held; `fields(i, put)` calls put(value) for each number of record i.
+template <class Fields, class Sink>
+void WriteFormLines(std::size_t count, const Fields& fields, const Sink& sink) {
+    constexpr std::size_t kBlock = 4096;
+    constexpr std::size_t perRound = 32;
+    std::vector<std::string> blocks(perRound);
+    for (std::size_t first = 0; first < count; first += perRound * kBlock) {
+        const std::size_t inRound = std::min(perRound, (count - first + kBlock - 1) / kBlock);
+        parallel_for(inRound, [&](std::size_t b) {
+            std::string& text = blocks[b];
+            text.clear();
+            const std::size_t from = first + b * kBlock;
+            for (std::size_t i = from; i < std::min(count, from + kBlock); ++i) {
+                bool firstField = true;
+                fields(i, [&](double v) {
+                    if (!firstField) text += ',';
+                    firstField = false;
+                    AppendTrimmedForm(text, v);
+                });
+                text += "\r\n";
+            }
+        });
+        for (std::size_t b = 0; b < inRound; ++b)
+            sink(std::string_view(blocks[b]));
     }
+}
+
+auto DistanceFields(const std::vector<XYZPoint>& cloud1, const NearestResult& r) {
+    return [points = &cloud1, distance = &r.distance](std::size_t n, auto&& put) {
+        const XYZPoint& p = (*points)[n];
+        put(p.x), put(p.y), put(p.z), put((*distance)[n]);
+    };
+}
+
+auto LogFields(const NearestResult& r) {
+    return [log = &r.log](std::size_t n, auto&& put) {
+        const NearestLogLine& l = (*log)[n];
+        put(static_cast<double>(l.point)), put(l.x), put(l.y), put(l.z), put(l.fx), put(l.fy),
+            put(l.fz), put(l.distance), put(static_cast<double>(l.ring));
+    };
+}
+
+template <class Fields>
+std::string LinesText(std::size_t count, const Fields& fields) {
+    std::string out;
+    WriteFormLines(count, fields, [&](std::string_view block) { out += block; });
     return out;
+}
+
+template <class Fields>
+void WriteLines(const std::string& path, const std::string& what, std::size_t count,
+                const Fields& fields) {
+    try {
+        AtomicFile file(path);
+        {
+            std::ofstream out(file.TempPath(), std::ios::binary);
+            WriteFormLines(count, fields, [&](std::string_view block) {
+                out.write(block.data(), static_cast<std::streamsize>(block.size()));
+            });
+            out.flush();
+            if (!out) throw std::runtime_error("write failed");
+        }
+        file.Commit();
+    } catch (const std::exception&) {
+        throw UserError("The " + what + " " + path +
+                        " cannot be written. Check that the folder exists and is writable.");
+    }
 }
 
 }  // namespace
 
 std::string NearestDistanceFileText(const std::vector<XYZPoint>& cloud1, const NearestResult& r) {
-    return WriteFormLines(cloud1.size(), [&](std::size_t n, auto&& put) {
-        put(cloud1[n].x), put(cloud1[n].y), put(cloud1[n].z), put(r.distance[n]);
-    });
+    return LinesText(cloud1.size(), DistanceFields(cloud1, r));
 }
 
 std::string NearestLogText(const NearestResult& r) {
-    return WriteFormLines(r.log.size(), [&](std::size_t n, auto&& put) {
-        const NearestLogLine& l = r.log[n];
-        put(static_cast<double>(l.point)), put(l.x), put(l.y), put(l.z), put(l.fx), put(l.fy),
-            put(l.fz), put(l.distance), put(static_cast<double>(l.ring));
-    });
+    return LinesText(r.log.size(), LogFields(r));
+}
+
+void WriteNearestDistanceFile(const std::string& path, const std::vector<XYZPoint>& cloud1,
+                              const NearestResult& r) {
+    WriteLines(path, "point distance file", cloud1.size(), DistanceFields(cloud1, r));
+}
+
+void WriteNearestLog(const std::string& path, const NearestResult& r) {
+    WriteLines(path, "distance search log", r.log.size(), LogFields(r));
 }
 
 }  // namespace orv

@@ -51,4 +51,13 @@ NearestResult NearestDistancesByCells(const std::vector<XYZPoint>& cloud1,
 std::string NearestDistanceFileText(const std::vector<XYZPoint>& cloud1, const NearestResult& r);
 std::string NearestLogText(const NearestResult& r);
 
+// The same two files written to `path` through a temporary file renamed into place. The
+// text is formatted a few thousand lines at a time and appended as it is made: for a
+// million points it would be over a hundred megabytes held at once beside the clouds
+// and the log. When the file cannot be written: UserError "The point distance file
+// (distance search log) <path> cannot be written. ...", and nothing under the name.
+void WriteNearestDistanceFile(const std::string& path, const std::vector<XYZPoint>& cloud1,
+                              const NearestResult& r);
+void WriteNearestLog(const std::string& path, const NearestResult& r);
+
 }  // namespace orv

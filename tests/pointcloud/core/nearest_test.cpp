@@ -8,6 +8,7 @@
 
 #include "platform/core/errors.h"
 #include "shared/textio.h"
+#include "support/tempdir.h"
 
 namespace orv {
 namespace {
@@ -42,6 +43,69 @@ TEST(Nearest, FilesHoldTheWriteFormOfEveryLineAcrossFormattingBlocks) {
             .Num(l.fy).Num(l.fz).Num(l.distance).Num(static_cast<double>(l.ring)).EndLine();
     EXPECT_EQ(NearestDistanceFileText(a, r), file.str());
     EXPECT_EQ(NearestLogText(r), log.str());
+}
+
+TEST(Nearest, WrittenFilesHoldEveryLineInOrderAcrossWriteRounds) {
+    // More records than the writers format in one round, built by hand (no search): the
+    // files hold the same bytes as the texts and as the write form line by line.
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<double> u(-1, 1);
+    const std::size_t n = 140000;
+    std::vector<XYZPoint> a(n);
+    NearestResult r;
+    r.distance.resize(n);
+    r.log.resize(n);
+    std::ostringstream file, log;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double scale = std::pow(10.0, static_cast<int>(i % 9) - 4);
+        a[i] = {u(gen) * scale, i % 7 == 0 ? 0.0 : u(gen), static_cast<double>(i)};
+        r.distance[i] = std::fabs(u(gen)) * scale;
+        NearestLogLine& l = r.log[i];
+        l = {static_cast<std::int64_t>(n - i),
+             a[n - 1 - i].x,
+             a[n - 1 - i].y,
+             a[n - 1 - i].z,
+             0.25 * scale,
+             0.5,
+             u(gen),
+             r.distance[n - 1 - i],
+             static_cast<std::int64_t>(i % 5)};
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        WriteForm(file).Num(a[i].x).Num(a[i].y).Num(a[i].z).Num(r.distance[i]).EndLine();
+        const NearestLogLine& l = r.log[i];
+        WriteForm(log)
+            .Num(static_cast<double>(l.point))
+            .Num(l.x)
+            .Num(l.y)
+            .Num(l.z)
+            .Num(l.fx)
+            .Num(l.fy)
+            .Num(l.fz)
+            .Num(l.distance)
+            .Num(static_cast<double>(l.ring))
+            .EndLine();
+    }
+    test::TempDir dir;
+    WriteNearestDistanceFile(dir.file("top_dist.txt"), a, r);
+    WriteNearestLog(dir.file("top_temp.txt"), r);
+    EXPECT_EQ(dir.read("top_dist.txt"), file.str());
+    EXPECT_EQ(dir.read("top_temp.txt"), log.str());
+    EXPECT_EQ(NearestDistanceFileText(a, r), file.str());
+    EXPECT_EQ(NearestLogText(r), log.str());
+
+    // A folder that is not there: refused, naming the file.
+    const std::string missing = dir.file("gone") + "/top_dist.txt";
+    try {
+        WriteNearestDistanceFile(missing, a, r);
+        ADD_FAILURE() << "written";
+    } catch (const UserError& e) {
+        EXPECT_NE(
+            std::string(e.what()).find("The point distance file " + missing + " cannot be written"),
+            std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(WriteNearestLog(missing, r), UserError);
 }
 
 TEST(Nearest, ParallelPlanesGiveTheirGapForEveryPointAndTheLogListsEveryPoint) {
