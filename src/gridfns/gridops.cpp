@@ -6,19 +6,14 @@
 #include <sstream>
 
 #include "platform/core/errors.h"
+#include "shared/cornerbox.h"
 #include "shared/files.h"
-#include "shared/geometry.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
 
 namespace orv {
 
 namespace {
-
-// A node index from a coordinate, kept within what an int holds.
-int NodeIndex(double v) {
-    return static_cast<int>(std::clamp(v, -1e9, 1e9));
-}
 
 std::string WithoutBlanks(std::string s) {
     s.erase(std::remove_if(s.begin(), s.end(), [](char ch) { return ch == ' ' || ch == '\t'; }),
@@ -86,15 +81,11 @@ std::string SATableRow(const std::string& base, const std::vector<double>& r) {
 // ---- extract
 
 NodeBox BoxFromCorners(const GridStats& g, double x1, double y1, double x2, double y2) {
-    NodeBox b;
-    // A corner on a node (0.3 on a grid from 0 at 0.1) is that node, whatever the
-    // quotient's last digit.
-    b.c1 = std::max(1, NodeIndex(IntOfSpacing((x1 - g.GridXMin) / g.GridXInt) + 2));
-    b.r1 = std::max(1, NodeIndex(IntOfSpacing((y1 - g.GridYMin) / g.GridYInt) + 2));
-    b.c2 = std::min(g.GridNumCols, NodeIndex(IntOfSpacing((x2 - g.GridXMin) / g.GridXInt) + 1));
-    b.r2 = std::min(static_cast<int>(g.GridNumRows),
-                    NodeIndex(IntOfSpacing((y2 - g.GridYMin) / g.GridYInt) + 1));
-    return b;
+    const NodeLattice lattice{g.GridXMin, g.GridXInt,    g.GridYMin,
+                              g.GridYInt, g.GridNumCols, static_cast<int>(g.GridNumRows)};
+    const CornerNodes n =
+        NodesBetweenCorners({x1, y1}, {x2, y2}, lattice, CornerClamp::ToGrid);
+    return NodeBox{n.c1, n.r1, n.c2, n.r2};
 }
 
 std::optional<NodeBox> UnblankedBox(const std::vector<double>& z, int cols, int rows) {

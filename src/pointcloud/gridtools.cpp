@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/cornerbox.h"
 #include "shared/numtext.h"
 
 namespace orv::ptgrid {
@@ -53,22 +54,14 @@ bool BoxCornersValid(const XYPoint& lowerLeft, const XYPoint& upperRight) {
     return lowerLeft.x < upperRight.x && lowerLeft.y < upperRight.y;
 }
 
-namespace {
-// Int(d / spacing) + add as a node number; NaN (no spacing) and values far off the grid
-// become node numbers the engine refuses as off the grid.
-int NodeOf(double from, double min, double spacing, int add) {
-    const double v = Int((from - min) / spacing) + add;
-    if (std::isnan(v)) return 0;
-    return static_cast<int>(std::clamp(v, -1e9, 1e9));
-}
-}  // namespace
-
 NodeBox NodesInside(const XYPoint& lowerLeft, const XYPoint& upperRight, const GridOrigin& g) {
+    const CornerNodes n =
+        NodesBetweenCorners(lowerLeft, upperRight, {g.xMin, g.xInt, g.yMin, g.yInt});
     NodeBox b;
-    b.c1 = NodeOf(lowerLeft.x, g.xMin, g.xInt, 2);
-    b.r1 = NodeOf(lowerLeft.y, g.yMin, g.yInt, 2);
-    b.c2 = NodeOf(upperRight.x, g.xMin, g.xInt, 1);
-    b.r2 = NodeOf(upperRight.y, g.yMin, g.yInt, 1);
+    b.c1 = n.c1;
+    b.r1 = n.r1;
+    b.c2 = n.c2;
+    b.r2 = n.r2;
     return b;
 }
 

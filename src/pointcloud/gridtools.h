@@ -48,10 +48,10 @@ struct NodeBox {
 // The digitised corners are usable when the first is below and left of the second.
 bool BoxCornersValid(const XYPoint& lowerLeft, const XYPoint& upperRight);
 
-// The nodes inside the digitised box: the first node beyond the lower-left corner
-// (Int(d / spacing) + 2) and the last not beyond the upper-right one (Int(d / spacing)
-// + 1), Int rounding down, all in double precision. Values far off the grid are held
-// within the int range; the engine refuses a box off the grid with its own message.
+// The nodes inside the digitised box, by the rule every window cuts by
+// (NodesBetweenCorners, not cut to the grid): the first node beyond the lower-left
+// corner and the last not beyond the upper-right one. The engine refuses a box off the
+// grid with its own message.
 NodeBox NodesInside(const XYPoint& lowerLeft, const XYPoint& upperRight, const GridOrigin& g);
 
 }  // namespace orv::ptgrid

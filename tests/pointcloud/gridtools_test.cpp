@@ -60,6 +60,9 @@ TEST(PtGridTools, NodesInsideTheBox) {
         {"between nodes", {2.5, 1.5}, {7.5, 5.5}, unit, {3, 6, 4, 8}},
         // A corner on a node: the first node beyond it, the last not beyond it.
         {"on nodes", {2, 1}, {7, 5}, unit, {3, 6, 4, 8}},
+        // 0.3 / 0.1 is 2.9999999999999996 in doubles: the corner is node 4 all the same,
+        // and the box starts at node 5, as in the grid functions window.
+        {"on nodes of a tenth lattice", {0.3, 0.3}, {0.7, 0.6}, {0, 0.1, 0, 0.1}, {5, 7, 5, 8}},
         // Kept to the double's precision: in single precision 5.9999999 is 6, and row 7
         // (y = 6, beyond the box) would be kept.
         {"second y just below a node", {1.5, 0.5}, {8.5, 5.9999999}, unit, {2, 6, 3, 9}},
