@@ -565,7 +565,7 @@ void frmCSVView::cmdCTFExtract_Click() {
         txtExtractCurr->setText(QString::number(r.teeth));
         lblMultiStatus->setText(
             QStr("Wrote a sample of " + std::to_string(r.teeth) + " teeth to " + r.sampleFile +
-                 (r.replaced ? " (replacing the earlier sample of that name)" : "")));
+                 (r.appended ? " (after the earlier sample in that file)" : "")));
     });
 }
 

@@ -364,8 +364,8 @@ TEST_F(CSVViewTools, ToothCountsAndSample) {
     EXPECT_EQ(Lines(dir.read("dentsim_e2_pos.csv")), 2);
     EXPECT_EQ(w->lblMultiStatus->text().left(5), "Wrote");
     w->cmdCTFExtract_Click();
-    EXPECT_EQ(Lines(dir.read("dentsim_e2_pos.csv")), 2);
-    EXPECT_TRUE(w->lblMultiStatus->text().contains("replacing the earlier sample"));
+    EXPECT_EQ(Lines(dir.read("dentsim_e2_pos.csv")), 4);  // a second sample after the first
+    EXPECT_TRUE(w->lblMultiStatus->text().contains("after the earlier sample"));
 }
 
 }  // namespace

@@ -711,6 +711,56 @@ void AppendLines(const std::string& path, const std::string& text) {
     if (!out) throw UserError("Cannot write to " + path + ".", kMultiTitle);
 }
 
+// A file that takes a sample's part at its end, and how long it was before.
+struct AppendTarget {
+    std::string temp, path;
+    bool existed = false;
+    std::uintmax_t length = 0;
+};
+
+// Cuts each target back to what it was before the append (removes one that was new).
+void UndoAppends(const std::vector<AppendTarget>& targets) {
+    std::error_code ec;
+    for (const AppendTarget& t : targets) {
+        if (t.existed)
+            std::filesystem::resize_file(t.path, t.length, ec);
+        else
+            std::filesystem::remove(t.path, ec);
+    }
+}
+
+// Adds the whole of each temporary to the end of its file, all of them or none: when one
+// cannot take its part, every file is cut back to its length before, so an earlier
+// sample stays intact.
+void AppendWhole(std::vector<AppendTarget>& targets, const std::string& dir) {
+    for (AppendTarget& t : targets) {
+        std::error_code ec;
+        t.existed = std::filesystem::exists(t.path, ec);
+        t.length = t.existed ? std::filesystem::file_size(t.path, ec) : 0;
+        if (ec) throw UserError("Cannot read the length of " + t.path + ".", kMultiTitle);
+    }
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        const AppendTarget& t = targets[k];
+        std::error_code ec;
+        const std::uintmax_t part = std::filesystem::file_size(t.temp, ec);
+        bool ok = !ec;
+        if (ok) {
+            std::ofstream out(t.path, std::ios::binary | std::ios::app);
+            std::ifstream in(t.temp, std::ios::binary);
+            ok = out && in;
+            if (ok && part > 0) out << in.rdbuf();
+            out.close();
+            ok = ok && !out.fail() && std::filesystem::file_size(t.path, ec) == t.length + part && !ec;
+        }
+        if (!ok) {
+            UndoAppends({targets.begin(), targets.begin() + static_cast<std::ptrdiff_t>(k) + 1});
+            throw UserError("Cannot add the sample to " + t.path + "; the sample files in " + dir +
+                                " are as they were before.",
+                            kMultiTitle);
+        }
+    }
+}
+
 }  // namespace
 
 ToothFileCount CountTeethToList(const std::string& dir, const std::string& name,
@@ -784,10 +834,10 @@ SampleResult ExtractToothSample(const std::string& dirIn, double sampleSize, Pro
     SampleResult res;
     res.sampleFile = dir + "dentsim_e" + n + ".csv";
     res.positionFile = dir + "dentsim_e" + n + "_pos.csv";
-    res.replaced = std::filesystem::exists(res.sampleFile);
-    // Both files are written through temporaries and renamed into place only once every
-    // chosen tooth was found, so a failed run leaves the folder as it was and a rerun
-    // replaces the earlier sample instead of adding to it.
+    res.appended = std::filesystem::exists(res.sampleFile);
+    // The sample goes whole into temporaries first, and is added to the two files only
+    // once every chosen tooth was found: a failed run leaves the folder as it was, and a
+    // second run adds its sample after the earlier one.
     AtomicFile sampleFile(res.sampleFile), positionFile(res.positionFile);
     std::ofstream sampleOut(sampleFile.TempPath(), std::ios::binary | std::ios::trunc);
     std::ofstream positionOut(positionFile.TempPath(), std::ios::binary | std::ios::trunc);
@@ -857,8 +907,9 @@ SampleResult ExtractToothSample(const std::string& dirIn, double sampleSize, Pro
     positionOut.close();
     if (!sampleOut || !positionOut)
         throw UserError("Cannot write the sample files in " + dir + ".", kMultiTitle);
-    sampleFile.Commit();
-    positionFile.Commit();
+    std::vector<AppendTarget> targets = {{sampleFile.TempPath(), res.sampleFile},
+                                         {positionFile.TempPath(), res.positionFile}};
+    AppendWhole(targets, dir);
     return res;
 }
 

@@ -138,8 +138,9 @@ struct ToothCountRecord {
 std::vector<ToothCountRecord> ReadToothCountList(const std::string& path);
 
 // Draws the sample of `sampleSize` teeth described by <dir>dentsim_e1000_ToothCount.csv
-// and writes it as <dir>dentsim_e<N>.csv with the position list <dir>dentsim_e<N>_pos.csv,
-// both whole or not at all (an earlier sample of that size is replaced). Each file gives
+// and adds it to the end of <dir>dentsim_e<N>.csv and of the position list
+// <dir>dentsim_e<N>_pos.csv (made when missing), both whole or not at all: the sample is
+// drawn into temporaries first, and a failure leaves an earlier sample intact. Each file gives
 // round(N * teeth / total) teeth (halves to even), drawn as distinct numbers with the
 // program's generator, each draw after WarmUpRandom. The warm-ups read the local clock,
 // or `clock` when given: the sample then follows from the generator's state alone
@@ -149,7 +150,7 @@ std::vector<ToothCountRecord> ReadToothCountList(const std::string& path);
 struct SampleResult {
     std::string sampleFile, positionFile;
     std::int64_t teeth = 0;
-    bool replaced = false;  // a sample file of that name existed and was replaced
+    bool appended = false;  // a sample file of that name existed: this one follows it
 };
 struct WarmUpClock {
     int dayOfMonth = 1, minute = 0, second = 0;

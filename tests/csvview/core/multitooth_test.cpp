@@ -465,15 +465,17 @@ TEST_F(MultiToothTest, SampleOfEveryToothAndRefusals) {
     SeedRandom(1);
     const SampleResult r = ExtractToothSample(D(), 5, quiet);
     EXPECT_EQ(r.teeth, 5);
-    EXPECT_FALSE(r.replaced);
+    EXPECT_FALSE(r.appended);
     EXPECT_EQ(ReadAll(dir / "dentsim_e5.csv"), a + b);
     EXPECT_EQ(ReadAll(dir / "dentsim_e5_pos.csv"),
               "\"dentsim12.dat\",1,1,1\r\n\"dentsim12.dat\",2,5,2\r\n\"dentsim12.dat\",3,9,3\r\n"
               "\"dentsim13.dat\",1,1,1\r\n\"dentsim13.dat\",2,4,2\r\n");
-    // A second extract replaces the sample and says so; nothing is added after it.
+    // A second extract adds its sample after the first, in both files, and says so.
+    const std::string positions = ReadAll(dir / "dentsim_e5_pos.csv");
     SeedRandom(2);
-    EXPECT_TRUE(ExtractToothSample(D(), 5, quiet).replaced);
-    EXPECT_EQ(ReadAll(dir / "dentsim_e5.csv"), a + b);
+    EXPECT_TRUE(ExtractToothSample(D(), 5, quiet).appended);
+    EXPECT_EQ(ReadAll(dir / "dentsim_e5.csv"), a + b + a + b);
+    EXPECT_EQ(ReadAll(dir / "dentsim_e5_pos.csv"), positions + positions);
     EXPECT_EQ(std::count_if(fs::directory_iterator(dir), fs::directory_iterator(),
                             [](const fs::directory_entry&) { return true; }),
               5);  // two inputs, the count list and the two outputs: no temporary left
@@ -511,6 +513,16 @@ TEST_F(MultiToothTest, SampleIsWrittenWholeOrNotAtAll) {
         EXPECT_EQ(ReadAll(dir / "dentsim_e5.csv"), "earlier\r\n");
         EXPECT_FALSE(fs::exists(dir / "dentsim_e5_pos.csv"));
     }
+    // The sample is found but the position list cannot take its part (a folder of its
+    // name): the sample file is cut back, the earlier sample intact, no temporary left.
+    Write("dentsim_e1000_ToothCount.csv", "\"dentsim12.dat\",12,3\r\n");
+    fs::create_directory(dir / "dentsim_e3_pos.csv");
+    Write("dentsim_e3.csv", "earlier\r\n");
+    EXPECT_THROW(ExtractToothSample(D(), 3, quiet), UserError);
+    EXPECT_EQ(ReadAll(dir / "dentsim_e3.csv"), "earlier\r\n");
+    EXPECT_EQ(std::count_if(fs::directory_iterator(dir), fs::directory_iterator(),
+                            [](const fs::directory_entry&) { return true; }),
+              5);  // the input, the count list, the earlier sample of 5, e3 and its folder
     // The last tooth without an end line counts as taken.
     Write("dentsim12.dat", a + "A4\r\nq\r\n1,1,1\r\n");
     Write("dentsim_e1000_ToothCount.csv", "\"dentsim12.dat\",15,4\r\n");
