@@ -4,8 +4,11 @@
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <optional>
 
@@ -496,14 +499,64 @@ void frmSurfFns::cmdClearFilenames_Click() {
 
 // ---- the batch skeleton
 
-void frmSurfFns::RunBatch(bool clearAlways, const std::function<void()>& check,
+namespace {
+
+// The engine's members of one stage of a file report into its range of the run's bar.
+// The bar only moves forward: a stage of several members does not refill it.
+class StageProgress : public Progress {
+  public:
+    explicit StageProgress(Progress& whole) : whole_(whole) {}
+    // [from, to]: fractions of the whole run.
+    void SetRange(double from, double to) {
+        from_ = from;
+        to_ = to;
+        Report(0, 1);
+    }
+    void Report(std::int64_t done, std::int64_t total) override {
+        const double part =
+            total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0)
+                      : 1.0;
+        shown_ = std::max(shown_, from_ + (to_ - from_) * part);
+        whole_.Report(static_cast<std::int64_t>(shown_ * ProgressPart::kScale + 0.5),
+                      ProgressPart::kScale);
+    }
+    bool Cancelled() const override { return Progress::Cancelled() || whole_.Cancelled(); }
+
+  private:
+    Progress& whole_;
+    double from_ = 0, to_ = 0, shown_ = 0;
+};
+
+// The files a stopped run names, at most this many in the line (all in its tooltip).
+constexpr std::size_t kWrittenShown = 8;
+
+}  // namespace
+
+struct frmSurfFns::BatchRun {
+    BatchRun(StepStatus* status, int count, int step)
+        : progress(status, QString("the run over the list of %1 grid%2")
+                               .arg(count)
+                               .arg(count == 1 ? "" : "s")),
+          stage(progress),
+          count(count),
+          step(step) {}
+    StepFeedback progress;
+    StageProgress stage;
+    int count, step;
+    QString file;                      // "file i of n" (or "files i and i + 1 of n")
+    double fileFrom = 0, fileTo = 0;   // the running file's share of the bar
+    std::vector<std::string> written;  // in the order written
+};
+
+void frmSurfFns::RunBatch(const char* step, bool clearAlways, const std::function<void()>& check,
                           const std::function<Next(int, BusyCursor&)>& work) {
     BatchRules rules;
     rules.clearAlways = clearAlways;
-    RunBatch(rules, check, work);
+    RunBatch(step, rules, check, work);
 }
 
-void frmSurfFns::RunBatch(const BatchRules& rules, const std::function<void()>& check,
+void frmSurfFns::RunBatch(const char* step, const BatchRules& rules,
+                          const std::function<void()>& check,
                           const std::function<Next(int, BusyCursor&)>& work) {
     BusyCursor busy;
     PrepareSurfer();
@@ -519,27 +572,42 @@ void frmSurfFns::RunBatch(const BatchRules& rules, const std::function<void()>& 
         FileListBox* list;
         ~Lists() { list->Refresh(); }
     } lists{File2};
-    // The bar under the list moves file by file and with the engine's members inside
-    // each; Esc stops the run before the next file, or inside a long member (the list
-    // stays), and the window then says where it stopped.
-    StepFeedback progress(stepStatus, QString("the run over the list of %1 grids").arg(count));
-    batchProgress_ = &progress;
+    // One bar for the run, moving file by file and with the engine's members inside each,
+    // and the file and its step beside it. Esc stops the run before the next file, or
+    // inside a long member (the list stays); the line then says where it stopped and
+    // names every file the run wrote.
+    BatchRun run(stepStatus, count, rules.step);
+    run_ = &run;
+    // Destroyed before the run's progress: the step's line goes (a stop's line follows),
+    // and the tooltip holds the whole list of a stopped run's files.
     struct Reset {
-        Progress*& p;
-        ~Reset() { p = nullptr; }
-    } reset{batchProgress_};
+        frmSurfFns& w;
+        BatchRun& run;
+        int uncaught = std::uncaught_exceptions();
+        ~Reset() {
+            w.run_ = nullptr;
+            const bool unwinding = std::uncaught_exceptions() > uncaught;
+            QStringList all;
+            if (unwinding && run.progress.Cancelled() && run.written.size() > kWrittenShown)
+                for (const auto& f : run.written)
+                    all << QStr(f);
+            w.stepStatus->Line()->setToolTip(all.join("\n"));
+            w.stepStatus->Clear();
+        }
+    } reset{*this, run};
     for (FileIndex = 1; FileIndex <= count; FileIndex += rules.step) {
-        progress.Step(FileIndex - 1, count);
+        const int last = std::min(FileIndex + rules.step - 1, count);
+        run.file = last > FileIndex
+                       ? QString("files %1 and %2 of %3").arg(FileIndex).arg(last).arg(count)
+                       : QString("file %1 of %2").arg(FileIndex).arg(count);
+        run.fileFrom = (FileIndex - 1.0) / count;
+        run.fileTo = 1.0 * last / count;
+        Stage(step, 0, 1);
         const Next next = [&] {
-            ProgressPart part(&progress, (FileIndex - 1.0) / count,
-                              std::min(FileIndex - 1.0 + rules.step, 1.0 * count) / count);
             std::optional<engine::Application::ProgressScope> scope;
-            if (Surfer().app) scope.emplace(*Surfer().app, &part);
+            if (Surfer().app) scope.emplace(*Surfer().app, &run.stage);
             return work(FileIndex, busy);
         }();
-        const int done = std::min(FileIndex + rules.step - 1, count);
-        progress.Wrote(done == 1 ? QString("the results of grid 1")
-                                 : QString("the results of grids 1 to %1").arg(done));
         if (next == Next::StopKeepList) return;
         if (next == Next::StopClearList) {
             cmdClearFilenames_Click();
@@ -549,8 +617,32 @@ void frmSurfFns::RunBatch(const BatchRules& rules, const std::function<void()>& 
     if (rules.clearAlways || chkClearFilenames->isChecked()) cmdClearFilenames_Click();
 }
 
+void frmSurfFns::Stage(const std::string& what, double from, double to) {
+    if (!run_) return;
+    BatchRun& run = *run_;
+    stepStatus->Say(run.file + ": " + QStr(what));
+    const double share = run.fileTo - run.fileFrom;
+    run.stage.SetRange(run.fileFrom + share * from, run.fileFrom + share * to);
+    run.progress.ThrowIfCancelled();
+}
+
+void frmSurfFns::Wrote(const std::string& path) {
+    if (!run_) return;
+    auto& w = run_->written;
+    if (std::find(w.begin(), w.end(), path) == w.end()) w.push_back(path);
+    QStringList shown;
+    for (std::size_t k = 0; k < w.size() && k < kWrittenShown; ++k)
+        shown << QStr(w[k]);
+    QString text = shown.join(", ");
+    if (w.size() > kWrittenShown)
+        text += QString(" and %1 more (all %2 in the tooltip)")
+                    .arg(w.size() - kWrittenShown)
+                    .arg(w.size());
+    run_->progress.Wrote(text);
+}
+
 void frmSurfFns::CheckCancel() const {
-    if (batchProgress_) batchProgress_->ThrowIfCancelled();
+    if (run_) run_->progress.ThrowIfCancelled();
 }
 
 int frmSurfFns::PlotTypeChosen() const {
@@ -562,7 +654,7 @@ int frmSurfFns::PlotTypeChosen() const {
 }
 
 void frmSurfFns::cmdPlotGrid_Click() {
-    RunBatch(false, {}, [this](int i, BusyCursor&) {
+    RunBatch("plot", false, {}, [this](int i, BusyCursor&) {
         FileList[i].OutName = FileList[i].FullName;
         PlotSurfer(FileList[i].OutName, PlotTypeChosen());
         return Next::Go;
@@ -694,7 +786,7 @@ void frmSurfFns::cmdBlank_Click() {
                                 "Blank");
     };
 
-    RunBatch(true, check, [&](int i, BusyCursor& busy) -> Next {
+    RunBatch("blank", true, check, [&](int i, BusyCursor& busy) -> Next {
         BatchFile& f = FileList[i];
         const std::string& S = f.DirBase;
         const std::string& G = f.FullName;
@@ -721,16 +813,20 @@ void frmSurfFns::cmdBlank_Click() {
                                ") is in correct directory.");
                         return Next::StopClearList;
                     }
-                for (const auto& c : copies)
+                for (const auto& c : copies) {
                     CopyReplacing(c.first, c.second);
+                    Wrote(c.second);
+                }
             }
         } else if (run.mode == BlankMode::Outside || run.mode == BlankMode::Inside) {
             if (!DigitisePromptAndCopy(OneAreaInstruction(f.Base), DigitFileName(), f.Dir,
                                        OutlinePointsName(S), G))
                 return Next::StopKeepList;
+            Wrote(OutlinePointsName(S));
             bln = OutlineBlnName(S);
             WriteClosedBln(digit, OutlinePointsName(S), bln,
                            run.mode == BlankMode::Inside ? "1" : "0");
+            Wrote(bln);
         } else {
             // The points are checked before anything is written beside the grid: the
             // prompt's copy goes to a file of our own, and the user's file is read.
@@ -751,14 +847,20 @@ void frmSurfFns::cmdBlank_Click() {
                 const GridStats g = ReadGridStats(G);
                 const GridBox box{g.GridXMin, g.GridXMax, g.GridYMin, g.GridYMax};
                 CopyReplacing(digit, BorderPointsName(S, run.codes));
-                for (int t = 1; t <= n; ++t)
-                    WriteBlankingFile(ToothBlnName(S, run.codes[static_cast<std::size_t>(t - 1)]),
-                                      {ToothPolygon(t, n, borders, box)});
+                Wrote(BorderPointsName(S, run.codes));
+                for (int t = 1; t <= n; ++t) {
+                    const std::string tbln =
+                        ToothBlnName(S, run.codes[static_cast<std::size_t>(t - 1)]);
+                    WriteBlankingFile(tbln, {ToothPolygon(t, n, borders, box)});
+                    Wrote(tbln);
+                }
             } else {
                 const auto areas = ReadAreas(digit);
                 CopyReplacing(digit, BubblePointsName(S));
+                Wrote(BubblePointsName(S));
                 bln = BubbleBlnName(S);
                 WriteBlankingFile(bln, BubbleBlocks(areas));
+                Wrote(bln);
             }
         }
 
@@ -768,11 +870,13 @@ void frmSurfFns::cmdBlank_Click() {
             for (const auto& code : run.codes) {
                 const std::string grid = ToothGridName(S, code);
                 CallGridBlank(G, ToothBlnName(S, code), grid);
+                Wrote(grid);
                 run.toothGrids.push_back(grid);
             }
         } else {
             f.OutName = run.mode == BlankMode::Bubbles ? BubbleGridName(S) : BlankedGridName(S);
             CallGridBlank(G, bln, f.OutName);
+            Wrote(f.OutName);
         }
 
         // 4. Bubbles refilled from their neighbours and the outline blanked again.
@@ -790,12 +894,17 @@ void frmSurfFns::cmdBlank_Click() {
             PrivateTempFile regridded(".grd");
             CallGridConvertXYZ(bubbles, xyz.path);
             CallRegrid(bubbles, xyz.path, g, regridded.path);
-            if (run.d > 0) CopyReplacing(outline, OutlineBlnName(S));
+            if (run.d > 0) {
+                CopyReplacing(outline, OutlineBlnName(S));
+                Wrote(OutlineBlnName(S));
+            }
             CallGridBlank(regridded.path, OutlineBlnName(S), f.OutName);
+            Wrote(f.OutName);
         }
 
         // 5. Plotting: the teeth of the whole run on consecutive tiles.
         if (chkPlotSurfer->isChecked()) {
+            Stage("plot", 0.9, 1);
             const int type = PlotTypeChosen();
             if (teeth) {
                 for (std::size_t t = firstTooth; t < run.toothGrids.size(); ++t) {

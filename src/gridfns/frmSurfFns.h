@@ -10,6 +10,7 @@
 #include "shared/batchlist.h"
 #include "gridfns/blanking.h"
 #include "platform/filelists.h"
+#include "surfer/gridstats.h"
 #include "surfer/plotgrid.h"
 
 class QButtonGroup;
@@ -227,16 +228,26 @@ class frmSurfFns : public QWidget {
     // runs once the list is settled, before any file: a UserError it throws ends the
     // run with nothing done and the list kept.
     // `work` may restore the normal pointer (through `busy`) before a message.
-    void RunBatch(bool clearAlways, const std::function<void()>& check,
+    // One bar moves over the whole run, with "file i of n: <step>" beside it (`step`
+    // names the operation until the work names a stage of its own).
+    void RunBatch(const char* step, bool clearAlways, const std::function<void()>& check,
                   const std::function<Next(int i, BusyCursor& busy)>& work);
-    void RunBatch(const BatchRules& rules, const std::function<void()>& check,
+    void RunBatch(const char* step, const BatchRules& rules, const std::function<void()>& check,
                   const std::function<Next(int i, BusyCursor& busy)>& work);
     // Asks the running batch whether Esc was pressed (between the steps of one file);
     // throws OperationCancelled when it was.
     void CheckCancel() const;
+    // The running file's work enters a stage: the line beside the bar names it, and the
+    // engine's members report into [from, to] of the file's share of the bar.
+    void Stage(const std::string& what, double from, double to);
+    // A file the run has written (or replaced): a stopped run lists every one of them.
+    void Wrote(const std::string& path);
+    // The grid's geometry for a tool (version 6 leaves the volume report it was read from).
+    GridStats Geometry(const std::string& grid, unsigned v6Cells);
     // The smoothing of one grid and its curvature grid.
     void CurvatureGrid(const std::string& smoothed);
-    Progress* batchProgress_ = nullptr;
+    struct BatchRun;
+    BatchRun* run_ = nullptr;
     // Adds the chosen file as "Add filename" does (the pointer restored before a
     // refusal); false when nothing was added.
     bool AddChosenFile(BusyCursor& busy);

@@ -28,12 +28,6 @@ namespace orv {
 
 namespace {
 
-// The geometry the tools read: version 6 from the volume report (a new document first,
-// closed twice), version 8 from the XYZ export.
-GridStats Geometry(const std::string& grid, unsigned v6Cells) {
-    return ReadGridGeometry(Surfer().app, grid, v6Cells, true, true);
-}
-
 // The output folders of the exact regrid, made when missing.
 void MakeFolder(const std::string& folder) {
     std::error_code ec;
@@ -64,6 +58,15 @@ void GridMathCopyOrMax(const std::string& grid, const std::string& a, const std:
 
 }  // namespace
 
+// The geometry the tools read: version 6 from the volume report (a new document first,
+// closed twice), which stays beside the grid as "volume.dat"; version 8 from the XYZ
+// export.
+GridStats frmSurfFns::Geometry(const std::string& grid, unsigned v6Cells) {
+    const GridStats g = ReadGridGeometry(Surfer().app, grid, v6Cells, true, true);
+    if (SurferIsV6()) Wrote((std::filesystem::path(grid).parent_path() / "volume.dat").string());
+    return g;
+}
+
 // ---- compare, rezero, surface areas
 
 void frmSurfFns::cmdCompareGrids_Click() {
@@ -79,7 +82,7 @@ void frmSurfFns::cmdCompareGrids_Click() {
     const std::string tag = Str(txtCompGridOutGridText->text());
     // A message box shows the normal pointer while it is up and the hourglass after it, so
     // the run's pointer is left alone for a message after which the run goes on.
-    RunBatch(rules, {}, [&](int i, BusyCursor&) {
+    RunBatch("compare", rules, {}, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
         if (i + 1 > FileList.FileCount()) {
             MsgBox(UnpairedGridMessage(f.FullName), MsgButtons::OK, "Compare");
@@ -88,19 +91,21 @@ void frmSurfFns::cmdCompareGrids_Click() {
         const std::string& b = FileList[i + 1].FullName;
         f.OutName = CompareOutName(f.DirBase, tag);
         CallGridMath(App(), f.FullName, fn, f.FullName, b, f.OutName);
+        Wrote(f.OutName);
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });
 }
 
 void frmSurfFns::cmdReZero_Click() {
-    RunBatch(true, {}, [&](int i, BusyCursor&) {
+    RunBatch("rezero", true, {}, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
         const GridStats g = Geometry(f.FullName, kV6All);
         PrivateTempFile moved(".grd");
         f.OutName = RezeroOutName(f.DirBase);
         CallGridOffset(App(), f.FullName, -g.GridXMin, -g.GridYMin, moved.path);
         CallGridMath(App(), f.FullName, RezeroFunction(g.GridZMin), moved.path, {}, f.OutName);
+        Wrote(f.OutName);
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });
@@ -112,7 +117,7 @@ void frmSurfFns::cmdSAVol_Click() {
         if (!VolumeResultsAvailable())
             throw UserError("This function is not available in Surfer v6.");
     };
-    RunBatch(true, check, [&](int i, BusyCursor&) {
+    RunBatch("surface area and volume", true, check, [&](int i, BusyCursor&) {
         const BatchFile& f = FileList[i];
         const std::vector<double> results = CallGridVolumeResults(App(), f.FullName);
         if (i == 1) table = SATableHeader();
@@ -120,6 +125,7 @@ void frmSurfFns::cmdSAVol_Click() {
         // The whole table so far, replacing the file: a failure later in the run leaves
         // the rows of the grids done.
         WriteWholeFile(SATableName(FileList[1].Dir), table, "results table");
+        Wrote(SATableName(FileList[1].Dir));
         return Next::Go;
     });
 }
@@ -152,7 +158,7 @@ void frmSurfFns::cmdExtract_Click() {
                 "Extract");
     };
 
-    RunBatch(true, check, [&](int i, BusyCursor& busy) -> Next {
+    RunBatch("extract", true, check, [&](int i, BusyCursor& busy) -> Next {
         BatchFile& f = FileList[i];
         const GridStats g = Geometry(f.FullName, kV6Geometry);
         const NodeBox whole{1, 1, g.GridNumCols, static_cast<int>(g.GridNumRows)};
@@ -170,6 +176,7 @@ void frmSurfFns::cmdExtract_Click() {
                 " to keep.";
             if (!DigitisePromptAndCopy(instruction, DigitFileName(), f.Dir, copy, f.FullName))
                 return Next::StopKeepList;
+            Wrote(copy);
             const auto pts = ReadDigitPoints(copy);
             if (pts.size() < 2)
                 throw UserError("The digitised point file " + copy + " holds " +
@@ -215,13 +222,14 @@ void frmSurfFns::cmdExtract_Click() {
             return Next::Go;
         }
         CallGridExtract(App(), f.FullName, {box.r1, box.r2, step, box.c1, box.c2, step}, f.OutName);
+        Wrote(f.OutName);
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });
 }
 
 void frmSurfFns::cmdFixResolution_Click() {
-    RunBatch(false, {}, [&](int i, BusyCursor&) {
+    RunBatch("fix resolution", false, {}, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
         const GridStats g = Geometry(f.FullName, kV6Geometry);
         const FixedGeometry fx = FixResolution(g);
@@ -248,6 +256,7 @@ void frmSurfFns::cmdFixResolution_Click() {
                                  .AlgorithmV6 = 1,
                                  .OutGrid = f.OutName,
                                  .NameInErrors = f.FullName});
+        Wrote(f.OutName);
         PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });
@@ -284,7 +293,7 @@ void frmSurfFns::cmdRegridExactResol_Click() {
                                 "Regrid");
     };
 
-    RunBatch(true, check, [&](int i, BusyCursor& busy) -> Next {
+    RunBatch("regrid", true, check, [&](int i, BusyCursor& busy) -> Next {
         BatchFile& f = FileList[i];
         const std::string pos = std::to_string(i);
         const std::string bln =
@@ -352,17 +361,20 @@ void frmSurfFns::cmdRegridExactResol_Click() {
                                  .AlgorithmV6 = 1,
                                  .OutGrid = names.grid,
                                  .NameInErrors = f.FullName});
+        Wrote(names.grid);
         CheckCancel();
 
         MakeFolder(names.blankedFolder);
         f.OutName = names.blanked;
         CallGridBlank(names.grid, bln, names.blanked);
+        Wrote(names.blanked);
         if (rowOutline) CallGridBlank(names.blanked, rowBln, names.blanked);
 
         MakeFolder(names.pointsFolder);
         PrivateTempFile blankedXyz(".dat");
         CallGridConvertXYZ(names.blanked, blankedXyz.path);
         WriteXYZPointText(blankedXyz.path, names.points);
+        Wrote(names.points);
 
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
@@ -399,7 +411,7 @@ void frmSurfFns::cmdProcess_Click() {
             throw UserError("This function is not available in Surfer v6.");
     };
 
-    RunBatch(true, check, [&](int i, BusyCursor&) {
+    RunBatch("process", true, check, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
         const std::string& G = f.FullName;
         f.OutName = ProcessOutName(f.DirBase, choice, minSlopeText, !AspectTakesMinSlope());
@@ -448,6 +460,7 @@ void frmSurfFns::cmdProcess_Click() {
                 const bool slope = choice == ProcessChoice::Slope;
                 CallGridTerrain(App(), G, slope, Val(minSlopeText) / 180 * 3.14159265358979,
                                 f.OutName);
+                Wrote(f.OutName);
                 PrivateTempFile xyz(".dat");
                 CallGridConvertXYZ(f.OutName, xyz.path);
                 const std::vector<double> v = ReadXYZValues(xyz.path);
@@ -457,9 +470,11 @@ void frmSurfFns::cmdProcess_Click() {
                     if (!(v[k] > 1e38)) values.push_back(v[k]);
                 WriteWholeFile(TerrainTableName(f.OutName), TerrainTable(values, slope),
                                "results table");
+                Wrote(TerrainTableName(f.OutName));
                 break;
             }
         }
+        Wrote(f.OutName);
         if (chkPlotSurfer->isChecked())
             PlotSurfer(f.OutName,
                        terrain || choice == ProcessChoice::Inverse ? 3 : PlotTypeChosen());
@@ -497,12 +512,16 @@ void frmSurfFns::cmdSmooth_Click() {
             throw UserError("Choose filter.", "Filter");
     };
 
-    RunBatch(true, check, [&](int i, BusyCursor&) {
+    const bool curvature = chkCurvature->isChecked();
+    RunBatch("smooth", true, check, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
+        // With the curvature grid, the smoothing takes about a fifth of the file's time.
+        Stage("smooth", 0, curvature ? 0.2 : 1);
         if (!GridFilterAvailable()) {
             SmoothTag = MatrixSmoothTag(n);
             f.OutName = f.DirBase + SmoothTag + ".grd";
             CallGridMatrixSmooth(App(), f.FullName, w, h, f.OutName);
+            Wrote(f.OutName);
         } else {
             const std::string passesText = Str(txtNoTimes->text());
             const double passes = Val(passesText);
@@ -528,9 +547,10 @@ void frmSurfFns::cmdSmooth_Click() {
                                    .KernelSize = KernelSize,
                                    .Kernel = KernelMatrix,
                                    .OutGrid = f.OutName});
+            Wrote(f.OutName);
         }
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
-        if (chkCurvature->isChecked()) CurvatureGrid(f.OutName);
+        if (curvature) CurvatureGrid(f.OutName);
         return Next::Go;
     });
 }
@@ -542,19 +562,28 @@ void frmSurfFns::cmdSmooth_Click() {
 void frmSurfFns::CurvatureGrid(const std::string& G) {
     PrivateTempFolder scratch;
     const int N = kCurvatureSteps;
+    // Each engine member its equal share of the rest of the file's bar.
+    const int calls = 2 * N + 1;
+    int done = 0;
+    auto stage = [&](const std::string& what) {
+        Stage(what, 0.2 + 0.8 * done / calls, 0.2 + 0.8 * (done + 1) / calls);
+        ++done;
+    };
     auto direction = [&](int a) { return scratch.File(std::to_string(a) + ".grd"); };
     auto maximum = [&](int c) { return scratch.File("m" + std::to_string(c) + ".grd"); };
     for (int a = 0; a <= N; ++a) {
-        CheckCancel();
-        const double angle = a * kCurvatureStep;
+        const int angle = a * kCurvatureStep;
+        stage("curvature at " + std::to_string(angle) + " degrees");
         CallGridCurvature(App(), G, angle, direction(a));
     }
+    stage("largest curvature");
     GridMathCopyOrMax(G, direction(0), direction(1), maximum(0));
     for (int c = 1; c <= N - 1; ++c) {
-        CheckCancel();
+        stage("largest curvature");
         GridMathCopyOrMax(G, direction(c + 1), maximum(c - 1), maximum(c));
     }
     GridMathCopyOrMax(G, maximum(N - 1), {}, CurvatureOutName(G));
+    Wrote(CurvatureOutName(G));
 }
 
 }  // namespace orv

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
@@ -724,25 +725,101 @@ TEST_P(SurfFnsTools, AFailingEngineCallNamesTheGridAndTheCall) {
     EXPECT_EQ(Files(), (std::set<std::string>{"A.grd", "B.grd", "bad.grd"}));
 }
 
-TEST_P(SurfFnsTools, EscStopsTheBatchBeforeTheNextGrid) {
+// Esc at a digitising prompt: the grid the prompt was for is not extracted, and the line
+// names every file the run wrote before the stop: the first grid's copy of the corners
+// (Esc at its own prompt), or also its extracted grid and the second grid's copy.
+TEST_P(SurfFnsTools, EscStopsTheBatchAndNamesEveryFileWritten) {
     WriteGrid("X.grd", 11, 9, 0, 10, 0, 8, plane);
     WriteGrid("W.grd", 11, 9, 0, 10, 0, 8, plane);
     w->chkRedArea->setChecked(true);
     w->optRedAreaDig->setChecked(true);
-    List({"X.grd", "W.grd"});
-    ScriptedMsgBox box;
-    // The user saves the corners and presses Esc while the first grid is done: its
-    // extraction stops too, leaving nothing under its name, and the window says so.
-    box.Expect("Use 'Digitise'", MsgResult::OK, "Digitise map", [this] {
-        dir.write("digit.dat", "2,2\r\n6,5\r\n");
-        SetAbortRequested(true);
-    });
-    w->cmdExtract->click();
-    EXPECT_FALSE(IsPlainFile(dir.file("Xed.grd")));
-    EXPECT_FALSE(IsPlainFile(dir.file("Wextpts.dat")));
-    EXPECT_EQ(w->FileList.FileCount(), 2);  // stopped: the list stays
-    EXPECT_EQ(w->stepStatus->Text(), "Stopped: the run over the list of 2 grids. Nothing was written.");
+    struct Case {
+        int escAt;  // the prompt at which the user presses Esc
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {1, {"Xextpts.dat"}},
+        {2, {"Xextpts.dat", "Xed.grd", "Wextpts.dat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.escAt);
+        for (const char* n : {"Xextpts.dat", "Xed.grd", "Wextpts.dat", "volume.dat"})
+            std::filesystem::remove(dir.file(n));
+        List({"X.grd", "W.grd"});
+        ScriptedMsgBox box;
+        for (int k = 1; k <= c.escAt; ++k)
+            box.Expect("Use 'Digitise'", MsgResult::OK, "Digitise map", [this, k, &c] {
+                dir.write("digit.dat", "2,2\r\n6,5\r\n");
+                if (k == c.escAt) SetAbortRequested(true);
+            });
+        w->cmdExtract->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        // Version 6 reads each grid's geometry from a volume report left beside it.
+        std::vector<std::string> written = c.written;
+        if (V6()) written.insert(written.begin(), "volume.dat");
+        std::string names;
+        for (const std::string& n : written) {
+            EXPECT_TRUE(IsPlainFile(dir.file(n))) << n;
+            names += (names.empty() ? "" : ", ") + dir.file(n);
+        }
+        EXPECT_EQ(Str(w->stepStatus->Text()),
+                  "Stopped: the run over the list of 2 grids. Written before the stop: " + names +
+                      ".");
+        EXPECT_FALSE(IsPlainFile(dir.file(c.escAt == 1 ? "Xed.grd" : "Wed.grd")));
+        EXPECT_EQ(w->FileList.FileCount(), 2);  // stopped: the list stays
+        SetAbortRequested(false);
+        w->cmdClearFilenames->click();
+    }
+}
+
+// Esc once the smoothed grid is written (as its map appears), before its curvature grid:
+// the line names the smoothed grid, and the curvature grid is not made.
+TEST_P(SurfFnsTools, EscAfterTheSmoothingNamesTheSmoothedGrid) {
+    WriteGrid("X.grd", 15, 13, 0, 14, 0, 12, plane);
+    w->chkCurvature->click();
+    w->chkPlotSurfer->setChecked(true);
+    List({"X.grd"});
+    w->PrepareSurfer();  // the instance the run attaches to
+    const QMetaObject::Connection esc =
+        QObject::connect(Surfer().app.get(), &engine::Application::PlotChanged,
+                         [] { SetAbortRequested(true); });
+    w->cmdSmooth->click();
+    QObject::disconnect(esc);
+    const std::string smoothed = dir.file(V6() ? "X9sm.grd" : "X_fwa9,4x3.grd");
+    EXPECT_TRUE(IsPlainFile(smoothed));
+    EXPECT_FALSE(IsPlainFile(dir.file(V6() ? "X9sm_curv10.grd" : "X_fwa9,4x3_curv10.grd")));
+    EXPECT_EQ(Str(w->stepStatus->Text()),
+              "Stopped: the run over the list of 1 grid. Written before the stop: " + smoothed + ".");
     SetAbortRequested(false);
+}
+
+// One bar for the whole run that only moves forward, with the file and its step beside
+// it: smoothing and curvature of two grids.
+TEST_P(SurfFnsTools, OneBarForTheRunWithTheFileAndStepBesideIt) {
+    WriteGrid("X.grd", 15, 13, 0, 14, 0, 12, plane);
+    WriteGrid("W.grd", 15, 13, 0, 14, 0, 12, plane);
+    w->chkCurvature->click();
+    List({"X.grd", "W.grd"});
+    std::vector<int> values;
+    std::set<QString> lines;
+    QProgressBar* bar = w->stepStatus->Bar();
+    const QMetaObject::Connection c =
+        QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+            if (v < 0) return;  // the bar's reset as the run ends
+            values.push_back(v);
+            lines.insert(w->stepStatus->Text());
+        });
+    w->cmdSmooth->click();
+    QObject::disconnect(c);
+    ASSERT_GT(values.size(), 20u);
+    for (std::size_t k = 1; k < values.size(); ++k)
+        EXPECT_GE(values[k], values[k - 1]) << k;
+    EXPECT_GE(values.back(), 990);
+    for (const char* want :
+         {"file 1 of 2: smooth", "file 1 of 2: curvature at 0 degrees",
+          "file 1 of 2: curvature at 180 degrees", "file 2 of 2: largest curvature"})
+        EXPECT_EQ(lines.count(want), 1u) << want;
+    EXPECT_EQ(w->stepStatus->Text(), "");  // a finished run leaves no line
 }
 
 TEST_P(SurfFnsTools8, ResultsArePlottedOnTheTilesOfTheirFiles) {
