@@ -51,9 +51,30 @@ std::vector<double> ReadXYZValues(const std::string& path) {
     return std::move(list.values);
 }
 
-void GridMathCopyOrMax(const std::string& grid, const std::string& a, const std::string& b,
-                       const std::string& c) {
-    CallGridMath(App(), grid, b.empty() ? "C=A" : "C=max(A,B)", a, b, c);
+// The last running maximum under the result's name. Its bytes are already those the
+// engine writes for the grid, so a copy through a temporary beside the result does what
+// a "C=A" grid formula would, without reading, evaluating and writing the grid again; a
+// failure leaves nothing under the result's name.
+void CopyIntoPlace(const std::string& from, const std::string& to) {
+    AtomicFile out(to);
+    std::error_code ec;
+    std::filesystem::copy_file(from, out.TempPath(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    std::string why = ec ? ec.message() : std::string();
+    if (!ec) {
+        try {
+            out.Commit();
+            return;
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+    }
+    throw UserError("The curvature grid " + to + " cannot be written: " + why);
+}
+
+void GridMathMax(const std::string& grid, const std::string& a, const std::string& b,
+                 const std::string& c) {
+    CallGridMath(App(), grid, "C=max(A,B)", a, b, c);
 }
 
 }  // namespace
@@ -577,12 +598,12 @@ void frmSurfFns::CurvatureGrid(const std::string& G) {
         CallGridCurvature(App(), G, angle, direction(a));
     }
     stage("largest curvature");
-    GridMathCopyOrMax(G, direction(0), direction(1), maximum(0));
+    GridMathMax(G, direction(0), direction(1), maximum(0));
     for (int c = 1; c <= N - 1; ++c) {
         stage("largest curvature");
-        GridMathCopyOrMax(G, direction(c + 1), maximum(c - 1), maximum(c));
+        GridMathMax(G, direction(c + 1), maximum(c - 1), maximum(c));
     }
-    GridMathCopyOrMax(G, maximum(N - 1), {}, CurvatureOutName(G));
+    CopyIntoPlace(maximum(N - 1), CurvatureOutName(G));
     Wrote(CurvatureOutName(G));
 }
 

@@ -670,6 +670,11 @@ TEST_P(SurfFnsTools, CurvatureIsTheLargestDirectionalCurvatureAndLeavesOnlyItsRe
         }
     }
     EXPECT_GT(compared, 20);
+    // The result holds the very bytes the engine's "C=A" of it writes.
+    Surfer().app->v8("GridMath", {{"Function", "C=A"},
+                                  {"InGridA", dir.file(S + "_curv10.grd")},
+                                  {"OutGridC", mine.file("copy.grd")}});
+    EXPECT_EQ(dir.read(S + "_curv10.grd"), mine.read("copy.grd"));
     ExpectUserFilesKept();
     for (const std::string& n : {S + "0.grd", S + "18.grd", S + "m0.grd", S + "m17.grd"})
         EXPECT_EQ(dir.read(n), "the user's");
@@ -685,7 +690,7 @@ TEST_P(SurfFnsTools, AFailingCurvatureStepNamesTheGridAndLeavesNoScratch) {
     w->chkCurvature->setChecked(true);  // no presets: n 3
     List({"X.grd"});
     ScriptedMsgBox box;
-    box.Expect("GridMath failed for " + dir.file(S + ".grd"));
+    box.Expect("The curvature grid " + dir.file(S + "_curv10.grd") + " cannot be written");
     w->cmdSmooth->click();
     EXPECT_EQ(box.Pending(), 0u);
     EXPECT_TRUE(IsPlainFile(dir.file(S + ".grd")));
