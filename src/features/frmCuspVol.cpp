@@ -260,6 +260,8 @@ void frmCuspVol::BlankAndMeasure(const std::string& points) {
         engine::Application::ProgressScope scope(app, &part);
         CallGridMath(app, blanked, "C=A-B", blanked, BasalPlaneGrid, HeightGrid);
     }
+    progress.Wrote(QStr(FileNameOf(points) + ", " + FileNameOf(bln) + ", " + FileNameOf(blanked) +
+                        ", " + FileNameOf(HeightGrid)));
     const GridStats st = ReadGridGeometry(CuspSurfer, HeightGrid, kV6ZMin | kV6ZMax, true, true);
     BlankedGrid = blanked;
     Label6->setText(QStr(FormatGeneral(st.GridZMin)));

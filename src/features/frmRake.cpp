@@ -255,7 +255,10 @@ void frmRake::cmdDigCuspArea_Click() {
         // Gridding the turned points takes a while on a large cusp area: the progress
         // shows here, and Esc stops it with nothing written under the grid's name.
         StepFeedback progress(stepStatus, "Regridding the translated cusp area");
-        progress.Wrote(QStr(std::filesystem::path(points).filename().string()));
+        std::string before;
+        for (const std::string& f : {stem + "_cap.dat", stem + "_cap.bln", area, points})
+            before += (before.empty() ? "" : ", ") + std::filesystem::path(f).filename().string();
+        progress.Wrote(QStr(before));
         engine::Application::ProgressScope scope(*RakeSurfer, &progress);
         RegridPoints(RakeSurfer, points, sx, sy, TransGrid);
     }
