@@ -5,10 +5,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QProgressBar>
+#include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "convert/core/autointervals.h"
 #include "convert/core/conversions.h"
@@ -610,6 +613,45 @@ void frmConversion::PrepareSurfer() {
     Surfer().app = AttachSurfer(chkStartSurfer->isChecked());
 }
 
+namespace {
+
+// The files of the folders a run writes into, as they stood before it: a stopped run
+// names every file that is new or changed since, the outputs of a file it stopped in
+// the middle of as well.
+class FolderState {
+  public:
+    explicit FolderState(std::set<std::string> folders)
+        : folders_(std::move(folders)), before_(Scan()) {}
+    std::vector<std::string> Written() const {
+        std::vector<std::string> out;
+        for (const auto& [path, stamp] : Scan()) {
+            const auto was = before_.find(path);
+            if (was == before_.end() || was->second != stamp) out.push_back(path);
+        }
+        return out;
+    }
+
+  private:
+    using Stamp = std::pair<std::filesystem::file_time_type, std::uintmax_t>;
+    std::map<std::string, Stamp> Scan() const {
+        namespace fs = std::filesystem;
+        std::map<std::string, Stamp> files;
+        for (const std::string& folder : folders_) {
+            std::error_code ec;
+            for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+                std::error_code e;
+                if (!it->is_regular_file(e)) continue;
+                files[it->path().string()] = {it->last_write_time(e), it->file_size(e)};
+            }
+        }
+        return files;
+    }
+    std::set<std::string> folders_;
+    std::map<std::string, Stamp> before_;
+};
+
+}  // namespace
+
 void frmConversion::cmdConvert_Click() {
     const std::string from = S(cmbFromFileType->currentText());
     const std::string to = S(cmbToFileType->currentText());
@@ -618,26 +660,32 @@ void frmConversion::cmdConvert_Click() {
         return;
     }
     stepStatus->Clear();
+    // The outputs go beside the listed files, or beside the chosen one.
+    std::set<std::string> folders = {DirWithSep(S(File1->Path()))};
+    for (int i = 1; i <= Files.FileCount(); ++i)
+        folders.insert(Files[i].Dir);
+    const FolderState folderState(std::move(folders));
     // The list is emptied whatever the outcome. A run that ends early (an error, or Esc)
-    // leaves no "Progress" of a file it did not finish; a stop says where it stopped.
+    // leaves no "Progress" of a file it did not finish; a stop says where it stopped and
+    // names every file it wrote.
     struct Clear {
         frmConversion* w;
+        const FolderState& folders;
         int uncaught = std::uncaught_exceptions();
         ~Clear() {
             if (std::uncaught_exceptions() > uncaught) {
                 if (AbortRequested()) {
-                    const int done = w->FileIndex - 1;
-                    w->stepStatus->Say(StoppedLine(
-                        "Convert", done <= 0 ? QString()
-                        : done == 1 ? QString("the conversion of file 1")
-                                    : QString("the conversions of files 1 to %1").arg(done)));
+                    QStringList written;
+                    for (const std::string& f : folders.Written())
+                        written << QString::fromStdString(f);
+                    w->stepStatus->Say(StoppedLine("Convert", written.join(", ")));
                 }
                 w->txtProgress->clear();
                 w->txtCurrentFilename->clear();
             }
             w->cmdClearFilenames_Click();
         }
-    } clearAfterwards{this};
+    } clearAfterwards{this, folderState};
     ForgetPrivateNames();
     try {
         Dispatch(from, to);

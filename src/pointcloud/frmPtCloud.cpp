@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/automation/application.h"
 #include "gridfns/frmSurfFns.h"
@@ -434,6 +435,13 @@ void frmPtCloud::cmdCreateBlankingFile_Click() {
     StepFeedback stop(stepStatus, "Create blanking file", pbarPtsPrcd);
     int written = 0;
     ForEachListed([&](BatchFile& f) {
+        // Counted when this cloud wrote its outline: one of an earlier run may stand there.
+        const std::string bln = f.DirBase + "pblnpts.bln";
+        auto stamp = [&] {
+            std::error_code ec;
+            return std::filesystem::last_write_time(bln, ec);
+        };
+        const auto before = stamp();
         // A cloud that fails shows its message and the batch goes on with the next; Esc
         // stops the batch.
         try {
@@ -442,7 +450,7 @@ void frmPtCloud::cmdCreateBlankingFile_Click() {
             busy.Restore();
             MsgBox(e.what(), MsgButtons::OK, e.title());
         }
-        if (IsPlainFile(f.DirBase + "pblnpts.bln")) stop.Wrote(FilesDone(++written));
+        if (IsPlainFile(bln) && stamp() != before) stop.Wrote(FilesDone(++written));
         return true;
     });
 }

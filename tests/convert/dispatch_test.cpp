@@ -408,7 +408,8 @@ TEST_P(TextToGrid, StopsAndErrorsClearTheProgressLine) {
     EXPECT_EQ(w->txtProgress->text(), "");
     EXPECT_EQ(w->txtCurrentFilename->text(), "");
     EXPECT_EQ(w->stepStatus->Text(),
-              "Stopped: Convert. Written before the stop: the conversion of file 1.");
+              QString::fromStdString("Stopped: Convert. Written before the stop: " +
+                                     dir.file("x.grd") + "."));
     EXPECT_TRUE(Files().count("x.grd"));
     EXPECT_FALSE(Files().count("y.grd"));
 

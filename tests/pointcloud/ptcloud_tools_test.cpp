@@ -170,6 +170,8 @@ TEST_F(PtCloudTools, AStoppedBatchSaysWhatItWrote) {
     tmp.write("late.txt", disc);
     for (const char* name : {"disc.txt", "stray.txt", "late.txt"})
         Add(name);
+    // An outline of an earlier run beside the cloud that fails is not counted.
+    tmp.write("straypblnpts.bln", "an earlier outline");
     ScriptedMsgBox box;
     // The second cloud fails; the user presses Esc while its message shows.
     box.Expect("E004", MsgResult::OK, "", [] { SetAbortRequested(true); });
