@@ -527,8 +527,9 @@ class StageProgress : public Progress {
     double from_ = 0, to_ = 0, shown_ = 0;
 };
 
-// The files a stopped run names, at most this many in the line (all in its tooltip).
-constexpr std::size_t kWrittenShown = 8;
+// The files a stopped run names, at most this many in the line (all in its tooltip):
+// four full paths take about three lines under the operations.
+constexpr std::size_t kWrittenShown = 4;
 
 }  // namespace
 

@@ -777,25 +777,64 @@ TEST_P(SurfFnsTools, EscStopsTheBatchAndNamesEveryFileWritten) {
     }
 }
 
-// Esc once the smoothed grid is written (as its map appears), before its curvature grid:
-// the line names the smoothed grid, and the curvature grid is not made.
-TEST_P(SurfFnsTools, EscAfterTheSmoothingNamesTheSmoothedGrid) {
-    WriteGrid("X.grd", 15, 13, 0, 14, 0, 12, plane);
+// Esc once a smoothed grid is written (as its map appears), before its curvature grid:
+// the line names every grid written, the first four of a longer list with the whole
+// list in its tooltip, and the stopped grid's curvature grid is not made.
+TEST_P(SurfFnsTools, EscAfterASmoothingNamesEveryGridWritten) {
+    for (const char* n : {"X.grd", "W.grd", "V.grd"})
+        WriteGrid(n, 15, 13, 0, 14, 0, 12, plane);
     w->chkCurvature->click();
     w->chkPlotSurfer->setChecked(true);
-    List({"X.grd"});
-    w->PrepareSurfer();  // the instance the run attaches to
-    const QMetaObject::Connection esc =
-        QObject::connect(Surfer().app.get(), &engine::Application::PlotChanged,
-                         [] { SetAbortRequested(true); });
-    w->cmdSmooth->click();
-    QObject::disconnect(esc);
-    const std::string smoothed = dir.file(V6() ? "X9sm.grd" : "X_fwa9,4x3.grd");
-    EXPECT_TRUE(IsPlainFile(smoothed));
-    EXPECT_FALSE(IsPlainFile(dir.file(V6() ? "X9sm_curv10.grd" : "X_fwa9,4x3_curv10.grd")));
-    EXPECT_EQ(Str(w->stepStatus->Text()),
-              "Stopped: the run over the list of 1 grid. Written before the stop: " + smoothed + ".");
-    SetAbortRequested(false);
+    const std::string tag = V6() ? "9sm" : "_fwa9,4x3";
+    auto smoothed = [&](const char* base) { return dir.file(base + tag + ".grd"); };
+    auto curvature = [&](const char* base) { return dir.file(base + tag + "_curv10.grd"); };
+    struct Case {
+        std::vector<const char*> grids;    // base names
+        std::vector<std::string> written;  // in the order written
+    };
+    const Case cases[] = {
+        {{"X"}, {smoothed("X")}},
+        {{"X", "W", "V"},
+         {smoothed("X"), curvature("X"), smoothed("W"), curvature("W"), smoothed("V")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grids.size());
+        for (const std::string& f : cases[1].written)
+            std::filesystem::remove(f);
+        for (const char* g : c.grids) {
+            Choose(std::string(g) + ".grd");
+            w->cmdAddFilename->click();
+        }
+        w->PrepareSurfer();  // the instance the run attaches to
+        const std::string last = c.written.back();
+        const QMetaObject::Connection esc =
+            QObject::connect(Surfer().app.get(), &engine::Application::PlotChanged, [&] {
+                if (IsPlainFile(last)) SetAbortRequested(true);
+            });
+        w->cmdSmooth->click();
+        QObject::disconnect(esc);
+        for (const std::string& f : c.written)
+            EXPECT_TRUE(IsPlainFile(f)) << f;
+        EXPECT_FALSE(IsPlainFile(curvature(c.grids.back())));
+        std::string shown, all;
+        for (std::size_t k = 0; k < c.written.size(); ++k) {
+            if (k < 4) shown += (k ? ", " : "") + c.written[k];
+            all += (k ? "\n" : "") + c.written[k];
+        }
+        const int n = static_cast<int>(c.grids.size());
+        const std::string head = "Stopped: the run over the list of " + std::to_string(n) +
+                                 (n == 1 ? " grid" : " grids") + ". Written before the stop: ";
+        if (c.written.size() <= 4) {
+            EXPECT_EQ(Str(w->stepStatus->Text()), head + shown + ".");
+            EXPECT_EQ(Str(w->stepStatus->Line()->toolTip()), "");
+        } else {
+            EXPECT_EQ(Str(w->stepStatus->Text()),
+                      head + shown + " and 1 more (all 5 in the tooltip).");
+            EXPECT_EQ(Str(w->stepStatus->Line()->toolTip()), all);
+        }
+        SetAbortRequested(false);
+        w->cmdClearFilenames->click();
+    }
 }
 
 // One bar for the whole run that only moves forward, with the file and its step beside
