@@ -110,6 +110,9 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
         // may replace it.
         const std::string listed = f.InPath;
         FirstStage(f, o, listed, progress);
+        // A file without a point is refused by name before a stage takes it up.
+        if (ReadPointRecords(f.InPath, aliconaHeader, 1).empty())
+            throw UserError("The point file \"" + listed + "\" holds no point to grid.");
 
         // A mould scan is mirrored once, here, before any stage reads it: every later
         // file, the outline and the grid share that one orientation.

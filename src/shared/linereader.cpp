@@ -1,5 +1,6 @@
 #include "shared/linereader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -33,9 +34,27 @@ void RequireRegularFile(const std::string& path, std::string_view kind) {
         Refuse(kind, path, "it is not a plain file (a device, a pipe or a socket)");
 }
 
+bool LooksLikeUtf16(std::string_view bytes) {
+    if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF"))
+        return true;
+    // ASCII characters in UTF-16 are a zero and a byte that is not: zeros at every
+    // other byte. A few characters beyond ASCII are allowed for.
+    const std::size_t pairs = std::min<std::size_t>(bytes.size(), kBlock) / 2;
+    if (pairs == 0) return false;
+    std::size_t zeros[2] = {0, 0};
+    for (std::size_t k = 0; k < 2 * pairs; ++k)
+        zeros[k % 2] += bytes[k] == '\0';
+    const std::size_t most = std::max(zeros[0], zeros[1]), least = std::min(zeros[0], zeros[1]);
+    return most >= pairs * 3 / 4 && least <= pairs / 10;
+}
+
+const char* NotTextReason(std::string_view bytes) {
+    return LooksLikeUtf16(bytes) ? kNotSingleByteText : kHoldsNulBytes;
+}
+
 void RequireNoNulBytes(std::string_view text, const std::string& path, std::string_view kind) {
     if (std::memchr(text.data(), '\0', text.size()) != nullptr)
-        Refuse(kind, path, kNotSingleByteText);
+        Refuse(kind, path, NotTextReason(text));
 }
 
 LineReader::LineReader(std::string path, std::string_view kind, std::size_t maxLineLength)

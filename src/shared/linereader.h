@@ -26,19 +26,29 @@ class TextFileError : public UserError {
 // nothing useful or never ends.
 void RequireRegularFile(const std::string& path, std::string_view kind);
 
-// What a text holding NUL bytes is told: text in UTF-16 (or any binary file) has them,
-// a text file in a single-byte encoding never does.
+// What a text holding NUL bytes is told. Text in UTF-16 has a zero at every other byte
+// (its ASCII characters): kNotSingleByteText. Any other NUL bytes (a binary file):
+// kHoldsNulBytes.
 inline constexpr const char* kNotSingleByteText =
     "not a text file in a single-byte encoding (UTF-16?)";
-// Throws TextFileError "Cannot read the <kind> "<path>": not a text file in a
-// single-byte encoding (UTF-16?)" when `text` holds a NUL byte.
+inline constexpr const char* kHoldsNulBytes =
+    "not a text file in a single-byte encoding: it holds NUL bytes";
+// Whether `bytes` (a file's first block, or any block of it) look like UTF-16: a UTF-16
+// byte-order mark at the start, or zeros at most bytes of one parity and at few of the
+// other.
+bool LooksLikeUtf16(std::string_view bytes);
+// The reason a text holding NUL bytes is refused: kNotSingleByteText when `bytes` look
+// like UTF-16, else kHoldsNulBytes.
+const char* NotTextReason(std::string_view bytes);
+// Throws TextFileError "Cannot read the <kind> "<path>": <NotTextReason>" when `text`
+// holds a NUL byte.
 void RequireNoNulBytes(std::string_view text, const std::string& path, std::string_view kind);
 
 // Reads the lines of a text file one at a time, without their ends: LF, CR LF and a
 // lone CR each end a line; a last line without an end counts, an empty file has no
 // lines. A UTF-8 byte-order mark at the start of the file is dropped. Reads in blocks,
 // so memory stays bounded by the longest line allowed, whatever the file size. A file
-// holding NUL bytes (UTF-16, a binary file) is refused with kNotSingleByteText.
+// holding NUL bytes (UTF-16, a binary file) is refused as RequireNoNulBytes says.
 //   LineReader in(path, "digitised point file");
 //   for (std::string_view line; in.Next(line);) { ... in.LineNumber() ... }
 class LineReader {

@@ -767,6 +767,26 @@ TEST_P(TextToGrid, AutoIntervalsComputeARealIntervalOrRefuseNamingTheFile) {
     EXPECT_FALSE(Files().count("cols.grd"));
 }
 
+TEST_P(TextToGrid, AnEmptyPointFileIsRefusedNamingItWhicheverStageComesFirst) {
+    dir.write("e.txt", "");
+    const struct {
+        bool undercuts, outline, autoIntervals;
+    } cases[] = {
+        {true, true, false}, {false, true, false}, {false, false, true}, {false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.undercuts) + std::to_string(c.outline) +
+                     std::to_string(c.autoIntervals));
+        w->chkRemoveUndercuts->setChecked(c.undercuts);
+        w->chkBlankOutline->setChecked(c.outline);
+        (c.autoIntervals ? w->optAutoInt : w->optInterval)->setChecked(true);
+        Choose("e.txt");
+        ScriptedMsgBox box;
+        box.Expect("\"" + dir.file("e.txt") + "\" holds no point");
+        EXPECT_FALSE(RunHandler("Convert", [&] { w->cmdConvert_Click(); }));
+        EXPECT_EQ(Files(), std::set<std::string>{"e.txt"});
+    }
+}
+
 TEST_P(TextToGrid, MessagesNameTheUsersFileNeverAPrivateCopy) {
     // A mould scan whose outline fails: the private mirrored copy is what the stage read.
     dir.write("x.txt", Dome(0.5, -3));

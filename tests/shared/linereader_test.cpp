@@ -128,23 +128,38 @@ TEST(LineReader, AnOverlongLineIsRefusedWithItsNumber) {
     }
 }
 
-// A UTF-16 file (or any file with NUL bytes) is no text of a single-byte encoding: told
-// so, naming the file, rather than read as lines of stray bytes.
+// A file with NUL bytes is no text of a single-byte encoding: told so, naming the file,
+// rather than read as lines of stray bytes; "UTF-16?" only when it looks like UTF-16.
 TEST(LineReader, NulBytesAreToldAsNoSingleByteText) {
     orv::test::TempDir dir;
-    for (const std::string& text :
-         {std::string("\xFF\xFE" "1\0,\0" "2\0\r\0\n\0", 12), std::string(300000, '\0'),
-          "1,2\n" + std::string(100000, 'x') + std::string(1, '\0')}) {
-        dir.write("u.txt", text);
+    const std::string utf16 = "not a text file in a single-byte encoding (UTF-16?)";
+    const std::string nul = "not a text file in a single-byte encoding: it holds NUL bytes";
+    std::string binaryStl = "solid binary" + std::string(68, ' ') + std::string("\2\0\0\0", 4);
+    for (int k = 0; k < 2 * 12; ++k)
+        binaryStl += std::string(k % 3 == 0 ? "\0\0\x80\x3F" : "\xCD\xCC\x4C\x3E", 4);
+    binaryStl += std::string(4, '\0');
+    const struct {
+        std::string text, says;
+    } cases[] = {
+        {std::string("\xFF\xFE" "1\0,\0" "2\0\r\0\n\0", 12), utf16},  // with its mark
+        {std::string("1\0,\0" "2\0,\0" "3\0\r\0\n\0", 12), utf16},    // little-endian
+        {std::string("\0" "1\0,\0" "2\0,\0" "3\0\r\0\n", 12), utf16},  // big-endian
+        {std::string(300000, '\0'), nul},
+        {"1,2\n" + std::string(100000, 'x') + std::string(1, '\0'), nul},
+        {binaryStl, nul},
+    };
+    for (const auto& c : cases) {
+        dir.write("u.txt", c.text);
         try {
             orv::ForEachFileLine(dir.file("u.txt"), "point file", [](std::string_view) {});
             ADD_FAILURE() << "accepted";
         } catch (const TextFileError& e) {
             const std::string m = e.what();
             EXPECT_NE(m.find(dir.file("u.txt")), std::string::npos) << m;
-            EXPECT_NE(m.find("not a text file in a single-byte encoding (UTF-16?)"),
-                      std::string::npos)
-                << m;
+            EXPECT_NE(m.find(c.says), std::string::npos) << m;
+            if (c.says == nul) {
+                EXPECT_EQ(m.find("UTF-16"), std::string::npos) << m;
+            }
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "platform/core/errors.h"
@@ -52,7 +54,39 @@ long long AliconaPointCount(std::string_view firstLine) {
     return v > 0 && v < 9e18 ? static_cast<long long>(v) : 0;
 }
 
+namespace {
+
+// A binary STL is an 80-byte header, a 32-bit little-endian triangle count and 50 bytes
+// per triangle: a file of exactly that size is one, whatever its header says (some begin
+// "solid" as an ASCII STL does). NUL bytes that do not look like UTF-16 tell one too.
+// Its floats read as lines would give a message about text, not about the file.
+void RefuseBinaryStl(const std::string& path) {
+    RequireRegularFile(path, "STL file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;  // the line reader says why
+    std::string head(std::size_t{1} << 16, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    bool binary = false;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && head.size() >= 84) {
+        const auto* b = reinterpret_cast<const unsigned char*>(head.data() + 80);
+        const std::uint64_t triangles = std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 |
+                                        std::uint64_t{b[2]} << 16 | std::uint64_t{b[3]} << 24;
+        binary = size == 84 + 50 * triangles;
+    }
+    if (!binary && head.find('\0') != std::string::npos && !LooksLikeUtf16(head)) binary = true;
+    if (binary)
+        throw UserError("The STL file \"" + path +
+                        "\" is a binary STL; only ASCII STL files are read. Save it as ASCII "
+                        "STL and convert it again.");
+}
+
+}  // namespace
+
 std::vector<std::string> StlVertexTexts(const std::string& path) {
+    RefuseBinaryStl(path);
     std::vector<std::string> texts;
     LineReader in(path, "STL file");
     for (std::string_view line; in.Next(line);) {

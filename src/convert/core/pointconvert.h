@@ -23,8 +23,8 @@ std::vector<XYZPoint> ReadPointRecords(const std::string& path, bool skipFirstLi
 long long AliconaPointCount(std::string_view firstLine);
 
 // The coordinate texts of the vertex lines of an ASCII STL file: lines whose trimmed
-// text begins with "vertex", less their first seven characters. A file without vertex
-// lines gives a UserError naming the file.
+// text begins with "vertex", less their first seven characters. A binary STL, or a file
+// without vertex lines, gives a UserError naming the file.
 std::vector<std::string> StlVertexTexts(const std::string& path);
 
 // The vertices without exact repeats (x, y and z equal), in the order of a visit of

@@ -141,6 +141,49 @@ TEST(PointConvert, StlVerticesAreDistinctByValueAndBinsHoldAnyNumber) {
               std::string::npos);
 }
 
+// What is not an ASCII STL is told for what it is, naming the file: a binary STL (also
+// one whose header begins "solid", or one cut short), an STL saved as UTF-16, an empty
+// file.
+TEST(PointConvert, StlFilesThatAreNoAsciiStlAreToldWhatTheyAre) {
+    TempDir dir;
+    auto binary = [](const std::string& header, int triangles, std::size_t cut) {
+        std::string b = header + std::string(80 - header.size(), ' ');
+        for (int k = 0; k < 4; ++k)
+            b += static_cast<char>((triangles >> (8 * k)) & 0xFF);
+        for (int t = 0; t < triangles; ++t) {
+            for (int k = 0; k < 12; ++k)  // the normal 0 0 1, then three corners
+                b += k < 2 ? std::string(4, '\0')
+                           : std::string(k % 3 == 2 ? "\0\0\x80\x3F" : "\xCD\xCC\x4C\x3E", 4);
+            b += std::string(2, '\0');
+        }
+        return b.substr(0, b.size() - cut);
+    };
+    std::string utf16;
+    for (const char ch : std::string("solid u\r\n facet normal 0 0 1\r\n  outer loop\r\n"
+                                     "   vertex 0 0 0\r\n"))
+        utf16 += std::string(1, ch) + '\0';
+    const struct {
+        const char* name;
+        std::string bytes, says;
+    } cases[] = {
+        {"b.stl", binary("made by a scanner", 3, 0), "is a binary STL; only ASCII STL"},
+        {"solid.stl", binary("solid part", 2, 0), "is a binary STL; only ASCII STL"},
+        {"cut.stl", binary("solid part", 5, 17), "is a binary STL; only ASCII STL"},
+        {"u.stl", "\xFF\xFE" + utf16, "(UTF-16?)"},
+        {"e.stl", "", "holds no vertex line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(c.name, c.bytes);
+        const std::string m = ErrorMessage([&] { StlVertexTexts(dir.file(c.name)); });
+        EXPECT_NE(m.find("\"" + dir.file(c.name) + "\""), std::string::npos) << m;
+        EXPECT_NE(m.find(c.says), std::string::npos) << m;
+        if (c.says.find("binary") != std::string::npos) {
+            EXPECT_EQ(m.find("UTF-16"), std::string::npos) << m;
+        }
+    }
+}
+
 // Vertices at the ends of the number range: the bin width would be infinite and the bin
 // index undefined; the file is refused, named.
 TEST(PointConvert, StlExtentBeyondAFiniteBinWidthIsRefused) {
