@@ -15,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -33,6 +32,7 @@
 #include "platform/picturebox.h"
 #include "platform/progressbar.h"
 #include "platform/vrmlview.h"
+#include "platform/windowfit.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "shell/controls.h"
@@ -302,9 +302,7 @@ void frmCSVView::BuildUi() {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
     // Open at the controls' full size where the screen has room for it.
-    QSize size = content->sizeHint() + QSize(2, 2);
-    if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size());
-    resize(size);
+    FitToScreen(*this, content->sizeHint() + QSize(2, 2));
 
     // The controls of each tab, in its own file.
     BuildTextureTab();

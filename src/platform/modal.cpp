@@ -11,6 +11,7 @@
 #include "platform/core/events.h"
 #include "platform/core/msgbox.h"
 #include "platform/keys.h"
+#include "platform/windowfit.h"
 
 namespace orv {
 namespace {
@@ -130,6 +131,7 @@ void InstallQtPlatform() {
     SetBusyCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
                        [] { QApplication::restoreOverrideCursor(); });
     InstallKeyTracking();
+    InstallWindowFitting();
 }
 
 }  // namespace orv

@@ -31,7 +31,8 @@ BrowserHandler SetBrowserHandler(BrowserHandler handler);
 void SetPromptIndependent(QWidget* window, bool on = true);
 
 // Installs the Qt implementations of the core hooks: message box, event pump,
-// busy pointer. Called once by main() and by the test main.
+// busy pointer; windows fitted to their screen. Called once by main() and by the test
+// main.
 void InstallQtPlatform();
 
 }  // namespace orv

@@ -16,6 +16,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
 #include "platform/progressbar.h"
+#include "platform/windowfit.h"
 #include "pointcloud/core/colourvrml.h"
 #include "pointcloud/core/join.h"
 #include "pointcloud/core/nearest.h"
@@ -330,7 +331,7 @@ void frmPtCloud::chkDefaultSet_Click() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (layout()) layout()->activate();
     const QSize after = minimumSizeHint();
-    if (isWindow() && isVisible()) resize((was + after - before).expandedTo(after));
+    if (isWindow() && isVisible()) FitToScreen(*this, (was + after - before).expandedTo(after));
 }
 
 void frmPtCloud::cmdExit_Click() {

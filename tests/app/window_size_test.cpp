@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmDefDir.h"
 #include "shell/savefile.h"
+#include "platform/windowfit.h"
 #include "app/app_fixture.h"
 
 namespace orv::test {
@@ -74,10 +76,20 @@ struct WindowCase {
 
 class WindowSize : public AppTest {
   protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        frameBefore_ = WindowFrame();
+        NoteWindowFrame(kFrame);
+    }
     void TearDown() override {
+        NoteWindowFrame(frameBefore_);
         engine::QuitAllInstances();
         AppTest::TearDown();
     }
+
+    // A window manager's frame: a 30-pixel title bar and thin borders.
+    static constexpr QMargins kFrame{1, 30, 1, 1};
+    QMargins frameBefore_;
 
     // Saves a picture of the window at its needed size into the build folder, for a
     // reviewer.
@@ -132,17 +144,21 @@ class WindowSize : public AppTest {
 TEST_F(WindowSize, EveryWindowFitsALaptopScreenInEveryState) {
     for (const WindowCase& c : Cases()) {
         SCOPED_TRACE(c.name);
+        NoteWindowFrame(kFrame);  // as measured on the windows shown before
         QWidget* w = c.open();
         ASSERT_NE(w, nullptr);
         const QSize needed = NeededSize(*w);
         EXPECT_LE(needed.width(), kScreenWidth) << needed.width() << " x " << needed.height();
         EXPECT_LE(needed.height(), kUsableHeight) << needed.width() << " x " << needed.height();
-        // A window that sizes itself keeps within the screen it opens on.
-        if (w->testAttribute(Qt::WA_Resized) && w->screen()) {
-            const QSize room = w->screen()->availableGeometry().size();
-            EXPECT_LE(w->width(), room.width());
-            EXPECT_LE(w->height(), room.height());
-        }
+        // Shown, the window's outside, the window manager's frame included, lies within
+        // the screen's available area, unless its controls need more.
+        w->show();
+        ASSERT_NE(w->screen(), nullptr);
+        const QSize area = w->screen()->availableGeometry().size();
+        EXPECT_LE(w->width(),
+                  std::max(area.width() - kFrame.left() - kFrame.right(), needed.width()));
+        EXPECT_LE(w->height(),
+                  std::max(area.height() - kFrame.top() - kFrame.bottom(), needed.height()));
         Screenshot(*w, c.name);
 
         ShowEveryHiddenControl(*w);
