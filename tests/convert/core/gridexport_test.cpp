@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/core/errors.h"
+#include "support/tempdir.h"
 #include "support/text_lines.h"
 
 namespace orv::test {
@@ -230,8 +231,9 @@ TEST(GridExport, MatrixOfTheExportRefusesWhatIsNoGrid) {
 }
 
 TEST(GridExport, ReadsNodeTextWithAnyLineEndsAndNamesABadLine) {
-    const auto dir = std::filesystem::temp_directory_path() / "orv-gridexport-test";
-    std::filesystem::create_directories(dir);
+    // A folder of its own: test programs of other checkouts run at the same time.
+    const orv::test::TempDir temp;
+    const auto& dir = temp.path();
     const std::string p = (dir / "n.dat").string();
     std::ofstream(p, std::ios::binary) << "0 0 1\r\n1,0,2\r1 1 3\n\n0 1 4";
     const auto n = ReadNodeLines(p);
@@ -244,7 +246,6 @@ TEST(GridExport, ReadsNodeTextWithAnyLineEndsAndNamesABadLine) {
     } catch (const UserError& e) {
         EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(GridExport, DatAndXyzByteForByte) {
@@ -286,8 +287,8 @@ TEST(GridExport, DxfOfATwoByTwoGridByteForByte) {
 
 TEST(GridExport, DxfOpensInGdalWithItsFacesOnLayerObject) {
     if (std::system("ogrinfo --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no ogrinfo";
-    const auto dir = std::filesystem::temp_directory_path() / "orv-gridexport-dxf";
-    std::filesystem::create_directories(dir);
+    const orv::test::TempDir temp;
+    const auto& dir = temp.path();
     const std::string dxf = (dir / "g.dxf").string(), info = (dir / "info.txt").string();
     WriteDxfFile(Grid(3, 3, {1, 2, 3, 2, B, 4, 3, 4, 5}), "g", dxf);
     ASSERT_EQ(std::system(("ogrinfo -ro -al " + dxf + " > " + info + " 2>&1").c_str()), 0);
@@ -298,7 +299,6 @@ TEST(GridExport, DxfOpensInGdalWithItsFacesOnLayerObject) {
     for (std::size_t p = 0; (p = text.find("Layer (String) = OBJECT", p)) != std::string::npos; ++p)
         ++onObject;
     EXPECT_EQ(onObject, 8u);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
