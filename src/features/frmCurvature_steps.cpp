@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "engine/automation/application.h"
+#include "features/curvature_run.h"
 #include "features/featuresteps.h"
 #include "features/frmCurvature.h"
 #include "gridfns/gridops.h"
-#include "gridfns/scratch.h"
 #include "planes/outline.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
@@ -127,101 +127,31 @@ void frmCurvature::Smooth() {
     RequireNameText(nText, "No. row/col");
     RequireNameText(wText, "Weight");
     SmoothTag = CurvSmoothTag(optSmGauss->isChecked(), nText, wText, passesText);
-    const std::string out = GridStem + SmoothTag + ".grd";
-    engine::Application& app = *SurferApp;
     StepFeedback progress(stepStatus, "Smoothing");
-    if (!GridFilterAvailable()) {
-        // The passes' grids in a folder of this step's own: beside the grid, "t1sm0.grd"
-        // could be a researcher's unsmoothed copy.
-        PrivateTempFolder scratch;
-        auto pass = [&](int i) { return scratch.File("sm" + std::to_string(i) + ".grd"); };
-        CopyReplacing(SourceGrid, pass(0));
-        const double h = (n - 1) / 2;
-        for (int i = 1; i <= p; ++i) {
-            ProgressPart part(&progress, (i - 1.0) / p, static_cast<double>(i) / p);
-            engine::Application::ProgressScope scope(app, &part);
-            CallGridMatrixSmooth(app, pass(i - 1), w, h, pass(i));
-            progress.ThrowIfCancelled();
-        }
-        CopyReplacing(pass(p), out);
-        TopoGrid = out;
-        return;
-    }
-    const int k = static_cast<int>(n);
-    engine::Application::ProgressScope scope(app, &progress);
-    if (optSmGauss->isChecked()) {
-        CallGridFilter(app, {.InGrid = SourceGrid,
-                             .Filter = 4,
-                             .NumPasses = static_cast<double>(p),
-                             .Size = n,
-                             .Param1 = w,
-                             .OutGrid = out});
-        TopoGrid = out;
-        return;
-    }
-    KernelMatrix.assign(static_cast<std::size_t>(k) * k, 1.0);
-    KernelMatrix[static_cast<std::size_t>(k / 2) * k + k / 2] = w;
-    CallGridFilter(app, {.InGrid = SourceGrid,
-                         .Filter = 5,
-                         .NumPasses = static_cast<double>(p),
-                         .Size = n,
-                         .KernelSize = k,
-                         .Kernel = KernelMatrix,
-                         .OutGrid = out});
-    TopoGrid = out;
+    const CurvSmoothResult r = RunCurvSmooth(SurferApp,
+                                             {.sourceGrid = SourceGrid,
+                                              .out = GridStem + SmoothTag + ".grd",
+                                              .gaussian = optSmGauss->isChecked(),
+                                              .passes = p,
+                                              .size = n,
+                                              .weight = w},
+                                             progress);
+    if (!r.kernel.empty()) KernelMatrix = r.kernel;
+    TopoGrid = r.topoGrid;
 }
 
-// The largest directional curvature over the directions 0, d, ..., K d. The directional
-// grids and running maxima live in a folder of this step's own, removed afterwards
-// whatever happens: named after the grid's stem beside it, "t1" & 0 & ".grd" would be
-// another specimen's t10.grd.
+// The largest directional curvature over the directions 0, d, ..., K d.
 void frmCurvature::Curve() {
     BusyCursor busy;
     NeedGrids("\"Curvature\"", false);
     const AngleSteps steps = CurvatureDirections(Str(Text3->text()));
     AttachIfNeeded();
-    engine::Application& app = *SurferApp;
-    PrivateTempFolder scratch;
     // Two engine calls a direction: on a large grid this takes a while, so the window
     // shows each call's progress, keeps repainting and Esc stops it (the scratch folder
     // goes with it).
     StepFeedback progress(stepStatus, "Curvature");
-    const int calls = 2 * steps.K + 1;
-    int done = 0;
-    // The engine call about to run reports into its share of the bar.
-    std::optional<ProgressPart> part;
-    std::optional<engine::Application::ProgressScope> scope;
-    auto into = [&] {
-        scope.reset();
-        part.emplace(&progress, static_cast<double>(done) / calls,
-                     static_cast<double>(done + 1) / calls);
-        scope.emplace(app, &*part);
-    };
-    auto next = [&] {
-        ++done;
-        progress.ThrowIfCancelled();
-        into();
-    };
-    into();
-    auto direction = [&](int a) { return scratch.File(std::to_string(a) + ".grd"); };
-    auto maximum = [&](int c) { return scratch.File("m" + std::to_string(c) + ".grd"); };
-    for (int a = 0; a <= steps.K; ++a) {
-        const double angle = a * steps.d;
-        CallGridCurvature(app, TopoGrid, angle, direction(a));
-        next();
-    }
-    auto max = [&](const std::string& a, const std::string& b, const std::string& c) {
-        CallGridMath(app, TopoGrid, "C=max(A,B)", a, b, c);
-    };
-    max(direction(0), direction(1), maximum(0));
-    next();
-    for (int c = 1; c <= steps.K - 1; ++c) {
-        max(direction(c + 1), maximum(c - 1), maximum(c));
-        next();
-    }
-    scope.reset();
     const std::string result = GridStem + SmoothTag + "_curv" + FormatGeneral(steps.d) + ".grd";
-    CopyReplacing(maximum(steps.K - 1), result);
+    RunCurvDirections(SurferApp, {.topoGrid = TopoGrid, .out = result, .steps = steps}, progress);
     CurvGrid = result;
     ForgetSlice();
     ShowNewGrids();

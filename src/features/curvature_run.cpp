@@ -1,0 +1,107 @@
+#include "features/curvature_run.h"
+
+#include <cmath>
+#include <optional>
+
+#include "engine/automation/application.h"
+#include "gridfns/scratch.h"
+#include "planes/outline.h"
+#include "platform/core/errors.h"
+#include "shared/files.h"
+#include "shared/numtext.h"
+#include "shared/textio.h"
+#include "surfer/digitise.h"
+#include "surfer/enginecalls.h"
+
+namespace orv {
+
+CurvSmoothResult RunCurvSmooth(const SurferRef& ref, const CurvSmoothOptions& o,
+                               Progress& progress) {
+    engine::Application& app = *ref;
+    const int p = o.passes;
+    const double n = o.size, w = o.weight;
+    CurvSmoothResult r;
+    r.topoGrid = o.out;
+    if (!GridFilterAvailable()) {
+        // The passes' grids in a folder of this run's own: beside the grid, "t1sm0.grd"
+        // could be a researcher's unsmoothed copy.
+        PrivateTempFolder scratch;
+        auto pass = [&](int i) { return scratch.File("sm" + std::to_string(i) + ".grd"); };
+        CopyReplacing(o.sourceGrid, pass(0));
+        const double h = (n - 1) / 2;
+        for (int i = 1; i <= p; ++i) {
+            ProgressPart part(&progress, (i - 1.0) / p, static_cast<double>(i) / p);
+            engine::Application::ProgressScope scope(app, &part);
+            CallGridMatrixSmooth(app, pass(i - 1), w, h, pass(i));
+            progress.ThrowIfCancelled();
+        }
+        CopyReplacing(pass(p), o.out);
+        return r;
+    }
+    const int k = static_cast<int>(n);
+    engine::Application::ProgressScope scope(app, &progress);
+    if (o.gaussian) {
+        CallGridFilter(app, {.InGrid = o.sourceGrid,
+                             .Filter = 4,
+                             .NumPasses = static_cast<double>(p),
+                             .Size = n,
+                             .Param1 = w,
+                             .OutGrid = o.out});
+        return r;
+    }
+    r.kernel.assign(static_cast<std::size_t>(k) * k, 1.0);
+    r.kernel[static_cast<std::size_t>(k / 2) * k + k / 2] = w;
+    CallGridFilter(app, {.InGrid = o.sourceGrid,
+                         .Filter = 5,
+                         .NumPasses = static_cast<double>(p),
+                         .Size = n,
+                         .KernelSize = k,
+                         .Kernel = r.kernel,
+                         .OutGrid = o.out});
+    return r;
+}
+
+// Named after the grid's stem beside it, "t1" & 0 & ".grd" would be another specimen's
+// t10.grd: hence the scratch folder.
+void RunCurvDirections(const SurferRef& ref, const CurvDirectionsOptions& o, Progress& progress) {
+    engine::Application& app = *ref;
+    const AngleSteps& steps = o.steps;
+    PrivateTempFolder scratch;
+    const int calls = 2 * steps.K + 1;
+    int done = 0;
+    // The engine call about to run reports into its share of the bar.
+    std::optional<ProgressPart> part;
+    std::optional<engine::Application::ProgressScope> scope;
+    auto into = [&] {
+        scope.reset();
+        part.emplace(&progress, static_cast<double>(done) / calls,
+                     static_cast<double>(done + 1) / calls);
+        scope.emplace(app, &*part);
+    };
+    auto next = [&] {
+        ++done;
+        progress.ThrowIfCancelled();
+        into();
+    };
+    into();
+    auto direction = [&](int a) { return scratch.File(std::to_string(a) + ".grd"); };
+    auto maximum = [&](int c) { return scratch.File("m" + std::to_string(c) + ".grd"); };
+    for (int a = 0; a <= steps.K; ++a) {
+        const double angle = a * steps.d;
+        CallGridCurvature(app, o.topoGrid, angle, direction(a));
+        next();
+    }
+    auto max = [&](const std::string& a, const std::string& b, const std::string& c) {
+        CallGridMath(app, o.topoGrid, "C=max(A,B)", a, b, c);
+    };
+    max(direction(0), direction(1), maximum(0));
+    next();
+    for (int c = 1; c <= steps.K - 1; ++c) {
+        max(direction(c + 1), maximum(c - 1), maximum(c));
+        next();
+    }
+    scope.reset();
+    CopyReplacing(maximum(steps.K - 1), o.out);
+}
+
+}  // namespace orv

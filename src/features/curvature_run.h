@@ -1,0 +1,42 @@
+#pragma once
+// The curvature window's engine pipelines as plain functions: smoothing the topography,
+// the largest curvature over the directions, the crest slice through both grids and the
+// area statistics. The window reads its boxes into the options, runs the digitising
+// prompts and hands in what they gave, calls, and shows the result.
+#include <string>
+#include <vector>
+
+#include "features/curvature.h"
+#include "platform/core/progress.h"
+#include "shared/points.h"
+#include "surfer/connection.h"
+
+namespace orv {
+
+// Smoothing `sourceGrid` into `out` by `passes` passes (at least one) of an n x n filter
+// (n odd): the average with the centre weighed `weight`, or the Gaussian with alpha
+// `weight`. Where the engine has no GridFilter the average runs pass by pass through a
+// scratch folder of its own. `progress` steps by pass and stops between passes on Esc.
+struct CurvSmoothOptions {
+    std::string sourceGrid, out;
+    bool gaussian = false;
+    int passes = 1;
+    double size = 0, weight = 0;
+};
+struct CurvSmoothResult {
+    std::string topoGrid;        // `out`
+    std::vector<double> kernel;  // the average's n x n kernel handed to GridFilter; else empty
+};
+CurvSmoothResult RunCurvSmooth(const SurferRef& app, const CurvSmoothOptions& o,
+                               Progress& progress);
+
+// The largest directional curvature of `topoGrid` over the directions 0, d, ..., K d,
+// left in `out`. The directional grids and running maxima live in a scratch folder of
+// the run's own, removed whatever happens. `progress` steps by engine call (2 K + 1).
+struct CurvDirectionsOptions {
+    std::string topoGrid, out;
+    AngleSteps steps;
+};
+void RunCurvDirections(const SurferRef& app, const CurvDirectionsOptions& o, Progress& progress);
+
+}  // namespace orv

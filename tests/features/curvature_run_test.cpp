@@ -1,0 +1,164 @@
+// The curvature pipelines without the window: the built-in engine in process on grids in
+// a temporary folder, in both dialects, the points handed in as a window would.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "engine/grid/gridfile.h"
+#include "features/curvature_run.h"
+#include "platform/core/errors.h"
+#include "support/tempdir.h"
+#include "surfer/surfer_fixture.h"
+
+namespace orv::test {
+namespace {
+
+constexpr double kCurvRunBlank = 1.70141e38;
+
+class CurvatureRun : public SurferTest, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        SurferTest::SetUp();
+        UseVersion(GetParam());
+        app = AttachSurfer(false);
+    }
+    // A text grid of z = f(x, y) over [0, x1] x [0, y1], nodes one unit apart.
+    std::string Grid(const std::string& name, const std::function<double(double, double)>& f,
+                     int x1 = 10, int y1 = 8) {
+        std::ofstream o(dir.file(name), std::ios::binary);
+        o.precision(17);
+        double lo = 1e300, hi = -1e300;
+        for (int r = 0; r <= y1; ++r)
+            for (int c = 0; c <= x1; ++c)
+                if (f(c, r) < 1e37) {
+                    lo = std::min(lo, f(c, r));
+                    hi = std::max(hi, f(c, r));
+                }
+        o << "DSAA\r\n" << x1 + 1 << " " << y1 + 1 << "\r\n0 " << x1 << "\r\n0 " << y1 << "\r\n"
+          << lo << " " << hi << "\r\n";
+        for (int r = 0; r <= y1; ++r) {
+            for (int c = 0; c <= x1; ++c)
+                o << f(c, r) << " ";
+            o << "\r\n";
+        }
+        return dir.file(name);
+    }
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            names.insert(e.path().filename().string());
+        return names;
+    }
+    // The node (c, r) of a grid file.
+    static double Node(const engine::Grid& g, int c, int r) { return g.z[r * g.nCols + c]; }
+
+    SurferRef app;
+    Progress progress;
+};
+
+// One pass of the 3 x 3 average with the centre weighed w over a spike of 12 at (5, 4):
+// the spike keeps 12 w / (8 + w), each neighbour 12 / (8 + w); far off it stays 0. The
+// engine's filter and the pass-by-pass smoothing (version 6) agree.
+TEST_P(CurvatureRun, SmoothingWeighsTheCentreAndCountsThePasses) {
+    const std::string src =
+        Grid("t1.grd", [](double x, double y) { return x == 5 && y == 4 ? 12.0 : 0.0; });
+    struct Case {
+        double weight;
+        int passes;
+        double centre, side;  // after the passes, at (5, 4) and (6, 4)
+    };
+    const Case cases[] = {
+        {4, 1, 4.0, 1.0},
+        {1, 1, 12.0 / 9, 12.0 / 9},
+        // Two passes of the plain mean: the centre gathers 1/9 of each of its nine
+        // neighbours' 12/9 again.
+        {1, 2, 12.0 / 9, 12.0 * 6 / 81},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weight);
+        SCOPED_TRACE(c.passes);
+        const std::string out = dir.file("t1s.grd");
+        const CurvSmoothResult r = RunCurvSmooth(
+            app,
+            {.sourceGrid = src, .out = out, .passes = c.passes, .size = 3, .weight = c.weight},
+            progress);
+        EXPECT_EQ(r.topoGrid, out);
+        const engine::Grid g = engine::ReadGridFile(out);
+        EXPECT_NEAR(Node(g, 5, 4), c.centre, 1e-5);
+        EXPECT_NEAR(Node(g, 6, 4), c.side, 1e-5);
+        EXPECT_NEAR(Node(g, 0, 0), 0.0, 1e-12);
+        // The kernel goes to the engine's filter only; nothing is left beside the grids.
+        if (GetParam() == 8)
+            EXPECT_EQ(r.kernel, (std::vector<double>{1, 1, 1, 1, c.weight, 1, 1, 1, 1}));
+        else
+            EXPECT_TRUE(r.kernel.empty());
+        EXPECT_EQ(Files(), (std::set<std::string>{"t1.grd", "t1s.grd"}));
+    }
+}
+
+TEST_P(CurvatureRun, ASmoothingStoppedBeforeItsFirstPassWritesNothing) {
+    const std::string src = Grid("t1.grd", [](double x, double) { return x; });
+    progress.Cancel();
+    EXPECT_THROW(RunCurvSmooth(app,
+                               {.sourceGrid = src,
+                                .out = dir.file("t1s.grd"),
+                                .passes = 3,
+                                .size = 3,
+                                .weight = 4},
+                               progress),
+                 OperationCancelled);
+    EXPECT_EQ(Files(), std::set<std::string>{"t1.grd"});
+}
+
+// Directions 0, 70 and 140 degrees on a surface whose twist changes sign across y = 4, so
+// that it curves most at 140 degrees in some places and at 70 in others: the result is the largest of the directional curvatures
+// node by node, the last direction included, and the intermediate grids stay out of the
+// grid's folder.
+TEST_P(CurvatureRun, CurvatureIsTheLargestOverEveryDirection) {
+    const std::string topo =
+        Grid("t1.grd", [](double x, double y) { return x * (y - 4) * (y - 4) / 10; });
+    const std::string out = dir.file("t1_curv70.grd");
+    RunCurvDirections(app, {.topoGrid = topo, .out = out, .steps = {.d = 70, .K = 2}}, progress);
+    EXPECT_EQ(Files(), (std::set<std::string>{"t1.grd", "t1_curv70.grd"}));
+    const engine::Grid g = engine::ReadGridFile(out);
+
+    // Each direction against 0 alone (a run of K = 1 is the larger of 0 and d), in a
+    // folder of the test's own.
+    TempDir own;
+    std::vector<engine::Grid> each;
+    for (const double d : {0.0, 70.0, 140.0}) {
+        const std::string one = own.file(std::to_string(static_cast<int>(d)) + ".grd");
+        RunCurvDirections(app, {.topoGrid = topo, .out = one, .steps = {.d = d, .K = 1}},
+                          progress);
+        each.push_back(engine::ReadGridFile(one));
+    }
+    int lastWins = 0, middleWins = 0;
+    for (std::size_t i = 0; i < g.z.size(); ++i) {
+        const double want = std::max({each[0].z[i], each[1].z[i], each[2].z[i]});
+        if (want > 1e37) {
+            EXPECT_GT(g.z[i], 1e37) << i;
+            continue;
+        }
+        EXPECT_NEAR(g.z[i], want, 1e-6) << i;
+        if (each[2].z[i] > each[1].z[i] + 1e-6) ++lastWins;
+        if (each[1].z[i] > each[2].z[i] + 1e-6) ++middleWins;
+    }
+    EXPECT_GT(lastWins, 0) << "the last direction should decide some nodes";
+    EXPECT_GT(middleWins, 0) << "the middle direction should decide some nodes";
+
+    // Stopped: no result under the final name.
+    progress.Cancel();
+    std::filesystem::remove(out);
+    EXPECT_THROW(RunCurvDirections(app, {.topoGrid = topo, .out = out, .steps = {.d = 70, .K = 2}},
+                                   progress),
+                 OperationCancelled);
+    EXPECT_EQ(Files(), std::set<std::string>{"t1.grd"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, CurvatureRun, ::testing::Values(6, 8),
+                         [](const auto& info) { return "V" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace orv::test
