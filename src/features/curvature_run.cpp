@@ -104,4 +104,40 @@ void RunCurvDirections(const SurferRef& ref, const CurvDirectionsOptions& o, Pro
     CopyReplacing(maximum(steps.K - 1), o.out);
 }
 
+CrestSliceResult RunCrestSlice(const SurferRef& ref, const CrestSliceOptions& o,
+                               Progress& progress) {
+    engine::Application& app = *ref;
+    const std::string& tag = o.tag;
+    WriteBlankingLine(tag + ".bln", o.points, 0, false, BlnForm::Print);
+    auto slice = [&](const std::string& grid, const std::string& out) {
+        CallGridSlice(app, grid, tag + ".bln", out);
+        progress.ThrowIfCancelled();
+        return ReadSliceFile(out);
+    };
+    const std::vector<SliceRow> ts = slice(o.topoGrid, tag + "ts.dat");
+    const std::vector<SliceRow> cs = slice(o.curvGrid, tag + "cs.dat");
+    auto samePlace = [&](std::size_t r) {
+        const double tol = 1e-9 * (1 + std::abs(ts[r].x) + std::abs(ts[r].y));
+        return std::abs(ts[r].x - cs[r].x) <= tol && std::abs(ts[r].y - cs[r].y) <= tol;
+    };
+    bool matched = ts.size() == cs.size();
+    for (std::size_t r = 0; matched && r < ts.size(); ++r)
+        matched = samePlace(r);
+    if (!matched)
+        throw UserError("The slices of " + o.topoGrid + " (" + std::to_string(ts.size()) +
+                        " rows) and " + o.curvGrid + " (" + std::to_string(cs.size()) +
+                        " rows) do not match: the two grids must have the same nodes.");
+    CrestSliceResult result;
+    result.rows.resize(ts.size());
+    for (std::size_t r = 0; r < ts.size(); ++r)
+        result.rows[r] = {ts[r].x,    ts[r].y, ts[r].z,
+                          ts[r].dist, cs[r].z, ts[r].z > kCrestBlank || cs[r].z > kCrestBlank};
+    const auto extent = CrestCurvExtent(result.rows);
+    if (!extent)
+        throw UserError("The crest digitised on " + o.topoGrid +
+                        " lies on blank nodes only: it has no curvature.");
+    result.extent = *extent;
+    return result;
+}
+
 }  // namespace orv

@@ -39,4 +39,18 @@ struct CurvDirectionsOptions {
 };
 void RunCurvDirections(const SurferRef& app, const CurvDirectionsOptions& o, Progress& progress);
 
+// The crest through both grids: the digitised `points` written to `tag`.bln as one open
+// line, both grids sliced along it (`tag`ts.dat, `tag`cs.dat), and the rows paired. Slices
+// of other nodes, or a crest on blank nodes only, are refused (UserError).
+struct CrestSliceOptions {
+    std::string topoGrid, curvGrid, tag;
+    std::vector<XYPoint> points;
+};
+struct CrestSliceResult {
+    std::vector<CrestRow> rows;
+    CurvExtent extent;
+};
+CrestSliceResult RunCrestSlice(const SurferRef& app, const CrestSliceOptions& o,
+                               Progress& progress);
+
 }  // namespace orv

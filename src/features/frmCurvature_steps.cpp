@@ -15,7 +15,6 @@
 #include "features/featuresteps.h"
 #include "features/frmCurvature.h"
 #include "gridfns/gridops.h"
-#include "planes/outline.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/progressbar.h"
@@ -238,36 +237,13 @@ void frmCurvature::SliceOnce() {
                                         Str(Label1->text()), tag + ".dat", 2, TopoGrid);
     if (!pts) return;
     AttachIfNeeded();
-    engine::Application& app = *SurferApp;
-    WriteBlankingLine(tag + ".bln", *pts, 0, false, BlnForm::Print);
-    auto slice = [&](const std::string& grid, const std::string& out) {
-        CallGridSlice(app, grid, tag + ".bln", out);
-        return ReadSliceFile(out);
-    };
-    const std::vector<SliceRow> ts = slice(TopoGrid, tag + "ts.dat");
-    const std::vector<SliceRow> cs = slice(CurvGrid, tag + "cs.dat");
-    auto samePlace = [&](std::size_t r) {
-        const double tol = 1e-9 * (1 + std::abs(ts[r].x) + std::abs(ts[r].y));
-        return std::abs(ts[r].x - cs[r].x) <= tol && std::abs(ts[r].y - cs[r].y) <= tol;
-    };
-    bool matched = ts.size() == cs.size();
-    for (std::size_t r = 0; matched && r < ts.size(); ++r)
-        matched = samePlace(r);
-    if (!matched)
-        throw UserError("The slices of " + TopoGrid + " (" + std::to_string(ts.size()) +
-                        " rows) and " + CurvGrid + " (" + std::to_string(cs.size()) +
-                        " rows) do not match: the two grids must have the same nodes.");
-    std::vector<CrestRow> rows(ts.size());
-    for (std::size_t r = 0; r < ts.size(); ++r)
-        rows[r] = {ts[r].x,    ts[r].y, ts[r].z,
-                   ts[r].dist, cs[r].z, ts[r].z > kCrestBlank || cs[r].z > kCrestBlank};
-    const auto extent = CrestCurvExtent(rows);
-    if (!extent)
-        throw UserError("The crest digitised on " + TopoGrid +
-                        " lies on blank nodes only: it has no curvature.");
-    CrestRows = std::move(rows);
-    CurvMin = extent->min;
-    CurvMax = extent->max;
+    Progress progress;
+    CrestSliceResult r = RunCrestSlice(
+        SurferApp, {.topoGrid = TopoGrid, .curvGrid = CurvGrid, .tag = tag, .points = *pts},
+        progress);
+    CrestRows = std::move(r.rows);
+    CurvMin = r.extent.min;
+    CurvMax = r.extent.max;
     Label6->setText(QStr(FormatGeneral(CurvMin)));
     Label8->setText(QStr(FormatGeneral(CurvMax)));
 

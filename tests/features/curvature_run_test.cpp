@@ -157,6 +157,64 @@ TEST_P(CurvatureRun, CurvatureIsTheLargestOverEveryDirection) {
     EXPECT_EQ(Files(), std::set<std::string>{"t1.grd"});
 }
 
+// The crest along y = 4 from x = 0 to 10 over a flat tooth with curvature x / 100.
+TEST_P(CurvatureRun, CrestSliceRowsAndRefusals) {
+    const std::string topo = Grid("t1.grd", [](double, double) { return 1.0; });
+    const std::string curv = Grid("t1c.grd", [](double x, double) { return x / 100; });
+    const std::vector<XYPoint> crest{{0, 4}, {10, 4}};
+    const std::string tag = dir.file("t11.0");
+    const CrestSliceResult r = RunCrestSlice(
+        app, {.topoGrid = topo, .curvGrid = curv, .tag = tag, .points = crest}, progress);
+    // The crest as one open line of its two points.
+    const std::string bln = dir.read("t11.0.bln");
+    EXPECT_EQ(std::count(bln.begin(), bln.end(), '\n'), 3) << bln;
+    ASSERT_EQ(r.rows.size(), 11u);
+    for (std::size_t i = 0; i < r.rows.size(); ++i) {
+        EXPECT_NEAR(r.rows[i].x, static_cast<double>(i), 1e-9);
+        EXPECT_NEAR(r.rows[i].y, 4, 1e-9);
+        EXPECT_NEAR(r.rows[i].z, 1, 1e-9);
+        EXPECT_NEAR(r.rows[i].curv, i / 100.0, 1e-9);
+        EXPECT_FALSE(r.rows[i].blank);
+    }
+    EXPECT_NEAR(r.extent.min, 0, 1e-12);
+    EXPECT_NEAR(r.extent.max, 0.1, 1e-12);
+    EXPECT_TRUE(std::filesystem::exists(tag + "ts.dat"));
+    EXPECT_TRUE(std::filesystem::exists(tag + "cs.dat"));
+
+    struct Refused {
+        const char* name;
+        std::function<std::string()> write;  // the curvature grid
+        const char* message;
+    };
+    const Refused refused[] = {
+        {"the same extent with half the nodes a side",
+         [&] {
+             std::string rows;
+             for (int r = 0; r < 5; ++r)
+                 rows += "0 0.2 0.4 0.6 0.8 1\r\n";
+             dir.write("half.grd", "DSAA\r\n6 5\r\n0 10\r\n0 8\r\n0 1\r\n" + rows);
+             return dir.file("half.grd");
+         },
+         "the two grids must have the same nodes"},
+        {"blank but for a node off the crest",
+         [&] { return Grid("blank.grd", [](double x, double y) {
+                   return x + y == 0 ? 0.0 : kCurvRunBlank;
+               }); },
+         "lies on blank nodes only"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string other = c.write();
+        try {
+            RunCrestSlice(app, {.topoGrid = topo, .curvGrid = other, .tag = tag, .points = crest},
+                          progress);
+            ADD_FAILURE() << "not refused";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, CurvatureRun, ::testing::Values(6, 8),
                          [](const auto& info) { return "V" + std::to_string(info.param); });
 
