@@ -140,4 +140,32 @@ CrestSliceResult RunCrestSlice(const SurferRef& ref, const CrestSliceOptions& o,
     return result;
 }
 
+AreaCurvResult RunAreaCurvature(const SurferRef& ref, const AreaCurvOptions& o,
+                                Progress& progress) {
+    engine::Application& app = *ref;
+    const std::string& tag = o.tag;
+    const std::string bln = tag + ".bln";
+    AreaCurvResult r;
+    CallGridBlankXYZ(app, o.curvGrid, bln, tag + "out.dat");
+    progress.ThrowIfCancelled();
+
+    if (!o.square) {
+        CallGridBlank(app, o.topoGrid, bln, o.blankedTopo);
+        progress.ThrowIfCancelled();
+        const VolumeFigures v = CallGridVolumeOverLevel(app, o.blankedTopo, 0, o.volumeReport);
+        r.planar = v.positivePlanarArea;
+        r.surface = v.positiveSurfaceArea;
+    }
+
+    const NumberList xyz = ReadNumberListFile(tag + "out.dat");
+    if (!xyz.ok) throw UserError("The blanked curvature nodes " + tag + "out.dat cannot be read.");
+    const KeptNodes kept = KeepUnblanked(xyz.values);
+    WriteWholeFile(tag + "outstr.dat", kept.text, "curvature nodes");
+    r.stats = MeanAndSD(kept.z);
+    r.table = o.square ? SquareAreaTable(r.stats, o.side)
+                       : IrregularAreaTable(r.stats, r.planar, r.surface);
+    WriteWholeFile(tag + "_curvaresults.csv", r.table, "area curvature table");
+    return r;
+}
+
 }  // namespace orv

@@ -53,4 +53,23 @@ struct CrestSliceResult {
 CrestSliceResult RunCrestSlice(const SurferRef& app, const CrestSliceOptions& o,
                                Progress& progress);
 
+// The curvature statistics inside the outline `tag`.bln: the curvature nodes inside it
+// (`tag`out.dat, those not blank in `tag`outstr.dat), their mean and SD, and the table
+// `tag`_curvaresults.csv. A square gives its side; an irregular area also blanks the
+// topography into `blankedTopo` and takes its planar and surface areas over the level 0
+// (the engine's report saved as `volumeReport`).
+struct AreaCurvOptions {
+    std::string topoGrid, curvGrid, tag;
+    bool square = true;
+    double side = 0;
+    std::string blankedTopo, volumeReport;  // irregular areas only
+};
+struct AreaCurvResult {
+    MeanSD stats;
+    double planar = 0, surface = 0;
+    std::string table;
+};
+AreaCurvResult RunAreaCurvature(const SurferRef& app, const AreaCurvOptions& o,
+                                Progress& progress);
+
 }  // namespace orv

@@ -20,7 +20,6 @@
 #include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
-#include "shared/textio.h"
 #include "shell/controls.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
@@ -362,9 +361,8 @@ void frmCurvature::CheckSquareSides(double unitFactor) {
 void frmCurvature::AreaOnce() {
     NeedGrids("\"Digitise area\"", true);
     const std::string folder = Str(Label1->text());
-    std::string tag, table;
-    MeanSD stats;
-    double side = 0, planar = 0, surface = 0;
+    std::string tag;
+    double side = 0;
     const bool square = optAreaSquare->isChecked();
     if (square) {
         const std::string sideText = Str(Text5->text());
@@ -400,26 +398,17 @@ void frmCurvature::AreaOnce() {
         WriteClosedBln(DirWithSep(folder) + "digit.dat", tag + ".dat", tag + ".bln", "0");
     }
     AttachIfNeeded();
-    engine::Application& app = *SurferApp;
-    const std::string bln = tag + ".bln";
-    CallGridBlankXYZ(app, CurvGrid, bln, tag + "out.dat");
-
-    if (!square) {
-        const std::string blanked = GridStem + "_tiac-" + Str(Text4->text()) + "out.grd";
-        CallGridBlank(app, TopoGrid, bln, blanked);
-        const VolumeFigures v =
-            CallGridVolumeOverLevel(app, blanked, 0, DirWithSep(folder) + "volume.dat");
-        planar = v.positivePlanarArea;
-        surface = v.positiveSurfaceArea;
-    }
-
-    const NumberList xyz = ReadNumberListFile(tag + "out.dat");
-    if (!xyz.ok) throw UserError("The blanked curvature nodes " + tag + "out.dat cannot be read.");
-    const KeptNodes kept = KeepUnblanked(xyz.values);
-    WriteWholeFile(tag + "outstr.dat", kept.text, "curvature nodes");
-    stats = MeanAndSD(kept.z);
-    table = square ? SquareAreaTable(stats, side) : IrregularAreaTable(stats, planar, surface);
-    WriteWholeFile(tag + "_curvaresults.csv", table, "area curvature table");
+    Progress progress;
+    RunAreaCurvature(SurferApp,
+                     {.topoGrid = TopoGrid,
+                      .curvGrid = CurvGrid,
+                      .tag = tag,
+                      .square = square,
+                      .side = side,
+                      .blankedTopo = square ? std::string()
+                                            : GridStem + "_tiac-" + Str(Text4->text()) + "out.grd",
+                      .volumeReport = square ? std::string() : DirWithSep(folder) + "volume.dat"},
+                     progress);
 
     if (chkAltValues->isChecked()) {
         const Alternation a =

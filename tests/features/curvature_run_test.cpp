@@ -215,6 +215,45 @@ TEST_P(CurvatureRun, CrestSliceRowsAndRefusals) {
     }
 }
 
+// The square of side 4 at (2, 2) holds the 25 nodes x, y = 2 .. 6 (mean 0.04); the
+// irregular area (1, 1) - (5, 5) the nodes 1 .. 5 (mean 0.03) over a flat tooth at height
+// 1: planar and surface area 16.
+TEST_P(CurvatureRun, AreaStatisticsForSquareAndIrregularAreas) {
+    const std::string topo = Grid("t1.grd", [](double, double) { return 1.0; });
+    const std::string curv = Grid("t1c.grd", [](double x, double) { return x / 100; });
+    dir.write("sq.bln", SquareBlanking(2, 2, 4));
+    const AreaCurvResult s = RunAreaCurvature(
+        app, {.topoGrid = topo, .curvGrid = curv, .tag = dir.file("sq"),
+              .square = true,
+              .side = 4,
+              .blankedTopo = {},
+              .volumeReport = {}},
+        progress);
+    EXPECT_NEAR(*s.stats.mean, 0.04, 1e-12);
+    EXPECT_NEAR(*s.stats.sd, std::sqrt(5 * 0.001 / 24), 1e-12);
+    EXPECT_EQ(s.table, SquareAreaTable(s.stats, 4));
+    EXPECT_EQ(dir.read("sq_curvaresults.csv"), s.table);
+    const std::string kept = dir.read("sqoutstr.dat");
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 25);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("volume.dat")));
+
+    dir.write("ir.bln", "5,0\r\n1,1\r\n5,1\r\n5,5\r\n1,5\r\n1,1\r\n");
+    const AreaCurvResult i = RunAreaCurvature(app,
+                                              {.topoGrid = topo,
+                                               .curvGrid = curv,
+                                               .tag = dir.file("ir"),
+                                               .square = false,
+                                               .blankedTopo = dir.file("t1_tiac-Aout.grd"),
+                                               .volumeReport = dir.file("volume.dat")},
+                                              progress);
+    EXPECT_NEAR(*i.stats.mean, 0.03, 1e-12);
+    EXPECT_NEAR(i.planar, 16, 1e-9);
+    EXPECT_NEAR(i.surface, 16, 1e-9);
+    EXPECT_EQ(i.table, IrregularAreaTable(i.stats, 16, 16));
+    EXPECT_EQ(dir.read("ir_curvaresults.csv"), i.table);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("t1_tiac-Aout.grd")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, CurvatureRun, ::testing::Values(6, 8),
                          [](const auto& info) { return "V" + std::to_string(info.param); });
 
