@@ -340,12 +340,24 @@ ToothFileCount CountToothFile(const std::string& path, Progress& progress,
     std::int64_t nextBlock = 0;  // where the tooth after the last end line begins
     bool lastIsEnd = false;
     bool content = false;  // something besides blanks and line ends after the last end line
+    // Lines are bounded as everywhere else: a file of one endless line is no tooth file.
+    auto tooLong = [&](std::int64_t line) {
+        return UserError("The multi-tooth file " + path + ": line " + std::to_string(line) +
+                             " is longer than " + std::to_string(LineReader::kDefaultMaxLineLength) +
+                             " characters; this is not a multi-tooth file.",
+                         kMultiTitle);
+    };
     for (bool last = false; !last;) {
-        buffer.resize(held + kCountChunkBytes);
-        in.read(buffer.data() + held, static_cast<std::streamsize>(kCountChunkBytes));
+        // Room for what is left of the file as it was measured (a small file takes no
+        // more than itself), a chunk at most.
+        const auto consumed = static_cast<std::uintmax_t>(base) + held;
+        const auto want = static_cast<std::size_t>(std::clamp<std::uintmax_t>(
+            size > consumed ? size - consumed + 1 : 0, 4096, kCountChunkBytes));
+        buffer.resize(held + want);
+        in.read(buffer.data() + held, static_cast<std::streamsize>(want));
         const auto got = static_cast<std::size_t>(in.gcount());
         if (in.bad()) throw TextFileError("Cannot read the multi-tooth file \"" + path + "\".");
-        last = got < kCountChunkBytes;
+        last = got < want;
         const std::size_t n = held + got;
         RequireNoNulBytes(std::string_view(buffer.data() + held, got), path, "multi-tooth file");
         // The chunk ends after its last line end; the line after it goes to the next.
@@ -357,6 +369,11 @@ ToothFileCount CountToothFile(const std::string& path, Progress& progress,
             cut = lf != std::string_view::npos && (cr == std::string_view::npos || lf > cr) ? lf + 1
                   : cr != std::string_view::npos                                           ? cr + 1
                                                                                            : 0;
+        }
+        if (cut == 0 && !last) {  // no line end yet: the line goes on in what follows
+            if (n > LineReader::kDefaultMaxLineLength) throw tooLong(c.lines + 1);
+            held = n;
+            continue;
         }
         const std::string_view text(buffer.data(), cut);
         std::vector<std::size_t> cuts{0};
@@ -374,16 +391,6 @@ ToothFileCount CountToothFile(const std::string& path, Progress& progress,
             longLine[k] = FirstLongLine(text.data(), cuts[k], cuts[k + 1],
                                         LineReader::kDefaultMaxLineLength);
         });
-        // Lines are bounded as everywhere else: a file of one endless line is no tooth
-        // file (nor is a chunk without a line end, which is longer than the bound).
-        auto tooLong = [&](std::int64_t line) {
-            return UserError("The multi-tooth file " + path + ": line " + std::to_string(line) +
-                                 " is longer than " +
-                                 std::to_string(LineReader::kDefaultMaxLineLength) +
-                                 " characters; this is not a multi-tooth file.",
-                             kMultiTitle);
-        };
-        if (!last && cut == 0) throw tooLong(c.lines + 1);
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             if (longLine[k] != 0) throw tooLong(c.lines + longLine[k]);
             const PieceCount& p = pieces[k];

@@ -82,6 +82,13 @@ TEST(DataFile, LargeFileKeepsItsLinesInOrder) {
     t.write("big.dat", text);
     ASSERT_GT(text.size(), std::size_t{5} << 20);
     EXPECT_EQ(ReadXYZColumns(t.file("big.dat"), 0, 1, 2), want);
+
+    // Its first lines, under one batch, are read line by line: the same records.
+    const std::size_t cut = text.find("\n150000 ") + 1;
+    ASSERT_LT(cut, std::size_t{4} << 20);
+    t.write("part.dat", text.substr(0, cut));
+    want.resize(150000);
+    EXPECT_EQ(ReadXYZColumns(t.file("part.dat"), 0, 1, 2), want);
 }
 
 TEST(DataFile, UnreadableOrNumberlessFilesNameTheFile) {
