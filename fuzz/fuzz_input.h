@@ -13,11 +13,19 @@
 
 namespace orv::fuzz {
 
-// A folder of this process's own, removed when the process ends.
+// A folder of this process's own, removed when the process ends. It lies in memory
+// (/dev/shm) where the system has such a folder: every run writes its input to a file,
+// and on a disk's file system that write, waiting on a busy disk, took ten times as
+// long as the read it feeds.
 inline const std::filesystem::path& WorkFolder() {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() /
-                 ("orv-fuzz-" + std::to_string(static_cast<long>(::getpid())));
+        std::error_code ec;
+        const std::filesystem::path inMemory = "/dev/shm";
+        const std::filesystem::path base = std::filesystem::is_directory(inMemory, ec) &&
+                                                   ::access(inMemory.c_str(), W_OK) == 0
+                                               ? inMemory
+                                               : std::filesystem::temp_directory_path();
+        auto d = base / ("orv-fuzz-" + std::to_string(static_cast<long>(::getpid())));
         std::filesystem::create_directories(d);
         std::atexit([] {
             std::error_code ec;

@@ -58,11 +58,16 @@ void RequireNoNulBytes(std::string_view text, const std::string& path, std::stri
 }
 
 LineReader::LineReader(std::string path, std::string_view kind, std::size_t maxLineLength)
-    : path_(std::move(path)), kind_(kind), maxLine_(maxLineLength) {
+    : path_(std::move(path)), kind_(kind), maxLine_(maxLineLength), block_(kBlock) {
     RequireRegularFile(path_, kind_);
     errno = 0;
     file_ = std::fopen(path_.c_str(), "rb");
     if (!file_) Refuse(kind_, path_, errno != 0 ? std::strerror(errno) : "it cannot be opened");
+    // A small file is read in one go into room of its own size: a block's room, taken and
+    // cleared for every file, would cost more than reading it.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+    if (!ec) block_ = static_cast<std::size_t>(std::clamp<std::uintmax_t>(size + 1, 64, kBlock));
 }
 
 LineReader::~LineReader() {
@@ -77,8 +82,8 @@ bool LineReader::Fill() {
         lf_ -= begin_;
         begin_ = 0;
     }
-    if (buf_.size() < end_ + kBlock) buf_.resize(end_ + kBlock);
-    const std::size_t got = std::fread(buf_.data() + end_, 1, kBlock, file_);
+    if (buf_.size() < end_ + block_) buf_.resize(end_ + block_);
+    const std::size_t got = std::fread(buf_.data() + end_, 1, block_, file_);
     if (got == 0) {
         if (std::ferror(file_)) Refuse(kind_, path_, "a read error after line " + std::to_string(lineNumber_));
         eof_ = true;

@@ -78,6 +78,7 @@ class LineReader {
 
     std::string path_, kind_;
     std::size_t maxLine_;
+    std::size_t block_;  // bytes read at a time: a small file's size and one more
     std::FILE* file_ = nullptr;
     std::string buf_;
     std::size_t begin_ = 0, end_ = 0;  // unread bytes are buf_[begin_, end_)
