@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "csvview/core/batch.h"
 #include "csvview/core/multitooth.h"
 #include "platform/core/errors.h"
@@ -55,7 +57,8 @@ class MultiToothTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("orv-mt-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("orv-mt-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
