@@ -18,15 +18,16 @@
 #include "planes/outline.h"
 #include "planes/planefit.h"
 #include "planes/rotation.h"
+#include "planes/staged.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
+#include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
-#include "platform/progressbar.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
 
@@ -207,9 +208,13 @@ void frmRake::cmdOccVect_Click() {
     opt.stem = RakeDir + RakeBase + (carnassial ? CrestCode : std::string());
     opt.tag = carnassial ? "_ctp" : "_ovp";
     opt.carnassial = carnassial;
+    stepStatus->Clear();
     const auto v = FindOccVector(RakeSurfer, opt);
     if (!v) return;
     OccVector = UnitVector(*v, "occlusal vector");
+    stepStatus->Say(QStr(OccVectorLine(*OccVector, carnassial ? RakeDir + RakeBase + "planeform.txt"
+                                                              : std::string()) +
+                         "."));
 }
 
 void frmRake::cmdDigCuspArea_Click() {
@@ -227,14 +232,25 @@ void frmRake::cmdDigCuspArea_Click() {
                             "or tick \"Use default\".");
     }
     const std::string stem = RakeDir + RakeBase;
+    // The step's files are made aside and put beside the grid only when the cusp turns
+    // into the vector's frame without folding: a refused area leaves the folder as it was.
+    StagedFiles staged;
+    const std::string outline = staged.Stage(stem + "_cap.dat");
     if (!DigitisePromptAndCopy("Use 'Digitise' to define cusp area.", DigitFileName("1"), RakeDir,
-                               stem + "_cap.dat", RakeGridPath))
+                               outline, RakeGridPath))
         return;
-    WriteClosedBln(RakeDir + DigitFileName("1"), stem + "_cap.dat", stem + "_cap.bln", "0");
-    const std::string area = stem + "_cab.dat";
-    CallGridBlankXYZ(EngineOf(RakeSurfer), RakeGridPath, stem + "_cap.bln", area);
+    const std::string bln = staged.Stage(stem + "_cap.bln");
+    WriteClosedBln(RakeDir + DigitFileName("1"), outline, bln, "0");
+    const std::string area = staged.Stage(stem + "_cab.dat");
+    CallGridBlankXYZ(EngineOf(RakeSurfer), RakeGridPath, bln, area);
+    const CuspFold fold = CountFacingAway(area, *OccVector);
+    if (CuspFoldsOver(fold)) {
+        // The translated grid made before belongs to another vector.
+        TransGrid.clear();
+        throw UserError(CuspFoldMessage(fold, *OccVector), "Rake angle");
+    }
     const std::string points = stem + "_cabtrs.dat";
-    TranslateCuspArea(area, *OccVector, points);
+    TranslateCuspArea(area, *OccVector, staged.Stage(points));
     const NodeSpacing measured = MeasureNodeSpacing(area);
     Label9->setText(QStr(FormatGeneral(measured.dx)));
     Label10->setText(QStr(FormatGeneral(measured.dy)));
@@ -250,6 +266,7 @@ void frmRake::cmdDigCuspArea_Click() {
         sx = d.dx;
         sy = d.dy;
     }
+    staged.Commit();
     TransGrid = stem + "_cabtrs.grd";
     {
         // Gridding the turned points takes a while on a large cusp area: the progress

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "planes/planefit.h"
 #include "planes/rotation.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
@@ -38,6 +39,65 @@ long TranslateCuspArea(const std::string& areaPoints, const Vec3& occ, const std
                         "the cusp area over the surface.");
     WriteWholeFile(outPath, s.str(), "translated point file");
     return count;
+}
+
+CuspFold CountFacingAway(const std::string& areaPoints, const Vec3& occ) {
+    std::vector<Vec3> nodes;
+    ForEachPoint(areaPoints, "cusp-area point file", ".", [&](const Vec3& p) {
+        nodes.push_back(p);
+        return true;
+    });
+    // The engine writes every node, x fastest, rows from the lowest y: the first row
+    // ends where y first changes.
+    size_t cols = 0;
+    while (cols < nodes.size() && nodes[cols].y == nodes[0].y)
+        ++cols;
+    CuspFold f;
+    if (cols == 0 || nodes.size() % cols != 0) return f;  // not a lattice: nothing to judge
+    const size_t rows = nodes.size() / cols;
+    auto has = [&](size_t r, size_t c) { return !(nodes[r * cols + c].z > kBlank); };
+    // The slope along one lattice direction from the neighbours that have heights:
+    // central where both do, one-sided where one does.
+    auto slope = [&](size_t r, size_t c, bool alongX, double& out) {
+        const size_t n = alongX ? cols : rows;
+        const size_t k = alongX ? c : r;
+        auto at = [&](size_t j) -> const Vec3& {
+            return alongX ? nodes[r * cols + j] : nodes[j * cols + c];
+        };
+        auto ok = [&](size_t j) { return alongX ? has(r, j) : has(j, c); };
+        const bool lo = k > 0 && ok(k - 1), hi = k + 1 < n && ok(k + 1);
+        if (!lo && !hi) return false;
+        const Vec3& a = at(lo ? k - 1 : k);
+        const Vec3& b = at(hi ? k + 1 : k);
+        const double run = alongX ? b.x - a.x : b.y - a.y;
+        if (!(run != 0)) return false;
+        out = (b.z - a.z) / run;
+        return true;
+    };
+    for (size_t r = 0; r < rows; ++r)
+        for (size_t c = 0; c < cols; ++c) {
+            if (!has(r, c)) continue;
+            double zx = 0, zy = 0;
+            if (!slope(r, c, true, zx) || !slope(r, c, false, zy)) continue;
+            ++f.judged;
+            // The upward normal (-zx, -zy, 1) against the vector.
+            if (-zx * occ.x - zy * occ.y + occ.z < 0) ++f.facingAway;
+        }
+    return f;
+}
+
+bool CuspFoldsOver(const CuspFold& f) {
+    return f.judged > 0 &&
+           static_cast<double>(f.facingAway) > kMaxFacingAwayShare * static_cast<double>(f.judged);
+}
+
+std::string CuspFoldMessage(const CuspFold& f, const Vec3& occ) {
+    return std::to_string(f.facingAway) + " of the cusp area's " + std::to_string(f.judged) +
+           " nodes face away from the occlusal vector (" + FormatPattern(AngleFromZ(occ), "0.0") +
+           " degrees from +z): turned into its frame the cusp folds over itself, and its grid "
+           "would mix the two sheets, so the rake angles would be wrong. Nothing was written. "
+           "Find the occlusal vector again with points that give a vector closer to the "
+           "cusp's axis.";
 }
 
 NodeSpacing MeasureNodeSpacing(const std::string& areaPoints) {

@@ -16,6 +16,26 @@ namespace orv {
 // Returns the rows written; an area with no height at all is refused.
 long TranslateCuspArea(const std::string& areaPoints, const Vec3& occ, const std::string& outPath);
 
+// How the cusp area lies in the frame of the occlusal vector. A node whose surface faces
+// away from the vector (its upward normal, from the heights of its neighbours on the
+// lattice, makes more than a right angle with the vector) ends up under the surface
+// next to it once the area is turned: the turned cusp folds over itself, and a grid of
+// the turned points interleaves the two sheets. Only nodes with a height and with a
+// neighbour along x and along y are judged.
+struct CuspFold {
+    long judged = 0;      // nodes whose surface could be judged
+    long facingAway = 0;  // of those, the nodes facing away from the vector
+};
+CuspFold CountFacingAway(const std::string& areaPoints, const Vec3& occ);
+
+// The share of the judged nodes that may face away before the translated grid is
+// refused: a few nodes on a steep wall are noise, more are a fold.
+inline constexpr double kMaxFacingAwayShare = 0.05;
+// True when the fold is more than that share.
+bool CuspFoldsOver(const CuspFold& f);
+// The refusal: how many nodes face away, the vector's angle from +z, and what to do.
+std::string CuspFoldMessage(const CuspFold& f, const Vec3& occ);
+
 // The node spacing read off the cusp-area point file: dx = x2 - x1 of the first two rows,
 // dy = the first y (from the third row on) above the first row's y, minus that y.
 struct NodeSpacing {

@@ -1,5 +1,6 @@
 #include "planes/planefit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <vector>
@@ -64,6 +65,23 @@ Vec3 UnitVector(const Vec3& v, const std::string& what) {
     if (!(len > 0) || !std::isfinite(len))
         throw UserError("The " + what + " has no direction (its length is 0).");
     return {v.x / len, v.y / len, v.z / len};
+}
+
+double AngleFromZ(const Vec3& v) {
+    const double len = Length(v);
+    if (!(len > 0)) return 0;
+    return std::acos(std::clamp(v.z / len, -1.0, 1.0)) * 180 / 3.14159265358979;
+}
+
+std::string OccVectorLine(const Vec3& v, const std::string& facetFile) {
+    return "Occlusal vector (" + FormatGeneral(v.x) + ", " + FormatGeneral(v.y) + ", " +
+           FormatGeneral(v.z) + "), " + FormatPattern(AngleFromZ(v), "0.0") +
+           " degrees from +z, by the " +
+           (facetFile.empty()
+                ? std::string("two-point method (from the second digitised point to the first)")
+                : "carnassial method (the line of the two cusp tips crossed with the normal of "
+                  "the facet plane " +
+                      facetFile + ")");
 }
 
 Vec3 CarnassialVector(const Vec3& d, double a, double b) {

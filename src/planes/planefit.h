@@ -30,6 +30,14 @@ double Length(const Vec3& v);
 // v divided by its length; a zero vector is refused with a UserError naming `what`.
 Vec3 UnitVector(const Vec3& v, const std::string& what);
 
+// The angle of v from +z in degrees (0 straight up, 90 horizontal); 0 for a zero vector.
+double AngleFromZ(const Vec3& v);
+
+// The status line of an occlusal vector: its components, its angle from +z and the
+// method's name: the carnassial method with the facet plane's formula file it read, or
+// (`facetFile` empty) the two-point method.
+std::string OccVectorLine(const Vec3& v, const std::string& facetFile);
+
 // The carnassial vector: n x d with the facet plane's upward normal n = (-a, -b, 1),
 // turned over when its z is negative (a z of 0 keeps it).
 Vec3 CarnassialVector(const Vec3& d, double a, double b);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "features/cuspvol.h"
 #include "features/rake.h"
@@ -177,6 +178,60 @@ TEST(CuspArea, TranslationDropsBlankNodesAndSpacingIsReadOffTheRows) {
                  UserError);
     dir.write("row_cab.dat", "1 2 1\r\n2 2 1\r\n3 2 1\r\n");
     EXPECT_THROW(MeasureNodeSpacing(dir.file("row_cab.dat")), UserError);
+}
+
+// A facet z = 2x (its upward normal 63.4 degrees from +z, leaning towards -x), as the
+// engine writes an area: every node, x fastest; blank nodes outside the area. Turned
+// into a vector leaning the other way by more than 26.6 degrees, every node faces away.
+TEST(CuspArea, NodesFacingAwayFromTheVectorAreCounted) {
+    TempDir dir;
+    auto write = [&](const std::string& name, const std::vector<bool>& blank) {
+        std::string s;
+        for (int r = 0, k = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c, ++k)
+                s += std::to_string(c) + " " + std::to_string(r) + " " +
+                     (blank[static_cast<size_t>(k)] ? std::string("1.70141e+38")
+                                                    : std::to_string(2 * c)) +
+                     "\r\n";
+        dir.write(name, s);
+    };
+    write("full_cab.dat", std::vector<bool>(12, false));
+    // Only the first row's two left nodes and one lone node in the last row have heights:
+    // the lone node has no neighbour and is not judged.
+    write("part_cab.dat",
+          {false, false, true, true, false, false, true, true, true, true, false, true});
+    const double d = 3.14159265358979 / 180;
+    auto leaning = [&](double deg) { return Vec3{std::sin(deg * d), 0, std::cos(deg * d)}; };
+    struct Case {
+        const char* what;
+        const char* file;
+        Vec3 occ;
+        long judged, away;
+        bool folds;
+    };
+    const Case cases[] = {
+        {"straight up", "full_cab.dat", {0, 0, 1}, 12, 0, false},
+        {"leaning 20 degrees to +x", "full_cab.dat", leaning(20), 12, 0, false},
+        {"leaning 30 degrees to +x", "full_cab.dat", leaning(30), 12, 12, true},
+        {"leaning 60 degrees to -x, along the normal", "full_cab.dat", leaning(-60), 12, 0, false},
+        {"sideways along +y", "full_cab.dat", {0, 1, 0}, 12, 0, false},
+        {"part of the lattice, one-sided slopes", "part_cab.dat", leaning(30), 4, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CuspFold f = CountFacingAway(dir.file(c.file), c.occ);
+        EXPECT_EQ(f.judged, c.judged);
+        EXPECT_EQ(f.facingAway, c.away);
+        EXPECT_EQ(CuspFoldsOver(f), c.folds);
+    }
+    // The share allowed: a few nodes on a steep wall are not a fold.
+    EXPECT_FALSE(CuspFoldsOver({100, 5}));
+    EXPECT_TRUE(CuspFoldsOver({100, 6}));
+    EXPECT_FALSE(CuspFoldsOver({0, 0}));
+    const std::string m = CuspFoldMessage({421, 142}, leaning(54));
+    EXPECT_NE(m.find("142 of the cusp area's 421 nodes face away"), std::string::npos) << m;
+    EXPECT_NE(m.find("54.0 degrees from +z"), std::string::npos) << m;
+    EXPECT_NE(m.find("closer to the cusp's axis"), std::string::npos) << m;
 }
 
 TEST(ToothLength, ReadsTheOneNumberOrNamesTheFile) {

@@ -17,12 +17,13 @@
 #include "features/frmRake.h"
 #include "gridfns/frmSurfFns.h"
 #include "gridfns/surffns_link.h"
+#include "platform/progressbar.h"
 #include "shared/textio.h"
 #include "shell/filepicker.h"
 #include "support/scripted_msgbox.h"
+#include "support/text_lines.h"
 #include "surfer/frame.h"
 #include "surfer/surfer_fixture.h"
-#include "support/text_lines.h"
 
 namespace orv::test {
 namespace {
@@ -225,6 +226,69 @@ TEST_F(RakeWindow, SliceLeavingTheCuspAreaIsMeasuredUpToItsFirstBlankRow) {
     EXPECT_LT(table.size(), 40u);
     for (size_t k = 1; k < table.size(); ++k)
         EXPECT_NEAR(NumberFields(table[k])[4], ExpectedRake(), 1e-6);
+}
+
+// A cone-shaped cusp with sides at 45 degrees. Turned into the frame of a vector tilted
+// 20 degrees it stays a surface and is gridded; tilted 60 degrees, part of its sides face
+// away from the vector and the turned cusp would fold over itself: refused before
+// gridding, and nothing of the step is written.
+TEST_F(RakeWindow, CuspFoldingOverInTheVectorsFrameIsRefusedBeforeGridding) {
+    // 31 by 31 nodes one apart; the cone at (8, 8), radius and height 6; the last two
+    // columns a ledge of height 10, so that the vector's two points (30, 30) on the ledge
+    // and one on the flat floor give any tilt.
+    auto writeCone = [this](const std::string& name) {
+        std::ofstream f(dir.file(name), std::ios::binary);
+        f << "DSAA\r\n31 31\r\n0 30\r\n0 30\r\n0 10\r\n";
+        for (int r = 0; r <= 30; ++r) {
+            for (int c = 0; c <= 30; ++c)
+                f << (c >= 29 ? 10.0 : std::max(0.0, 6 - std::hypot(c - 8.0, r - 8.0))) << " ";
+            f << "\r\n";
+        }
+    };
+    struct Case {
+        const char* grid;
+        double tilt;
+        bool refused;
+    };
+    for (const Case& c : {Case{"c20.grd", 20, false}, Case{"c60.grd", 60, true}}) {
+        SCOPED_TRACE(c.grid);
+        writeCone(c.grid);
+        const std::string stem = std::string(c.grid).substr(0, 3);
+        frmRake w;
+        ScriptedMsgBox box;
+        w.picker->MoveTo(QString::fromStdString(dir.str()));
+        w.Text2->setText(c.grid);
+        // d = (3, 30 - y2, 10): its horizontal part is 10 tan(tilt).
+        const double h = 10 * std::tan(c.tilt * 3.14159265358979 / 180);
+        std::ostringstream pts;
+        pts.precision(17);
+        pts << "30,30\r\n27," << 30 - std::sqrt(h * h - 9) << "\r\n";
+        Digitise(box, "Use 'Digitise' to define occlusal vector.", "digit.dat", pts.str());
+        w.cmdOccVect->click();
+        ASSERT_TRUE(w.OccVector);
+        EXPECT_NEAR(std::acos(w.OccVector->z) * 180 / 3.14159265358979, c.tilt, 1e-6);
+        EXPECT_NE(w.stepStatus->Text().toStdString().find(
+                      (c.tilt == 20 ? "20.0" : "60.0") +
+                      std::string(" degrees from +z, by the two-point method")),
+                  std::string::npos)
+            << w.stepStatus->Text().toStdString();
+        Digitise(box, "Use 'Digitise' to define cusp area.", "digit1.dat",
+                 "0.5,0.5\r\n15.5,0.5\r\n15.5,15.5\r\n0.5,15.5\r\n");
+        if (c.refused)
+            box.Expect("nodes face away from the occlusal vector (60.0 degrees from +z)",
+                       MsgResult::OK, "Rake angle");
+        dir.write(stem + "_tl.txt", "2\r\n");
+        w.cmdDigCuspArea->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        for (const char* tail : {"_cap.dat", "_cap.bln", "_cab.dat", "_cabtrs.dat", "_cabtrs.grd"})
+            EXPECT_EQ(Exists(stem + tail), !c.refused) << tail;
+        EXPECT_EQ(w.TransGrid.empty(), c.refused);
+        if (c.refused) continue;
+        // Gridded as before: the area's nodes turned, at half the node spacing.
+        EXPECT_EQ(w.Text3->text(), "0.5");
+        EXPECT_EQ(SplitLines(dir.read(stem + "_cabtrs.dat")).size(), 15u * 15u);
+        EXPECT_EQ(dir.read(stem + "_cap.dat"), dir.read("digit1.dat"));
+    }
 }
 
 TEST_F(RakeWindow, TypedSpacingsAreHonouredAndTranslatedGridsCanBeInput) {

@@ -1,0 +1,46 @@
+#include "planes/staged.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/errors.h"
+#include "shared/files.h"
+
+namespace orv {
+
+StagedFiles::StagedFiles() {
+    if (!dir_.isValid())
+        throw UserError("No temporary folder could be made for the files of this step.");
+}
+
+std::string StagedFiles::Stage(const std::string& finalPath) {
+    const std::filesystem::path name = std::filesystem::path(finalPath).filename();
+    // Two final files of one name in different folders get private folders of their own.
+    std::filesystem::path folder = dir_.path().toStdString();
+    folder /= std::to_string(files_.size());
+    std::error_code ec;
+    std::filesystem::create_directory(folder, ec);
+    if (ec) throw UserError("No temporary folder could be made for " + finalPath + ".");
+    const std::string priv = (folder / name).string();
+    files_.emplace_back(priv, finalPath);
+    return priv;
+}
+
+void StagedFiles::Commit() {
+    for (const auto& [priv, final] : files_) {
+        std::error_code ec;
+        if (!std::filesystem::exists(priv, ec)) continue;
+        AtomicFile f(final);
+        std::filesystem::copy_file(priv, f.TempPath(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        try {
+            if (ec) throw std::runtime_error(ec.message());
+            f.Commit();
+        } catch (const std::exception& e) {
+            throw UserError("The file " + final + " cannot be written: " + e.what() +
+                            ". Check that the folder exists and is writable.");
+        }
+    }
+}
+
+}  // namespace orv

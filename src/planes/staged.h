@@ -1,0 +1,33 @@
+#pragma once
+// Files a step writes together. Each is written first into a private folder under its
+// own name and put beside the grid only when the whole step has succeeded, so a step
+// refused or failing half way leaves the grid's folder as it was: no mix of the files of
+// an earlier run and of this one.
+//   StagedFiles staged;
+//   const std::string copy = staged.Stage(stem + "_cap.dat");  // write to `copy`
+//   ...                                                          // checks may throw
+//   staged.Commit();                                             // now they are in place
+#include <QTemporaryDir>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orv {
+
+class StagedFiles {
+  public:
+    // UserError when no private folder can be made.
+    StagedFiles();
+    // The private path that stands for `finalPath` until Commit().
+    std::string Stage(const std::string& finalPath);
+    // Puts every staged file that was written in place, in the order they were staged,
+    // each replacing the file under its final name whole (never half copied). UserError
+    // naming the file when one cannot be.
+    void Commit();
+
+  private:
+    QTemporaryDir dir_;
+    std::vector<std::pair<std::string, std::string>> files_;  // private path, final path
+};
+
+}  // namespace orv
