@@ -10,6 +10,7 @@
 #include "engine/automation/application.h"
 #include "planes/outline.h"
 #include "planes/planefit.h"
+#include "planes/staged.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
 #include "shared/files.h"
@@ -171,20 +172,41 @@ void frmEnamOut::cmdDigEnamOut_Click() {
         throw UserError("\"" + text +
                         "\" is no number of enamel segments. Type a whole number of "
                         "at least 1.");
-    NumSegments = 0;
-    for (int i = 1; i <= static_cast<int>(m); ++i) {
+    // What can be known before the user digitises is checked first: the grid the
+    // outlines are sliced on must be there.
+    if (!IsPlainFile(TopoGrid))
+        throw UserError("The topography grid " + TopoGrid +
+                        " is missing. Enter the grid again (\"Input topo grid\").");
+    // Each outline's files are made aside. An outline refused after it was digitised
+    // (fewer than three points) ends the run with nothing of it in place: the outlines
+    // of the last run stay whole and are the ones the transform reads. Cancel keeps the
+    // outlines finished before it, as the transform then reads only those.
+    StagedFiles staged;
+    const int count = static_cast<int>(m);
+    int done = 0;
+    for (int i = 1; i <= count; ++i) {
         const std::string num = std::to_string(i);
         const std::string digit = DigitFileName(num);
-        const std::string copy = TopoStem + "S" + num + "_crp.dat";
-        const std::string bln = TopoStem + "S" + num + "_crp.bln";
-        const std::string slice = TopoStem + "S" + num + "_crsl.dat";
+        const std::string copy = staged.Stage(TopoStem + "S" + num + "_crp.dat");
+        const std::string bln = staged.Stage(TopoStem + "S" + num + "_crp.bln");
+        const std::string slice = staged.Stage(TopoStem + "S" + num + "_crsl.dat");
         if (!DigitisePromptAndCopy("Use 'Digitise' to define enamel outline " + num + ".", digit,
                                    TopoDir, copy, TopoGrid))
-            return;
-        WriteClosedBln(TopoDir + digit, copy, bln, "0");
+            break;
+        try {
+            WriteClosedBln(TopoDir + digit, copy, bln, "0");
+        } catch (const UserError& e) {
+            throw UserError(std::string(e.what()) + " Nothing of this run was written" +
+                            (NumSegments > 0
+                                 ? "; the transform still reads the " +
+                                       std::to_string(NumSegments) + " outline(s) of the last run."
+                                 : "."));
+        }
         CallGridSlice(EngineOf(OutSurfer), TopoGrid, bln, slice);
-        NumSegments = i;
+        done = i;
     }
+    staged.Commit();
+    NumSegments = done;
 }
 
 void frmEnamOut::cmdTransform_Click() {

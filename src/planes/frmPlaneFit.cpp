@@ -11,6 +11,7 @@
 #include "gridfns/surffns_link.h"
 #include "planes/planefit.h"
 #include "platform/core/busy.h"
+#include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/textio.h"
 #include "shell/controls.h"
@@ -65,6 +66,7 @@ frmPlaneFit::frmPlaneFit(QWidget* parent) : QWidget(parent) {
     Label7 = MakeLabel(this, "Label7", "Formula (also written to *ovplaneform.txt)");
     txtOVFormula = MakeText(this, "txtOVFormula");
     cmdExit = MakeButton(this, "cmdExit", "Exit");
+    stepStatus = new StepStatus(this);
 
     auto* f1 = new QGridLayout(Frame1);
     f1->addWidget(Option1, 0, 0, 1, 2);
@@ -97,6 +99,7 @@ frmPlaneFit::frmPlaneFit(QWidget* parent) : QWidget(parent) {
     root->addWidget(cmdOccVect);
     root->addWidget(Label7);
     root->addWidget(txtOVFormula);
+    root->addWidget(stepStatus);
     root->addWidget(cmdExit, 0, Qt::AlignRight);
 
     // No load handler: the lists open on the current folder.
@@ -156,6 +159,7 @@ void frmPlaneFit::cmdPFit_Click() {
 void frmPlaneFit::cmdOccVect_Click() {
     BusyCursor busy;
     TakeGrid();
+    stepStatus->Clear();
     OccVectorOptions opt;
     opt.instruction = "Use 'Digitise' to define two cusp tips.";
     opt.folder = FitDir;
@@ -166,13 +170,21 @@ void frmPlaneFit::cmdOccVect_Click() {
     opt.carnassial = true;
     const auto V = FindOccVector(FitSurfer, opt);
     if (!V) return;
-    const PlaneCoefs facet = ReadPlaneSlopesFile(FitDir + FitBase + "planeform.txt");
+    const std::string facetFile = FitDir + FitBase + "planeform.txt";
+    // The method always crosses the line of the cusp tips with the facet's normal; on a
+    // tooth that is not carnassial that can give a nearly flat vector, so the line says
+    // how it was made and how steep it is.
+    const std::string found = OccVectorLine(*V, facetFile);
+    stepStatus->Say(QStr(found + "."));
+    const PlaneCoefs facet = ReadPlaneSlopesFile(facetFile);
     const PerpendicularPlane plane = PerpendicularPlanePoints(*V, {-facet.a, -facet.b, 1.0});
     const std::string points = FitStem + "_ovplpts.dat";
     WritePerpendicularPlanePoints(points, plane);
     FitPlaneGrid(FitSurfer, FitGrid, FitDir, points, FitStem + "ovplane.grd");
     txtOVFormula->setText(QStr(ReadPlaneReport(FitSurfer, FitDir, FitStem + "ovplane_report.txt")));
     WritePlaneFormulaFile(FitStem + "ovplaneform.txt", Str(txtOVFormula->text()));
+    stepStatus->Say(QStr(found + "; the plane perpendicular to it: " + FitStem + "ovplane.grd, " +
+                         FitStem + "ovplaneform.txt."));
 }
 
 void frmPlaneFit::Option1_Click() {

@@ -20,6 +20,7 @@ class QRadioButton;
 namespace orv {
 
 class FilePicker;
+class StepStatus;
 class frmSurfFns;
 
 class frmPlaneFit : public QWidget {
@@ -66,6 +67,8 @@ class frmPlaneFit : public QWidget {
     QLabel* Label7;
     QLineEdit* txtOVFormula;
     QPushButton* cmdExit;
+    // What the last step found and which files it read and wrote.
+    StepStatus* stepStatus;
 
     // Window state of the last click.
     SurferRef FitSurfer;

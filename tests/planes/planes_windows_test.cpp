@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine/automation/documents.h"
@@ -17,6 +18,7 @@
 #include "planes/frmPlaneFit.h"
 #include "planes/frmRotateAll.h"
 #include "planes/planefit.h"
+#include "platform/progressbar.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
 #include "shell/controls.h"
@@ -38,6 +40,18 @@ class PlaneWindows : public SurferTest {
                   const std::string& content) {
         box.Expect(instruction + "\n\rSave as " + file, MsgResult::OK, "Digitise map",
                    [this, file, content] { dir.write(file, content); });
+    }
+    // On an enamel window with its topography entered: the occlusal vector from (5, 6) to
+    // (5, 2), then two outlines, a quadrilateral and a triangle.
+    void DigitiseVectorAndTwoOutlines(frmEnamOut& w, ScriptedMsgBox& box) {
+        Digitise(box, "Use 'Digitise' to define occlusal vector.", "digit.dat", "5,6\r\n5,2\r\n");
+        w.cmdDigOccVect->click();
+        w.txtNoSeg->setText("2");
+        Digitise(box, "Use 'Digitise' to define enamel outline 1.", "digit1.dat",
+                 "2,2\r\n6,2\r\n6,5\r\n2,5\r\n");
+        Digitise(box, "Use 'Digitise' to define enamel outline 2.", "digit2.dat",
+                 "7,1\r\n9,1\r\n8,3\r\n");
+        w.cmdDigEnamOut->click();
     }
 };
 
@@ -207,6 +221,12 @@ TEST_F(PlaneWindows, OcclusalVectorOfTwoCuspTipsAndThePerpendicularPlane) {
         EXPECT_NEAR(f.b, 0, 1e-9);
         EXPECT_NEAR(f.c, 0, 1e-9);
         EXPECT_EQ(Read("m1ovplaneform.txt"), Str(w.txtOVFormula->text()) + "\r\n");
+        // The status line says how steep the vector is, how it was made and from what.
+        EXPECT_EQ(w.stepStatus->Text().toStdString(),
+                  "Occlusal vector (1, 0, 1), 45.0 degrees from +z, by the carnassial method "
+                  "(the line of the two cusp tips crossed with the normal of the facet plane " +
+                      dir.file("m1planeform.txt") + "); the plane perpendicular to it: " +
+                      dir.file("m1ovplane.grd") + ", " + dir.file("m1ovplaneform.txt") + ".");
         EXPECT_TRUE(Exists("m1_ctp.dat"));
         EXPECT_TRUE(Exists("m1_ctpz.dat"));
         EXPECT_TRUE(Exists("m1ovplane.grd"));
@@ -263,14 +283,7 @@ TEST_F(PlaneWindows, EnamelOutlinesWriteBothFilesWithSegmentSeparators) {
         w.cmdInputPlane->click();
         EXPECT_EQ(w.lblYValue->text(), "-0.25");
         ScriptedMsgBox box;
-        Digitise(box, "Use 'Digitise' to define occlusal vector.", "digit.dat", "5,6\r\n5,2\r\n");
-        w.cmdDigOccVect->click();
-        w.txtNoSeg->setText("2");
-        Digitise(box, "Use 'Digitise' to define enamel outline 1.", "digit1.dat",
-                 "2,2\r\n6,2\r\n6,5\r\n2,5\r\n");
-        Digitise(box, "Use 'Digitise' to define enamel outline 2.", "digit2.dat",
-                 "7,1\r\n9,1\r\n8,3\r\n");
-        w.cmdDigEnamOut->click();
+        DigitiseVectorAndTwoOutlines(w, box);
         EXPECT_EQ(Read("m1S1_crp.bln").substr(0, 2), " 5");
         // Neither option chosen: asked once, the answer stays.
         box.Expect("Upper outline?", MsgResult::No);
@@ -302,6 +315,45 @@ TEST_F(PlaneWindows, EnamelOutlinesWriteBothFilesWithSegmentSeparators) {
         EXPECT_EQ(upper.values[2], lower.values[2]);
         engine::QuitAllInstances();
     }
+}
+
+// An outline refused after it was digitised (two points enclose no area) leaves the
+// last run's outline files whole, and the transform still reads them; a missing grid is
+// refused before any prompt.
+TEST_F(PlaneWindows, EnamelOutlineRefusedMidRunLeavesTheLastRunsFilesWhole) {
+    WritePlaneGrid("m1.grd", Plane{0.5, -0.25, 3});
+    frmEnamOut w;
+    w.Form_Load();
+    w.picker->MoveTo(Dir());
+    w.Text7->setText("m1.grd");
+    w.cmdInputTopo->click();
+    ScriptedMsgBox box;
+    DigitiseVectorAndTwoOutlines(w, box);
+    ASSERT_EQ(w.NumSegments, 2);
+    std::map<std::string, std::string> before;
+    for (const char* f : {"m1S1_crp.dat", "m1S1_crp.bln", "m1S1_crsl.dat", "m1S2_crp.dat",
+                          "m1S2_crp.bln", "m1S2_crsl.dat"})
+        before[f] = Read(f);
+
+    // A new run: the first outline is fine, the second has two points.
+    Digitise(box, "Use 'Digitise' to define enamel outline 1.", "digit1.dat",
+             "1,1\r\n4,1\r\n4,4\r\n");
+    Digitise(box, "Use 'Digitise' to define enamel outline 2.", "digit2.dat", "7,1\r\n9,1\r\n");
+    box.Expect(
+        "holds 2 points; an area needs at least 3. Digitise the area again. Nothing of "
+        "this run was written; the transform still reads the 2 outline(s) of the last run.");
+    w.cmdDigEnamOut->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(w.NumSegments, 2);
+    for (const auto& [f, text] : before)
+        EXPECT_EQ(Read(f), text) << f;
+
+    // The grid gone: refused before the prompt.
+    std::filesystem::remove(dir.file("m1.grd"));
+    box.Expect("The topography grid " + dir.file("m1.grd") + " is missing");
+    w.cmdDigEnamOut->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(w.NumSegments, 2);
 }
 
 // A double-click in the grid list enters the topography, then the plane, then nothing.
