@@ -15,17 +15,18 @@
 #include "features/crests.h"
 #include "features/cuspvol.h"
 #include "features/featuresteps.h"
+#include "planes/staged.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shell/controls.h"
+#include "shell/filepicker.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
 #include "surfer/gridstats.h"
 #include "surfer/planes.h"
-#include "shell/controls.h"
-#include "shell/filepicker.h"
 
 namespace orv {
 
@@ -186,14 +187,23 @@ void frmCuspVol::Input_Top() {
             opt = Str(txtPlaneOpt->text());
             RequireNameText(opt, "The optional text for the plane file");
         }
-        const std::string formula = CuspStem + opt + "planeform.txt";
-        const PlaneSlopeTexts t = CutPlaneSlopes(ReadPlaneFormulaFileLine(formula), formula);
-        BasalPlaneGrid = CuspStem + opt + "plane.grd";
-        PlaneSlopeA = t.a;
-        PlaneSlopeB = t.b;
-        Label3->setText(QStr(PlaneSlopeA));
-        Label5->setText(QStr(PlaneSlopeB));
+        TakePlane(CuspStem + opt + "plane.grd", CuspStem + opt + "planeform.txt");
     }
+}
+
+void frmCuspVol::TakePlane(const std::string& grid, const std::string& formula) {
+    const PlaneSlopeTexts t = CutPlaneSlopes(ReadPlaneFormulaFileLine(formula), formula);
+    BasalPlaneGrid = grid;
+    PlaneFormulaFile = formula;
+    PlaneSlopeA = t.a;
+    PlaneSlopeB = t.b;
+    Label3->setText(QStr(PlaneSlopeA));
+    Label5->setText(QStr(PlaneSlopeB));
+    stepStatus->Say(QStr("Plane read: " + PlaneNamed() + "."));
+}
+
+std::string frmCuspVol::PlaneNamed() const {
+    return "plane " + BasalPlaneGrid + " (formula " + PlaneFormulaFile + ")";
 }
 
 void frmCuspVol::Input_Plane() {
@@ -206,13 +216,7 @@ void frmCuspVol::Input_Plane() {
                         "\" is no plane grid: its name should end with plane.grd, with its "
                         "formula file (ending planeform.txt) in the same folder.");
     const std::string dir = DirWithSep(Str(Label1->text()));
-    const std::string formula = dir + name.substr(0, name.size() - tail.size()) + "planeform.txt";
-    const PlaneSlopeTexts t = CutPlaneSlopes(ReadPlaneFormulaFileLine(formula), formula);
-    BasalPlaneGrid = dir + name;
-    PlaneSlopeA = t.a;
-    PlaneSlopeB = t.b;
-    Label3->setText(QStr(PlaneSlopeA));
-    Label5->setText(QStr(PlaneSlopeB));
+    TakePlane(dir + name, dir + name.substr(0, name.size() - tail.size()) + "planeform.txt");
 }
 
 void frmCuspVol::Blank_Grid() {
@@ -226,48 +230,71 @@ void frmCuspVol::Blank_Grid() {
             "Input topo grid",
             "with \"Read plane file automat.\" ticked, or \"Input plane grid\", so that the "
             "cusp's heights are measured above the basal plane."));
+    // The plane must lie on the topography's lattice: found out before the user outlines
+    // the cusp, not after.
+    CheckPlaneMatchesTopo();
     // The last cusp's figures go as this run starts: a stop or a failure leaves none.
     ClearResults();
-    const std::string points = CuspStem + CuspCode + "points.dat";
+    // The outline, its blanking file and the two grids are made aside and put in place
+    // together: a step refused or stopped half way leaves the earlier cusp's files whole.
+    StagedFiles staged;
+    const std::string points = staged.Stage(CuspStem + CuspCode + "points.dat");
     if (!DigitisePromptAndCopy("Use 'Digitise' to outline cusp.", DigitFileName(), CuspDir, points,
                                CuspTopoGrid))
         return;
-    BlankAndMeasure(points);
+    BlankAndMeasure(staged, points);
     if (chkAutoCalc->isChecked()) {
         Calculate();
         Command11->setFocus();
     }
 }
 
-void frmCuspVol::BlankAndMeasure(const std::string& points) {
+void frmCuspVol::CheckPlaneMatchesTopo() {
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw UserError("No temporary folder could be made for the check of the plane.");
+    try {
+        CallGridMath(EngineOf(CuspSurfer),
+                     "the topography grid " + CuspTopoGrid + " less the " + PlaneNamed(), "C=A-B",
+                     CuspTopoGrid, BasalPlaneGrid, DirWithSep(Str(work.path())) + "check.grd");
+    } catch (const UserError& e) {
+        throw UserError(std::string(e.what()) +
+                        " Nothing was digitised. Take a plane made on this grid (the plane fit "
+                        "window, or \"Input plane grid\").");
+    }
+}
+
+void frmCuspVol::BlankAndMeasure(StagedFiles& staged, const std::string& points) {
     StepFeedback progress(stepStatus, "Blank and analyse grids");
-    const std::string bln = CuspStem + CuspCode + "points.bln";
+    const std::string bln = staged.Stage(CuspStem + CuspCode + "points.bln");
     WriteClosedBln(CuspDir + DigitFileName(), points, bln, "0");
-    progress.Wrote(QStr(FileNameOf(points) + ", " + FileNameOf(bln)));
     BlankedGrid.clear();
     BlankedCode = CuspCode;
     const std::string blanked = CuspStem + CuspCode + "b.grd";
-    HeightGrid = CuspStem + CuspCode + "btmp.grd";
+    const std::string height = CuspStem + CuspCode + "btmp.grd";
+    const std::string blankedAside = staged.Stage(blanked);
+    const std::string heightAside = staged.Stage(height);
     engine::Application& app = EngineOf(CuspSurfer);
     {
         ProgressPart part(&progress, 0.0, 0.5);
         engine::Application::ProgressScope scope(app, &part);
-        CallGridBlank(app, CuspTopoGrid, bln, blanked);
+        CallGridBlank(app, CuspTopoGrid, bln, blankedAside);
     }
-    progress.Wrote(QStr(FileNameOf(points) + ", " + FileNameOf(bln) + ", " + FileNameOf(blanked)));
     {
         ProgressPart part(&progress, 0.5, 1.0);
         engine::Application::ProgressScope scope(app, &part);
-        CallGridMath(app, blanked, "C=A-B", blanked, BasalPlaneGrid, HeightGrid);
+        CallGridMath(app, blanked, "C=A-B", blankedAside, BasalPlaneGrid, heightAside);
     }
-    progress.Wrote(QStr(FileNameOf(points) + ", " + FileNameOf(bln) + ", " + FileNameOf(blanked) +
-                        ", " + FileNameOf(HeightGrid)));
-    const GridStats st = ReadGridGeometry(CuspSurfer, HeightGrid, kV6ZMin | kV6ZMax, true, true);
+    const GridStats st = ReadGridGeometry(CuspSurfer, heightAside, kV6ZMin | kV6ZMax, true, true);
+    staged.Commit();
     BlankedGrid = blanked;
+    HeightGrid = height;
     Label6->setText(QStr(FormatGeneral(st.GridZMin)));
     Label8->setText(QStr(FormatGeneral(st.GridZMax)));
     Text8->setText(QStr(FormatGeneral(st.GridZMax)));
     Label12->setText("Done");
+    stepStatus->Say(QStr("Heights above the " + PlaneNamed() + ": " + FormatGeneral(st.GridZMin) +
+                         " to " + FormatGeneral(st.GridZMax) + "."));
 }
 
 void frmCuspVol::Calculate() {
@@ -286,6 +313,16 @@ void frmCuspVol::Calculate() {
     const double b = BoxNumber(PlaneSlopeB, "PlaneY (the plane formula's y slope)");
     const int planes = static_cast<int>(CLngHalfEven(N + 1));
     Label13->clear();
+    // A tip at or below the plane has no cusp above it: every level's volume would be 0.
+    // The plane is then not this tooth's basal plane (a plane perpendicular to a
+    // horizontal occlusal vector stands nearly upright).
+    if (!(tip > 0)) {
+        stepStatus->Say(QStr("Refused: the tip is not above the " + PlaneNamed() + "."));
+        throw UserError("The cusp tip stands " + FormatGeneral(tip) + " above the " + PlaneNamed() +
+                        ": the cusp does not rise above that plane, so it has no volume. "
+                        "Nothing was written. Take the tooth's basal plane (untick \"Optional "
+                        "text for plane file\" for [name]plane.grd, or \"Input plane grid\").");
+    }
     // Two engine members a plane: the level grid, then the volume above it.
     StepFeedback progress(stepStatus, "Calculate");
     int calls = 0;
@@ -299,21 +336,24 @@ void frmCuspVol::Calculate() {
     Label7->setText(QStr(FormatGeneral(VerticalStep)));
 
     // Planes the user does not keep are private: nothing of another run or specimen
-    // can be overwritten or left behind.
+    // can be overwritten or left behind. Kept planes are made aside too and put in the
+    // grid's folder with the table, so a refused or stopped run leaves the earlier ones.
     const bool keep = !Check1->isChecked();
     QTemporaryDir work;
     if (!work.isValid())
         throw UserError("No temporary folder could be made for the plane grids.");
-    const std::string planeDir = keep ? CuspDir : DirWithSep(Str(work.path()));
+    StagedFiles kept;
     std::vector<std::string> grids;
     for (int i = 1; i <= planes; ++i) {
-        const std::string grid = planeDir + "Plane" + std::to_string(i) + ".grd";
+        const std::string name = "Plane" + std::to_string(i) + ".grd";
+        const std::string grid =
+            keep ? kept.Stage(CuspDir + name) : DirWithSep(Str(work.path())) + name;
         const std::string fn = PlaneLevelFunction(tip - VerticalStep * (i - 1));
         member([&] { CallGridMath(*CuspSurfer, BasalPlaneGrid, fn, BasalPlaneGrid, {}, grid); });
         grids.push_back(grid);
-        if (keep) progress.Wrote(QStr("Plane1.grd to Plane" + std::to_string(i) + ".grd"));
     }
     std::string table = CuspVolTableHeader();
+    bool anyVolume = false;
     const std::string report = DirWithSep(Str(work.path())) + "volume.dat";
     for (int i = 1; i <= planes; ++i) {
         const std::string& grid = grids[static_cast<size_t>(i - 1)];
@@ -325,11 +365,25 @@ void frmCuspVol::Calculate() {
         // negative towards the tip.
         const VolumeFigures v = CallGridVolumeOverGrid(*CuspSurfer, BlankedGrid, grid, report);
         const double volume = v.positiveVolume, area = v.positiveSurfaceArea;
+        anyVolume = anyVolume || volume != 0;
         table += CuspVolTableRow(i, tip - VerticalStep * (i - 1), tipText, Str(Text1->text()),
                                  VerticalStep, interval, volume, area);
     }
-    WriteWholeFile(CuspVolTableName(CuspStem, BlankedCode, ToothLength), table, "cusp volume table");
+    if (!anyVolume) {
+        stepStatus->Say(QStr("Refused: no volume above the " + PlaneNamed() + "."));
+        throw UserError("The cusp has no volume above any of the " + std::to_string(planes) +
+                        " levels: its tip stands " + FormatGeneral(tip) + " above the " +
+                        PlaneNamed() +
+                        ", and nothing of the blanked cusp rises above the plane at any level. "
+                        "Nothing was written. Check the cusp outline and the plane (the tooth's "
+                        "basal plane is [name]plane.grd).");
+    }
+    const std::string tableName = CuspVolTableName(CuspStem, BlankedCode, ToothLength);
+    WriteWholeFile(tableName, table, "cusp volume table");
+    kept.Commit();
     Label13->setText("Done");
+    stepStatus->Say(QStr("Done: " + FileNameOf(tableName) + ", volumes above the " + PlaneNamed() +
+                         ", tip " + FormatGeneral(tip) + " above it."));
 }
 
 void frmCuspVol::Combo1_Click() {

@@ -17,6 +17,7 @@ class QPushButton;
 namespace orv {
 
 class FilePicker;
+class StagedFiles;
 class StepStatus;
 
 class frmCuspVol : public QWidget {
@@ -82,6 +83,7 @@ class frmCuspVol : public QWidget {
     std::string CuspStem;
     std::string CuspTopoGrid;
     std::string BasalPlaneGrid;
+    std::string PlaneFormulaFile;          // the formula file the plane's slopes were read from
     std::string PlaneSlopeA, PlaneSlopeB;  // as cut from the formula line
     double ToothLength = 0;
     std::string ToothLengthText;
@@ -91,11 +93,18 @@ class frmCuspVol : public QWidget {
     double VerticalStep = 0;
 
   private:
+    // Takes the plane grid and its formula file, and says which in the status line.
+    void TakePlane(const std::string& grid, const std::string& formula);
+    // "plane <grid> (formula <file>)", as the messages and the status line name it.
+    std::string PlaneNamed() const;
     // Empties the figures of the last blanking and calculation (a new grid, a new run).
     void ClearResults();
-    // Blanks the grid outside the cusp's outline (its points file written) and measures
-    // the heights above the basal plane.
-    void BlankAndMeasure(const std::string& points);
+    // Refuses a plane grid the topography grid cannot be measured against (another
+    // lattice, a grid that cannot be read), naming both.
+    void CheckPlaneMatchesTopo();
+    // Blanks the grid outside the cusp's outline (its points file written aside) and
+    // measures the heights above the basal plane; the step's files go in place together.
+    void BlankAndMeasure(StagedFiles& staged, const std::string& points);
 };
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 #include <filesystem>
@@ -221,20 +222,27 @@ bool FileListBox::MatchesPattern(const QString& name, const QString& pattern) {
 }
 
 void FileListBox::Refresh() {
-    const QString keep = FileName();
-    const QSignalBlocker block(this);
-    clear();
     QStringList names;
     const QStringList all = QDir(path_).entryList(QDir::Files);
     for (const QString& n : all)
         if (MatchesPattern(n, pattern_)) names.append(n);
     SortNames(names);
+    // The same files: the list, its choice and where it is scrolled to stay as they are.
+    bool same = names.size() == count();
+    for (int i = 0; same && i < count(); ++i)
+        same = item(i)->text() == names[i];
+    if (same) return;
+    const QString keep = FileName();
+    const int scrolled = verticalScrollBar()->value();
+    const QSignalBlocker block(this);
+    clear();
     addItems(names);
     setCurrentRow(-1);
     if (!keep.isEmpty()) {
         const auto found = findItems(keep, Qt::MatchExactly);
         if (!found.isEmpty()) setCurrentItem(found.front());
     }
+    verticalScrollBar()->setValue(scrolled);
 }
 
 QString FileListBox::FileName() const {

@@ -1,6 +1,9 @@
 #include "shell/filepicker.h"
 
+#include <QFileSystemWatcher>
 #include <QGridLayout>
+#include <QPointer>
+#include <QTimer>
 
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
@@ -45,6 +48,26 @@ void FilePicker::Wire() {
     if (c_.file) {
         connect(c_.file, &FileListBox::Click, this, &FilePicker::File_Click);
         connect(c_.file, &FileListBox::DblClick, this, &FilePicker::FileDoubleClicked);
+        // A grid written by another window (or this one) shows in the list. A burst of
+        // changes (a file written through a temporary and renamed) gives one re-read; none
+        // while a handler runs, which may be going through the list.
+        watcher_ = new QFileSystemWatcher(this);
+        refreshTimer_ = new QTimer(this);
+        refreshTimer_->setSingleShot(true);
+        refreshTimer_->setInterval(150);
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, refreshTimer_,
+                qOverload<>(&QTimer::start));
+        connect(refreshTimer_, &QTimer::timeout, this,
+                [this, list = QPointer<FileListBox>(c_.file)] {
+                    if (!list) return;
+                    if (HandlerRunning()) {
+                        refreshTimer_->start();
+                        return;
+                    }
+                    list->Refresh();
+                    WatchFileFolder();
+                });
+        WatchFileFolder();
     }
     if (c_.dirButton) {
         connect(c_.dirButton, &QPushButton::clicked, this,
@@ -73,8 +96,18 @@ void FilePicker::Drive_Change() {
     if (b_.labelOnDriveChange) ShowLabel(c_.dir->Path());
 }
 
+void FilePicker::WatchFileFolder() {
+    if (!watcher_ || !c_.file) return;
+    const QString folder = c_.file->Path();
+    const QStringList watched = watcher_->directories();
+    if (watched.size() == 1 && watched.front() == folder) return;
+    if (!watched.isEmpty()) watcher_->removePaths(watched);
+    if (!folder.isEmpty()) watcher_->addPath(folder);
+}
+
 void FilePicker::Dir_Change() {
     if (c_.file && c_.dir) c_.file->SetPath(c_.dir->Path());
+    WatchFileFolder();
     if (b_.labelOnDirChange) ShowLabel(c_.file ? c_.file->Path() : c_.dir->Path());
 }
 
@@ -90,6 +123,7 @@ bool FilePicker::MoveTo(const QString& folder) {
     if (c_.drive) c_.drive->SetDrive(folder);
     if (c_.dir) c_.dir->SetPath(folder);
     if (c_.file && c_.dir) c_.file->SetPath(c_.dir->Path());
+    WatchFileFolder();
     ShowLabel(c_.dir ? c_.dir->Path() : folder);
     return true;
 }
@@ -112,6 +146,7 @@ void FilePicker::DirC_Click() {
 void FilePicker::Refresh() {
     if (c_.dir) c_.dir->Refresh();
     if (c_.file) c_.file->Refresh();
+    WatchFileFolder();
 }
 
 void FilePicker::Follow(FilePicker* leader) {

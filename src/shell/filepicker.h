@@ -5,6 +5,8 @@
 //   folder change -> the file list moves to the folder; the label shows its folder;
 //   file click    -> the label shows the file list's folder, the name box the file name;
 //   "Dir"         -> the lists and the label move to the default directory.
+// The file list follows its folder: files written there by any window (or any program)
+// appear in the list shortly after, without a refresh of the window's own.
 // Windows differ in whether a drive or folder change touches the label; that is set in
 // PickerBehaviour. A picker may follow another one (the leader's drive and folder
 // changes move it too).
@@ -16,7 +18,9 @@
 
 #include "platform/filelists.h"
 
+class QFileSystemWatcher;
 class QGridLayout;
+class QTimer;
 
 namespace orv {
 
@@ -97,9 +101,13 @@ class FilePicker : public QObject {
   private:
     void Wire();
     void ShowLabel(const QString& text);
+    // Watches the folder the file list shows (again after it moved).
+    void WatchFileFolder();
 
     Controls c_;
     PickerBehaviour b_;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* refreshTimer_ = nullptr;  // one re-read for a burst of changes
 };
 
 // The window members that keep a picker's controls (the name box and the "Dir" button

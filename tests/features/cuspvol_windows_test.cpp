@@ -17,10 +17,11 @@
 #include "platform/core/events.h"
 #include "platform/progressbar.h"
 #include "shell/filepicker.h"
+#include "support/file_list_wait.h"
 #include "support/scripted_msgbox.h"
+#include "support/text_lines.h"
 #include "surfer/planes.h"
 #include "surfer/surfer_fixture.h"
-#include "support/text_lines.h"
 
 namespace orv::test {
 namespace {
@@ -72,6 +73,15 @@ class CuspVolWindow : public SurferTest {
                    [this, text] { dir.write("digit.dat", text); });
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(dir.file(name)); }
+    // The cone taken in with its plane and measured as the paracone in 4 intervals.
+    void MeasureParacone(frmCuspVol& w, ScriptedMsgBox& box) {
+        Open(w);
+        w.Command3->click();
+        w.Combo1->setCurrentText("Paracone");
+        w.Text10->setText("4");
+        Outline(box);
+        w.Command5->click();
+    }
 };
 
 TEST_F(CuspVolWindow, ConeVolumeAboveItsBasePlane) {
@@ -100,6 +110,9 @@ TEST_F(CuspVolWindow, ConeVolumeAboveItsBasePlane) {
         EXPECT_EQ(w.Text8->text(), "4");
         EXPECT_TRUE(Exists("c1pab.grd"));
         EXPECT_TRUE(Exists("c1pabtmp.grd"));
+        // The window's list shows the grids written since it opened.
+        EXPECT_TRUE(ListShowsSoon(w.File3, "c1pab.grd"));
+        EXPECT_TRUE(ListShowsSoon(w.File3, "c1pabtmp.grd"));
         EXPECT_TRUE(Exists("c1papoints.bln"));
         // The level grids were private and are gone.
         EXPECT_FALSE(Exists("Plane1.grd"));
@@ -256,17 +269,15 @@ TEST_F(CuspVolWindow, ProgressStopsAndFiguresBelongToTheRunShown) {
     QObject::connect(w.stepStatus->Bar(), &QProgressBar::valueChanged, [&](int v) {
         if (!w.stepStatus->Bar()->isHidden() && v > 0) shownValues.push_back(v);
     });
-    Open(w);
-    w.Command3->click();
-    w.Combo1->setCurrentText("Paracone");
-    w.Text10->setText("4");
     ScriptedMsgBox box;
-    Outline(box);
-    w.Command5->click();
+    MeasureParacone(w, box);
     ASSERT_EQ(w.Label13->text(), "Done");
     EXPECT_FALSE(shownValues.empty());
     EXPECT_TRUE(w.stepStatus->Bar()->isHidden());
-    EXPECT_EQ(w.stepStatus->Text(), "");
+    EXPECT_EQ(w.stepStatus->Text().toStdString(),
+              "Done: c1pa-50_cuspvolresults.csv, volumes above the plane " +
+                  dir.file("c1ovplane.grd") + " (formula " + dir.file("c1ovplaneform.txt") +
+                  "), tip 4 above it.");
 
     // A new run clears the last one's figures before the user outlines the cusp.
     box.Expect("Use 'Digitise' to outline cusp.", MsgResult::Cancel, "Digitise map", [&] {
@@ -298,7 +309,94 @@ TEST_F(CuspVolWindow, ProgressStopsAndFiguresBelongToTheRunShown) {
     for (QLabel* l : {w.Label6, w.Label8, w.Label12, w.Label13})
         EXPECT_EQ(l->text(), "") << l->objectName().toStdString();
     EXPECT_EQ(w.Text8->text(), "");
-    EXPECT_EQ(w.stepStatus->Text(), "");
+    // The status line names the plane the grid was taken with.
+    EXPECT_EQ(w.stepStatus->Text().toStdString(), "Plane read: plane " + dir.file("c1ovplane.grd") +
+                                                      " (formula " + dir.file("c1ovplaneform.txt") +
+                                                      ").");
+}
+
+// A plane the cusp does not rise above (the plane of an occlusal vector that lies nearly
+// flat stands nearly upright), or levels all above the cusp, give no volume: refused
+// before the table is written, naming the plane and the tip's height; the earlier table
+// of that name stays.
+TEST_F(CuspVolWindow, NoVolumeAboveThePlaneIsRefusedKeepingTheEarlierTable) {
+    // A plane over the cone's lattice at z = 10, above its tip.
+    {
+        std::ofstream f(dir.file("c1hiplane.grd"), std::ios::binary);
+        f << "DSAA\r\n101 101\r\n0 10\r\n0 10\r\n10 10\r\n";
+        for (int r = 0; r <= 100; ++r) {
+            for (int c = 0; c <= 100; ++c)
+                f << "10 ";
+            f << "\r\n";
+        }
+    }
+    WritePlaneFormulaFile(dir.file("c1hiplaneform.txt"), PlaneFormulaLine(0, 0, 10));
+    const std::string table = "c1pa-50_cuspvolresults.csv";
+    struct Case {
+        const char* what;
+        const char* planeText;
+        const char* tip;  // typed into "Max to use" before "Calculate"; null: as measured
+        std::string message;
+    };
+    const std::string hi =
+        "plane " + dir.file("c1hiplane.grd") + " (formula " + dir.file("c1hiplaneform.txt") + ")";
+    const std::string ov =
+        "plane " + dir.file("c1ovplane.grd") + " (formula " + dir.file("c1ovplaneform.txt") + ")";
+    const Case cases[] = {
+        {"plane above the tip", "hi", nullptr, "The cusp tip stands -6 above the " + hi},
+        {"levels above the cusp", "ov", "100",
+         "The cusp has no volume above any of the 5 levels: its tip stands 100 above the " + ov},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmCuspVol w;
+        ScriptedMsgBox box;
+        MeasureParacone(w, box);  // a sound run on the basal plane first
+        ASSERT_EQ(w.Label13->text(), "Done");
+        const std::string good = dir.read(table);
+
+        w.txtPlaneOpt->setText(c.planeText);
+        w.Command3->click();
+        w.Combo1->setCurrentText("Paracone");
+        w.chkAutoCalc->setChecked(false);
+        Outline(box);
+        w.Command5->click();
+        if (c.tip) w.Text8->setText(c.tip);
+        box.Expect(c.message, MsgResult::OK);
+        w.Command11->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        EXPECT_NE(box.Shown().back().text.find("Nothing was written."), std::string::npos);
+        EXPECT_EQ(w.Label13->text(), "");
+        EXPECT_EQ(dir.read(table), good);
+        EXPECT_NE(
+            w.stepStatus->Text().toStdString().find(c.planeText == std::string("hi") ? hi : ov),
+            std::string::npos)
+            << w.stepStatus->Text().toStdString();
+    }
+}
+
+// A plane grid on another lattice than the topography is refused before the user
+// outlines the cusp, naming both grids; nothing is written.
+TEST_F(CuspVolWindow, PlaneOnAnotherLatticeIsRefusedBeforeThePrompt) {
+    {
+        std::ofstream f(dir.file("c1mmplane.grd"), std::ios::binary);
+        f << "DSAA\r\n3 3\r\n0 10\r\n0 10\r\n0 0\r\n0 0 0\r\n0 0 0\r\n0 0 0\r\n";
+    }
+    WritePlaneFormulaFile(dir.file("c1mmplaneform.txt"), PlaneFormulaLine(0, 0, 0));
+    frmCuspVol w;
+    Open(w);
+    w.txtPlaneOpt->setText("mm");
+    w.Command3->click();
+    w.Combo1->setCurrentText("Paracone");
+    ScriptedMsgBox box;  // no prompt may come
+    box.Expect("the topography grid " + dir.file("c1.grd") + " less the plane " +
+               dir.file("c1mmplane.grd"));
+    w.Command5->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    ASSERT_FALSE(box.Shown().empty());
+    EXPECT_NE(box.Shown().back().text.find("Nothing was digitised"), std::string::npos);
+    for (const char* f : {"c1papoints.dat", "c1papoints.bln", "c1pab.grd", "c1pabtmp.grd"})
+        EXPECT_FALSE(Exists(f)) << f;
 }
 
 }  // namespace

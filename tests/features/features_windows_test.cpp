@@ -18,9 +18,11 @@
 #include "features/capture.h"
 #include "features/frmAppAng.h"
 #include "features/frmCapture.h"
+#include "planes/frmPlaneFit.h"
 #include "platform/core/errors.h"
 #include "shared/numberline.h"
 #include "shell/filepicker.h"
+#include "support/file_list_wait.h"
 #include "support/scripted_msgbox.h"
 #include "surfer/surfer_fixture.h"
 
@@ -88,6 +90,25 @@ constexpr double kPiShort = 3.14159;
 // to... the points (6, 4) and (2, 4) are 4 apart and 2 apart in height, so V = (2, 0, 1)
 // / sqrt(5). The crest runs from (0, 0) in steps of (1, .5) on the plane, direction
 // t = (1, .5, .5): its angle to the plane at right angles to V is asin(t.V / |t|).
+// The approach-angle window's file list shows a grid another window writes into its
+// folder while it is open (the plane fit window's plane grid), with no click of its own.
+TEST_F(FeatureWindows, ApproachWindowListShowsGridsOtherWindowsWrite) {
+    WriteGrid("t1.grd", [](double x, double y) { return 0.5 * x + 0.25 * y; });
+    frmAppAng w;
+    w.picker->MoveTo(Dir());
+    ASSERT_TRUE(Lists(w.File2, "t1.grd"));
+    ASSERT_FALSE(Lists(w.File2, "t1plane.grd"));
+    frmPlaneFit fit;
+    fit.picker->MoveTo(Dir());
+    fit.Text1->setText("t1.grd");
+    ScriptedMsgBox box;
+    Digitise(box, "Use 'Digitise' to define points to fit plane.", "digit.dat",
+             "1,1\r\n8,2\r\n4,7\r\n");
+    fit.cmdPFit->click();
+    ASSERT_TRUE(Exists("t1plane.grd"));
+    EXPECT_TRUE(ListShowsSoon(w.File2, "t1plane.grd"));
+}
+
 TEST_F(FeatureWindows, ApproachAngleOfACrestAlongAStraightRamp) {
     WriteGrid("m1.grd", [](double x, double) { return 0.5 * x + 3; });
     const double theta = std::asin(2.5 / (std::sqrt(5.0) * std::sqrt(1.5)));

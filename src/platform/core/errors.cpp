@@ -17,6 +17,10 @@ struct HandlerDepth {
 };
 }  // namespace
 
+bool HandlerRunning() {
+    return g_handlerDepth > 0;
+}
+
 bool RunHandler(const std::string& step, const std::function<void()>& body) {
     // Each step starts with clean vector registers, whatever the event loop ran before.
     ClearUpperVectorState();

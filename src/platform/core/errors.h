@@ -26,4 +26,8 @@ class UserError : public std::runtime_error {
 // Busy-cursor guards inside the body restore the pointer as the stack unwinds.
 bool RunHandler(const std::string& step, const std::function<void()>& body);
 
+// True while a handler run by RunHandler has not ended (a message box or a progress
+// pump inside it may let other events run).
+bool HandlerRunning();
+
 }  // namespace orv
