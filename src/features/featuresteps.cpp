@@ -57,6 +57,12 @@ std::vector<SliceRow> SliceAlongCrest(const SurferRef& app, const std::string& g
     return ReadSliceFile(slicePath);
 }
 
+std::string OccVectorStatus(const OccVectorOptions& opt, const Vec3& v) {
+    return OccVectorLine(v,
+                         opt.carnassial ? opt.folder + opt.base + "planeform.txt" : std::string()) +
+           ".";
+}
+
 std::string RunFirstMessage(const std::string& step, const std::string& why) {
     return "Run \"" + step + "\" first: " + why;
 }

@@ -33,6 +33,10 @@ FeatureGrid TakeFeatureGrid(const std::string& label, const std::string& name,
 OccVectorOptions OccVectorStepOptions(const FeatureGrid& g, const std::string& code,
                                       bool carnassial);
 
+// The status line of a vector the occlusal-vector step found with `opt`: the vector, its
+// angle from +z, the method and, for the carnassial method, the facet plane file read.
+std::string OccVectorStatus(const OccVectorOptions& opt, const Vec3& v);
+
 // The crest as an open line to slice along, and the grid's profile along it:
 //  1. the points of `crestCopy` (the user's digitised crest) written to `blnPath` as one
 //     open line (the count and flag 0, then x and y, in print zones);

@@ -11,6 +11,7 @@
 #include "planes/planefit.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
+#include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
@@ -43,6 +44,7 @@ frmAppAng::frmAppAng(QWidget* parent) : QWidget(parent) {
     cmdNextCrest = MakeButton(this, "cmdNextCrest", "Next crest");
     cmdNextGrid = MakeButton(this, "cmdNextGrid", "Next grid");
     cmdExit = MakeButton(this, "cmdExit", "Exit");
+    stepStatus = new StepStatus(this);
 
     auto* steps = new QGridLayout;
     int r = 0;
@@ -60,6 +62,7 @@ frmAppAng::frmAppAng(QWidget* parent) : QWidget(parent) {
     next->addWidget(cmdNextGrid);
     next->addWidget(cmdExit);
     steps->addLayout(next, r++, 0, 1, 3);
+    steps->addWidget(stepStatus, r++, 0, 1, 3);
     steps->setRowStretch(r, 1);
 
     LayOutBannerOverColumns(this, Label5, picker->MakeLayout(Label2), steps);
@@ -98,9 +101,11 @@ void frmAppAng::cmdOccVect_Click() {
 
     OccVectorOptions opt = OccVectorStepOptions(g, CrestCode, optCarnass->isChecked());
     opt.v8Positional = true;
+    stepStatus->Clear();
     const auto v = FindOccVector(AppSurfer, opt);
     if (!v) return;
     OccVector = UnitVector(*v, "occlusal vector");
+    stepStatus->Say(QStr(OccVectorStatus(opt, *OccVector)));
 }
 
 void frmAppAng::cmdDigCrestLength_Click() {
@@ -150,6 +155,7 @@ void frmAppAng::cmdNextGrid_Click() {
     Text2->setText("*.grd");
     // The vector belongs to the grid just measured; the next grid needs its own.
     OccVector.reset();
+    stepStatus->Clear();
     CrestCode.clear();
     Label4->clear();
 }

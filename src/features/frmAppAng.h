@@ -19,6 +19,7 @@ class QRadioButton;
 namespace orv {
 
 class FilePicker;
+class StepStatus;
 
 class frmAppAng : public QWidget {
     Q_OBJECT
@@ -58,6 +59,8 @@ class frmAppAng : public QWidget {
     QPushButton* cmdNextCrest;
     QPushButton* cmdNextGrid;
     QPushButton* cmdExit;
+    // The occlusal vector found: its angle from +z, the method and the file it read.
+    StepStatus* stepStatus;
 
     // Window state.
     std::string CrestCode;

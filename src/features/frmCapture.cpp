@@ -11,6 +11,7 @@
 #include "planes/planefit.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
+#include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
@@ -50,6 +51,7 @@ frmCapture::frmCapture(QWidget* parent) : QWidget(parent) {
     cmdNextCrest = MakeButton(this, "cmdNextCrest", "Next crest");
     cmdNextGrid = MakeButton(this, "cmdNextGrid", "Next grid");
     cmdExit = MakeButton(this, "cmdExit", "Exit");
+    stepStatus = new StepStatus(this);
 
     // The three steps in a column on the left with their labels before them; "Next
     // crest", "Next grid" and "Exit" in a column on the right.
@@ -69,6 +71,7 @@ frmCapture::frmCapture(QWidget* parent) : QWidget(parent) {
     steps->addWidget(Label6, r, 0);
     steps->addWidget(cmdDigCrestLength, r, 1);
     steps->addWidget(cmdExit, r++, 2);
+    steps->addWidget(stepStatus, r++, 0, 1, 3);
     steps->setRowStretch(r, 1);
 
     LayOutBannerOverColumns(this, Label5, picker->MakeLayout(Label2), steps);
@@ -110,11 +113,13 @@ void frmCapture::cmdOccVect_Click() {
 
     OccVectorOptions opt = OccVectorStepOptions(g, CrestCode, optCarnass->isChecked());
     OccVectorPoints points;
+    stepStatus->Clear();
     const auto v = FindOccVector(CapSurfer, opt, &points);
     if (!v) return;
     const Vec3 unit = UnitVector(*v, "occlusal vector");
     Kept = KeptPoints{points.p1, points.p2, points.n, opt.carnassial};
     OccVector = unit;
+    stepStatus->Say(QStr(OccVectorStatus(opt, unit)));
 }
 
 void frmCapture::cmdDigCBound_Click() {

@@ -20,6 +20,7 @@ class QRadioButton;
 namespace orv {
 
 class FilePicker;
+class StepStatus;
 
 class frmCapture : public QWidget {
     Q_OBJECT
@@ -61,6 +62,8 @@ class frmCapture : public QWidget {
     QPushButton* cmdNextCrest;
     QPushButton* cmdNextGrid;
     QPushButton* cmdExit;
+    // The occlusal vector found: its angle from +z, the method and the file it read.
+    StepStatus* stepStatus;
 
     // Window state.
     std::string CrestCode;

@@ -212,9 +212,7 @@ void frmRake::cmdOccVect_Click() {
     const auto v = FindOccVector(RakeSurfer, opt);
     if (!v) return;
     OccVector = UnitVector(*v, "occlusal vector");
-    stepStatus->Say(QStr(OccVectorLine(*OccVector, carnassial ? RakeDir + RakeBase + "planeform.txt"
-                                                              : std::string()) +
-                         "."));
+    stepStatus->Say(QStr(OccVectorStatus(opt, *OccVector)));
 }
 
 void frmRake::cmdDigCuspArea_Click() {

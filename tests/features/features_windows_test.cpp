@@ -20,6 +20,7 @@
 #include "features/frmCapture.h"
 #include "planes/frmPlaneFit.h"
 #include "platform/core/errors.h"
+#include "platform/progressbar.h"
 #include "shared/numberline.h"
 #include "shell/filepicker.h"
 #include "support/file_list_wait.h"
@@ -180,6 +181,13 @@ TEST_F(FeatureWindows, CarnassialVectorOfTheApproachWindowUsesTheGridsFacetPlane
         EXPECT_NEAR(w.OccVector->z, std::sqrt(0.5), 1e-12);
         EXPECT_TRUE(Exists("m1hycd_ctp.dat"));
         EXPECT_TRUE(Exists("m1hycd_ctpz.dat"));
+        // The status line names the method and the facet plane file it read.
+        EXPECT_NE(w.stepStatus->Text().toStdString().find(
+                      "), 45.0 degrees from +z, by the carnassial method (the line of the two "
+                      "cusp tips crossed with the normal of the facet plane " +
+                      dir.file("m1planeform.txt") + ")."),
+                  std::string::npos)
+            << w.stepStatus->Text().toStdString();
         engine::QuitAllInstances();
     }
 }
@@ -314,6 +322,9 @@ TEST_F(FeatureWindows, CaptureAreaOfACrestUnderALevelCap) {
         w.cmdOccVect->click();
         ASSERT_TRUE(w.OccVector);
         EXPECT_NEAR(w.OccVector->y, 1, 1e-12);
+        EXPECT_EQ(w.stepStatus->Text().toStdString(),
+                  "Occlusal vector (0, 1, 0), 90.0 degrees from +z, by the two-point method "
+                  "(from the second digitised point to the first).");
         Digitise(box, kCapInstr, "digit1.dat", "2,7\r\n8,7\r\n5,7\r\n1,1\r\n");
         w.cmdDigCBound->click();
         ASSERT_TRUE(w.Capture);
