@@ -8,19 +8,15 @@
 #include <cmath>
 #include <QTemporaryDir>
 #include <filesystem>
-#include <sstream>
 
-#include "engine/automation/application.h"
 #include "features/relief.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
-#include "shared/textio.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/digitise.h"
-#include "surfer/enginecalls.h"
 
 namespace orv {
 
@@ -98,15 +94,9 @@ void frmCuspOR::cmdDigProf_Click() {
     ReliefDir = dir;
     ReliefBase = base;
     ReliefGrid = grid;
-    // The open line along the groove: "2" and "0" in two print zones, then the points.
-    std::ostringstream bln;
-    PrintForm(bln).Text("2").Zone().Text("0").EndLine();
-    for (int k = 0; k < 2; ++k)
-        PrintForm(bln).Num((*pts)[k].x).Zone().Num((*pts)[k].y).EndLine();
-    WriteWholeFile(stem + "_Profp.bln", bln.str(), "groove line file");
-    const std::string slice = stem + "_Prof.dat";
-    CallGridSlice(EngineOf(ReliefSurfer), grid, stem + "_Profp.bln", slice);
-    ProfileRows = ReliefProfile(ReadSliceFile(slice));
+    Progress progress;
+    ProfileRows = RunReliefProfile(ReliefSurfer, {.grid = grid, .stem = stem, .points = *pts},
+                                   progress);
     HaveProfile = true;
 }
 

@@ -5,9 +5,11 @@
 #include <sstream>
 
 #include "platform/core/errors.h"
+#include "shared/files.h"
 #include "shared/geometry.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
+#include "surfer/enginecalls.h"
 
 namespace orv {
 
@@ -18,6 +20,21 @@ std::vector<SliceRow> ReliefProfile(const std::vector<SliceRow>& slice) {
                             " of the groove profile lies on a blank part of the grid, so the "
                             "groove has no depth there. Digitise the groove over the surface.");
     return slice;
+}
+
+std::vector<SliceRow> RunReliefProfile(const SurferRef& app, const ReliefProfileOptions& o,
+                                       Progress& progress) {
+    if (o.points.size() < 2)
+        throw UserError("The groove line on " + o.grid + " needs two digitised points.");
+    std::ostringstream bln;
+    PrintForm(bln).Text("2").Zone().Text("0").EndLine();
+    for (int k = 0; k < 2; ++k)
+        PrintForm(bln).Num(o.points[k].x).Zone().Num(o.points[k].y).EndLine();
+    WriteWholeFile(o.stem + "_Profp.bln", bln.str(), "groove line file");
+    const std::string slice = o.stem + "_Prof.dat";
+    CallGridSlice(EngineOf(app), o.grid, o.stem + "_Profp.bln", slice);
+    progress.ThrowIfCancelled();
+    return ReliefProfile(ReadSliceFile(slice));
 }
 
 namespace {

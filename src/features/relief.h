@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "planes/outline.h"
+#include "platform/core/progress.h"
+#include "surfer/connection.h"
 #include "surfer/digitise.h"
 
 namespace orv {
@@ -14,6 +16,17 @@ namespace orv {
 // The profile rows of a groove slice. A row on a blank part of the grid has no height
 // to measure: refused, naming the row.
 std::vector<SliceRow> ReliefProfile(const std::vector<SliceRow>& slice);
+
+// The groove profile along the two digitised `points`: written to `stem`_Profp.bln as one
+// open line ("2" and "0" in two print zones, then the points), `grid` sliced along it into
+// `stem`_Prof.dat, and the slice's rows as ReliefProfile takes them. `progress` is asked
+// once the slice is made.
+struct ReliefProfileOptions {
+    std::string grid, stem;
+    std::vector<XYPoint> points;
+};
+std::vector<SliceRow> RunReliefProfile(const SurferRef& app, const ReliefProfileOptions& o,
+                                       Progress& progress);
 
 // The rows matched to the two points, 0-based, and the tolerance that matched them.
 struct ReliefMatch {
