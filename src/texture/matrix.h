@@ -5,35 +5,53 @@
 #include <algorithm>
 #include <cstddef>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "shared/parallel.h"
 #include "shared/points.h"
 
 namespace orv {
 
 inline constexpr double kEmptyZ = 9999.0;
 
-// The allocator of the cells: a cell the vector grows by (resize) is left unset, for
-// the code that writes it next. A large grid's fresh memory is then first touched (and
-// cleared by the system, page by page) by the threads that fill it, rather than all of
-// it by one thread writing zeros that are overwritten at once. A cell given a value
-// (assign, push_back, a copy) gets that value as usual.
+// The allocator of the cells: a cell the vector grows by is (0, 0, 0), as with any
+// vector, except while a matrix is made by XYZMatrix::Unset. A large grid's fresh
+// memory is then first touched (and cleared by the system, page by page) by the
+// threads of the read that fills it, rather than all of it by one thread writing zeros
+// that are overwritten at once. Only that one sizing leaves cells unset: the matrix
+// it makes holds an allocator that clears, so a later resize or copy clears as usual.
 template <class T>
-struct CellAllocator {
+class CellAllocator {
+  public:
     using value_type = T;
+    // Any one frees what another allocated: a vector moves its storage whatever the
+    // allocators' setting.
+    using is_always_equal = std::true_type;
     template <class U>
     struct rebind {
         using other = CellAllocator<U>;
     };
     CellAllocator() = default;
     template <class U>
-    CellAllocator(const CellAllocator<U>&) noexcept {}
+    CellAllocator(const CellAllocator<U>& o) noexcept : unset_(o.LeavesUnset()) {}
+    // The allocator that leaves grown cells unset, for XYZMatrix::Unset only.
+    static CellAllocator LeavingUnset() noexcept {
+        CellAllocator a;
+        a.unset_ = true;
+        return a;
+    }
+    bool LeavesUnset() const noexcept { return unset_; }
+    // A copied vector clears what it grows by, whatever the original did.
+    CellAllocator select_on_container_copy_construction() const noexcept { return {}; }
+
     T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
     void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
     template <class U>
-    void construct(U*) noexcept {}
+    void construct(U* p) noexcept {
+        static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
+        if (!unset_) ::new (static_cast<void*>(p)) U();
+    }
     template <class U, class... Args>
     void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
@@ -42,6 +60,9 @@ struct CellAllocator {
     bool operator==(const CellAllocator<U>&) const noexcept {
         return true;
     }
+
+  private:
+    bool unset_ = false;
 };
 
 struct XYZMatrix {
@@ -52,28 +73,23 @@ struct XYZMatrix {
 
     XYZMatrix() = default;
     XYZMatrix(int cols, int rows) { Resize(cols, rows); }
-    // A matrix whose every cell the caller writes before any is read.
+    // A matrix whose every cell the caller writes before any is read: a read that
+    // fills the whole grid at once. Every other matrix starts cleared.
     static XYZMatrix Unset(int cols, int rows) {
+        Cells unset(CellAllocator<XYZPoint>::LeavingUnset());
+        unset.resize(static_cast<std::size_t>(cols) * rows);
         XYZMatrix m;
         m.nx = cols;
         m.ny = rows;
-        m.cells.resize(static_cast<std::size_t>(cols) * rows);
+        // The storage moves over; the matrix keeps an allocator that clears.
+        m.cells = Cells(std::move(unset), CellAllocator<XYZPoint>());
         return m;
     }
-    // All cells become (0, 0, 0), the rows of a large matrix on all threads (each first
-    // touching its share of fresh memory).
+    // All cells become (0, 0, 0).
     void Resize(int cols, int rows) {
         nx = cols;
         ny = rows;
-        cells.resize(static_cast<std::size_t>(cols) * rows);
-        const auto columns = static_cast<std::size_t>(cols);
-        parallel_for(
-            static_cast<std::size_t>(rows),
-            [&](std::size_t row) {
-                std::fill_n(cells.begin() + static_cast<std::ptrdiff_t>(row * columns), columns,
-                            XYZPoint{});
-            },
-            256);
+        cells.assign(static_cast<std::size_t>(cols) * rows, XYZPoint{});
     }
     bool Empty() const { return nx == 0 || ny == 0; }
     XYZPoint& operator()(int i, int j) { return cells[Index(i, j)]; }

@@ -1,6 +1,9 @@
-// The height matrix's storage: cells are left unset only where the caller says it writes
-// every one; Resize clears every cell, whatever the matrix held and however large it is.
+// The height matrix's storage: cells are left unset only in a matrix made by Unset, for
+// a read that writes every one; Resize and any other growth clear every cell, whatever
+// the matrix held and however large it is.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "texture/matrix.h"
 
@@ -27,6 +30,54 @@ TEST(XYZMatrix, ResizeClearsEveryCellWhateverWasThere) {
             set += p.x != 0 || p.y != 0 || p.z != 0;
         EXPECT_EQ(set, 0u) << c.fromCols << " x " << c.fromRows << " to " << c.cols << " x "
                            << c.rows;
+    }
+}
+
+// Cells a matrix grows by other than through Unset are cleared, whichever way the
+// matrix was made: memory just freed with other values in it comes back at once.
+TEST(XYZMatrix, GrownCellsAreClearedExceptInTheReadsUnsetMatrix) {
+    constexpr std::size_t kCells = 1000;
+    struct Case {
+        const char* made;
+        XYZMatrix (*make)();
+    } cases[] = {
+        {"empty", [] { return XYZMatrix(); }},
+        {"sized", [] { return XYZMatrix(2, 3); }},
+        {"unset", [] {
+             XYZMatrix m = XYZMatrix::Unset(2, 3);
+             for (XYZPoint& p : m.cells) p = {};
+             return m;
+         }},
+        {"copy of unset", [] {
+             XYZMatrix m = XYZMatrix::Unset(2, 3);
+             for (XYZPoint& p : m.cells) p = {};
+             XYZMatrix copy = m;
+             return copy;
+         }},
+        {"moved into", [] {
+             XYZMatrix m(1, 1);
+             m = XYZMatrix::Unset(2, 3);
+             for (XYZPoint& p : m.cells) p = {};
+             return m;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.made);
+        XYZMatrix m = c.make();
+        const std::size_t before = m.cells.size();
+        EXPECT_FALSE(m.cells.get_allocator().LeavesUnset());
+        {
+            std::vector<XYZPoint> dirty(kCells, XYZPoint{7, 8, 9});
+            volatile double keep = dirty.back().z;
+            (void)keep;
+        }
+        m.cells.resize(kCells);
+        std::size_t set = 0;
+        for (std::size_t i = before; i < kCells; ++i) {
+            const XYZPoint& p = m.cells[i];
+            set += p.x != 0 || p.y != 0 || p.z != 0;
+        }
+        EXPECT_EQ(set, 0u);
     }
 }
 
