@@ -35,16 +35,6 @@ Variant OrMissing(const std::optional<double>& v) {
 
 }  // namespace
 
-Variant Call6(const std::string& grid, const std::string& member,
-              const std::vector<Variant>& args) {
-    return V6(App(), grid, member, args);
-}
-
-Variant Call8(const std::string& grid, const std::string& member,
-              const std::vector<engine::NamedArg>& named) {
-    return V8(App(), grid, member, named);
-}
-
 GridStats ReadGridGeometry(const SurferRef& app, const std::string& grid, unsigned v6Cells,
                            bool fileNewFirst, bool closeTwice) {
     if (!SurferIsV6()) return ReadGridStats(grid);

@@ -35,13 +35,6 @@ auto OnGrid(const std::string& member, const std::string& grid, F&& call) -> dec
     }
 }
 
-// Raw calls in each dialect, through the wrapper (for the few members with no function
-// below: the documents' chains of a plot).
-engine::Variant Call6(const std::string& grid, const std::string& member,
-                      const std::vector<engine::Variant>& args);
-engine::Variant Call8(const std::string& grid, const std::string& member,
-                      const std::vector<engine::NamedArg>& named);
-
 // The grid's geometry: version 8 from its XYZ export (ReadGridStats), version 6 from the
 // cells `v6Cells` of its volume report (ReadGridStatsV6), where a maximum not read is
 // worked out from the count, spacing and minimum read (the last node's coordinate). An
