@@ -1,10 +1,8 @@
 #include "platform/modal.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QMessageBox>
-#include <QUrl>
 
 #include "platform/core/busy.h"
 #include "platform/core/cpu.h"
@@ -17,10 +15,6 @@ namespace orv {
 namespace {
 ModalHandler& Modal() {
     static ModalHandler h;
-    return h;
-}
-BrowserHandler& Browser() {
-    static BrowserHandler h;
     return h;
 }
 
@@ -103,20 +97,6 @@ void CancelOpenPrompts(QWidget* within) {
 ModalHandler SetModalHandler(ModalHandler handler) {
     ModalHandler old = std::move(Modal());
     Modal() = std::move(handler);
-    return old;
-}
-
-void OpenInBrowser(const QString& path) {
-    if (Browser()) {
-        Browser()(path);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-BrowserHandler SetBrowserHandler(BrowserHandler handler) {
-    BrowserHandler old = std::move(Browser());
-    Browser() = std::move(handler);
     return old;
 }
 

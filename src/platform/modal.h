@@ -18,12 +18,6 @@ ModalHandler SetModalHandler(ModalHandler handler);
 // as if Cancel had been pressed: the handler that waits on one goes on with Cancel.
 void CancelOpenPrompts(QWidget* within = nullptr);
 
-// Opens a written file with the desktop's default viewer ("browser object").
-// Tests install a recorder instead.
-void OpenInBrowser(const QString& path);
-using BrowserHandler = std::function<void(const QString&)>;
-BrowserHandler SetBrowserHandler(BrowserHandler handler);
-
 // Message boxes are modal to the window the user last worked in (the tool window
 // whose step asks), so other windows stay usable while a prompt waits: the user can
 // digitise in the engine's map window and then answer the prompt. A window marked

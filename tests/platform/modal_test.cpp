@@ -81,7 +81,7 @@ TEST(MessageBox, ShowsTheNormalPointerWhileUp) {
     EXPECT_EQ(Pointer(), Qt::WaitCursor);  // the step's hourglass is back
 }
 
-TEST(ModalServices, HandlersReplaceTheDialogAndTheBrowser) {
+TEST(ModalServices, HandlerReplacesTheDialog) {
     QDialog dlg;
     int seen = 0;
     orv::ModalHandler old = orv::SetModalHandler([&](QDialog& d) {
@@ -92,12 +92,6 @@ TEST(ModalServices, HandlersReplaceTheDialogAndTheBrowser) {
     EXPECT_EQ(orv::ShowModal(dlg), QDialog::Accepted);
     EXPECT_EQ(seen, 1);
     orv::SetModalHandler(std::move(old));
-
-    QStringList opened;
-    orv::BrowserHandler oldBrowser = orv::SetBrowserHandler([&](const QString& p) { opened << p; });
-    orv::OpenInBrowser("/data/tooth.wrl");
-    EXPECT_EQ(opened, QStringList{"/data/tooth.wrl"});
-    orv::SetBrowserHandler(std::move(oldBrowser));
 }
 
 TEST(MessageBox, IsModalToTheToolWindowOnly) {
