@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "engine/automation/application.h"
 #include "features/featuresteps.h"
 #include "planes/planefit.h"
 #include "platform/core/errors.h"

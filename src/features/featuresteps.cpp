@@ -1,6 +1,5 @@
 #include "features/featuresteps.h"
 
-#include "engine/automation/application.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "surfer/digitise.h"

@@ -11,7 +11,6 @@
 #include <fstream>
 
 #include "engine/automation/application.h"
-#include "engine/automation/variant.h"
 #include "features/crests.h"
 #include "features/cuspvol.h"
 #include "features/featuresteps.h"

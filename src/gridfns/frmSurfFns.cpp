@@ -13,8 +13,6 @@
 #include <optional>
 
 #include "engine/automation/application.h"
-#include "engine/automation/plotobjects.h"
-#include "engine/automation/registry.h"
 #include "surfer/enginecalls.h"
 #include "gridfns/gridops.h"
 #include "gridfns/scratch.h"

@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <filesystem>
 
-#include "engine/automation/variant.h"
 #include "surfer/enginecalls.h"
 #include "gridfns/frmSurfFns.h"
 #include "gridfns/gridops.h"

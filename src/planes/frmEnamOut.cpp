@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include "engine/automation/application.h"
 #include "planes/outline.h"
 #include "planes/planefit.h"
 #include "planes/staged.h"

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/automation/application.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
 #include "shared/files.h"

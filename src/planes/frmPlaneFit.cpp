@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "engine/automation/application.h"
 #include "gridfns/frmSurfFns.h"
 #include "gridfns/surffns_link.h"
 #include "planes/planefit.h"

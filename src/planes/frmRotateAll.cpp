@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "engine/automation/application.h"
 #include "planes/rotation.h"
 #include "platform/core/busy.h"
 #include "shared/files.h"

@@ -5,7 +5,6 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/automation/application.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "shared/numtext.h"

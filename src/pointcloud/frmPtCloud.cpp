@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/automation/application.h"
 #include "gridfns/frmSurfFns.h"
 #include "gridfns/surffns_link.h"
 #include "platform/core/busy.h"
