@@ -11,6 +11,8 @@
 # engine/ includes a window of the toolkit. A folder the table below does not know is an
 # error, so that a new folder gets its place in the layers when it is made. csvview/core may
 # use the texture analyses, convert/core the point-cloud core.
+# Includes of our own files are named from src/, in quotes or angle brackets: a path
+# through "./" or "../" is refused, so that no include slips past the table.
 #
 #   scripts/check-layers.sh              check src/ of this checkout
 #   scripts/check-layers.sh --root DIR   check DIR/src
@@ -92,6 +94,10 @@ check() {
                     bad++
                     next
                 }
+                if (inc ~ /(^|\/)\.(\/|$)/) {
+                    printf "%s/%s:%s: include <%s> goes through \"./\"; name it from src/\n", src, file, lineno, inc
+                    bad++; next
+                }
                 # <dir/...> naming a folder of src/ is one of ours (the include paths
                 # find it): held to the same rules as "dir/...".
                 top = inc; sub(/\/.*/, "", top)
@@ -99,6 +105,10 @@ check() {
             } else if (match(text, /"[^"]*"/)) {
                 inc = substr(text, RSTART + 1, RLENGTH - 2)
             } else next
+            if (inc ~ /(^|\/)\.(\/|$)/) {
+                printf "%s/%s:%s: include \"%s\" goes through \"./\"; name it from src/\n", src, file, lineno, inc
+                bad++; next
+            }
             if (inc ~ /(^|\/)\.\.(\/|$)/) {
                 printf "%s/%s:%s: include \"%s\" climbs out of its folder; name it from src/\n", src, file, lineno, inc
                 bad++; next
@@ -153,6 +163,10 @@ self_test() {
         'csvview/core|#include "shell/controls.h"|the CSV viewer core using window controls'
         'csvview/core|#include "csvview/frmCSVView.h"|the CSV viewer core including its window'
         'surfer|#include "../engine/data/datafile.h"|a relative climb'
+        'gridfns|#include <./engine/ops/slice.h>|a dot-slash in angle brackets, past the layers'
+        'gridfns|#include <./gridfns/gridops.h>|a dot-slash in angle brackets, within the layer'
+        'gridfns|#include <gridfns/./gridops.h>|a dot-slash inside the path'
+        'gridfns|#include "./gridops.h"|a dot-slash in quotes'
         'nosuchlayer|#include "shared/files.h"|a folder with no place in the layers'
         'convert/core|#include <QString>|Qt in the conversions core'
         'convert/core|#include "surfer/enginecalls.h"|the conversions core calling the engine'
