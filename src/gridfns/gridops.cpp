@@ -83,9 +83,7 @@ std::string SATableRow(const std::string& base, const std::vector<double>& r) {
 NodeBox BoxFromCorners(const GridStats& g, double x1, double y1, double x2, double y2) {
     const NodeLattice lattice{g.GridXMin, g.GridXInt,    g.GridYMin,
                               g.GridYInt, g.GridNumCols, static_cast<int>(g.GridNumRows)};
-    const CornerNodes n =
-        NodesBetweenCorners({x1, y1}, {x2, y2}, lattice, CornerClamp::ToGrid);
-    return NodeBox{n.c1, n.r1, n.c2, n.r2};
+    return NodesBetweenCorners({x1, y1}, {x2, y2}, lattice, CornerClamp::ToGrid);
 }
 
 std::optional<NodeBox> UnblankedBox(const std::vector<double>& z, int cols, int rows) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/cornerbox.h"
 #include "surfer/gridstats.h"
 
 namespace orv {
@@ -35,12 +36,6 @@ std::string SATableRow(const std::string& base, const std::vector<double>& resul
 
 // ---- extract
 
-// A box of nodes counted from 1: columns along x from the x minimum, rows along y from
-// the y minimum.
-struct NodeBox {
-    int c1 = 1, r1 = 1, c2 = 1, r2 = 1;
-    bool operator==(const NodeBox&) const = default;
-};
 // The box between two digitised corners (x1 < x2 and y1 < y2): the nodes strictly right
 // of and above the first corner, and at or left of and below the second, cut to the grid.
 NodeBox BoxFromCorners(const GridStats& g, double x1, double y1, double x2, double y2);

@@ -624,7 +624,7 @@ void frmPtCloud::cmdExtract_Click() {
     }
     ConnectSurfer();
     ForEachListed([&](BatchFile& f) {
-        ptgrid::NodeBox box;
+        std::optional<NodeBox> box;  // none: the whole grid
         if (area) {
             const auto pts = GetDigitisedPoints(
                 ptgrid::ExtractInstruction(f.Base), DigitFileName(), f.Dir,
@@ -641,8 +641,10 @@ void frmPtCloud::cmdExtract_Click() {
         ExtSuffix = ptgrid::ExtractSuffix(area, step);
         f.OutName = ptgrid::ExtractedGridName(f.DirBase, ExtSuffix);
         const int n = step.value_or(-1);
-        CallGridExtract(EngineOf(SurferApp), f.FullName, {box.r1, box.r2, n, box.c1, box.c2, n},
-                        f.OutName);
+        ExtractBox cut;
+        cut.rFreq = cut.cFreq = n;
+        if (box) cut.r1 = box->r1, cut.r2 = box->r2, cut.c1 = box->c1, cut.c2 = box->c2;
+        CallGridExtract(EngineOf(SurferApp), f.FullName, cut, f.OutName);
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, f.Base);
         return true;
     });

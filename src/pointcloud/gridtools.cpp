@@ -55,14 +55,7 @@ bool BoxCornersValid(const XYPoint& lowerLeft, const XYPoint& upperRight) {
 }
 
 NodeBox NodesInside(const XYPoint& lowerLeft, const XYPoint& upperRight, const GridOrigin& g) {
-    const CornerNodes n =
-        NodesBetweenCorners(lowerLeft, upperRight, {g.xMin, g.xInt, g.yMin, g.yInt});
-    NodeBox b;
-    b.c1 = n.c1;
-    b.r1 = n.r1;
-    b.c2 = n.c2;
-    b.r2 = n.r2;
-    return b;
+    return NodesBetweenCorners(lowerLeft, upperRight, {g.xMin, g.xInt, g.yMin, g.yInt});
 }
 
 }  // namespace orv::ptgrid

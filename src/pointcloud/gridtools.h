@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "shared/cornerbox.h"
 #include "surfer/digitise.h"
 
-// A namespace of their own: the grid functions window has blanking names and a node
-// box of its own, with other rules.
+// A namespace of their own: the grid functions window has blanking names of its own,
+// with other rules.
 namespace orv::ptgrid {
 
 // Files beside the grid; `dirBase` is the grid's folder and base name ("C:\t\X").
@@ -37,12 +38,6 @@ std::string ExtractSuffix(bool reduceArea, std::optional<int> step);
 // The node geometry the box needs.
 struct GridOrigin {
     double xMin = 0, xInt = 1, yMin = 0, yInt = 1;
-};
-
-// Rows and columns counted from 1 at the grid's minimum; -1 where the grid is not cut.
-struct NodeBox {
-    int r1 = -1, r2 = -1, c1 = -1, c2 = -1;
-    bool operator==(const NodeBox&) const = default;
 };
 
 // The digitised corners are usable when the first is below and left of the second.

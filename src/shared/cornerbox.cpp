@@ -17,9 +17,9 @@ int NodeOf(double v, double min, double spacing, int add) {
 
 }  // namespace
 
-CornerNodes NodesBetweenCorners(const XYPoint& lowerLeft, const XYPoint& upperRight,
+NodeBox NodesBetweenCorners(const XYPoint& lowerLeft, const XYPoint& upperRight,
                                 const NodeLattice& g, CornerClamp clamp) {
-    CornerNodes b;
+    NodeBox b;
     b.c1 = NodeOf(lowerLeft.x, g.xMin, g.xInt, 2);
     b.r1 = NodeOf(lowerLeft.y, g.yMin, g.yInt, 2);
     b.c2 = NodeOf(upperRight.x, g.xMin, g.xInt, 1);

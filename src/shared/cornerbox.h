@@ -13,10 +13,11 @@ struct NodeLattice {
     int cols = 0, rows = 0;
 };
 
-// Columns (along x) and rows (along y) counted from 1 at the minimum.
-struct CornerNodes {
+// A box of grid nodes: columns c1..c2 (along x) and rows r1..r2 (along y), counted
+// from 1 at the minimum.
+struct NodeBox {
     int c1 = 1, r1 = 1, c2 = 1, r2 = 1;
-    bool operator==(const CornerNodes&) const = default;
+    bool operator==(const NodeBox&) const = default;
 };
 
 // Whether the box keeps nodes off the grid as they fall or cuts them to it.
@@ -30,7 +31,7 @@ enum class CornerClamp { None, ToGrid };
 // CornerClamp::ToGrid the first column and row are raised to 1 and the last lowered to
 // `cols` and `rows`. A missing spacing (NaN) gives node 0; values far off the grid are
 // held within the int range.
-CornerNodes NodesBetweenCorners(const XYPoint& lowerLeft, const XYPoint& upperRight,
+NodeBox NodesBetweenCorners(const XYPoint& lowerLeft, const XYPoint& upperRight,
                                 const NodeLattice& g, CornerClamp clamp = CornerClamp::None);
 
 }  // namespace orv

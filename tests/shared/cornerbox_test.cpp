@@ -8,7 +8,7 @@
 namespace {
 
 using orv::CornerClamp;
-using orv::CornerNodes;
+using orv::NodeBox;
 using orv::NodeLattice;
 using orv::NodesBetweenCorners;
 using orv::XYPoint;
@@ -23,7 +23,7 @@ TEST(NodesBetweenCorners, OnNodesBetweenNodesAndOffTheGrid) {
         const char* what;
         XYPoint a, b;
         NodeLattice g;
-        CornerNodes kept, cut;
+        NodeBox kept, cut;
     };
     const Case cases[] = {
         // 0.3 / 0.1 is 2.9999999999999996 and 0.7 / 0.1 6.999999999999999 in doubles: the
