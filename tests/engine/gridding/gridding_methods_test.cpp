@@ -179,8 +179,8 @@ TEST(GriddingTriangulation, GridLargerThanTheDataKeepsItsOwnLattice) {
 TEST(GriddingTriangulation, TilesAgreeWithOneTriangulation) {
     // Large sets are triangulated in tiles; every node must get the value the
     // single triangulation of all points gives, including near the hull, in
-    // the mouth of a concave cloud (long triangles across the gap) and
-    // between clusters. Scattered points are in general position, so the
+    // the mouth of a concave cloud (long triangles across the gap), between
+    // clusters, in a lake and inside a ring. Scattered points are in general position, so the
     // Delaunay triangulation is unique and the values must agree to rounding.
     auto surface = [](double x, double y) {
         return std::sin(0.7 * x) * std::cos(0.4 * y) + 0.1 * x * y;
@@ -219,6 +219,27 @@ TEST(GriddingTriangulation, TilesAgreeWithOneTriangulation) {
             clusters.push_back({x, y, surface(x, y)});
         }
         clouds.emplace_back("clusters", clusters);
+        // A lake: scattered points around a round hole whose shore is densely
+        // sampled; its nodes come from the triangulation of the points around it.
+        std::vector<XYZ> lake;
+        while (lake.size() < 16000) {
+            const double x = 10 * rng.Next(), y = 6 * rng.Next();
+            if ((x - 4) * (x - 4) + (y - 3) * (y - 3) > 4) lake.push_back({x, y, surface(x, y)});
+        }
+        for (int i = 0; i < 4000; ++i) {
+            const double a = 2 * M_PI * rng.Next();
+            const double x = 4 + 2 * std::cos(a), y = 3 + 2 * std::sin(a);
+            lake.push_back({x, y, surface(x, y)});
+        }
+        clouds.emplace_back("lake", lake);
+        // A closed ring: most points lie around the hole inside it.
+        std::vector<XYZ> ring;
+        for (int i = 0; i < 20000; ++i) {
+            const double a = 2 * M_PI * rng.Next(), rad = 2.6 + 0.3 * rng.Next();
+            const double x = 5 + rad * std::cos(a), y = 3 + rad * std::sin(a);
+            ring.push_back({x, y, surface(x, y)});
+        }
+        clouds.emplace_back("ring", ring);
     }
     for (const auto& [name, pts] : clouds) {
         SCOPED_TRACE(name);
