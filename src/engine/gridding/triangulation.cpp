@@ -65,23 +65,23 @@ using Tds = CGAL::Triangulation_data_structure_2<VertexBase>;
 using Delaunay = CGAL::Delaunay_triangulation_2<Kernel, Tds>;
 using Tri = std::array<std::uint32_t, 3>;
 
-// A triangulation that can be emptied without giving back its storage. A worker
-// triangulates tile after tile of about the same size: freed storage goes back to
-// the system and comes back as fresh pages, whose first touch costs more than
-// the insertions that fill them.
-class ReusableDelaunay : public Delaunay {
-  public:
-    void Empty() {
-        auto& faces = this->_tds.faces();
-        for (auto f = faces.begin(); f != faces.end();)
-            faces.erase(f++);
-        auto& vertices = this->_tds.vertices();
-        for (auto v = vertices.begin(); v != vertices.end();)
-            vertices.erase(v++);
-        this->_tds.set_dimension(-2);
-        this->_infinite_vertex = this->_tds.insert_first();
-    }
-};
+// Empties a triangulation without giving back its storage, through CGAL's public
+// interface: the faces and vertices are erased one by one (their containers keep their
+// blocks for the next insertions), and the triangulation starts again from its
+// infinite vertex, as clear() leaves it. A worker triangulates tile after tile of about
+// the same size: storage given back goes to the system and comes back as fresh pages,
+// whose first touch costs more than the insertions that fill them.
+void EmptyKeepingStorage(Delaunay& dt) {
+    auto& tds = dt.tds();
+    auto& faces = tds.faces();
+    for (auto f = faces.begin(); f != faces.end();)
+        faces.erase(f++);
+    auto& vertices = tds.vertices();
+    for (auto v = vertices.begin(); v != vertices.end();)
+        vertices.erase(v++);
+    tds.set_dimension(-2);
+    dt.set_infinite_vertex(tds.insert_first());
+}
 
 // A tile whose nodes are not all covered after its margin was doubled this many
 // times leaves the rest to one triangulation of all points.
@@ -934,7 +934,7 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     struct Scratch {
         std::vector<XYZ> near;  // the tile's points; each vertex has its place here as info
         std::vector<std::uint32_t> order;
-        ReusableDelaunay dt;
+        Delaunay dt;
     };
     std::mutex spareLock;
     std::vector<std::unique_ptr<Scratch>> spare;
@@ -982,7 +982,7 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                         }
                     }
                 if (near.size() >= 3) {
-                    dt.Empty();
+                    EmptyKeepingStorage(dt);
                     InsertSorted(dt, near, order);
                     // Keep the circle strictly inside the grown rectangle, with
                     // room for rounding in the centre and radius.
