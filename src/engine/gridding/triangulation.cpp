@@ -83,17 +83,32 @@ void EmptyKeepingStorage(Delaunay& dt) {
     dt.set_infinite_vertex(tds.insert_first());
 }
 
-// A tile whose nodes are not all covered after its margin was doubled this many
-// times leaves the rest to one triangulation of all points.
-constexpr int kMaxWidenings = 2;
+// The tiles' tuned constants. Each trades one cost against another
+// (bench/gridding.cpp measures them); none changes a node.
 
+// A tile's first margin, in mean point spacings (LayOut): wider takes in more of the
+// triangles across a tile's edge at the first try (fewer widenings), at the price of
+// more points triangulated by two tiles.
+constexpr double kFirstMarginInSpacings = 6;
+// A tile whose nodes are not all covered after its margin was doubled this many times
+// leaves the rest to the triangulation around empty space or of all points: more
+// widenings cover more nodes in the tiles, each at about four times the points of the
+// one before.
+constexpr int kMaxWidenings = 2;
 // A gap in the data that a tile's margin would have to span to take in the
 // triangles across it: up to this share of the points' extent, tiles grow their
 // margins to span it; wider gaps are holes (a lake, the inside of a ring), whose
-// nodes come from the triangulation of the points around empty space.
+// nodes come from the triangulation of the points around empty space. Larger spans
+// more gaps with wider margins (more points in each tile); smaller sends more nodes
+// to that triangulation.
 constexpr double kMaxGapOfSpan = 1.0 / 16;
+// Where margins span gaps or blocks border on holes, a block takes this many times
+// the tile size in points: fewer blocks, so fewer wide margins and hole borders
+// triangulated twice, at the price of larger triangulations for each worker.
+constexpr double kTilePointsWhereGaps = 2;
 // A tile is at least this many of its margins wide, so that its margin adds no
-// more than about three quarters to the points it triangulates.
+// more than about three quarters to the points it triangulates: wider tiles
+// triangulate fewer points twice, narrower ones hold fewer points each.
 constexpr double kTileSideInMargins = 6;
 // Every worker holds one tile's triangulation at once, several times the memory
 // of the tile's points: where tiles that wide would each take in more than this
@@ -103,6 +118,26 @@ constexpr double kTileSideInMargins = 6;
 // the size of all the points.
 constexpr double kMostTileSizes = 8;
 constexpr double kFewestSideInMargins = 4;
+// The step by which over-full tiles are narrowed: a finer step finds a width nearer
+// the bound above, at the price of more tries (a few multiplications each).
+constexpr double kSideStepInMargins = 0.5;
+// The hull refines which circles are searched among all points and which uncovered
+// nodes are left for later only up to this many vertices, each test being a pass
+// over them. Beyond it (points on a circle) circles reaching past a tile are dropped
+// and more blocks widen, more nodes going to the triangulation of all points.
+constexpr std::size_t kMostHullVerticesToRefine = 4096;
+// Uncovered nodes within this many first margins of the hull lie under the long thin
+// triangles along its edges, which no widening takes in: they are left for later.
+// Wider sends more nodes to the triangulation around empty space, narrower makes more
+// blocks widen in vain.
+constexpr double kHullBandInMargins = 2;
+// Likewise uncovered nodes within this many cells of a hole (beyond its deepest
+// part): a wider reach leaves more nodes for later, a narrower one widens more blocks.
+constexpr std::uint32_t kHoleReachOfUncovered = 3;
+// The triangulation around empty space also takes the points within this many cells
+// of the nodes left: a triangle small enough to need no corner near empty space has
+// its corners within three cells of its nodes; more would triangulate more points.
+constexpr double kCoverBandInCells = 4;
 
 // Barycentric tolerance: nodes on a shared edge belong to both neighbours
 // (same value up to rounding), and nodes on the hull stay inside.
@@ -516,7 +551,8 @@ Layout LayOut(const std::vector<XYZ>& pts) {
         l.by0 = std::min(l.by0, p.y()), l.by1 = std::max(l.by1, p.y());
     }
     l.span = std::max(l.bx1 - l.bx0, l.by1 - l.by0);
-    l.margin0 = 6.0 * std::sqrt((l.bx1 - l.bx0) * (l.by1 - l.by0) / static_cast<double>(n)) +
+    l.margin0 = kFirstMarginInSpacings *
+                    std::sqrt((l.bx1 - l.bx0) * (l.by1 - l.by0) / static_cast<double>(n)) +
                 1e-12 * l.span;
     return l;
 }
@@ -871,41 +907,47 @@ bool CoverGaps(const Buckets& buckets, const GapCells& gaps, const std::vector<P
     return true;
 }
 
-void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::size_t tilePoints,
-                        const Layout& layout, double crowding, Progress* progress) {
-    const std::size_t n = pts.size();
-    // The convex hull decides which uncovered nodes need a wider margin.
-    const auto& hull = layout.hull;
-    const double bx0 = layout.bx0, bx1 = layout.bx1, by0 = layout.by0, by1 = layout.by1;
-    const double span = layout.span, margin0 = layout.margin0;
-    const Buckets buckets(pts, bx0, bx1, by0, by1, margin0);
-    const auto hullRows = HullRows(hull, g, 1e-9 * span);
-    // Gaps between the points (survey lines far apart) that margins span; wider
-    // ones are holes, left to the triangulation around empty space.
-    const GapCells gaps(layout, buckets.x0, buckets.y0, 1 / buckets.inv, buckets.nx, buckets.ny,
-                        [&](std::size_t c) { return buckets.start[c + 1] > buckets.start[c]; },
-                        kMaxGapOfSpan * span);
-    const double gapMargin = gaps.MarginFor(0, gaps.nx - 1, 0, gaps.ny - 1);
+// ---- Tiles
 
-    // Blocks of nodes: about tilePoints data points each on average, twice that
-    // where margins span gaps or blocks border on holes: there wider margins and
-    // the nodes by the holes cost more for each block.
-    // Crowded points (a ring, patches) leave some blocks nearly empty and put
-    // more than that in others: more blocks keep those near it.
-    // Blocks stay several margins wide where gaps make margins wide.
-    const double perTile = static_cast<double>(tilePoints) *
-                           (gapMargin > 0 || gaps.HoleInside() ? 2 : 1);
+// A tile's points and triangulation, kept by a worker from tile to tile.
+struct TileScratch {
+    std::vector<XYZ> near;  // the tile's points; each vertex has its place here as info
+    std::vector<std::uint32_t> order;
+    Delaunay dt;
+};
+
+// What every tile reads: the layout of all points, the points in cells, the gaps
+// among them and the hull's x interval on each row of nodes.
+struct TileContext {
+    const Layout& layout;
+    const Buckets& buckets;
+    const GapCells& gaps;
+    const std::vector<std::pair<double, double>>& hullRows;
+    bool refineWithHull;  // whether the hull tests run (see kMostHullVerticesToRefine)
+};
+
+// The blocks of nodes, row by row: about tilePoints data points each on average,
+// kTilePointsWhereGaps times that where margins span gaps or blocks border on holes
+// (there wider margins and the nodes by the holes cost more for each block). Crowded
+// points (a ring, patches) leave some blocks nearly empty and put more than that in
+// others: more blocks keep those near it. Blocks stay several margins wide where gaps
+// make margins wide, narrower only where they would each take in too many points.
+std::vector<NodeBlock> ChooseBlocks(const Grid& g, std::size_t n, std::size_t tilePoints,
+                                    double crowding, double gapMargin, bool holeInside) {
+    const double perTile =
+        static_cast<double>(tilePoints) * (gapMargin > 0 || holeInside ? kTilePointsWhereGaps : 1);
     const double tiles =
         std::max(1.0, std::ceil(static_cast<double>(n) * std::max(1.0, crowding) / perTile));
     const double gw = std::max(g.xMax - g.xMin, 1e-300), gh = std::max(g.yMax - g.yMin, 1e-300);
     int tx = 1, ty = 1;
-    for (double sideInMargins = kTileSideInMargins;; sideInMargins -= 0.5) {
+    for (double sideInMargins = kTileSideInMargins;; sideInMargins -= kSideStepInMargins) {
         auto fewest = [&](double extent) {
             return gapMargin > 0 ? std::max(1.0, std::floor(extent / (sideInMargins * gapMargin)))
                                  : std::numeric_limits<double>::infinity();
         };
-        tx = static_cast<int>(std::clamp(std::min(std::round(std::sqrt(tiles * gw / gh)), fewest(gw)),
-                                         1.0, static_cast<double>(g.nCols)));
+        tx = static_cast<int>(
+            std::clamp(std::min(std::round(std::sqrt(tiles * gw / gh)), fewest(gw)), 1.0,
+                       static_cast<double>(g.nCols)));
         ty = static_cast<int>(std::clamp(std::min(std::ceil(tiles / tx), fewest(gh)), 1.0,
                                          static_cast<double>(g.nRows)));
         const double withMargins = static_cast<double>(n) / (static_cast<double>(tx) * ty) *
@@ -922,24 +964,172 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                  static_cast<int>(static_cast<long long>(g.nCols) * (i + 1) / tx) - 1,
                  static_cast<int>(static_cast<long long>(g.nRows) * j / ty),
                  static_cast<int>(static_cast<long long>(g.nRows) * (j + 1) / ty) - 1});
-    // The hull test costs a pass over the hull's vertices; skip it for hulls
-    // of very many vertices (points on a circle), at the price of retries.
-    const bool refineWithHull = hull.size() <= 4096;
-    const double hullBand = 2 * margin0;
+    return blocks;
+}
+
+// The points inside the rectangle `r` into `near`, from the cells it reaches.
+void GatherPoints(const Buckets& buckets, const Box& r, std::vector<XYZ>& near) {
+    near.clear();
+    const int i0 = buckets.Col(r.x0), i1 = buckets.Col(r.x1);
+    const int j0 = buckets.Row(r.y0), j1 = buckets.Row(r.y1);
+    std::size_t most = 0;  // the points of the cells the rectangle reaches
+    for (int j = j0; j <= j1; ++j)
+        most += buckets.start[static_cast<std::size_t>(j) * buckets.nx + i1 + 1] -
+                buckets.start[static_cast<std::size_t>(j) * buckets.nx + i0];
+    near.reserve(most);
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i) {
+            const std::size_t cell = static_cast<std::size_t>(j) * buckets.nx + i;
+            for (std::size_t q = buckets.start[cell]; q < buckets.start[cell + 1]; ++q) {
+                const auto& p = buckets.sorted[q];
+                if (p[0] >= r.x0 && p[0] <= r.x1 && p[1] >= r.y0 && p[1] <= r.y1) near.push_back(p);
+            }
+        }
+}
+
+// Whether the box `b` reaches past a side of the grown rectangle that limits the
+// tile's points. Beyond the data's bounding box there are no points to fall inside a
+// circle, so a side of the grown rectangle that reaches it limits nothing.
+bool PastTheTilesPoints(const Box& grown, const Layout& l, const Box& b) {
+    return (grown.x0 > l.bx0 && b.x0 < grown.x0) || (grown.x1 < l.bx1 && b.x1 > grown.x1) ||
+           (grown.y0 > l.by0 && b.y0 < grown.y0) || (grown.y1 < l.by1 && b.y1 > grown.y1);
+}
+
+// Whether a triangle of the tile's triangulation is one of the triangulation of all
+// points: its circle lies inside the grown rectangle (with `slack` for rounding), or
+// the part of it inside the hull does, or (when it would cover a node still
+// uncovered) a search of all points finds none inside it.
+bool TriangleOfAllPoints(const TileContext& ctx, const std::vector<XYZ>& near, const Tri& t,
+                         const Box& grown, double slack, const Grid& g, const NodeBlock& blk,
+                         const std::vector<char>& covered) {
+    const double ax = near[t[0]][0], ay = near[t[0]][1];
+    const double ux = near[t[1]][0] - ax, uy = near[t[1]][1] - ay;
+    const double vx = near[t[2]][0] - ax, vy = near[t[2]][1] - ay;
+    const double d = 2 * (ux * vy - uy * vx);
+    if (d == 0) return false;
+    const double u2 = ux * ux + uy * uy, v2 = vx * vx + vy * vy;
+    const double ccx = ax + (vy * u2 - uy * v2) / d;
+    const double ccy = ay + (ux * v2 - vx * u2) / d;
+    const double rad = std::sqrt((ccx - ax) * (ccx - ax) + (ccy - ay) * (ccy - ay)) + slack;
+    if (!PastTheTilesPoints(grown, ctx.layout, {ccx - rad, ccx + rad, ccy - rad, ccy + rad}))
+        return true;
+    // Only the part of the circle inside the convex hull can hold points: long thin
+    // triangles along the hull have huge circles that are mostly outside it.
+    if (!ctx.refineWithHull) return false;
+    const Box lens = DiscHullBox(ctx.layout.hull, ccx, ccy, rad);
+    // Where even that part reaches beyond the tile's points, the circle is searched
+    // among all points.
+    return !PastTheTilesPoints(grown, ctx.layout, lens) ||
+           (CoversUncoveredNode(near.data(), t, g, blk, covered) &&
+            CircleEmpty(ctx.buckets, ctx.layout.hull, near[t[0]], near[t[1]], near[t[2]], slack));
+}
+
+// Triangulates the points inside the grown rectangle and rasterises into the block's
+// uncovered nodes the triangles that are triangles of all points (all of them when the
+// rectangle holds every point).
+void RasteriseTile(const TileContext& ctx, TileScratch& s, const Box& grown, bool complete,
+                   double margin, Grid& g, const NodeBlock& blk, std::vector<char>& covered) {
+    GatherPoints(ctx.buckets, grown, s.near);
+    if (s.near.size() < 3) return;
+    EmptyKeepingStorage(s.dt);
+    InsertSorted(s.dt, s.near, s.order);
+    // Keep the circle strictly inside the grown rectangle, with room for rounding in
+    // the centre and radius.
+    const double slack = 1e-9 * (ctx.layout.span + margin);
+    for (auto f = s.dt.finite_faces_begin(); s.dt.dimension() == 2 && f != s.dt.finite_faces_end();
+         ++f) {
+        const Tri t{f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()};
+        // Most triangles hold no node of the block: no need to check their circles.
+        if (!BoxHoldsNodes(s.near.data(), t, g, blk)) continue;
+        if (!complete && !TriangleOfAllPoints(ctx, s.near, t, grown, slack, g, blk, covered))
+            continue;
+        RasteriseTriangle(s.near.data(), t, g, blk, &covered);
+    }
+}
+
+// The block's nodes inside the hull still uncovered after a tile: none; only some near
+// the hull, in a gap or by a hole (under long triangles a wider margin rarely takes
+// in, left to the triangulation around empty space); or some others, which make the
+// margin grow.
+enum class Uncovered { None, ForLater, ForWiderMargin };
+
+Uncovered FindUncovered(const TileContext& ctx, const Grid& g, const NodeBlock& blk,
+                        const std::vector<char>& covered) {
+    const double hullBand = kHullBandInMargins * ctx.layout.margin0;
+    bool forLater = false;
+    for (int r = blk.r0; r <= blk.r1; ++r) {
+        const auto [lo, hi] = ctx.hullRows[r];
+        if (lo > hi) continue;
+        for (int c = blk.c0; c <= blk.c1; ++c) {
+            const double x = g.X(c);
+            if (x < lo || x > hi || covered[static_cast<std::size_t>(r) * g.nCols + c]) continue;
+            if (ctx.buckets.EmptyAround(x, g.Y(r)) ||
+                ctx.gaps.ByHole(ctx.gaps.At(ctx.buckets.Col(x), ctx.buckets.Row(g.Y(r))),
+                                kHoleReachOfUncovered) ||
+                (ctx.refineWithHull && DistanceToHull(ctx.layout.hull, x, g.Y(r)) <= hullBand)) {
+                forLater = true;
+                continue;
+            }
+            return Uncovered::ForWiderMargin;
+        }
+    }
+    return forLater ? Uncovered::ForLater : Uncovered::None;
+}
+
+// One block's tiles: its nodes' points with a margin that spans the gaps among them,
+// the margin doubled while nodes are left that a wider one would cover, at most
+// kMaxWidenings times. True when nodes are left for the triangulation around empty
+// space (or of all points).
+bool TriangulateBlock(const TileContext& ctx, TileScratch& s, Grid& g, const NodeBlock& blk,
+                      std::vector<char>& covered) {
+    const Layout& l = ctx.layout;
+    const double cx0 = g.X(blk.c0), cx1 = g.X(blk.c1), cy0 = g.Y(blk.r0), cy1 = g.Y(blk.r1);
+    const double firstMargin =
+        std::max(l.margin0, ctx.gaps.MarginFor(ctx.buckets.Col(cx0) - 1, ctx.buckets.Col(cx1) + 1,
+                                               ctx.buckets.Row(cy0) - 1, ctx.buckets.Row(cy1) + 1));
+    for (int widening = 0;; ++widening) {
+        const double margin = firstMargin * (1 << widening);
+        const Box grown{cx0 - margin, cx1 + margin, cy0 - margin, cy1 + margin};
+        const bool complete =
+            grown.x0 <= l.bx0 && grown.x1 >= l.bx1 && grown.y0 <= l.by0 && grown.y1 >= l.by1;
+        RasteriseTile(ctx, s, grown, complete, margin, g, blk, covered);
+        if (complete) return false;
+        switch (FindUncovered(ctx, g, blk, covered)) {
+            case Uncovered::None:
+                return false;
+            case Uncovered::ForLater:
+                return true;
+            case Uncovered::ForWiderMargin:
+                if (widening == kMaxWidenings) return true;
+                break;
+        }
+    }
+}
+
+void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::size_t tilePoints,
+                        const Layout& layout, double crowding, Progress* progress) {
+    const Buckets buckets(pts, layout.bx0, layout.bx1, layout.by0, layout.by1, layout.margin0);
+    const auto hullRows = HullRows(layout.hull, g, 1e-9 * layout.span);
+    // Gaps between the points (survey lines far apart) that margins span; wider
+    // ones are holes, left to the triangulation around empty space.
+    const GapCells gaps(
+        layout, buckets.x0, buckets.y0, 1 / buckets.inv, buckets.nx, buckets.ny,
+        [&](std::size_t c) { return buckets.start[c + 1] > buckets.start[c]; },
+        kMaxGapOfSpan * layout.span);
+    const std::vector<NodeBlock> blocks =
+        ChooseBlocks(g, pts.size(), tilePoints, crowding,
+                     gaps.MarginFor(0, gaps.nx - 1, 0, gaps.ny - 1), gaps.HoleInside());
+    const TileContext ctx{layout, buckets, gaps, hullRows,
+                          layout.hull.size() <= kMostHullVerticesToRefine};
 
     std::fill(g.z.begin(), g.z.end(), kBlank);
     std::vector<char> covered(g.z.size(), 0);
     std::atomic<bool> leftovers{false};
-    // What a tile works in, kept from tile to tile (one set for each worker busy at once).
-    struct Scratch {
-        std::vector<XYZ> near;  // the tile's points; each vertex has its place here as info
-        std::vector<std::uint32_t> order;
-        Delaunay dt;
-    };
+    // One scratch for each worker busy at once, handed from range to range.
     std::mutex spareLock;
-    std::vector<std::unique_ptr<Scratch>> spare;
+    std::vector<std::unique_ptr<TileScratch>> spare;
     ParallelRows(static_cast<int>(blocks.size()), threads, progress, [&](int b0, int b1) {
-        std::unique_ptr<Scratch> scratch;
+        std::unique_ptr<TileScratch> scratch;
         {
             std::lock_guard<std::mutex> hold(spareLock);
             if (!spare.empty()) {
@@ -947,123 +1137,9 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
                 spare.pop_back();
             }
         }
-        if (!scratch) scratch = std::make_unique<Scratch>();
-        auto& near = scratch->near;
-        auto& order = scratch->order;
-        auto& dt = scratch->dt;
-        for (int b = b0; b < b1; ++b) {
-            const NodeBlock& blk = blocks[b];
-            const double cx0 = g.X(blk.c0), cx1 = g.X(blk.c1), cy0 = g.Y(blk.r0), cy1 = g.Y(blk.r1);
-            // A margin that spans the gaps among the block's nodes from the start.
-            const double firstMargin =
-                std::max(margin0, gaps.MarginFor(buckets.Col(cx0) - 1, buckets.Col(cx1) + 1,
-                                                 buckets.Row(cy0) - 1, buckets.Row(cy1) + 1));
-            for (int widening = 0;; ++widening) {
-                const double margin = firstMargin * (1 << widening);
-                const double ex0 = cx0 - margin, ex1 = cx1 + margin, ey0 = cy0 - margin,
-                             ey1 = cy1 + margin;
-                const bool complete = ex0 <= bx0 && ex1 >= bx1 && ey0 <= by0 && ey1 >= by1;
-                near.clear();
-                const int i0 = buckets.Col(ex0), i1 = buckets.Col(ex1);
-                const int j0 = buckets.Row(ey0), j1 = buckets.Row(ey1);
-                std::size_t most = 0;  // the points of the cells the rectangle reaches
-                for (int j = j0; j <= j1; ++j)
-                    most += buckets.start[static_cast<std::size_t>(j) * buckets.nx + i1 + 1] -
-                            buckets.start[static_cast<std::size_t>(j) * buckets.nx + i0];
-                near.reserve(most);
-                for (int j = j0; j <= j1; ++j)
-                    for (int i = i0; i <= i1; ++i) {
-                        const std::size_t cell = static_cast<std::size_t>(j) * buckets.nx + i;
-                        for (std::size_t q = buckets.start[cell]; q < buckets.start[cell + 1];
-                             ++q) {
-                            const auto& p = buckets.sorted[q];
-                            if (p[0] >= ex0 && p[0] <= ex1 && p[1] >= ey0 && p[1] <= ey1)
-                                near.push_back(p);
-                        }
-                    }
-                if (near.size() >= 3) {
-                    EmptyKeepingStorage(dt);
-                    InsertSorted(dt, near, order);
-                    // Keep the circle strictly inside the grown rectangle, with
-                    // room for rounding in the centre and radius.
-                    const double slack = 1e-9 * (span + margin);
-                    for (auto f = dt.finite_faces_begin();
-                         dt.dimension() == 2 && f != dt.finite_faces_end(); ++f) {
-                        const Tri t{f->vertex(0)->info(), f->vertex(1)->info(),
-                                    f->vertex(2)->info()};
-                        // Most triangles hold no node of the block: no need to
-                        // check their circles.
-                        if (!BoxHoldsNodes(near.data(), t, g, blk)) continue;
-                        if (!complete) {
-                            const double ax = near[t[0]][0], ay = near[t[0]][1];
-                            const double ux = near[t[1]][0] - ax, uy = near[t[1]][1] - ay;
-                            const double vx = near[t[2]][0] - ax, vy = near[t[2]][1] - ay;
-                            const double d = 2 * (ux * vy - uy * vx);
-                            if (d == 0) continue;
-                            const double u2 = ux * ux + uy * uy, v2 = vx * vx + vy * vy;
-                            const double ccx = ax + (vy * u2 - uy * v2) / d;
-                            const double ccy = ay + (ux * v2 - vx * u2) / d;
-                            const double rad =
-                                std::sqrt((ccx - ax) * (ccx - ax) + (ccy - ay) * (ccy - ay)) +
-                                slack;
-                            // Beyond the data's bounding box there are no points
-                            // to fall inside the circle, so a side of the grown
-                            // rectangle that reaches it does not limit the circle.
-                            auto outside = [&](double x0, double x1, double y0, double y1) {
-                                return (ex0 > bx0 && x0 < ex0) || (ex1 < bx1 && x1 > ex1) ||
-                                       (ey0 > by0 && y0 < ey0) || (ey1 < by1 && y1 > ey1);
-                            };
-                            if (outside(ccx - rad, ccx + rad, ccy - rad, ccy + rad)) {
-                                // Only the part of the circle inside the convex hull
-                                // can hold points: long thin triangles along the
-                                // hull have huge circles that are mostly outside it.
-                                if (!refineWithHull) continue;
-                                const Box lens = DiscHullBox(hull, ccx, ccy, rad);
-                                // Where even that part reaches beyond the tile's
-                                // points, the circle is searched among all points.
-                                if (outside(lens.x0, lens.x1, lens.y0, lens.y1) &&
-                                    !(CoversUncoveredNode(near.data(), t, g, blk, covered) &&
-                                      CircleEmpty(buckets, hull, near[t[0]], near[t[1]], near[t[2]],
-                                                  slack)))
-                                    continue;
-                            }
-                        }
-                        RasteriseTriangle(near.data(), t, g, blk, &covered);
-                    }
-                }
-                if (complete) break;
-                // Uncovered nodes near the hull lie under long thin triangles
-                // along its edges, and those in or by a hole under triangles
-                // across it, which a wider margin rarely takes in: they are left
-                // to the triangulation around empty space. Others make the margin grow.
-                bool unresolved = false, nearHull = false;
-                for (int r = blk.r0; r <= blk.r1 && !unresolved; ++r) {
-                    const auto [lo, hi] = hullRows[r];
-                    if (lo > hi) continue;
-                    for (int c = blk.c0; c <= blk.c1; ++c) {
-                        const double x = g.X(c);
-                        if (x < lo || x > hi || covered[static_cast<std::size_t>(r) * g.nCols + c])
-                            continue;
-                        if (buckets.EmptyAround(x, g.Y(r)) ||
-                            gaps.ByHole(gaps.At(buckets.Col(x), buckets.Row(g.Y(r))), 3) ||
-                            (refineWithHull && DistanceToHull(hull, x, g.Y(r)) <= hullBand)) {
-                            nearHull = true;
-                            continue;
-                        }
-                        unresolved = true;
-                        break;
-                    }
-                }
-                if (!unresolved) {
-                    if (nearHull) leftovers = true;
-                    break;
-                }
-                if (widening == kMaxWidenings) {
-                    leftovers = true;
-                    break;
-                }
-            }
-        }
+        if (!scratch) scratch = std::make_unique<TileScratch>();
+        for (int b = b0; b < b1; ++b)
+            if (TriangulateBlock(ctx, *scratch, g, blocks[b], covered)) leftovers = true;
         std::lock_guard<std::mutex> hold(spareLock);
         spare.push_back(std::move(scratch));
     });
@@ -1072,10 +1148,9 @@ void TiledTriangulation(const std::vector<XYZ>& pts, Grid& g, int threads, std::
     // from one triangulation of all points, rather than tiles grown ever wider
     // that each triangulate most of the points again. Those along the hull
     // first from the points near it.
-    // A triangle small enough to need no corner near empty space has its corners
-    // within three cells of its nodes.
-    if (leftovers && !(refineWithHull && CoverGaps(buckets, gaps, hull, hullRows, 4 / buckets.inv,
-                                                   1e-9 * span, g, covered)))
+    if (leftovers && !(ctx.refineWithHull &&
+                       CoverGaps(buckets, gaps, layout.hull, hullRows,
+                                 kCoverBandInCells / buckets.inv, 1e-9 * layout.span, g, covered)))
         GlobalTriangulation(pts, g, threads, &covered, progress);
 }
 
