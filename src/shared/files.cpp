@@ -13,7 +13,9 @@
 #include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -63,111 +65,200 @@ unsigned long long ProcessId() {
 #endif
 }
 
-// False only when the process surely no longer runs.
-bool ProcessRuns(unsigned long long pid) {
+// This machine's name as a temporary's name carries it: letters, digits, '-' and '_'
+// (anything else becomes '_'), at most 32 of them; "host" when it has none.
+const std::string& HostTag() {
+    static const std::string tag = [] {
+        std::string name;
 #if defined(__unix__) || defined(__APPLE__)
-    if (pid == 0 || pid > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max()))
-        return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
-#else
-    (void)pid;
-    return true;
+        char buf[256] = {};
+        if (::gethostname(buf, sizeof buf - 1) == 0) name = buf;
 #endif
+        std::string out;
+        for (char c : name) {
+            if (out.size() == 32) break;
+            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                               (c >= '0' && c <= '9') || c == '-' || c == '_';
+            out += plain ? c : '_';
+        }
+        return out.empty() ? std::string("host") : out;
+    }();
+    return tag;
 }
 
-// A name beside the final file that no other writer of this process or another one
-// will choose at the same moment: ".<name>.<process>-<stamp>-<counter>.part".
+// A name beside the final file that no other writer, of this process or another, on this
+// machine or another, chooses: ".<name>.<host>.<process>-<stamp>-<counter>.part".
 std::string TempNameFor(const std::string& finalPath) {
     static std::atomic<unsigned long long> counter{0};
     const auto stamp = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
     const fs::path p(finalPath);
-    const std::string name = "." + p.filename().string() + "." + std::to_string(ProcessId()) +
-                             "-" + std::to_string(stamp % 1000000007ULL) + "-" +
+    const std::string name = "." + p.filename().string() + "." + HostTag() + "." +
+                             std::to_string(ProcessId()) + "-" +
+                             std::to_string(stamp % 1000000007ULL) + "-" +
                              std::to_string(counter++) + ".part";
     return (p.parent_path() / name).string();
 }
 
-// The numbers of a temporary's tag ("<process>-<stamp>-<counter>", or "<stamp>-<counter>"
-// as older versions wrote it); none when `name` is not one of our temporaries.
-std::vector<unsigned long long> TemporaryTag(const std::string& name) {
+// Whether `name` is a temporary this machine's writers make:
+// ".<name>.<host>.<digits>-<digits>-<digits>.part" with this machine's host tag.
+bool IsTemporaryOfThisHost(const std::string& name) {
     const std::string suffix = ".part";
-    if (name.size() < 1 + suffix.size() + 4 || name[0] != '.' ||
+    if (name.size() < suffix.size() + 2 || name[0] != '.' ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return {};
+        return false;
     const std::string body = name.substr(0, name.size() - suffix.size());
-    const std::size_t dot = body.rfind('.');
-    if (dot == std::string::npos || dot < 2) return {};  // ".<name>." before the tag
-    std::vector<unsigned long long> parts;
-    std::size_t at = dot + 1;
-    for (;;) {
-        std::size_t end = at;
-        while (end < body.size() && body[end] >= '0' && body[end] <= '9')
-            ++end;
-        if (end == at || end - at > 19) return {};
-        parts.push_back(std::stoull(body.substr(at, end - at)));
-        if (end == body.size()) break;
-        if (body[end] != '-') return {};
-        at = end + 1;
+    // Three groups of digits joined by '-', read from the end.
+    std::size_t at = body.size();
+    for (int group = 0; group < 3; ++group) {
+        std::size_t digits = 0;
+        while (at > 0 && body[at - 1] >= '0' && body[at - 1] <= '9') {
+            --at;
+            ++digits;
+        }
+        if (digits == 0 || digits > 19) return false;
+        if (group < 2) {
+            if (at == 0 || body[at - 1] != '-') return false;
+            --at;
+        }
     }
-    if (parts.size() != 2 && parts.size() != 3) return {};
-    return parts;
+    const std::string host = "." + HostTag() + ".";
+    // ".<name>" before the host: at least one character of the final file's name.
+    return at >= host.size() + 2 && body.compare(at - host.size(), host.size(), host) == 0;
 }
 
-// Whether the writer of a temporary is gone: its process no longer runs (a temporary of
-// this process may belong to a write under way), or, for a tag without a process, the
-// file was last written long ago.
-bool IsStaleTemporary(const fs::path& path, const std::vector<unsigned long long>& tag) {
-    if (tag.size() == 3) return tag[0] != ProcessId() && !ProcessRuns(tag[0]);
-    std::error_code ec;
-    const auto written = fs::last_write_time(path, ec);
-    return !ec && fs::file_time_type::clock::now() - written > std::chrono::hours(1);
+#if defined(__unix__) || defined(__APPLE__)
+// Whether `fd` (open on `path`) is still the file under that name.
+bool StillNamed(int fd, const fs::path& path) {
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
+#endif
 
-// A write killed half way leaves its temporary behind: the first write of this process
-// to a folder removes the stale temporaries there (only names of our own pattern).
-void RemoveStaleTemporaries(const fs::path& folder) {
-    static std::mutex mutex;
-    static std::set<std::string> swept;
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (!swept.insert(folder.string()).second) return;
+// A write killed half way leaves its temporary behind. A writer holds an exclusive lock
+// on its temporary from its creation until it is renamed into place or removed, and the
+// lock goes with the writer's process whatever ends it: a temporary of this machine that
+// nobody holds is one whose writer is gone. Temporaries of other machines (a shared
+// network folder) are left alone: their locks are not known here. Files of any other
+// name are never touched.
+void SweepStaleTemporaries(const fs::path& folder) {
+#if defined(__unix__) || defined(__APPLE__)
     std::error_code ec;
     fs::directory_iterator it(folder.empty() ? fs::path(".") : folder,
                               fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::vector<unsigned long long> tag = TemporaryTag(it->path().filename().string());
-        if (tag.empty()) continue;
+        if (!IsTemporaryOfThisHost(it->path().filename().string())) continue;
         std::error_code typeEc;
         if (!it->is_regular_file(typeEc) || typeEc) continue;
-        if (!IsStaleTemporary(it->path(), tag)) continue;
-        std::error_code removeEc;
-        fs::remove(it->path(), removeEc);
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        // Removed only while this sweep holds the lock and the name is still that file.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, it->path()))
+            ::unlink(it->path().c_str());
+        ::close(fd);
     }
+#else
+    (void)folder;
+#endif
+}
+
+// The first write of this process to a folder sweeps it.
+void RemoveStaleTemporariesOnce(const fs::path& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.insert(folder.string()).second) return;
+    SweepStaleTemporaries(folder);
+}
+
+// What a temporary holds from its creation until its writer opens it to write (which
+// empties it): a temporary still holding it was never written.
+constexpr std::string_view kUnwritten = "This file is being written.\n";
+
+enum class Made { Locked, Taken, Failed };
+
+// Creates the temporary `path` holding kUnwritten and takes its lock, kept open in `fd`.
+// Taken: the name is in use, or a sweep removed the new file before the lock was
+// taken; try another name. Failed: it cannot be made here (the writer's own open then
+// says why).
+Made CreateLockedTemporary(const std::string& path, int& fd) {
+#if defined(__unix__) || defined(__APPLE__)
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EEXIST ? Made::Taken : Made::Failed;
+    // A file system without locks cannot lock it for a sweep either: the temporary is
+    // then safe from sweeps as it is.
+    if (::flock(fd, LOCK_EX) == 0 && !StillNamed(fd, path)) {
+        ::close(fd);
+        fd = -1;
+        return Made::Taken;
+    }
+    if (::write(fd, kUnwritten.data(), kUnwritten.size()) !=
+        static_cast<ssize_t>(kUnwritten.size())) {
+        ::unlink(path.c_str());
+        ::close(fd);
+        fd = -1;
+        return Made::Failed;
+    }
+    return Made::Locked;
+#else
+    (void)path;
+    fd = -1;
+    return Made::Failed;
+#endif
+}
+
+// Whether the temporary at `path` was never written: missing, or holding kUnwritten.
+bool NeverWritten(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(fs::path(path), ec);
+    if (ec) return true;
+    if (size != kUnwritten.size()) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string held(kUnwritten.size(), '\0');
+    return in.read(held.data(), static_cast<std::streamsize>(held.size())) && held == kUnwritten;
 }
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string finalPath)
-    : final_(std::move(finalPath)), temp_(TempNameFor(final_)) {
-    RemoveStaleTemporaries(fs::path(final_).parent_path());
+void RemoveStaleTemporaries(const std::string& folder) {
+    SweepStaleTemporaries(fs::path(folder));
+}
+
+AtomicFile::AtomicFile(std::string finalPath) : final_(std::move(finalPath)) {
+    RemoveStaleTemporariesOnce(fs::path(final_).parent_path());
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temp_ = TempNameFor(final_);
+        if (CreateLockedTemporary(temp_, lock_) != Made::Taken) break;
+    }
 }
 
 AtomicFile::~AtomicFile() {
-    if (done_) return;
-    std::error_code ec;
-    fs::remove(fs::path(temp_), ec);
+    if (!done_) {
+        std::error_code ec;
+        fs::remove(fs::path(temp_), ec);
+    }
+    Unlock();
+}
+
+void AtomicFile::Unlock() {
+#if defined(__unix__) || defined(__APPLE__)
+    if (lock_ >= 0) ::close(lock_);
+#endif
+    lock_ = -1;
 }
 
 void AtomicFile::Commit() {
     if (done_) return;
+    if (NeverWritten(temp_)) throw std::runtime_error("The file " + final_ + " was not written.");
     std::error_code ec;
-    if (!fs::exists(fs::path(temp_), ec))
-        throw std::runtime_error("The file " + final_ + " was not written.");
     fs::rename(fs::path(temp_), fs::path(final_), ec);
     if (ec) {
         throw std::runtime_error("Cannot write the file " + final_ + ": " + ec.message());
     }
     done_ = true;
+    // Renamed while locked: no sweep can take the file for a dead writer's before then.
+    Unlock();
 }
 
 void WriteWholeFile(const std::string& path, std::string_view content, const std::string& what) {

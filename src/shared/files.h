@@ -15,13 +15,16 @@ std::string DirWithSep(const std::string& folder);
 // The name less its last four characters ("m1.grd" -> "m1"); "" for four or fewer.
 std::string BaseLessExt4(const std::string& fileName);
 
-// Writes through a temporary file beside `finalPath` (".<name>.<process>-<stamp>-<n>.part")
-// and renames it into place on Commit(); destroyed without Commit(), it removes the
-// temporary file, so nothing half-written is ever left under the final name. A write
-// killed half way cannot remove its temporary: the first AtomicFile of a process in a
-// folder removes the temporaries of that pattern there whose process no longer runs
-// (those of the older pattern without a process once an hour old). Write to TempPath() and close the
-// stream before Commit(); an existing file under the final name is replaced.
+// Writes through a temporary file beside `finalPath`
+// (".<name>.<host>.<process>-<stamp>-<n>.part") and renames it into place on Commit();
+// destroyed without Commit(), it removes the temporary file, so nothing half-written is
+// ever left under the final name. The writer holds an exclusive lock (flock) on its
+// temporary from its creation until it is renamed or removed. A write killed half way
+// cannot remove its temporary: the first AtomicFile of a process in a folder removes the
+// temporaries of this machine there that nobody holds (RemoveStaleTemporaries). Open
+// TempPath() to write (the temporary exists from the start; opening it for writing
+// empties it), close the stream before Commit(); an existing file under the final name is
+// replaced.
 //   AtomicFile f(path); { std::ofstream o(f.TempPath(), std::ios::binary); ... } f.Commit();
 class AtomicFile {
   public:
@@ -36,9 +39,16 @@ class AtomicFile {
     void Commit();
 
   private:
+    void Unlock();
     std::string final_, temp_;
+    int lock_ = -1;  // the open temporary that holds the lock (-1: none)
     bool done_ = false;
 };
+
+// Removes from `folder` the temporaries of AtomicFile's name pattern made on this machine
+// whose writer is gone (nobody holds their lock). Files of any other name, and
+// temporaries of other machines sharing the folder, are left alone.
+void RemoveStaleTemporaries(const std::string& folder);
 
 // Writes `content` as the whole file through an AtomicFile. When it cannot, throws
 // UserError "The <what> <path> cannot be written. Check that the folder exists and is

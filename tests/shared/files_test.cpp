@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -6,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/core/errors.h"
 #include "shared/files.h"
@@ -132,32 +138,99 @@ TEST(AtomicFile, WithoutCommitNothingHalfWrittenRemains) {
     EXPECT_EQ(CountEntries(dir.path()), 1);
 }
 
-// A write killed half way leaves its temporary; the next write to the folder removes
-// those whose writer is gone, and only names of its own pattern.
+// This machine's name as the temporaries of its writers carry it (".<name>.<host>.<process>-...").
+std::string HostOfTemporaries() {
+    orv::test::TempDir folder;  // of its own: the first write to a folder sweeps it
+    const orv::AtomicFile probe(folder.file("probe"));
+    const std::string name = fs::path(probe.TempPath()).filename().string();
+    const std::string before = ".probe.", after = "." + std::to_string(::getpid()) + "-";
+    const std::size_t end = name.find(after);
+    EXPECT_EQ(name.rfind(before, 0), 0u) << name;
+    EXPECT_NE(end, std::string::npos) << name;
+    return name.substr(before.size(), end - before.size());
+}
+
+// Holds an exclusive lock on a file the way a writer holds one on its temporary.
+struct HeldLock {
+    explicit HeldLock(const fs::path& p) : fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC)) {
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldLock() { ::close(fd); }
+    int fd;
+};
+
+// A write killed half way leaves its temporary; the next write to the folder removes the
+// temporaries of this machine that nobody holds, and nothing else: not a user's own file
+// that happens to look like one, not a temporary whose writer runs (whatever its process
+// number says: a writer in another PID namespace), not another machine's on a shared
+// folder.
 TEST(AtomicFile, StaleTemporariesOfKilledWritesAreRemovedByTheNextWrite) {
     orv::test::TempDir dir;
+    const std::string host = HostOfTemporaries();
     const std::string own = std::to_string(::getpid());
     const struct {
         std::string name;
+        bool held;  // a running writer holds its lock
         bool stays;
     } cases[] = {
-        {".t1.dat.4194305-1234-0.part", false},        // a process that cannot run
-        {".t1.dat.77-3.part", false},                  // older pattern, written long ago
-        {".t1.dat." + own + "-1234-1.part", true},      // this process: may be under way
-        {".t1.dat.1-1234-2.part", true},               // a process that runs
-        {".t1.dat.4194305-x-0.part", true},            // not our pattern
-        {"notes.4194305-1-0.part", true},              // not hidden: not ours
-        {"t1.dat", true},
+        {".t1.dat." + host + ".4194305-1234-0.part", false, false},  // its writer is gone
+        {".t1.dat." + host + "." + own + "-1234-1.part", false, false},  // no writer holds it
+        {".t1.dat." + host + ".4194305-1234-2.part", true, true},   // another PID namespace
+        {".t1.dat." + host + ".1-1234-3.part", true, true},
+        {".t1.dat.another-machine.4194305-1234-0.part", false, true},
+        {".notes.2024-06.part", false, true},            // a user's hidden file
+        {".t1.dat.77-3.part", false, true},              // names without the machine's
+        {".t1.dat.4194305-1234-0.part", false, true},
+        {"." + host + ".4194305-1234-0.part", false, true},  // no file name before it
+        {".t1.dat." + host + ".4194305-x-0.part", false, true},
+        {"notes." + host + ".4194305-1-0.part", false, true},  // not hidden
+        {"t1.dat", false, true},
     };
+    std::vector<std::unique_ptr<HeldLock>> locks;
     for (const auto& c : cases) {
         dir.write(c.name, std::string(1000, 'x'));
-        fs::last_write_time(dir.path() / c.name,
-                            fs::file_time_type::clock::now() - std::chrono::hours(2));
+        if (c.held) locks.push_back(std::make_unique<HeldLock>(dir.path() / c.name));
     }
     orv::WriteWholeFile(dir.file("out.dat"), "1,2,3\r\n", "data file");
     for (const auto& c : cases)
         EXPECT_EQ(fs::exists(dir.path() / c.name), c.stays) << c.name;
     EXPECT_EQ(dir.read("out.dat"), "1,2,3\r\n");
+}
+
+// A real writer in another process: its temporary survives a sweep while the writer
+// lives, and goes with the first sweep after the writer was killed.
+TEST(AtomicFile, ATemporaryLivesAsLongAsItsWriter) {
+    orv::test::TempDir dir;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        orv::AtomicFile f(dir.file("grid.grd"));
+        std::ofstream(f.TempPath(), std::ios::binary) << "half a grid";
+        const char done = 1;
+        (void)!::write(ready[1], &done, 1);
+        ::pause();  // killed half way
+        ::_exit(0);
+    }
+    char done = 0;
+    ASSERT_EQ(::read(ready[0], &done, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    auto temporaries = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            n += e.path().filename().string().rfind(".grid.grd.", 0) == 0;
+        return n;
+    };
+    ASSERT_EQ(temporaries(), 1);
+    orv::RemoveStaleTemporaries(dir.path().string());
+    EXPECT_EQ(temporaries(), 1) << "a running writer's temporary was removed";
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    orv::RemoveStaleTemporaries(dir.path().string());
+    EXPECT_EQ(temporaries(), 0) << "a killed writer's temporary stayed";
 }
 
 TEST(AtomicFile, CommitFailuresNameTheFile) {
