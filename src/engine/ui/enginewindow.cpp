@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -26,6 +25,7 @@
 #include "engine/automation/registry.h"
 #include "engine/ui/digitlist.h"
 #include "engine/ui/mapview.h"
+#include "engine/ui/statuslabel.h"
 #include "platform/core/errors.h"
 #include "platform/core/events.h"
 #include "platform/modal.h"
@@ -55,33 +55,6 @@ class MemberFeedback : public ProgressBarFeedback {
 };
 // A worksheet view shows at most this many rows; the document keeps them all.
 constexpr int kMaxShownRows = 2000;
-
-// A status bar label that takes the room it is given, not the room its text would
-// want: a long text ends in "..." and the whole of it is the tip.
-class ElidedLabel : public QLabel {
-  public:
-    explicit ElidedLabel(QWidget* parent) : QLabel(parent) {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setMinimumWidth(40);
-    }
-    void SetText(const QString& text) {
-        setText(text);
-        setToolTip(text);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QRect r = contentsRect();
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
-    }
-};
-
-ElidedLabel* Elided(QLabel* l) {
-    return static_cast<ElidedLabel*>(l);
-}
 
 std::filesystem::file_time_type FileStamp(const std::string& path) {
     std::error_code ec;
@@ -160,10 +133,10 @@ EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(pare
     // Three parts, none taking the whole bar: the message and the prompt's hint share
     // the room, the coordinates keep theirs. (The bar's own temporary message is not
     // used: it shows only left of the permanent parts.)
-    statusMsg_ = new ElidedLabel(this);
+    statusMsg_ = new StatusLabel(this, 3);
     statusMsg_->setObjectName("statusMessage");
     statusBar()->addWidget(statusMsg_, 1);
-    promptStatus_ = new ElidedLabel(this);
+    promptStatus_ = new StatusLabel(this, 1);
     promptStatus_->setObjectName("promptStatus");
     statusBar()->addPermanentWidget(promptStatus_, 1);
     pointer_ = new QLabel(this);
@@ -465,8 +438,8 @@ void EngineWindow::ShowPointer(const std::optional<plot::MapHit>& hit, double pi
                           : QString());
 }
 
-void EngineWindow::ShowStatus(const QString& text) {
-    Elided(statusMsg_)->SetText(text);
+void EngineWindow::ShowStatus(const QString& text, const QStringList& paths) {
+    statusMsg_->SetText(text, paths);
 }
 
 MapView* EngineWindow::ActiveMapView() const {
@@ -476,8 +449,9 @@ MapView* EngineWindow::ActiveMapView() const {
 std::shared_ptr<PlotDocument> EngineWindow::OpenGridAsMap(const QString& gridPath,
                                                           plot::MapType type) {
     auto refuse = [&](const std::exception& e) {
-        ShowStatus(tr("%1 cannot be opened as a map: %2")
-                       .arg(QDir::toNativeSeparators(gridPath), QString::fromStdString(e.what())));
+        const QString shown = QDir::toNativeSeparators(gridPath);
+        ShowStatus(tr("%1 cannot be opened as a map: %2").arg(shown, QString::fromStdString(e.what())),
+                   {shown, gridPath});
         return nullptr;
     };
     // The grid is read before a document is made, so a refused grid leaves none behind.
@@ -534,7 +508,7 @@ void EngineWindow::OnDigitisePromptChanged() {
     const auto waiting = WaitingDigitisePrompt();
     const int id = WaitingDigitisePromptId();
     if (!waiting) {
-        Elided(promptStatus_)->SetText({});
+        promptStatus_->SetText({});
         digits_->SetPrompt({});
         promptId_ = 0;
         promptMap_.reset();
@@ -581,8 +555,7 @@ void EngineWindow::OnDigitisePromptChanged() {
     }
     const QFileInfo file(QString::fromStdString(waiting->digitFile));
     const QString asking = QString::fromStdString(waiting->asking).trimmed();
-    Elided(promptStatus_)
-        ->SetText(tr("Digitise map: %1 Save the points as %2 in %3, then press 'OK' in the "
+    promptStatus_->SetText(tr("Digitise map: %1 Save the points as %2 in %3, then press 'OK' in the "
                      "prompt.")
                       .arg(asking, file.fileName(), QDir::toNativeSeparators(file.path())));
     digits_->SetPrompt(tr("%1\nSave as %2, then press 'OK' in the prompt.")

@@ -32,6 +32,7 @@
 // cut short with their whole text as the tip.
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -47,6 +48,8 @@ class QMenu;
 class QKeyEvent;
 
 namespace orv::engine {
+
+class StatusLabel;
 
 class EngineWindow : public QMainWindow {
     Q_OBJECT
@@ -87,8 +90,8 @@ class EngineWindow : public QMainWindow {
     QString PromptStatus() const;
     // The status bar's parts: the message (a refusal, what the tool does), the prompt's
     // hint, the pointer's coordinates.
-    QLabel* StatusMessageLabel() const { return statusMsg_; }
-    QLabel* PromptLabel() const { return promptStatus_; }
+    StatusLabel* StatusMessageLabel() const { return statusMsg_; }
+    StatusLabel* PromptLabel() const { return promptStatus_; }
     QLabel* PointerLabel() const { return pointer_; }
     // The map the waiting prompt's clicks belong to (null when none waits, it names no
     // grid, or the window is hidden).
@@ -117,7 +120,8 @@ class EngineWindow : public QMainWindow {
     void OnDigitisePromptChanged();
     void AskOpenGrid(plot::MapType type);
     void ShowPointer(const std::optional<plot::MapHit>& hit, double pixelSize);
-    void ShowStatus(const QString& text);
+    // `paths`: the file paths in `text`, which a short status bar shows by name alone.
+    void ShowStatus(const QString& text, const QStringList& paths = {});
     // Makes active a page showing the grid's map alone, as the file now holds it,
     // opening one when none does; returns that map (null when the grid was refused).
     std::shared_ptr<plot::Map> ShowPromptGrid(const QString& gridPath);
@@ -137,8 +141,8 @@ class EngineWindow : public QMainWindow {
     bool quitting_ = false;
     class DigitList* digits_ = nullptr;
     QAction* digitiseAction_ = nullptr;
-    QLabel* promptStatus_ = nullptr;
-    QLabel* statusMsg_ = nullptr;
+    StatusLabel* promptStatus_ = nullptr;
+    StatusLabel* statusMsg_ = nullptr;
     QLabel* pointer_ = nullptr;
     QString lastDigitSave_;
     int promptId_ = 0;          // the waiting prompt whose grid was looked for (0: none)

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -15,12 +16,14 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/automation/digitise_notice.h"
 #include "engine/grid/gridfile.h"
 #include "engine/ui/digitlist.h"
 #include "engine/ui/enginewindow.h"
 #include "engine/ui/mapview.h"
+#include "engine/ui/statuslabel.h"
 #include "enginewindows_fixture.h"
 #include "platform/modal.h"
 #include "support/mouse.h"
@@ -431,6 +434,56 @@ TEST_F(MapViewTest, TheStatusBarShowsRefusalsThePromptsHintAndThePointer) {
     EXPECT_TRUE(win->Digits()->Prompt().contains(QString::fromStdString(asking)));
     engine::EndDigitisePrompt(id);
     EXPECT_TRUE(win->Digits()->Prompt().isEmpty());
+}
+
+// A refusal says which file and why in the room the status bar gives it: at a laptop's
+// width alone or beside a waiting prompt's hint, and in a narrow window, the reason is
+// shown whole (the file's folder is left out first, then the message takes more lines).
+TEST_F(MapViewTest, ARefusalInTheStatusBarShowsItsReasonWhole) {
+    const std::filesystem::path folder =
+        dir.path() / "specimens of the 2026 season" / "upper jaws" / "left side of the jaw";
+    std::filesystem::create_directories(folder);
+    const QString empty = QString::fromStdString((folder / "empty.grd").string());
+    { std::ofstream create(empty.toStdString()); }
+    auto squeezed = [](QString t) { return t.remove(QRegularExpression("\\s")); };
+    const struct {
+        const char* name;
+        int width;
+        bool prompt;
+    } cases[] = {
+        {"a laptop's width", 1366, false},
+        {"a laptop's width beside a prompt's hint", 1366, true},
+        {"a narrow window", 700, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        win->resize(c.width, 700);
+        const int id = c.prompt ? engine::AnnounceDigitisePrompt(
+                                      {dir.file("digit.dat"), "", "Digitise the crest."})
+                                : 0;
+        EXPECT_EQ(win->OpenGridAsMap(empty, MapType::Relief), nullptr);
+        // The label grows first, then the status bar with it.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        engine::StatusLabel* label = win->StatusMessageLabel();
+        const QString text = label->text();
+        ASSERT_TRUE(text.contains(" cannot be opened as a map: ")) << text.toStdString();
+        QString shortened = text;
+        shortened.replace(QDir::toNativeSeparators(empty),
+                          QString::fromUtf8("\u2026") + QDir::separator() + "empty.grd");
+        const QStringList lines = label->ShownLines();
+        const QString shown = lines.join("");
+        EXPECT_TRUE(squeezed(shown) == squeezed(text) || squeezed(shown) == squeezed(shortened))
+            << "shown: " << lines.join(" | ").toStdString() << "\nwhole: " << text.toStdString();
+        EXPECT_LE(lines.size(), 3);
+        for (const QString& line : lines)
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width())
+                << line.toStdString();
+        EXPECT_GE(label->contentsRect().height(),
+                  static_cast<int>(lines.size()) * label->fontMetrics().lineSpacing());
+        EXPECT_LE(label->geometry().bottom(), win->statusBar()->rect().bottom());
+        if (id) engine::EndDigitisePrompt(id);
+    }
 }
 
 TEST_F(MapViewTest, TheSaveButtonStaysWhenTheMessageWrapsAndThePanelNarrows) {
