@@ -29,8 +29,8 @@ if ! command -v clang++ >/dev/null; then
 fi
 
 # Line tables are all a sanitizer's backtrace needs. The whole program and its tests are
-# built, so that clang++ checks every source and the test suite can run under the
-# sanitizers.
+# built, so that clang++ checks every source (warnings are errors) and the test suite can
+# run under the sanitizers.
 launcher=()
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
@@ -38,7 +38,7 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" "${launcher[@]}" \
-      -DORV_FUZZ=ON -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF \
+      -DORV_FUZZ=ON -DORV_WERROR=ON -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF \
       -DORV_TEST_EACH_CASE="${ORV_TEST_EACH_CASE:-ON}" >/dev/null
 cmake --build "$build" -j "$jobs"
 [ "$mode" = build ] && exit 0

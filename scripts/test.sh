@@ -23,9 +23,15 @@ export QT_QPA_PLATFORM=offscreen
 jobs="${ORV_JOBS:-$(nproc)}"
 export ORV_JOBS="$jobs"
 
-# Line tables are all a backtrace needs; full debug information would double the time
-# spent writing and linking objects.
-gcc_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+# Warnings are errors here (ORV_WERROR). CI compiles at a Release build's optimisation
+# (-O3), so that the warnings gcc gives only there stop CI first, not a user's build; a
+# developer's run keeps -O2, which compiles the tests in about half the time. Line tables
+# are all a backtrace needs; full debug information would double the time spent writing
+# and linking objects.
+opt=-O2
+if [ "${CI:-}" = "true" ]; then opt=-O3; fi
+gcc_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt -g1 -DNDEBUG"
+           -DORV_WERROR=ON)
 # The Qt-free libraries compile to the same objects in the full and the Qt-free build:
 # through ccache the second build takes them from the first (paths relative to the
 # checkout, the build folder's name left out of the key).

@@ -1,6 +1,7 @@
 #include "shared/numberline.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <system_error>
@@ -97,8 +98,11 @@ NumberLineScan AppendNumberLine(std::string_view line, std::vector<double>& out,
     const char* end = p + line.size();
     bool afterComma = false;
     bool atStart = true;
+    // The numbers read so far go again with erase, never resize: `out` only grew since
+    // `before`, but gcc 12 at -O3 cannot see that and warns about the growing path of a
+    // resize (-Wstringop-overflow), which would stop a build with warnings as errors.
     auto fail = [&](NumberLineScan::Status status) {
-        out.resize(before);
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
         scan.status = status;
         scan.count = 0;
         return scan;
@@ -183,7 +187,7 @@ NumberLineScan AppendNextNumberLine(std::string_view text, std::size_t& at,
             out.push_back(v);
             p = after;
         }
-        out.resize(before);
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());  // as in fail()
     }
     const char* q = begin;
     while (q < end && *q != '\n' && *q != '\r')
