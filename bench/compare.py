@@ -18,9 +18,13 @@ The Google Benchmark programs (bench_gridding, bench_gridio) measure something e
 engine's functions in process, without process start or reading the input again.
 
 Runs with the system's python3 (it needs numpy and GDAL's Python bindings for the
-result checks). Programs that are not installed are skipped.
+result checks). Programs that are not installed are skipped. A side that fails (a program
+missing from PATH, an error, a crash) is shown as failed with what it said, and the run
+goes on with the other jobs; the table, the failures and the checks come at the end
+whatever happened, and the exit status is 1 when anything failed.
 """
 import argparse
+import contextlib
 import os
 import shutil
 import statistics
@@ -111,10 +115,14 @@ def write_dsrb(path, n):
         f.write(z.astype("<f8").tobytes())
 
 
+class SideFailed(Exception):
+    """A run that did not succeed: the command and the end of what it said."""
+
+
 def run_once(argv, fresh=()):
     """Wall and CPU seconds and peak memory (MiB) of one run of argv (its output
     discarded); the files in `fresh` are removed first, untimed, so that the run writes
-    them anew."""
+    them anew. Raises SideFailed when the run fails."""
     for f in fresh:
         if os.path.exists(f):
             os.remove(f)
@@ -128,12 +136,26 @@ def run_once(argv, fresh=()):
     _, status, ru = os.wait4(p.pid, 0)
     wall = time.perf_counter() - t0
     p.returncode = os.waitstatus_to_exitcode(status)
-    if p.returncode != 0:
-        sys.exit(f"failed ({p.returncode}): {' '.join(argv)}\n{err.decode(errors='replace')}")
-    with open(peak) as f:
-        kib = int(f.read().split()[-1])
-    os.remove(peak)
+    try:
+        with open(peak) as f:
+            kib = int(f.read().split()[-1])
+        os.remove(peak)
+    except (OSError, ValueError, IndexError):
+        kib = None
+    if p.returncode != 0 or kib is None:
+        said = " / ".join(err.decode(errors="replace").strip().splitlines()[-3:])
+        raise SideFailed(f"exit status {p.returncode} from {os.path.basename(argv[0])}"
+                         + (f": {said}" if said else ""))
     return wall, ru.ru_utime + ru.ru_stime, kib / 1024
+
+
+class NothingToCheck(Exception):
+    """A job's outputs cannot be compared: one side failed (and was noted as failed)."""
+
+
+def ratio(peer, ours):
+    """peer / ours as the table shows it."""
+    return f"{peer / ours:.2f}x" if ours > 0 else "-"
 
 
 # A side whose warm-up run takes longer than this is not repeated: its start-up costs are
@@ -142,18 +164,33 @@ LONG_RUN = 20.0
 
 
 def compare(ours, theirs, runs, fresh=()):
-    """Medians (wall, cpu, peak MiB) of each side; one warm-up each, then turns."""
-    wa, wb = run_once(ours, fresh), run_once(theirs, fresh)
-    a = [wa] if wa[0] > LONG_RUN else []
-    b = [wb] if wb[0] > LONG_RUN else []
-    repeat_a, repeat_b = not a, not b
+    """Medians (wall, cpu, peak MiB) of each side, or the SideFailed of a side that
+    failed (its other runs are not tried; the other side goes on); one warm-up each,
+    then turns."""
+    sides = [{"argv": ours, "runs": [], "failed": None},
+             {"argv": theirs, "runs": [], "failed": None}]
+
+    def once(side):
+        if side["failed"]:
+            return
+        try:
+            side["runs"].append(run_once(side["argv"], fresh))
+        except SideFailed as e:
+            side["failed"] = e
+
+    for side in sides:
+        once(side)
+    repeat = [not (s["runs"] and s["runs"][0][0] > LONG_RUN) for s in sides]
+    if repeat[0]:
+        sides[0]["runs"].clear()
+    if repeat[1]:
+        sides[1]["runs"].clear()
     for _ in range(runs):
-        if repeat_a:
-            a.append(run_once(ours, fresh))
-        if repeat_b:
-            b.append(run_once(theirs, fresh))
+        for side, again in zip(sides, repeat):
+            if again:
+                once(side)
     med = lambda xs, i: statistics.median(x[i] for x in xs)
-    return tuple(med(a, i) for i in range(3)), tuple(med(b, i) for i in range(3))
+    return tuple(s["failed"] or tuple(med(s["runs"], i) for i in range(3)) for s in sides)
 
 
 def have(prog):
@@ -191,13 +228,41 @@ def main():
     d = lambda name: os.path.join(tmp, name)
     rows = []
     checks = []
+    failures = []
 
     def row(what, ours, peer, theirs, fresh=()):
-        (ow, oc, om), (tw, tc, tm) = compare(ours, theirs, args.runs, fresh)
-        rows.append((what, peer, ow, tw, oc, tc, om, tm))
-        print(f"  {what:<36} ours {ow:7.3f} s {oc:7.3f} s CPU {om:6.0f} MiB   {peer} "
-              f"{tw:7.3f} s {tc:7.3f} s CPU {tm:6.0f} MiB   wall {tw / ow:5.2f}x  CPU "
-              f"{tc / oc:5.2f}x  load {os.getloadavg()[0]:.1f}", flush=True)
+        """Measures one job on both sides and prints its line; True when both sides ran
+        (their outputs can then be checked against each other)."""
+        a, b = compare(ours, theirs, args.runs, fresh)
+        rows.append((what, peer, a, b))
+        side = lambda r: (f"FAILED ({r})" if isinstance(r, SideFailed) else
+                          f"{r[0]:7.3f} s {r[1]:7.3f} s CPU {r[2]:6.0f} MiB")
+        both = not isinstance(a, SideFailed) and not isinstance(b, SideFailed)
+        ratios = f"   wall {ratio(b[0], a[0]):>6}  CPU {ratio(b[1], a[1]):>6}" if both else ""
+        print(f"  {what:<36} ours {side(a)}   {peer} {side(b)}{ratios}  load "
+              f"{os.getloadavg()[0]:.1f}", flush=True)
+        for name, r in (("ours", a), (peer, b)):
+            if isinstance(r, SideFailed):
+                failures.append(f"{what}, {name}: {r}")
+        return both
+
+    @contextlib.contextmanager
+    def guarded(job):
+        """One job's steps: when one fails (a set-up run, a check), the failure is noted
+        and the run goes on with the next job."""
+        try:
+            yield
+        except NothingToCheck:
+            pass  # a side failed: noted with its row
+        except Exception as e:  # any failure of one job is reported, never fatal
+            said = str(e) if isinstance(e, SideFailed) else f"{type(e).__name__}: {e}"
+            failures.append(f"{job}: {said}")
+            print(f"  {job}: FAILED: {said}", flush=True)
+
+    def need(both_ran):
+        """The checks that follow compare both sides' outputs: none when a side failed."""
+        if not both_ran:
+            raise NothingToCheck()
 
     def gdal_grid_row(name, what, ours):
         with open(d(name + ".txt")) as src, open(d("tri.csv"), "w") as dst:
@@ -212,10 +277,10 @@ def main():
         # Pixel centres on the same nodes: 1001 cells from -0.5 to 1000.5; nodes outside
         # the hull blank (NaN) as ours are, rather than taking the nearest point's value
         # (radius=0).
-        row(what, ours, "gdal_grid -a linear",
+        need(row(what, ours, "gdal_grid -a linear",
             ["gdal_grid", "-q", "-a", "linear:radius=0:nodata=nan", "-txe", "-0.5", "1000.5",
              "-tye", "-0.5", "1000.5", "-outsize", "1001", "1001", "-ot", "Float64", "-of",
-             "GTiff", "-l", "tri", d("tri.vrt"), d("gdal.tif")])
+             "GTiff", "-l", "tri", d("tri.vrt"), d("gdal.tif")]))
         a, b = read_gdal(d(name + ".grd")), read_gdal(d("gdal.tif"))
         both = ~np.isnan(a) & ~np.isnan(b)
         checks.append(f"triangulation vs gdal_grid -a linear: max |difference| "
@@ -230,230 +295,257 @@ def main():
               f"{os.cpu_count()} processors\n", flush=True)
 
         if "tri" in only:
-            # Points onto 1001 x 1001 nodes (spacing 1): uniform scatter, scan lines and a
-            # horseshoe, from the sizes asked for.
-            grid = ["NumCols=1001", "NumRows=1001", "xMin=0", "xMax=1000", "yMin=0",
-                    "yMax=1000"]
-            sizes = [int(float(v)) for v in args.sizes.split(",")]
-            for spread in ("uniform", "lines", "survey", "horseshoe"):
-                for n in sizes:
-                    if spread in ("survey", "horseshoe") and n not in (sizes[0], sizes[-1]):
-                        continue
-                    name = f"tri-{spread}-{n}"
-                    write_points(d(name + ".txt"), n, 1, spread=spread)
-                    ours = [member, "GridData", "DataFile=" + d(name + ".txt"), "Algorithm=9",
-                            *grid, "OutGrid=" + d(name + ".grd")]
-                    what = f"triangulation {n:.0e} {spread} -> 1001^2".replace("e+0", "e")
-                    if have("gmt"):
-                        row(what, ours, "gmt surface",
-                            ["gmt", "surface", d(name + ".txt"), "-R0/1000/0/1000", "-I1",
-                             "-G" + d("gmt.nc")])
-                    if spread == "uniform" and n == sizes[0] and have("gdal_grid"):
-                        gdal_grid_row(name, what, ours)
-                    os.remove(d(name + ".txt"))
+            with guarded("triangulation"):
+                # Points onto 1001 x 1001 nodes (spacing 1): uniform scatter, scan lines and a
+                # horseshoe, from the sizes asked for.
+                grid = ["NumCols=1001", "NumRows=1001", "xMin=0", "xMax=1000", "yMin=0",
+                        "yMax=1000"]
+                sizes = [int(float(v)) for v in args.sizes.split(",")]
+                for spread in ("uniform", "lines", "survey", "horseshoe"):
+                    for n in sizes:
+                        if spread in ("survey", "horseshoe") and n not in (sizes[0], sizes[-1]):
+                            continue
+                        name = f"tri-{spread}-{n}"
+                        write_points(d(name + ".txt"), n, 1, spread=spread)
+                        ours = [member, "GridData", "DataFile=" + d(name + ".txt"), "Algorithm=9",
+                                *grid, "OutGrid=" + d(name + ".grd")]
+                        what = f"triangulation {n:.0e} {spread} -> 1001^2".replace("e+0", "e")
+                        if have("gmt"):
+                            row(what, ours, "gmt surface",
+                                ["gmt", "surface", d(name + ".txt"), "-R0/1000/0/1000", "-I1",
+                                 "-G" + d("gmt.nc")])
+                        if spread == "uniform" and n == sizes[0] and have("gdal_grid"):
+                            gdal_grid_row(name, what, ours)
+                        os.remove(d(name + ".txt"))
 
         if "krig" in only:
-            # 100,000 points onto 201 x 201 nodes with the engine's own variogram (linear,
-            # no nugget) and the 64 nearest points.
-            write_points(d("krig.txt"), 100_000, 2, sep="\t", header="x\ty\tz")
-            grid = ["NumCols=201", "NumRows=201", "xMin=0", "xMax=1000", "yMin=0",
-                    "yMax=1000"]
-            ours = [member, "GridData", "DataFile=" + d("krig.txt"), "Algorithm=2", *grid,
-                    "OutGrid=" + d("krig.grd")]
-            xs = np.linspace(0, SIDE, 201)
-            truth = surface(xs[None, :], xs[::-1, None])  # north-up, as GDAL reads
-            rms = lambda g: float(np.sqrt(np.nanmean((g - truth) ** 2)))
-            if have("Rscript") and subprocess.run(
-                    ["Rscript", "-e", "library(gstat)"], capture_output=True).returncode == 0:
-                # gstat's krige, one R process: read the table, krige, write the nodes as
-                # float64, row by row from y min.
-                with open(d("krig.R"), "w") as f:
-                    f.write(f"""suppressPackageStartupMessages(library(gstat))
+            with guarded("kriging (gstat)"):
+                # 100,000 points onto 201 x 201 nodes with the engine's own variogram (linear,
+                # no nugget) and the 64 nearest points.
+                write_points(d("krig.txt"), 100_000, 2, sep="\t", header="x\ty\tz")
+                grid = ["NumCols=201", "NumRows=201", "xMin=0", "xMax=1000", "yMin=0",
+                        "yMax=1000"]
+                ours = [member, "GridData", "DataFile=" + d("krig.txt"), "Algorithm=2", *grid,
+                        "OutGrid=" + d("krig.grd")]
+                xs = np.linspace(0, SIDE, 201)
+                truth = surface(xs[None, :], xs[::-1, None])  # north-up, as GDAL reads
+                rms = lambda g: float(np.sqrt(np.nanmean((g - truth) ** 2)))
+                if have("Rscript") and subprocess.run(
+                        ["Rscript", "-e", "library(gstat)"], capture_output=True).returncode == 0:
+                    # gstat's krige, one R process: read the table, krige, write the nodes as
+                    # float64, row by row from y min.
+                    with open(d("krig.R"), "w") as f:
+                        f.write(f"""suppressPackageStartupMessages(library(gstat))
 p <- read.table("{d('krig.txt')}", header = TRUE)
 g <- expand.grid(x = seq(0, 1000, by = 5), y = seq(0, 1000, by = 5))
 k <- krige(z ~ 1, ~x + y, p, g, model = vgm(1, "Lin", 0), nmax = 64, debug.level = 0)
 writeBin(k$var1.pred, "{d('gstat.bin')}", size = 8)
 """)
-                row("ordinary kriging 1e5 -> 201^2", ours, "gstat krige",
-                    ["Rscript", d("krig.R")])
-                a = read_gdal(d("krig.grd"))
-                b = np.fromfile(d("gstat.bin"), "<f8").reshape(201, 201)[::-1]
-                checks.append(f"kriging RMS error against the surface: ours {rms(a):.3g}, "
-                              f"gstat {rms(b):.3g}; max |ours - gstat| "
-                              f"{np.nanmax(np.abs(a - b)):.3g}")
+                    need(row("ordinary kriging 1e5 -> 201^2", ours, "gstat krige",
+                             ["Rscript", d("krig.R")]))
+                    a = read_gdal(d("krig.grd"))
+                    b = np.fromfile(d("gstat.bin"), "<f8").reshape(201, 201)[::-1]
+                    checks.append(f"kriging RMS error against the surface: ours {rms(a):.3g}, "
+                                  f"gstat {rms(b):.3g}; max |ours - gstat| "
+                                  f"{np.nanmax(np.abs(a - b)):.3g}")
         if "krig" in only and have("saga_cmd") and have("ogr2ogr"):
-            # SAGA grids shapes. Its own text import ("Import Shapes from XYZ") shifts the
-            # columns of most rows of this file (z read as x, x as y), so the shapefile is
-            # made with GDAL; converting is set-up, not timed.
-            with open(d("krig.txt")) as src, open(d("krig.csv"), "w") as dst:
-                dst.write(src.read().replace("\t", ","))
-            with open(d("krig.vrt"), "w") as f:
-                f.write('<OGRVRTDataSource><OGRVRTLayer name="krig"><SrcDataSource>CSV:'
-                        f'{d("krig.csv")}</SrcDataSource><GeometryType>wkbPoint</GeometryType>'
-                        '<GeometryField encoding="PointFromColumns" x="x" y="y"/>'
-                        '<Field name="z" type="Real"/></OGRVRTLayer></OGRVRTDataSource>\n')
-            run_once(["ogr2ogr", "-f", "ESRI Shapefile", d("krig.shp"), d("krig.vrt")])
-            saga = ["saga_cmd", "statistics_kriging", "0", "-POINTS", d("krig.shp"), "-FIELD",
-                    "z", "-TARGET_DEFINITION", "0", "-TARGET_USER_SIZE", "5",
-                    "-TARGET_USER_XMIN", "0", "-TARGET_USER_XMAX", "1000", "-TARGET_USER_YMIN",
-                    "0", "-TARGET_USER_YMAX", "1000", "-TARGET_USER_COLS", "201",
-                    "-TARGET_USER_ROWS", "201", "-TARGET_USER_FITS", "0", "-PREDICTION",
-                    d("saga.sdat"), "-VAR_MAXDIST", "100", "-VAR_NCLASSES", "20", "-VAR_NSKIP",
-                    "10", "-VAR_MODEL", "b * x", "-SEARCH_RANGE", "0", "-SEARCH_RADIUS",
-                    "100000", "-SEARCH_POINTS_ALL", "0", "-SEARCH_POINTS_MIN", "16",
-                    "-SEARCH_POINTS_MAX", "64"]
-            row("ordinary kriging 1e5 -> 201^2", ours, "SAGA (shapefile)", saga)
-            a, b = read_gdal(d("krig.grd")), read_gdal(d("saga.sdat"))
-            checks.append(f"kriging RMS error against the surface: ours {rms(a):.3g}, SAGA "
-                          f"{rms(b):.3g}; max |ours - SAGA| {np.nanmax(np.abs(a - b)):.3g}")
+            with guarded("kriging (SAGA)"):
+                # SAGA grids shapes. Its own text import ("Import Shapes from XYZ") shifts the
+                # columns of most rows of this file (z read as x, x as y), so the shapefile is
+                # made with GDAL; converting is set-up, not timed.
+                with open(d("krig.txt")) as src, open(d("krig.csv"), "w") as dst:
+                    dst.write(src.read().replace("\t", ","))
+                with open(d("krig.vrt"), "w") as f:
+                    f.write('<OGRVRTDataSource><OGRVRTLayer name="krig"><SrcDataSource>CSV:'
+                            f'{d("krig.csv")}</SrcDataSource><GeometryType>wkbPoint</GeometryType>'
+                            '<GeometryField encoding="PointFromColumns" x="x" y="y"/>'
+                            '<Field name="z" type="Real"/></OGRVRTLayer></OGRVRTDataSource>\n')
+                run_once(["ogr2ogr", "-f", "ESRI Shapefile", d("krig.shp"), d("krig.vrt")])
+                saga = ["saga_cmd", "statistics_kriging", "0", "-POINTS", d("krig.shp"), "-FIELD",
+                        "z", "-TARGET_DEFINITION", "0", "-TARGET_USER_SIZE", "5",
+                        "-TARGET_USER_XMIN", "0", "-TARGET_USER_XMAX", "1000", "-TARGET_USER_YMIN",
+                        "0", "-TARGET_USER_YMAX", "1000", "-TARGET_USER_COLS", "201",
+                        "-TARGET_USER_ROWS", "201", "-TARGET_USER_FITS", "0", "-PREDICTION",
+                        d("saga.sdat"), "-VAR_MAXDIST", "100", "-VAR_NCLASSES", "20", "-VAR_NSKIP",
+                        "10", "-VAR_MODEL", "b * x", "-SEARCH_RANGE", "0", "-SEARCH_RADIUS",
+                        "100000", "-SEARCH_POINTS_ALL", "0", "-SEARCH_POINTS_MIN", "16",
+                        "-SEARCH_POINTS_MAX", "64"]
+                need(row("ordinary kriging 1e5 -> 201^2", ours, "SAGA (shapefile)", saga))
+                a, b = read_gdal(d("krig.grd")), read_gdal(d("saga.sdat"))
+                checks.append(f"kriging RMS error against the surface: ours {rms(a):.3g}, SAGA "
+                              f"{rms(b):.3g}; max |ours - SAGA| {np.nanmax(np.abs(a - b)):.3g}")
 
         points = os.path.join(args.build, "bench", "orv-points")
         if "read" in only and os.access(points, os.X_OK):
-            # The CSV viewer's read of a scan's point list into its height matrix, against
-            # reading the same bytes (cat) and against reading its numbers into an array
-            # (numpy.loadtxt, for the memory a read takes); 1000^2 and 4000^2 points. The
-            # last row of each size is the read's floor: its grid (the points and an empty
-            # border) made and written once on all threads, without reading anything.
-            loadtxt = [sys.executable, "-c",
-                       "import sys, numpy; numpy.loadtxt(sys.argv[1], delimiter=',')"]
-            for n in (1000, 4000):
-                write_scan(d("scan.csv"), n)
-                what = f"point-list read {n * n:.1e} lines".replace("e+0", "e")
-                ours = [points, "read", d("scan.csv")]
-                row(what, ours, "cat", ["cat", d("scan.csv")])
-                row(what, ours, "numpy.loadtxt", [*loadtxt, d("scan.csv")])
-                row(what, ours, "its grid alone", [points, "grid", str(n + 2), str(n + 2)])
-                os.remove(d("scan.csv"))
+            with guarded("point-list read"):
+                # The CSV viewer's read of a scan's point list into its height matrix, against
+                # reading the same bytes (cat) and against reading its numbers into an array
+                # (numpy.loadtxt, for the memory a read takes); 1000^2 and 4000^2 points. The
+                # last row of each size is the read's floor: its grid (the points and an empty
+                # border) made and written once on all threads, without reading anything.
+                loadtxt = [sys.executable, "-c",
+                           "import sys, numpy; numpy.loadtxt(sys.argv[1], delimiter=',')"]
+                for n in (1000, 4000):
+                    write_scan(d("scan.csv"), n)
+                    what = f"point-list read {n * n:.1e} lines".replace("e+0", "e")
+                    ours = [points, "read", d("scan.csv")]
+                    row(what, ours, "cat", ["cat", d("scan.csv")])
+                    row(what, ours, "numpy.loadtxt", [*loadtxt, d("scan.csv")])
+                    row(what, ours, "its grid alone", [points, "grid", str(n + 2), str(n + 2)])
+                    os.remove(d("scan.csv"))
 
         plot = os.path.join(args.build, "bench", "orv-plot")
         if {"plot", "volume", "filter"} & only:
-            # A 2001 x 2001 float32 grid (the plot benchmark's rolling surface).
-            n = 2001
-            c = np.arange(n) * (2000 / (n - 1))
-            z = 40 * np.sin(c[None, :] * 0.01) * np.cos(c[:, None] * 0.013) + 0.02 * c[None, :]
-            with open(d("roll.grd"), "wb") as f:
-                f.write(struct.pack("<4shh6d", b"DSBB", n, n, 0, 2000, 0, 2000, z.min(),
-                                    z.max()))
-                f.write(z.astype("<f4").tobytes())
+            with guarded("the rolling grid"):
+                # A 2001 x 2001 float32 grid (the plot benchmark's rolling surface).
+                n = 2001
+                c = np.arange(n) * (2000 / (n - 1))
+                z = 40 * np.sin(c[None, :] * 0.01) * np.cos(c[:, None] * 0.013) + 0.02 * c[None, :]
+                with open(d("roll.grd"), "wb") as f:
+                    f.write(struct.pack("<4shh6d", b"DSBB", n, n, 0, 2000, 0, 2000, z.min(),
+                                        z.max()))
+                    f.write(z.astype("<f4").tobytes())
         if "plot" in only and os.access(plot, os.X_OK) and have("gdaldem"):
-            row("hillshade 2001^2 -> image", [plot, "relief", d("roll.grd"), d("relief.bmp")],
-                "gdaldem hillshade",
-                ["gdaldem", "hillshade", "-q", d("roll.grd"), d("hillshade.tif")])
+            with guarded("hillshade"):
+                row("hillshade 2001^2 -> image", [plot, "relief", d("roll.grd"), d("relief.bmp")],
+                    "gdaldem hillshade",
+                    ["gdaldem", "hillshade", "-q", d("roll.grd"), d("hillshade.tif")])
         if "plot" in only and os.access(plot, os.X_OK) and have("gdal_contour"):
-            row("contours 2001^2 (interval 5)",
-                [plot, "contour", d("roll.grd"), d("contour.bmp"), "5"], "gdal_contour",
-                ["sh", "-c", f"rm -f {d('gc')}.* && gdal_contour -q -i 5 {d('roll.grd')} "
-                             f"{d('gc')}.shp"])
+            with guarded("contours"):
+                row("contours 2001^2 (interval 5)",
+                    [plot, "contour", d("roll.grd"), d("contour.bmp"), "5"], "gdal_contour",
+                    ["sh", "-c", f"rm -f {d('gc')}.* && gdal_contour -q -i 5 {d('roll.grd')} "
+                                 f"{d('gc')}.shp"])
         if "volume" in only and have("gmt"):
-            row("volume 2001^2", [member, "GridVolume", "Upper=" + d("roll.grd"), "Lower=0"],
-                "gmt grdvolume", ["gmt", "grdvolume", d("roll.grd") + "=sf", "-C0"])
+            with guarded("volume"):
+                row("volume 2001^2", [member, "GridVolume", "Upper=" + d("roll.grd"), "Lower=0"],
+                    "gmt grdvolume", ["gmt", "grdvolume", d("roll.grd") + "=sf", "-C0"])
         if "filter" in only and have("gmt"):
-            row("9 x 9 filter 2001^2",
-                [member, "GridFilter", "InGrid=" + d("roll.grd"), "Filter=5", "NumRow=9",
-                 "NumCol=9", "UserFilter=ones", "OutFmt=3", "OutGrid=" + d("filt.grd")],
-                "gmt grdfilter", ["gmt", "grdfilter", d("roll.grd") + "=sf", "-Fb9", "-D0",
-                                  "-G" + d("gmtf.grd") + "=sf"])
+            with guarded("filter"):
+                row("9 x 9 filter 2001^2",
+                    [member, "GridFilter", "InGrid=" + d("roll.grd"), "Filter=5", "NumRow=9",
+                     "NumCol=9", "UserFilter=ones", "OutFmt=3", "OutGrid=" + d("filt.grd")],
+                    "gmt grdfilter", ["gmt", "grdfilter", d("roll.grd") + "=sf", "-Fb9", "-D0",
+                                      "-G" + d("gmtf.grd") + "=sf"])
 
         if "nearest" in only and os.access(points, os.X_OK):
-            # Enamel thickness: 1e6 points of a domed surface against 1e6 points of the same
-            # surface 50 spacings beneath, each on a jittered lattice of spacing 0.02; ours
-            # writes both of its files, SciPy's k-d tree (all cores) the distances.
-            side, s0 = 1000, 0.02
-            rng = np.random.default_rng(5)
-            for name, drop in (("top.txt", 0), ("beneath.txt", 50 * s0)):
-                i, k = np.meshgrid(np.arange(side), np.arange(side), indexing="ij")
-                x = (i * s0 + (rng.random(i.shape) - 0.5) * 0.6 * s0).ravel()
-                y = (k * s0 + (rng.random(i.shape) - 0.5) * 0.6 * s0).ravel()
-                c = side * s0 / 2
-                zz = 2.0 - 0.05 * ((x - c) ** 2 + (y - c) ** 2) - drop
-                with open(d(name), "w", newline="") as f:
-                    f.write("".join(f"{a!r},{b!r},{e!r}\r\n" for a, b, e in
-                                    zip(x.tolist(), y.tolist(), zz.tolist())))
-            ours = [points, "nearest", d("top.txt"), d("beneath.txt"), d("top_dist.txt"),
-                    d("top_log.txt")]
-            try:
-                import scipy  # noqa: F401
-                with open(d("kd.py"), "w") as f:
-                    f.write(f"""import numpy as np
+            with guarded("nearest distance"):
+                # Enamel thickness: 1e6 points of a domed surface against 1e6 points of the same
+                # surface 50 spacings beneath, each on a jittered lattice of spacing 0.02; ours
+                # writes both of its files, SciPy's k-d tree (all cores) the distances.
+                side, s0 = 1000, 0.02
+                rng = np.random.default_rng(5)
+                for name, drop in (("top.txt", 0), ("beneath.txt", 50 * s0)):
+                    i, k = np.meshgrid(np.arange(side), np.arange(side), indexing="ij")
+                    x = (i * s0 + (rng.random(i.shape) - 0.5) * 0.6 * s0).ravel()
+                    y = (k * s0 + (rng.random(i.shape) - 0.5) * 0.6 * s0).ravel()
+                    c = side * s0 / 2
+                    zz = 2.0 - 0.05 * ((x - c) ** 2 + (y - c) ** 2) - drop
+                    with open(d(name), "w", newline="") as f:
+                        f.write("".join(f"{a!r},{b!r},{e!r}\r\n" for a, b, e in
+                                        zip(x.tolist(), y.tolist(), zz.tolist())))
+                ours = [points, "nearest", d("top.txt"), d("beneath.txt"), d("top_dist.txt"),
+                        d("top_log.txt")]
+                try:
+                    import scipy  # noqa: F401
+                    with open(d("kd.py"), "w") as f:
+                        f.write(f"""import numpy as np
 from scipy.spatial import cKDTree
 a = np.loadtxt("{d('top.txt')}", delimiter=",")
 b = np.loadtxt("{d('beneath.txt')}", delimiter=",")
 dist, _ = cKDTree(b).query(a, workers=-1)
 np.savetxt("{d('kd_dist.txt')}", np.column_stack([a, dist]), delimiter=",")
 """)
-                row("nearest distance 1e6 vs 1e6", ours, "SciPy cKDTree",
-                    [sys.executable, d("kd.py")])
-            except ImportError:
-                print("  nearest distance: SciPy not installed, no peer", flush=True)
-            if have("CloudCompare"):
-                row("nearest distance 1e6 vs 1e6", ours, "CloudCompare C2C",
-                    ["CloudCompare", "-SILENT", "-NO_TIMESTAMP", "-O", d("top.txt"), "-O",
-                     d("beneath.txt"), "-C2C_DIST"])
+                    row("nearest distance 1e6 vs 1e6", ours, "SciPy cKDTree",
+                        [sys.executable, d("kd.py")])
+                except ImportError:
+                    print("  nearest distance: SciPy not installed, no peer", flush=True)
+                if have("CloudCompare"):
+                    row("nearest distance 1e6 vs 1e6", ours, "CloudCompare C2C",
+                        ["CloudCompare", "-SILENT", "-NO_TIMESTAMP", "-O", d("top.txt"), "-O",
+                         d("beneath.txt"), "-C2C_DIST"])
 
         if "copy" in only:
-            n = 2001
-            write_dsrb(d("in7.grd"), n)
-            run_once([member, "GridConvert", "InGrid=" + d("in7.grd"),
-                      "OutGrid=" + d("in6.grd"), "OutFmt=3"])
-            if have("gdal_translate"):
-                # Our grid files replace an existing file by renaming a finished temporary
-                # file over it, so that no half-written grid is ever left; on ext4 renaming
-                # over a file starts writing the new one out at once. gdal_translate writes
-                # in place. So each copy is timed twice: onto a new file, and replacing.
-                for fmt, code, src, ours_out, gdal_fmt, gdal_out in (
-                        ("DSRB", "1", "in7.grd", "o7.grd", "GS7BG", "g7.grd"),
-                        ("DSBB", "3", "in6.grd", "o6.grd", "GSBG", "g6.grd")):
-                    ours = [member, "GridConvert", "InGrid=" + d(src), "OutGrid=" + d(ours_out),
-                            "OutFmt=" + code]
-                    theirs = ["gdal_translate", "-q", "-of", gdal_fmt, d(src), d(gdal_out)]
-                    row(f"copy {fmt} 2001^2, new file", ours, "gdal_translate", theirs,
-                        fresh=(d(ours_out), d(gdal_out)))
-                    row(f"copy {fmt} 2001^2, replacing", ours, "gdal_translate", theirs)
-                for ours_f, theirs_f in (("o7.grd", "g7.grd"), ("o6.grd", "g6.grd")):
-                    a, b = read_gdal(d(ours_f)), read_gdal(d(theirs_f))
-                    same = np.array_equal(np.isnan(a), np.isnan(b)) and \
-                        np.array_equal(a[~np.isnan(a)], b[~np.isnan(b)])
-                    checks.append(f"copy {ours_f}: {'same' if same else 'DIFFERENT'} "
-                                  "values as gdal_translate's")
+            with guarded("copy"):
+                n = 2001
+                write_dsrb(d("in7.grd"), n)
+                run_once([member, "GridConvert", "InGrid=" + d("in7.grd"),
+                          "OutGrid=" + d("in6.grd"), "OutFmt=3"])
+                if have("gdal_translate"):
+                    # Our grid files replace an existing file by renaming a finished temporary
+                    # file over it, so that no half-written grid is ever left; on ext4 renaming
+                    # over a file starts writing the new one out at once. gdal_translate writes
+                    # in place. So each copy is timed twice: onto a new file, and replacing.
+                    both_ran = {}
+                    for fmt, code, src, ours_out, gdal_fmt, gdal_out in (
+                            ("DSRB", "1", "in7.grd", "o7.grd", "GS7BG", "g7.grd"),
+                            ("DSBB", "3", "in6.grd", "o6.grd", "GSBG", "g6.grd")):
+                        ours = [member, "GridConvert", "InGrid=" + d(src), "OutGrid=" + d(ours_out),
+                                "OutFmt=" + code]
+                        theirs = ["gdal_translate", "-q", "-of", gdal_fmt, d(src), d(gdal_out)]
+                        new = row(f"copy {fmt} 2001^2, new file", ours, "gdal_translate",
+                                  theirs, fresh=(d(ours_out), d(gdal_out)))
+                        both_ran[ours_out] = row(f"copy {fmt} 2001^2, replacing", ours,
+                                                 "gdal_translate", theirs) and new
+                    for ours_f, theirs_f in (("o7.grd", "g7.grd"), ("o6.grd", "g6.grd")):
+                        if not both_ran[ours_f]:
+                            continue
+                        a, b = read_gdal(d(ours_f)), read_gdal(d(theirs_f))
+                        same = np.array_equal(np.isnan(a), np.isnan(b)) and \
+                            np.array_equal(a[~np.isnan(a)], b[~np.isnan(b)])
+                        checks.append(f"copy {ours_f}: {'same' if same else 'DIFFERENT'} "
+                                      "values as gdal_translate's")
 
         if "terrain" in only and have("gdaldem"):
-            # Slope and aspect of a 2001 x 2001 float32 grid with a blank block, both sides
-            # writing float32 (ours the float32 binary grid, gdaldem a GeoTIFF).
-            n = 2001
-            if not os.path.exists(d("in7.grd")):
-                write_dsrb(d("in7.grd"), n)
-            run_once([member, "GridConvert", "InGrid=" + d("in7.grd"),
-                      "OutGrid=" + d("t6.grd"), "OutFmt=3"])
-            for what, op in (("slope", 4), ("aspect", 5)):
-                row(f"terrain {what} 2001^2", [member, "GridCalculus", f"Operation={op}",
-                                               "InGrid=" + d("t6.grd"), "OutFmt=3",
-                                               "OutGrid=" + d(f"{what}.grd")],
-                    f"gdaldem {what}", ["gdaldem", what, "-q", d("t6.grd"), d(f"{what}.tif")])
-                a, b = read_gdal(d(f"{what}.grd")), read_gdal(d(f"{what}.tif"))
-                b[b == -9999] = np.nan
-                both = ~np.isnan(a) & ~np.isnan(b)
-                diff = a[both] - b[both]
-                if what == "aspect":
-                    diff = (diff + 180) % 360 - 180
-                checks.append(f"terrain {what} vs gdaldem (central differences against Horn's "
-                              f"3 x 3): max |difference| {np.max(np.abs(diff)):.3g} degrees over "
-                              f"{both.sum()} nodes")
+            with guarded("terrain"):
+                # Slope and aspect of a 2001 x 2001 float32 grid with a blank block, both sides
+                # writing float32 (ours the float32 binary grid, gdaldem a GeoTIFF).
+                n = 2001
+                if not os.path.exists(d("in7.grd")):
+                    write_dsrb(d("in7.grd"), n)
+                run_once([member, "GridConvert", "InGrid=" + d("in7.grd"),
+                          "OutGrid=" + d("t6.grd"), "OutFmt=3"])
+                for what, op in (("slope", 4), ("aspect", 5)):
+                    if not row(f"terrain {what} 2001^2",
+                               [member, "GridCalculus", f"Operation={op}", "InGrid=" + d("t6.grd"),
+                                "OutFmt=3", "OutGrid=" + d(f"{what}.grd")],
+                               f"gdaldem {what}",
+                               ["gdaldem", what, "-q", d("t6.grd"), d(f"{what}.tif")]):
+                        continue
+                    a, b = read_gdal(d(f"{what}.grd")), read_gdal(d(f"{what}.tif"))
+                    b[b == -9999] = np.nan
+                    both = ~np.isnan(a) & ~np.isnan(b)
+                    diff = a[both] - b[both]
+                    if what == "aspect":
+                        diff = (diff + 180) % 360 - 180
+                    checks.append(f"terrain {what} vs gdaldem (central differences against Horn's "
+                                  f"3 x 3): max |difference| {np.max(np.abs(diff)):.3g} degrees over "
+                                  f"{both.sum()} nodes")
 
+    finally:
+        # Whatever happened (a failure, Ctrl-C), what was measured is shown.
         print("\n| job | peer | ours wall s | peer wall s | wall ratio | ours CPU s | "
               "peer CPU s | CPU ratio | ours MiB | peer MiB |")
         print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|")
-        for what, peer, ow, tw, oc, tc, om, tm in rows:
-            print(f"| {what} | {peer} | {ow:.3f} | {tw:.3f} | {tw / ow:.2f}x | {oc:.3f} | "
-                  f"{tc:.3f} | {tc / oc:.2f}x | {om:.0f} | {tm:.0f} |")
+        for what, peer, a, b in rows:
+            cells = lambda r, i, f: "failed" if isinstance(r, SideFailed) else format(r[i], f)
+            both = not isinstance(a, SideFailed) and not isinstance(b, SideFailed)
+            ratios = lambda i: ratio(b[i], a[i]) if both else "-"
+            print(f"| {what} | {peer} | {cells(a, 0, '.3f')} | {cells(b, 0, '.3f')} | "
+                  f"{ratios(0)} | {cells(a, 1, '.3f')} | {cells(b, 1, '.3f')} | {ratios(1)} | "
+                  f"{cells(a, 2, '.0f')} | {cells(b, 2, '.0f')} |")
         print("\nratio = peer / ours (above 1: ours is faster); medians of "
               f"{args.runs} runs each; load at the end {os.getloadavg()[0]:.1f}")
         for c in checks:
             print("check:", c)
-    finally:
+        for f in failures:
+            print("FAILED:", f)
         if args.keep:
             print("kept", tmp)
         else:
             shutil.rmtree(tmp, ignore_errors=True)
+    if failures:
+        sys.exit(1)
 
 
 if __name__ == "__main__":
