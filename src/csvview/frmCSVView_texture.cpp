@@ -268,6 +268,13 @@ bool frmCSVView::AspectSlopeCalc() {
         // Esc stops between the steps: before the result field changes, or between the
         // tables written.
         StepFeedback progress(stepStatus, "Orientation/slope", pbarProgress);
+        // A stop between the steps names the image and tables written before it.
+        std::string written;
+        auto wrote = [&](const std::string& path) {
+            if (path.empty()) return;
+            written += (written.empty() ? "" : ", ") + path;
+            progress.Wrote(QStr(written));
+        };
         AspectSlopeRunOptions o;
         o.mode = ProcMode;
         o.selected = SelectedAspectSlopeMode();
@@ -293,15 +300,17 @@ bool frmCSVView::AspectSlopeCalc() {
                 SelectedAspectSlopeMode(), Str(txtAspectNoCat->text()), Str(txtSlopeNoCat->text()),
                 chkUseMinSlope->isChecked(), Str(txtMinSlope->text()));
             SaveScratch(StemPath(ProcImageSuffix + ".bmp"));
+            wrote(StemPath(ProcImageSuffix + ".bmp"));
         }
         progress.Step(3, 5);
 
         if (run.stats) {
-            WriteAspectSlopeStats(CSVFile.Dir, CSVFile.Base, *run.stats);
+            wrote(WriteAspectSlopeStats(CSVFile.Dir, CSVFile.Base, *run.stats));
             if (AllFilesMode) {
                 SummaryTable& table =
                     o.selected == AspectSlopeMode::Angularity ? AngularSummary : SlopeSummary;
-                WriteAspectSlopeSummary(CSVFile.Dir, CSVFile.Base, *run.stats, AllFilesNext, table);
+                wrote(WriteAspectSlopeSummary(CSVFile.Dir, CSVFile.Base, *run.stats, AllFilesNext,
+                                              table));
             }
         }
         progress.Step(4, 5);
