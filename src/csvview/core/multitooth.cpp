@@ -46,6 +46,9 @@ double ToothCountBytes(double size) {
     return chunk + 2 * kCountBytesPerTooth * teeth;
 }
 
+// A read of fewer teeth runs on the calling thread alone.
+constexpr std::size_t kTeethForThreads = 16;
+
 // Memory a read takes for each tooth: the store's tooth, its grid of at most 24 x 24
 // cells, and what the read notes of it.
 constexpr double kReadBytesPerTooth =
@@ -544,7 +547,8 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
                         kMultiTitle);
     const std::size_t n = static_cast<std::size_t>(noTeeth);
 
-    // Teeth are parsed and gridded side by side, each into its own place in the store;
+    // Teeth are parsed and gridded side by side (a few teeth on the calling thread alone:
+    // starting threads would take longer), each into its own place in the store;
     // each thread reads the lines of its teeth, one tooth at a time, through a stream of
     // its own.
     // The calling thread shows the progress between its teeth and takes the stop; the
@@ -594,7 +598,7 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
                             noTeeth);
             if (progress.Cancelled()) stop = true;
         },
-        [](unsigned) {});
+        [](unsigned) {}, kTeethForThreads);
 
     // The teeth read without a gap from the first; all of them unless stopped.
     std::size_t read = 0;
