@@ -200,6 +200,8 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
 
     Frame7 = MakeFrame(tabTxtGrd, "Frame7", "File statistics");
     cmdExamineFile = MakeButton(Frame7, "cmdExamineFile", "Examine");
+    cmdExamineFile->setToolTip(
+        "Counts the points of a point file (x, y, z text) and shows their x and y ranges");
     txtNoPts = MakeLabel(Frame7, "txtNoPts");
     txtRXMin = MakeLabel(Frame7, "txtRXMin");
     txtRXMax = MakeLabel(Frame7, "txtRXMax");
@@ -328,6 +330,10 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     fm->addWidget(txtThresh, 0, 1);
     fm->addWidget(optProp, 1, 0);
     fm->addWidget(txtProp, 1, 1);
+    // The boxes show a whole setting ("0.072", "0.00041"), however long the captions
+    // beside them.
+    for (QLineEdit* e : {txtSearchRadius, txtBinSize, txtSearchRadiusInc, txtThresh, txtProp})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance("0.000000") + 12);
     auto* f8 = new QGridLayout(Frame8);
     r = 0;
     Row(f8, r++, "Primary search radius", txtSearchRadius);
@@ -341,6 +347,8 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     txtBlnOffset = MakeText(Frame10, "txtBlnOffset", "0.25");
     chkBlankedAreaPts =
         MakeCheck(Frame10, "chkBlankedAreaPts", "Place in blanked area (*p file)", true);
+    for (QLineEdit* e : {txtBlnBinSize, txtBlnOffset})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance("0.000000") + 12);
     auto* f10 = new QGridLayout(Frame10);
     Row(f10, 0, "Bin size", txtBlnBinSize);
     Row(f10, 1, "Offset factor", txtBlnOffset);
@@ -390,6 +398,10 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     lists->addWidget(new QLabel("To file type:"), 3, 0);
     lists->addWidget(cmbToFileType, 3, 1);
     lists->setRowStretch(0, 1);
+    // Folder and file lists share the width, so that a sub-folder's name can be read.
+    lists->setColumnStretch(0, 1);
+    lists->setColumnStretch(1, 1);
+    Dir1->setMinimumWidth(Dir1->fontMetrics().horizontalAdvance("Documents and scans") + 40);
     auto* listButtons = new QGridLayout;
     listButtons->addWidget(cmdAddFilename, 0, 0);
     listButtons->addWidget(cmdAddAllFilenames, 0, 1);
@@ -438,6 +450,11 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     OnEvent(txtXInt, &QLineEdit::textChanged, this, "X interval", [this] { txtXInt_Change(); });
     OnEvent(chkEqualXY, &QCheckBox::toggled, this, "Equal X,Y int", [this] { chkEqualXY_Click(); });
     OnEvent(cmdRefreshDir, &QPushButton::clicked, this, "Ref", [this] { cmdRefreshDir_Click(); });
+    // A click on the open folder re-reads its files (a scan saved since shows up).
+    OnEvent(Dir1, &QListWidget::itemClicked, this, "Folder list", [this] {
+        const int row = Dir1->currentRow();
+        if (row >= 0 && Dir1->EntryPath(row) == Dir1->Path()) File1->Refresh();
+    });
     OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
     OnEvent(cmbFromFileType, &QComboBox::currentIndexChanged, this, "From file type",
             [this] { cmbFromFileType_Click(); });
@@ -583,6 +600,19 @@ void frmConversion::cmdExamineFile_Click() {
         source = DirWithSep(S(File1->Path())) + name;
     } else {
         source = File(1).InPath;
+    }
+    // An STL surface is read by its conversion, not here: say so rather than call its
+    // text no number.
+    const std::string ext = std::filesystem::path(source).extension().string();
+    if (S(cmbFromFileType->currentText()) == "STL surface file (*.stl)" ||
+        QString::fromStdString(ext).compare(".stl", Qt::CaseInsensitive) == 0) {
+        busy.Restore();
+        MsgBox("\"Examine\" reads point files (x, y, z text); " + source +
+                   " is an STL surface file. Convert it to a grid first: the conversion writes "
+                   "its distinct vertices to a point file ending in \"vt.txt\" beside it, which "
+                   "\"Examine\" reads.",
+               MsgButtons::OK, "Examine");
+        return;
     }
     const PointFileSummary sum = ExaminePointFile(source);
     const PlaneBounds& b = sum.bounds;
@@ -843,6 +873,15 @@ class ChainView : public PointChainView {
         busy_.Restore();
         MsgBox(message);
     }
+    bool GoOnDespite(const std::string& warning) override {
+        busy_.Restore();
+        return MsgBox(warning + "\r\n\r\nGo on with these settings? (No stops before anything "
+                                "is written.)",
+                      MsgButtons::YesNo, "Point spacing") == MsgResult::Yes;
+    }
+    void Note(const std::string& line) override {
+        w_.stepStatus->Say(QString::fromStdString(line));
+    }
 
   private:
     QLabel* Label(Counter counter) const {
@@ -923,6 +962,13 @@ void frmConversion::RunChain(PointChainOptions::Input input) {
     ChainView view(*this, busy);
     ProgressBarFeedback progress(nullptr);
     const PointChainResult r = RunPointChain(Files, ChainOptions(input), view, progress);
+    if (r.stopped) {
+        stepStatus->Say(QString("Stopped before converting %1: nothing was written.")
+                            .arg(QString::fromStdString(Files[1].FullName)));
+        txtProgress->clear();
+        txtCurrentFilename->clear();
+        return;
+    }
     if (count > 0) {
         XInt = r.xInt;
         YInt = r.yInt;

@@ -1,7 +1,11 @@
 #include "convert/pointchain.h"
 
+#include <ctime>
+#include <filesystem>
+
 #include "convert/core/autointervals.h"
 #include "convert/core/nametext.h"
+#include "convert/core/pointspacing.h"
 #include "convert/core/pointstages.h"
 #include "convert/privatetemp.h"
 #include "platform/core/errors.h"
@@ -56,13 +60,49 @@ void FirstStage(ListedFile& f, const PointChainOptions& o, const std::string& li
     }
 }
 
-// The undercut settings of this file: with default settings worked out from the X
-// interval and shown in the boxes.
-UndercutSettings UndercutsFor(const PointChainOptions& o, double xInt, PointChainView& view) {
+// The points of a listed file as the chain will read them, read without writing
+// anything, so that their spacing is known before any stage writes.
+std::vector<XYZPoint> InputPoints(const ListedFile& f, const PointChainOptions& o) {
+    using Input = PointChainOptions::Input;
+    switch (o.input) {
+        case Input::Stl: return StlVertices(f.InPath);
+        case Input::Surface:
+            if (!o.surfUseTxt) return ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ);
+            // A missing converted text is refused by the first stage.
+            return IsPlainFile(f.DirBase + ".txt") ? ReadPointRecords(f.DirBase + ".txt")
+                                                   : std::vector<XYZPoint>{};
+        case Input::Alicona: return ReadConversionPoints(f.InPath, true);
+        case Input::PointText: break;
+    }
+    return ReadPointRecords(f.InPath);
+}
+
+// The settings of the undercut and outline stages at the X interval `xInt` (the
+// defaults as their boxes read back) or as typed, against the points' spacing.
+SpacingPlan PlanFor(const PointChainOptions& o, const std::string& file, double spacing,
+                    double xInt, double yInt) {
+    SpacingCheck c;
+    c.file = file;
+    c.spacing = spacing;
+    if (o.geometry == PointChainOptions::Geometry::Intervals)
+        c.interval = yInt > 0 ? std::min(xInt, yInt) : xInt;
+    c.defaults = o.defaults;
+    c.undercuts = o.removeUndercuts;
+    c.radius = o.defaults
+                   ? Val(FormatGeneral(xInt / 2 + RoundHalfEven(xInt / 10, xInt < 1 ? 3 : 1)))
+                   : o.undercut.radius;
+    c.outline = o.blankOutline;
+    c.outlineBin = o.defaults ? Val(FormatGeneral(o.defaultBinPerXInt * xInt)) : o.outlineBinSize;
+    return PlanForSpacing(c);
+}
+
+// The undercut settings of this file: with default settings the plan's radius (from the
+// X interval, or the spacing) and what follows from it, shown in the boxes.
+UndercutSettings UndercutsFor(const PointChainOptions& o, const SpacingPlan& plan,
+                              PointChainView& view) {
     UndercutSettings u = o.undercut;
     if (!o.defaults) return u;
-    u.radius = Shown(view, Box::SearchRadius,
-                     FormatGeneral(xInt / 2 + RoundHalfEven(xInt / 10, xInt < 1 ? 3 : 1)));
+    u.radius = Shown(view, Box::SearchRadius, FormatGeneral(plan.radius));
     u.binSize = u.radius;
     view.ShowSetting(Box::UndercutBinSize, FormatGeneral(u.binSize));
     u.growth = 0.25;
@@ -90,7 +130,38 @@ void GridPoints(const ListedFile& f, const GridGeometry& g, int algorithm) {
                          .OutGrid = f.OutName});
 }
 
+// "2026-12-15 12:30:05", local time.
+std::string Now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// The unblanked grid's name says what it is, where the outline did not close.
+std::string OutlineFailedMessage(const OutlineStageResult& r, const PointChainOptions& o,
+                                 double binSize, const std::string& grid,
+                                 const std::string& listed) {
+    std::string m = r.failure + "\r\nThe grid " + grid + " of " + listed +
+                    " is written without blanking.\r\nThe outline's bin size was " +
+                    FormatGeneral(binSize) + ". ";
+    if (o.defaults)
+        m += "To choose it yourself, untick \"Use default settings\" (tab \"TXT to GRD\") and "
+             "type it in \"Bin size\" under \"Blanking outline settings\" (tab \"UC and "
+             "blank\").";
+    else
+        m += "Change it in \"Bin size\" under \"Blanking outline settings\" (tab \"UC and "
+             "blank\").";
+    return m;
+}
+
 }  // namespace
+
+std::string SpacingLogPath(const ListedFile& listed) {
+    return listed.DirBase + "_spacing.log";
+}
 
 PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o,
                                PointChainView& view, Progress& progress) {
@@ -109,6 +180,18 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
         // The user's own file: messages name it, never a private copy, and no output
         // may replace it.
         const std::string listed = f.InPath;
+        const std::string logPath = SpacingLogPath(f);
+        const std::string shownName = std::filesystem::path(listed).filename().string();
+
+        // The settings against the points' spacing, before anything is written.
+        const double spacing = PointSpacing(InputPoints(f, o));
+        SpacingPlan plan = PlanFor(o, shownName, spacing, xText, yText);
+        const std::string warning = plan.warning;
+        if (!warning.empty() && count == 1 && !view.GoOnDespite(warning)) {
+            result.stopped = true;
+            return result;
+        }
+
         FirstStage(f, o, listed, progress);
         // A file without a point is refused by name before a stage takes it up.
         if (ReadPointRecords(f.InPath, aliconaHeader, 1).empty())
@@ -135,13 +218,14 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
             // Y box), so the Y text is written from the computed value afterwards.
             xText = Shown(view, Box::XInt, SpacingText(d.x));
             yText = Shown(view, Box::YInt, SpacingText(d.y));
+            plan = PlanFor(o, shownName, spacing, xText, yText);
         }
 
         if (o.removeUndercuts) {
             if (i == 1)
                 for (auto& g : files)
                     g.RejPath.clear();
-            const UndercutSettings u = UndercutsFor(o, xText, view);
+            const UndercutSettings u = UndercutsFor(o, plan, view);
             const std::vector<XYZPoint> points = ReadPointRecords(f.InPath);
             view.ShowCount(Counter::UndercutPoints, points.size());
             const auto stageProgress = view.StageProgress(Counter::UndercutsDone);
@@ -153,14 +237,14 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
             aliconaHeader = false;
         }
 
-        bool blank = false;
+        bool blank = false, unblanked = false;
         if (o.blankOutline) {
             if (i == 1)
                 for (auto& g : files)
                     g.BlnPath.clear();
-            const double binSize = o.defaults ? Shown(view, Box::OutlineBinSize,
-                                                      FormatGeneral(o.defaultBinPerXInt * xText))
-                                              : o.outlineBinSize;
+            const double binSize =
+                o.defaults ? Shown(view, Box::OutlineBinSize, FormatGeneral(plan.outlineBin))
+                           : o.outlineBinSize;
             const double offset = o.defaults && o.defaultOffset
                                       ? Shown(view, Box::OutlineOffset, ".1")
                                       : o.outlineOffset;
@@ -171,8 +255,9 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
             view.ShowCount(Counter::OutlinePoints, r.outlinePoints);
             blank = r.closed;
             if (!blank) {
-                view.OutlineFailed(r.failure + "\r\n" + listed +
-                                   ": the grid is written without blanking.");
+                unblanked = true;
+                view.OutlineFailed(OutlineFailedMessage(
+                    r, o, binSize, f.DirBase + o.outSuffix + "_unblanked.grd", listed));
             } else if (f.OutName != before) {
                 HandOver(f);
                 aliconaHeader = false;
@@ -182,7 +267,7 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
         const auto points = ReadConversionPoints(f.InPath, aliconaHeader);
         if (points.empty())
             throw UserError("The point file \"" + listed + "\" holds no point to grid.");
-        f.OutName = f.DirBase + o.outSuffix + ".grd";
+        f.OutName = f.DirBase + o.outSuffix + (unblanked ? "_unblanked.grd" : ".grd");
         RefuseReplacingInput(f.OutName, listed);
         const PlaneBounds bounds = PointBounds(points);
         const GridGeometry g =
@@ -204,6 +289,23 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
             HandOver(f);
             f.OutName = f.DirBase + "b.grd";
             CallGridBlank(f.InPath, f.BlnPath, f.OutName);
+        }
+
+        // What the spacing made of the settings: in the status line, and in a batch (which
+        // asks nothing) in a log beside the file with the warning in full.
+        if (count > 1 && !(warning.empty() && plan.note.empty())) {
+            std::string log = Now() + "  " + listed + "\r\n";
+            if (!warning.empty()) log += warning + "\r\n";
+            if (!plan.note.empty()) log += plan.note + "\r\n";
+            WriteWholeFile(logPath, log, "spacing log");
+            view.Note("File " + std::to_string(i) + " of " + std::to_string(count) + ", " +
+                      shownName + ": " +
+                      (warning.empty() ? plan.note
+                                       : "settings finer than the points' spacing (about " +
+                                             SpacingFigure(spacing) + ").") +
+                      " See " + logPath + ".");
+        } else if (!plan.note.empty()) {
+            view.Note(plan.note);
         }
     }
     return result;

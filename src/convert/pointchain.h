@@ -66,15 +66,31 @@ class PointChainView {
     virtual std::unique_ptr<Progress> StageProgress(Counter counter) = 0;
     // The outline of a file did not close: its grid is written without blanking.
     virtual void OutlineFailed(const std::string& message) = 0;
+    // Settings finer than the points' spacing (SpacingPlan::warning), before anything of
+    // the file is written, when a single file is converted: true to go on, false to stop.
+    virtual bool GoOnDespite(const std::string& warning) = 0;
+    // A line for the status line: what the spacing made of a file's settings.
+    virtual void Note(const std::string& line) = 0;
 };
 
-// The intervals the last file was gridded at.
+// The intervals the last file was gridded at; `stopped` when the user stopped at the
+// spacing warning (nothing was written).
 struct PointChainResult {
     double xInt = 0, yInt = 0;
+    bool stopped = false;
 };
+
+// The log a batch writes beside a listed file whose settings its spacing questioned
+// (the warning and the settings raised): "<base>_spacing.log".
+std::string SpacingLogPath(const ListedFile& listed);
 
 // Every file of `files` through the chain; the grid of each (blanked when blanking ran)
 // is left in its OutName. `progress` steps by file and stops between files on Esc.
+// Before a file's first stage its points' spacing is checked against the settings
+// (PlanForSpacing): a single file asks the view whether to go on; in a batch the view
+// notes the warning and it is written to the file's SpacingLogPath. With default
+// settings the undercut radius and outline bin are raised to the spacing where the
+// interval would make them finer; the view notes the values used.
 PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o,
                                PointChainView& view, Progress& progress);
 

@@ -177,6 +177,8 @@ void frmCSVView::BuildClumpFrame() {
         optClumpCurrentView->setEnabled(false);
         g->addWidget(MakeLabel(this, nullptr, "Min. patch"), 2, 0);
         g->addWidget(make.edit(txtMinClumpSize, "txtMinClumpSize", "2"), 2, 1);
+        txtMinClumpSize->setToolTip("Patches larger than this many cells are counted "
+                                    "(with 2, a patch needs at least 3 cells)");
         g->addWidget(make.check(chkOPCR, "chkOPCR", "OPC rotation (OPCR)", true), 3, 0);
         g->addWidget(MakeLabel(this, nullptr, "No. OPCR rot."), 3, 1);
         g->addWidget(make.edit(txtNoOPCRot, "txtNoOPCRot", "8"), 3, 2);
@@ -517,6 +519,13 @@ bool frmCSVView::ProcClump() {
         if (r.repeats > 1) show(r.lastLayers);
         lblNoClumps->setText(QString::number(r.last.NoClumps));
         lblPDClumped->setText(QStr(FormatGeneral(RoundHalfEven(r.last.PatchDiversityClump, 3))));
+        // The labels keep the last rotation's figures; the OPCR is the rotations' mean.
+        if (r.repeats > 1)
+            stepStatus->Say(QString("OPCR, the mean of %1 rotations: %2 patches, patch diversity "
+                                    "%3 (the labels show the last rotation).")
+                                .arg(r.repeats)
+                                .arg(QStr(FormatGeneral(RoundHalfEven(r.NoClumps, 3))))
+                                .arg(QStr(FormatGeneral(RoundHalfEven(r.Diversity, 3)))));
         if (chkClumpSingResFile->isChecked())
             WriteOPCRSummary(CSVFile.Dir, CSVFile.Base, run.name, r, files.PixelsInClumps,
                              AllFilesNext, OPCRSummary);

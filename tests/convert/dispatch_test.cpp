@@ -25,44 +25,10 @@
 #include "support/scripted_msgbox.h"
 #include "surfer/surfer_fixture.h"
 
+#include "conversion_fixture.h"
+
 namespace orv::test {
 namespace {
-
-class Conversion : public SurferTest {
-  protected:
-    void SetUp() override {
-        SurferTest::SetUp();
-        w = std::make_unique<frmConversion>();
-        w->Form_Load();
-        w->File1->SetPath(QStr(dir.str()));
-    }
-    void TearDown() override {
-        w.reset();
-        EXPECT_EQ(BusyCursorDepth(), 0);
-        SurferTest::TearDown();
-    }
-    void Types(const char* from, const char* to) {
-        w->cmbFromFileType->setCurrentText(from);
-        w->cmbFromFileType_Click();
-        if (to) w->cmbToFileType->setCurrentText(to);
-    }
-    void Choose(const std::string& name) { w->Text1->setText(QStr(name)); }
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-            names.insert(e.path().filename().string());
-        return names;
-    }
-    static std::size_t LineCount(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::size_t n = 0;
-        for (std::string l; std::getline(in, l);)
-            ++n;
-        return n;
-    }
-
-    std::unique_ptr<frmConversion> w;
-};
 
 TEST_F(Conversion, FromTypesFillTheToListAndPresetInGridText) {
     Types("Surfer grid file (*.grd)", nullptr);
@@ -308,20 +274,27 @@ TEST_P(TextToGrid, UndercutOutlineGriddingAndBlankingHandOverByName) {
     w->chkPlotSurfer->setChecked(true);
     Choose("x.txt");
     w->cmdConvert_Click();
+    // The interval 0.03 would give the radius 0.018, under the lattice's spacing of 0.02:
+    // the radius used is 0.021, the threshold 0.084.
     const std::set<std::string> expected = {"x.txt",
-                                            "x-uct72_18.txt",
-                                            "x-uct72_18_rej.txt",
-                                            "x-uct72_18pblnpts.bln",
-                                            "x-uct72_18pblnptsinfo.txt",
-                                            "x-uct72_18p.txt",
-                                            "x-uct72_18p.grd",
-                                            "x-uct72_18pb.grd"};
+                                            "x-uct84_21.txt",
+                                            "x-uct84_21_rej.txt",
+                                            "x-uct84_21pblnpts.bln",
+                                            "x-uct84_21pblnptsinfo.txt",
+                                            "x-uct84_21p.txt",
+                                            "x-uct84_21p.grd",
+                                            "x-uct84_21pb.grd"};
     EXPECT_EQ(Files(), expected);
-    const engine::Grid g = engine::ReadGridFile(dir.file("x-uct72_18p.grd"));
+    EXPECT_EQ(w->txtSearchRadius->text(), "0.021");
+    EXPECT_NE(w->stepStatus->Text().indexOf("the undercut search radius 0.021 (the interval "
+                                            "gives 0.018) was used"),
+              -1)
+        << w->stepStatus->Text().toStdString();
+    const engine::Grid g = engine::ReadGridFile(dir.file("x-uct84_21p.grd"));
     EXPECT_NEAR(g.xMin, 0, 1e-9);
     EXPECT_NEAR(g.xMax, 0.99, 1e-9);  // 1 / 0.03 = 33.3 rounds to 33
     EXPECT_EQ(g.nCols, 34);
-    const engine::Grid b = engine::ReadGridFile(dir.file("x-uct72_18pb.grd"));
+    const engine::Grid b = engine::ReadGridFile(dir.file("x-uct84_21pb.grd"));
     EXPECT_FALSE(BlankNear(b, 0.51, 0.51));
     EXPECT_FALSE(w->Frame13->isHidden());
     EXPECT_EQ(w->FileCount, 0);
@@ -333,11 +306,11 @@ TEST_P(TextToGrid, MouldMirrorsOnceWhateverStagesRun) {
     w->chkMould->setChecked(true);
     Choose("x.txt");
     w->cmdConvert_Click();
-    EXPECT_TRUE(Files().count("x-uct72_18mpmb.grd")) << ::testing::PrintToString(Files());
-    const engine::Grid g = engine::ReadGridFile(dir.file("x-uct72_18mpm.grd"));
+    EXPECT_TRUE(Files().count("x-uct84_21mpmb.grd")) << ::testing::PrintToString(Files());
+    const engine::Grid g = engine::ReadGridFile(dir.file("x-uct84_21mpm.grd"));
     EXPECT_NEAR(g.xMax, 0, 1e-9);
     EXPECT_NEAR(g.xMin, -0.99, 1e-9);
-    const engine::Grid b = engine::ReadGridFile(dir.file("x-uct72_18mpmb.grd"));
+    const engine::Grid b = engine::ReadGridFile(dir.file("x-uct84_21mpmb.grd"));
     // The outline lies over the mirrored cloud: the middle is kept, heights negated.
     ASSERT_FALSE(BlankNear(b, -0.51, 0.51));
     const int c = static_cast<int>(std::lround((-0.51 - b.xMin) / b.dx()));
@@ -385,8 +358,18 @@ TEST_P(TextToGrid, OutlineFailureStillWritesTheGridUnblankedAndSaysSo) {
     box.Expect("E004");
     w->cmdConvert_Click();
     ASSERT_FALSE(box.Shown().empty());
-    EXPECT_NE(box.Shown()[0].text.find("without blanking"), std::string::npos);
-    const std::set<std::string> expected = {"x.txt", "x.grd"};
+    // The message names the grid, whose name says it is not blanked, and tells how to
+    // choose the outline's bin size.
+    const std::string& text = box.Shown()[0].text;
+    EXPECT_NE(text.find("The grid " + dir.file("x_unblanked.grd") + " of " + dir.file("x.txt") +
+                        " is written without blanking."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("The outline's bin size was 0.045. To choose it yourself, untick \"Use "
+                        "default settings\""),
+              std::string::npos)
+        << text;
+    const std::set<std::string> expected = {"x.txt", "x_unblanked.grd"};
     EXPECT_EQ(Files(), expected);
 }
 
@@ -409,8 +392,8 @@ TEST_P(TextToGrid, StopsAndErrorsClearTheProgressLine) {
     EXPECT_EQ(w->txtCurrentFilename->text(), "");
     EXPECT_EQ(w->stepStatus->Text(),
               QString::fromStdString("Stopped: Convert. Written before the stop: " +
-                                     dir.file("x.grd") + "."));
-    EXPECT_TRUE(Files().count("x.grd"));
+                                     dir.file("x_unblanked.grd") + "."));
+    EXPECT_TRUE(Files().count("x_unblanked.grd"));
     EXPECT_FALSE(Files().count("y.grd"));
 
     // A file that fails: no progress of it stays, and no stop is claimed.
@@ -439,7 +422,11 @@ TEST_P(TextToGrid, OutlineClosedEarlyOnADenseLatticeIsRefusedWithItsOwnMessage) 
     w->cmdConvert_Click();
     ASSERT_FALSE(box.Shown().empty());
     EXPECT_NE(box.Shown()[0].text.find("without blanking"), std::string::npos);
-    const std::set<std::string> expected = {"x.txt", "x.grd"};
+    EXPECT_NE(box.Shown()[0].text.find("The outline's bin size was 0.18. Change it in \"Bin "
+                                       "size\" under \"Blanking outline settings\""),
+              std::string::npos)
+        << box.Shown()[0].text;
+    const std::set<std::string> expected = {"x.txt", "x_unblanked.grd"};
     EXPECT_EQ(Files(), expected);
 }
 
@@ -512,27 +499,34 @@ TEST_P(TextToGrid, AvizoSurfaceRunsThePointChain) {
     Types("Avizo surf file (*.surf)", "Surfer grid file (*.grd)");
     w->chkSurfRevZ->setChecked(false);
     Choose("t12.surf");
-    w->cmdConvert_Click();
+    {
+        // The interval 0.03 is finer than the vertices' spacing: asked before the run; the
+        // undercut radius follows the spacing (0.11, threshold 0.44).
+        ScriptedMsgBox spacing;
+        spacing.Expect("The points of t12.surf are about 0.1 apart", MsgResult::Yes,
+                       "Point spacing");
+        w->cmdConvert_Click();
+    }
     const std::set<std::string> expected = {"t12.surf",
                                             "t12dos.txt",
                                             "t12.txt",
-                                            "t12-uct72_18.txt",
-                                            "t12-uct72_18_rej.txt",
-                                            "t12-uct72_18pblnpts.bln",
-                                            "t12-uct72_18pblnptsinfo.txt",
-                                            "t12-uct72_18p.txt",
-                                            "t12-uct72_18p.grd",
-                                            "t12-uct72_18pb.grd"};
+                                            "t12-uct440_110.txt",
+                                            "t12-uct440_110_rej.txt",
+                                            "t12-uct440_110pblnpts.bln",
+                                            "t12-uct440_110pblnptsinfo.txt",
+                                            "t12-uct440_110p.txt",
+                                            "t12-uct440_110p.grd",
+                                            "t12-uct440_110pb.grd"};
     EXPECT_EQ(Files(), expected);
     EXPECT_EQ(LineCount(dir.file("t12.txt")), 121u);
     EXPECT_EQ(dir.read("t12.txt").substr(0, 12), "0,0,.5\r\n.1,0");  // in mm
     EXPECT_EQ(w->txtBlnBinSize->text(), "0.18");
     EXPECT_EQ(w->txtBlnOffset->text(), ".1");
-    const engine::Grid g = engine::ReadGridFile(dir.file("t12-uct72_18p.grd"));
+    const engine::Grid g = engine::ReadGridFile(dir.file("t12-uct440_110p.grd"));
     EXPECT_NEAR(g.xMax, 0.99, 1e-9);
     EXPECT_EQ(g.nCols, 34);
-    const engine::Grid b = engine::ReadGridFile(dir.file("t12-uct72_18pb.grd"));
-    EXPECT_FALSE(BlankNear(b, 0.51, 0.51)) << dir.read("t12-uct72_18pblnpts.bln");
+    const engine::Grid b = engine::ReadGridFile(dir.file("t12-uct440_110pb.grd"));
+    EXPECT_FALSE(BlankNear(b, 0.51, 0.51)) << dir.read("t12-uct440_110pblnpts.bln");
 
     // "Use converted surf txt file" reads that text back: the same grid without the
     // surface file's vertex block, whose units the options would change.

@@ -9,8 +9,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QListWidget>
+
 #include "convert/frmConversion.h"
+#include "platform/filelists.h"
 #include "shell/shell_fixture.h"
+#include "support/tempdir.h"
 
 namespace orv::test {
 namespace {
@@ -71,6 +75,48 @@ TEST_F(ToolWindow, ConversionDefaultsFollowTheXInterval) {
     EXPECT_FALSE(w.txtYInt->isHidden());
     w.txtXInt->setText("0.07");
     EXPECT_EQ(w.txtYInt->text(), "0.05");
+}
+
+TEST_F(ToolWindow, ConversionBoxesAndFolderNamesCanBeRead) {
+    frmConversion w;
+    w.Form_Load();
+    w.resize(w.sizeHint().boundedTo(QSize(1366, 740)).expandedTo(w.minimumSizeHint()));
+    w.show();
+    w.t->setCurrentWidget(w.tabUcBlank);
+    QCoreApplication::processEvents();
+    // The threshold box shows "0.072" whole, beside its long caption, as do its neighbours.
+    for (QLineEdit* e : {w.txtThresh, w.txtProp, w.txtSearchRadius, w.txtBlnBinSize}) {
+        const int room = e->contentsRect().width() - e->textMargins().left() -
+                         e->textMargins().right();
+        EXPECT_GE(room, e->fontMetrics().horizontalAdvance("0.072") + 8)
+            << e->objectName().toStdString();
+    }
+    // The folder list is wide enough for a sub-folder's name, indented under its parents.
+    EXPECT_GE(w.Dir1->viewport()->width(),
+              w.Dir1->fontMetrics().horizontalAdvance("      Documents and scans"));
+}
+
+TEST_F(ToolWindow, ConversionFileListTakesUpNewFilesWhenTheFolderIsClickedAgain) {
+    TempDir dir;
+    dir.write("a.txt", "0 0 0\n");
+    frmConversion w;
+    w.Form_Load();
+    ASSERT_TRUE(w.Dir1->SetPath(QString::fromStdString(dir.str())));
+    ASSERT_EQ(w.File1->ListCount(), 1);
+    dir.write("b.txt", "0 0 0\n");  // a scan saved since
+    EXPECT_EQ(w.File1->ListCount(), 1);
+    // A click on a parent folder's entry leaves the list as it is; on the open folder
+    // it re-reads it.
+    w.Dir1->setCurrentRow(0);
+    emit w.Dir1->itemClicked(w.Dir1->item(0));
+    EXPECT_EQ(w.File1->ListCount(), 1);
+    int open = -1;
+    for (int row = 0; row < w.Dir1->count(); ++row)
+        if (w.Dir1->EntryPath(row) == w.Dir1->Path()) open = row;
+    ASSERT_GE(open, 0);
+    w.Dir1->setCurrentRow(open);
+    emit w.Dir1->itemClicked(w.Dir1->item(open));
+    EXPECT_EQ(w.File1->ListCount(), 2);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "csvview/frmCSVView.h"
 #include "platform/filelists.h"
 #include "platform/modal.h"
+#include "platform/progressbar.h"
 #include "shell/savefile.h"
 #include "shell/settings.h"
 #include "support/scripted_msgbox.h"
@@ -144,6 +145,13 @@ TEST_F(CSVViewTools, PatchCountWritesItsFolderAndShowsItsLayers) {
     EXPECT_EQ(Lines(dir.read("cl_asp8_2/00cl_asp8_2allresults.csv")), 2);
     const std::string opcr = dir.read("cl_asp8_2/00cl_asp8_2_R8-OPCRallresults.csv");
     EXPECT_NE(opcr.find("\"tooth1\",\"cl_asp8_2_R8\","), std::string::npos);
+    // The status line shows the OPCR (the rotations' mean), the labels the last rotation.
+    const std::string key = "\"cl_asp8_2_R8\",";
+    const std::string mean = opcr.substr(opcr.find(key) + key.size());
+    const double opcrMean = std::stod(mean.substr(0, mean.find(',')));
+    const QString status = w->stepStatus->Text();
+    EXPECT_TRUE(status.startsWith("OPCR, the mean of 8 rotations: ")) << status.toStdString();
+    EXPECT_NEAR(status.section(' ', 6, 6).toDouble(), opcrMean, 5e-4) << status.toStdString();
     // layer 7 in box 4: accepted patches numbered from 1, the rest empty
     EXPECT_EQ(w->Boxes[4].XLines(), w->WorkXLines());
     EXPECT_GE(w->Boxes[4].ZMin, 1);

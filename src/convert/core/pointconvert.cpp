@@ -255,6 +255,42 @@ std::string CommaPointLines(const std::vector<XYZPoint>& points) {
     return out;
 }
 
+namespace {
+
+// Names the STL file and its first faulty vertex line (not the vertex file made from it).
+[[noreturn]] void RefuseStlVertices(const std::string& stlPath,
+                                    const std::vector<std::string>& texts) {
+    std::vector<double> nums;
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        if (!ParseNumberLine(texts[k], nums) || nums.size() != 3)
+            throw UserError("Vertex line " + std::to_string(k + 1) + " of the STL file \"" +
+                            stlPath + "\" does not hold three numbers x, y, z (\"" +
+                            texts[k].substr(0, 60) + "\"); the file may be cut short.");
+    throw UserError("The vertices of the STL file \"" + stlPath + "\" cannot be read.");
+}
+
+}  // namespace
+
+std::vector<XYZPoint> StlVertices(const std::string& stlPath) {
+    const auto texts = StlVertexTexts(stlPath);
+    std::vector<XYZPoint> vertices;
+    vertices.reserve(texts.size());
+    // As the vertex file of the STL stage reads back: records of three numbers, one or
+    // more lines each.
+    std::vector<double> pending;
+    for (const auto& t : texts) {
+        const auto scan = AppendNumberLine(t, pending);
+        if (scan.status == NumberLineScan::NotANumber || scan.status == NumberLineScan::EmptyField)
+            RefuseStlVertices(stlPath, texts);
+        std::size_t k = 0;
+        for (; k + 3 <= pending.size(); k += 3)
+            vertices.push_back({pending[k], pending[k + 1], pending[k + 2]});
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    if (!pending.empty()) RefuseStlVertices(stlPath, texts);
+    return vertices;
+}
+
 std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std::string& vPath,
                                           const std::string& vtPath, Progress* progress) {
     std::string v;
@@ -276,15 +312,7 @@ std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std:
     try {
         vertices = ReadPointRecords(vPath);
     } catch (const UserError&) {
-        // Name the STL file and its faulty vertex line, not the vertex file made from it.
-        const auto texts = StlVertexTexts(stlPath);
-        std::vector<double> nums;
-        for (std::size_t k = 0; k < texts.size(); ++k)
-            if (!ParseNumberLine(texts[k], nums) || nums.size() != 3)
-                throw UserError("Vertex line " + std::to_string(k + 1) + " of the STL file \"" +
-                                stlPath + "\" does not hold three numbers x, y, z (\"" +
-                                texts[k].substr(0, 60) + "\"); the file may be cut short.");
-        throw UserError("The vertices of the STL file \"" + stlPath + "\" cannot be read.");
+        RefuseStlVertices(stlPath, StlVertexTexts(stlPath));
     }
     Progress quiet;
     auto distinct = DistinctVertices(vertices, stlPath, progress ? *progress : quiet);

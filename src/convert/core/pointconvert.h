@@ -27,6 +27,11 @@ long long AliconaPointCount(std::string_view firstLine);
 // without vertex lines, gives a UserError naming the file.
 std::vector<std::string> StlVertexTexts(const std::string& path);
 
+// The vertices of an ASCII STL file as the STL stage reads them back from its vertex
+// file, without writing anything. A vertex line that does not hold three numbers gives a
+// UserError naming the file and the line.
+std::vector<XYZPoint> StlVertices(const std::string& stlPath);
+
 // The vertices without exact repeats (x, y and z equal), in the order of a visit of
 // 500 x 500 bins over the x-y extent, column by column and within a column row by row,
 // each bin's vertices in file order. Bins hold as many vertices as arrive. A cloud

@@ -1,0 +1,149 @@
+// The points' spacing and what it makes of the settings of a point conversion.
+#include "convert/core/pointspacing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace orv::test {
+namespace {
+
+// A lattice of nx x ny points `h` apart on the plane z = slope * x, listed `copies` times.
+std::vector<XYZPoint> Lattice(int nx, int ny, double h, double slope = 0, int copies = 1) {
+    std::vector<XYZPoint> p;
+    for (int k = 0; k < copies; ++k)
+        for (int r = 0; r < ny; ++r)
+            for (int c = 0; c < nx; ++c)
+                p.push_back({c * h, r * h, slope * c * h});
+    return p;
+}
+
+TEST(PointSpacing, IsTheMedianDistanceToTheNearestOtherPoint) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<XYZPoint> twoLayers = Lattice(20, 20, 0.1);
+    for (auto p : Lattice(20, 20, 0.1)) {
+        p.z = 1;  // a second sheet right above the first
+        twoLayers.push_back(p);
+    }
+    std::vector<XYZPoint> withNan = Lattice(10, 10, 0.05);
+    withNan.push_back({nan, 0, 0});
+    withNan.push_back({0.01, 0.01, std::numeric_limits<double>::infinity()});
+    // A wall: columns of points 0.01 above each other, the columns 0.2 apart.
+    std::vector<XYZPoint> wall;
+    for (int c = 0; c < 30; ++c)
+        for (int k = 0; k < 30; ++k)
+            wall.push_back({c * 0.2, 0, k * 0.01});
+    struct Case {
+        const char* what;
+        std::vector<XYZPoint> points;
+        double spacing;
+    } cases[] = {
+        {"a lattice", Lattice(30, 20, 0.02), 0.02},
+        {"each point listed three times", Lattice(30, 20, 0.02, 0, 3), 0.02},
+        {"two sheets a unit apart", twoLayers, 0.1},
+        {"a plane at 45 degrees", Lattice(30, 30, 0.1, 1), 0.1},
+        {"a steeper slope: across it", Lattice(30, 30, 0.1, 3), 0.1},
+        {"points that are not finite left out", withNan, 0.05},
+        {"a wall: the columns, not the points up them", wall, 0.2},
+        {"two points", {{0, 0, 0}, {3, 4, 0}}, 5},
+        {"two points one steeply above the other", {{0, 0, 0}, {3, 4, 5.5}}, 0},
+        {"one point", {{1, 2, 3}}, 0},
+        {"one point twice", {{1, 2, 3}, {1, 2, 3}}, 0},
+        {"none", {}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(PointSpacing(c.points), c.spacing, 1e-12) << c.what;
+}
+
+TEST(PointSpacing, SettingsLieAStepAboveOnTwoDigits) {
+    struct Case {
+        double spacing, setting;
+    } cases[] = {{0.0876, 0.088}, {0.02, 0.021},   {0.48 - 0.46, 0.021}, {0.122, 0.13},
+                 {0.125, 0.13},   {0.13, 0.14},    {5.2, 5.3},           {0.0004, 0.00041},
+                 {12, 13},        {0, 0},          {-1, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SettingForSpacing(c.spacing), c.setting) << c.spacing;
+        if (c.spacing > 0) {
+            EXPECT_FALSE(FinerThanSpacing(c.setting, c.spacing)) << c.spacing;
+        }
+    }
+    EXPECT_EQ(SpacingFigure(0.12217), "0.122");
+    EXPECT_EQ(SpacingFigure(0.0876543), "0.0877");
+    EXPECT_EQ(SpacingFigure(5.2345), "5.23");
+}
+
+TEST(PointSpacing, DefaultsFollowTheSpacingAndKeptSettingsAreNamed) {
+    struct Case {
+        const char* what;
+        SpacingCheck check;
+        double radius, bin;
+        std::vector<const char*> warns;  // texts the warning holds; none: no warning
+        const char* note;                // a text the note holds; nullptr: no note
+    } cases[] = {
+        {"the default interval on a mesh of 0.125",
+         {"t.stl", 0.122, 0.03, true, true, 0.018, true, 0.045},
+         0.13,
+         0.13,
+         {"The points of t.stl are about 0.122 apart.", "The grid interval 0.03 is finer",
+          "at least 0.13", "will be used instead"},
+         "the undercut search radius 0.13 (the interval gives 0.018) and the outline bin size "
+         "0.13 (the interval gives 0.045) were used."},
+        {"defaults at or above the spacing are kept",
+         {"t.stl", 0.122, 0.25, true, true, 0.15, true, 0.375},
+         0.15,
+         0.375,
+         {},
+         nullptr},
+        {"only the radius falls short",
+         {"t.stl", 0.122, 0.115, true, true, 0.069, true, 0.1725},
+         0.13,
+         0.1725,
+         {},
+         "the undercut search radius 0.13 (the interval gives 0.069) was used."},
+        {"typed settings are kept and named",
+         {"t.stl", 0.122, 0.2, false, true, 0.018, true, 0.045},
+         0.018,
+         0.045,
+         {"The undercut search radius 0.018 is finer", "The blanking outline's bin size 0.045",
+          "radius of at least 0.13", "tick \"Use default settings\""},
+         nullptr},
+        {"an interval from the data is not questioned",
+         {"t.txt", 0.05, 0, true, true, 0.03, false, 0.075},
+         0.051,
+         0.075,
+         {},
+         "radius 0.051 (the interval gives 0.03) was used."},
+        {"stages off: the interval alone",
+         {"t.txt", 0.122, 0.1, true, false, 0.06, false, 0.15},
+         0.06,
+         0.15,
+         {"The grid interval 0.1 is finer", "at least 0.13."},
+         nullptr},
+        {"no spacing (one point)",
+         {"t.txt", 0, 0.03, false, true, 0.018, true, 0.045},
+         0.018,
+         0.045,
+         {},
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SpacingPlan p = PlanForSpacing(c.check);
+        EXPECT_EQ(p.radius, c.radius);
+        EXPECT_EQ(p.outlineBin, c.bin);
+        EXPECT_EQ(p.radiusRaised, p.radius != c.check.radius);
+        EXPECT_EQ(p.binRaised, p.outlineBin != c.check.outlineBin);
+        EXPECT_EQ(p.warning.empty(), c.warns.empty()) << p.warning;
+        for (const char* text : c.warns)
+            EXPECT_NE(p.warning.find(text), std::string::npos) << text << "\n" << p.warning;
+        if (c.note) {
+            EXPECT_NE(p.note.find(c.note), std::string::npos) << p.note;
+        } else {
+            EXPECT_EQ(p.note, "");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orv::test
