@@ -530,14 +530,19 @@ TEST_P(TextToGrid, AvizoSurfaceRunsThePointChain) {
 
     // "Use converted surf txt file" reads that text back: the same grid without the
     // surface file's vertex block, whose units the options would change.
-    const std::string grid = dir.read("t12-uct72_18p.grd");
-    std::filesystem::remove(dir.file("t12-uct72_18p.grd"));
+    const std::string grid = dir.read("t12-uct440_110p.grd");
+    std::filesystem::remove(dir.file("t12-uct440_110p.grd"));
     dir.write("t12.surf", "Parameters {\n}\n");
     w->chkSurfUseTxt->setChecked(true);
     w->chkSurfCmMm->setChecked(false);
     Choose("t12.surf");
-    w->cmdConvert_Click();
-    EXPECT_EQ(dir.read("t12-uct72_18p.grd"), grid);
+    {
+        ScriptedMsgBox spacing;
+        spacing.Expect("The points of t12.surf are about 0.1 apart", MsgResult::Yes,
+                       "Point spacing");
+        w->cmdConvert_Click();
+    }
+    EXPECT_EQ(dir.read("t12-uct440_110p.grd"), grid);
     w->chkSurfUseTxt->setChecked(false);
 
     // A file without its vertex block: a message naming it, nothing gridded.
