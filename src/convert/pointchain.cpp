@@ -67,7 +67,12 @@ std::vector<XYZPoint> InputPoints(const ListedFile& f, const PointChainOptions& 
     switch (o.input) {
         case Input::Stl: return StlVertices(f.InPath);
         case Input::Surface:
-            if (!o.surfUseTxt) return ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ);
+            if (!o.surfUseTxt) {
+                // The first stage's refusals come first, as when it ran alone.
+                RefuseReplacingInput(f.DirBase + "dos.txt", f.InPath);
+                RefuseReplacingInput(f.DirBase + ".txt", f.InPath);
+                return ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ);
+            }
             // A missing converted text is refused by the first stage.
             return IsPlainFile(f.DirBase + ".txt") ? ReadPointRecords(f.DirBase + ".txt")
                                                    : std::vector<XYZPoint>{};
