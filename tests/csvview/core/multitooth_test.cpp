@@ -153,9 +153,9 @@ TEST_F(MultiToothTest, CountMemoryDoesNotGrowWithTheFile) {
     const std::string large = Write("ends3.csv", ends + ends + ends);
     ends = std::string();
     (void)peakRise([&] { (void)CountToothFile(small, quiet); });  // the threads started
-    const double smallRise = peakRise([&] { (void)CountToothFile(small, quiet); });
+    [[maybe_unused]] const double smallRise = peakRise([&] { (void)CountToothFile(small, quiet); });
     ToothFileCount count;
-    const double largeRise = peakRise([&] { count = CountToothFile(large, quiet); });
+    [[maybe_unused]] const double largeRise = peakRise([&] { count = CountToothFile(large, quiet); });
     EXPECT_EQ(count.NoTeeth(), 3 << 20);
     EXPECT_EQ(count.endLine.size(), 1'000'000u);
 #if !ORV_TEST_ASAN  // the sanitizer keeps what is freed for a while
