@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -78,7 +79,10 @@ TEST(PointSpacing, DefaultsFollowTheSpacingAndKeptSettingsAreNamed) {
         const char* what;
         SpacingCheck check;
         double radius, bin;
-        std::vector<const char*> warns;  // texts the warning holds; none: no warning
+        // Texts the warning holds; none: no warning. A fixed array rather than a vector:
+        // with a vector, gcc 12 at -O3 takes the case's strings for unset on the path where
+        // the vector's allocation throws (a false -Wmaybe-uninitialized).
+        std::array<const char*, 4> warns;
         const char* note;                // a text the note holds; nullptr: no note
     } cases[] = {
         {"the default interval on a mesh of 0.125",
@@ -134,9 +138,11 @@ TEST(PointSpacing, DefaultsFollowTheSpacingAndKeptSettingsAreNamed) {
         EXPECT_EQ(p.outlineBin, c.bin);
         EXPECT_EQ(p.radiusRaised, p.radius != c.check.radius);
         EXPECT_EQ(p.binRaised, p.outlineBin != c.check.outlineBin);
-        EXPECT_EQ(p.warning.empty(), c.warns.empty()) << p.warning;
+        EXPECT_EQ(p.warning.empty(), c.warns[0] == nullptr) << p.warning;
         for (const char* text : c.warns)
-            EXPECT_NE(p.warning.find(text), std::string::npos) << text << "\n" << p.warning;
+            if (text) {
+                EXPECT_NE(p.warning.find(text), std::string::npos) << text << "\n" << p.warning;
+            }
         if (c.note) {
             EXPECT_NE(p.note.find(c.note), std::string::npos) << p.note;
         } else {
