@@ -27,12 +27,12 @@ export ORV_JOBS="$jobs"
 # (-O3), so that the warnings gcc gives only there stop CI first, not a user's build; a
 # developer's run keeps -O2, which compiles the tests in about half the time. Line tables
 # are all a backtrace needs; full debug information would double the time spent writing
-# and linking objects.
+# and linking objects. ORV_CI_OPT=1 compiles as CI does without the rest of CI's stages.
 # gcc 12 at -O3 also reports -Wrestrict inside libstdc++'s own std::string code wherever a
 # string is built with + or replace (gcc bug 105329, mended in gcc 13): a false alarm no
 # source of ours can avoid, so it is left out there.
 opt=-O2
-if [ "${CI:-}" = "true" ]; then opt="-O3 -Wno-restrict"; fi
+if [ "${CI:-}" = "true" ] || [ "${ORV_CI_OPT:-}" = "1" ]; then opt="-O3 -Wno-restrict"; fi
 gcc_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt -g1 -DNDEBUG"
            -DORV_WERROR=ON)
 # The Qt-free libraries compile to the same objects in the full and the Qt-free build:
