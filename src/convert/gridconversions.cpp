@@ -6,10 +6,10 @@
 
 #include "convert/core/nametext.h"
 #include "convert/core/picza.h"
-#include "convert/privatetemp.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/scratch.h"
 #include "surfer/enginecalls.h"
 
 namespace orv {
@@ -26,14 +26,14 @@ struct NodeExport {
     explicit NodeExport(const std::string& grid) : file(".dat", grid) {
         CallGridConvertXYZ(grid, file.path);
     }
-    PrivateTemp file;
+    PrivateTempFile file;
 };
 
 }  // namespace
 
 void ConvertGridToVrml(const std::string& grid, const std::string& out, VrmlOptions o) {
     RefuseReplacingInput(out, grid);
-    PrivateTemp mirrored(".dat", grid);
+    PrivateTempFile mirrored(".dat", grid);
     ExportMirroredNodes(grid, mirrored.path);
     o.gridPath = grid;
     WriteWholeFile(out, VrmlDocument(ReadNodeMatrix(mirrored.path, grid), o), "VRML file");
@@ -72,7 +72,7 @@ void ConvertGridToDxf(const std::string& grid, const std::string& out,
 
 void ConvertGridToPicza(const std::string& grid, const std::string& out, VrmlUnits units) {
     RefuseReplacingInput(out, grid);
-    PrivateTemp mirrored(".dat", grid);
+    PrivateTempFile mirrored(".dat", grid);
     ExportMirroredNodes(grid, mirrored.path);
     const NodeMatrix m = ReadNodeMatrix(mirrored.path, grid);
     const double dx = std::fabs(RoundHalfEven(m.at(2, 1).x, 4) - m.at(1, 1).x);
@@ -86,7 +86,7 @@ void ConvertGridToPicza(const std::string& grid, const std::string& out, VrmlUni
 void ConvertPiczaToGrid(const std::string& in, const std::string& grid, double unit) {
     RefuseReplacingInput(grid, in);
     // The engine's point file is an intermediate, private like the others.
-    const PrivateTemp points(".csv", in);
+    const PrivateTempFile points(".csv", in);
     const PiczaScan scan = ReadPicza(in);
     WriteWholeFile(points.path, PiczaPointCsv(scan, unit), "point file");
     const int cols = PiczaColumns(scan), rows = PiczaRows(scan);
@@ -105,7 +105,7 @@ void ConvertPiczaToGrid(const std::string& in, const std::string& grid, double u
 void GridGreyMatrix(const GreyMatrixPlan& plan, const std::string& in, const std::string& grid) {
     // The point file the engine grids is an intermediate: private, so that a file of the
     // user's named <base>.csv (the input itself, perhaps) is never replaced.
-    const PrivateTemp points(".csv", in);
+    const PrivateTempFile points(".csv", in);
     WriteWholeFile(points.path,
                    CommaPointLines(
                        GreyMatrixPoints(plan.matrix, plan.xInt, plan.yInt, plan.zScale, plan.useZ)),

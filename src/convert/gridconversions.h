@@ -1,6 +1,6 @@
 #pragma once
 // The conversions that go through the grid engine, one plain function each (the engine of
-// the session, attached before the call). Intermediate files are private (PrivateTemp);
+// the session, attached before the call). Intermediate files are private (PrivateTempFile);
 // every output is refused when it would replace its input.
 #include <string>
 

@@ -7,10 +7,10 @@
 #include "convert/core/nametext.h"
 #include "convert/core/pointspacing.h"
 #include "convert/core/pointstages.h"
-#include "convert/privatetemp.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/scratch.h"
 #include "surfer/enginecalls.h"
 
 namespace orv {
@@ -204,11 +204,11 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
 
         // A mould scan is mirrored once, here, before any stage reads it: every later
         // file, the outline and the grid share that one orientation.
-        std::unique_ptr<PrivateTemp> mirrored;
+        std::unique_ptr<PrivateTempFile> mirrored;
         if (o.mould) {
             auto points = ReadConversionPoints(f.InPath, aliconaHeader);
             MirrorMould(points);
-            mirrored = std::make_unique<PrivateTemp>(".txt", listed);
+            mirrored = std::make_unique<PrivateTempFile>(".txt", listed);
             WriteWholeFile(mirrored->path, CommaPointLines(points), "mirrored point file");
             f.InPath = mirrored->path;
             aliconaHeader = false;
@@ -284,7 +284,7 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
         // The engine reads plain point records: an Alicona export's header (and whatever
         // follows its announced count) stays out of what it grids.
         if (aliconaHeader) {
-            mirrored = std::make_unique<PrivateTemp>(".txt", listed);
+            mirrored = std::make_unique<PrivateTempFile>(".txt", listed);
             WriteWholeFile(mirrored->path, CommaPointLines(points), "point file");
             f.InPath = mirrored->path;
         }

@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "engine/automation/application.h"
-#include "gridfns/scratch.h"
 #include "planes/outline.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/scratch.h"
 #include "shared/textio.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"

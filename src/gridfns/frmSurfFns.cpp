@@ -13,18 +13,18 @@
 #include <optional>
 
 #include "engine/automation/application.h"
-#include "surfer/enginecalls.h"
 #include "gridfns/gridops.h"
-#include "gridfns/scratch.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
 #include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/scratch.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/connection.h"
 #include "surfer/digitise.h"
+#include "surfer/enginecalls.h"
 #include "surfer/gridstats.h"
 #include "surfer/plotlayout.h"
 

@@ -379,11 +379,6 @@ std::string MatrixSmoothTag(double n) {
     return FormatGeneral(n) + "sm";
 }
 
-bool FilterSizeOdd(double n) {
-    const double h = (n - 1) / 2;
-    return h >= 0 && h == Int(h);
-}
-
 std::string CurvatureOutName(const std::string& smoothed) {
     return LessExt4(smoothed) + "_curv" + std::to_string(kCurvatureStep) + ".grd";
 }

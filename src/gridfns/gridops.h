@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shared/cornerbox.h"
+#include "shared/filtersize.h"
 #include "surfer/gridstats.h"
 
 namespace orv {
@@ -164,10 +165,7 @@ std::string OwnKernelTag(double n, double w);
 std::string WithPasses(const std::string& tag, double passes, const std::string& passesText);
 // Version 6: n "sm".
 std::string MatrixSmoothTag(double n);
-// Whether a filter size gives a whole half size (n - 1) / 2 of at least 0.
-bool FilterSizeOdd(double n);
-// The largest filter (rows and columns) the engine smooths with.
-inline constexpr int kMaxFilterSize = 1001;
+// FilterSizeOdd and kMaxFilterSize: shared/filtersize.h.
 
 // The curvature grid of a smoothed grid G: G less ".grd", then "_curv10.grd".
 std::string CurvatureOutName(const std::string& smoothed);

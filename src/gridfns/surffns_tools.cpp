@@ -8,19 +8,19 @@
 #include <QRadioButton>
 #include <filesystem>
 
-#include "surfer/enginecalls.h"
 #include "gridfns/frmSurfFns.h"
 #include "gridfns/gridops.h"
-#include "gridfns/scratch.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/progress.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/scratch.h"
 #include "shared/textio.h"
 #include "shell/controls.h"
 #include "surfer/connection.h"
 #include "surfer/digitise.h"
+#include "surfer/enginecalls.h"
 #include "surfer/gridstats.h"
 
 namespace orv {

@@ -1,7 +1,5 @@
 #include "surfer/gridstats.h"
 
-#include <QCoreApplication>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 
@@ -10,30 +8,10 @@
 #include "shared/linereader.h"
 #include "shared/numberline.h"
 #include "shared/numtext.h"
+#include "shared/scratch.h"
 #include "surfer/connection.h"
 
 namespace orv {
-
-namespace {
-
-// Removes the export on every way out.
-struct TempFile {
-    std::string path;
-    ~TempFile() {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
-};
-
-std::string NewTempPath() {
-    static std::atomic<int> counter{0};
-    const auto dir = std::filesystem::temp_directory_path();
-    return (dir / ("orvelin-gridstats-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
-                   std::to_string(++counter) + ".dat"))
-        .string();
-}
-
-}  // namespace
 
 GridStats ScanXYZExport(const std::string& xyzPath) {
     GridStats s;
@@ -88,7 +66,7 @@ GridStats ScanXYZExport(const std::string& xyzPath) {
 
 GridStats ReadGridStats(const std::string& grid) {
     Surfer().app = AttachSurfer(false);
-    TempFile temp{NewTempPath()};
+    const PrivateTempFile temp(".dat");
     if (SurferIsV6())
         Surfer().app->v6("GridConvert", {grid, temp.path, 3});
     else

@@ -21,6 +21,7 @@
 #include "platform/core/progress.h"
 #include "platform/progressbar.h"
 #include "platform/vrmlscene.h"
+#include "shared/scratch.h"
 #include "shell/controls.h"
 #include "support/scripted_msgbox.h"
 #include "surfer/surfer_fixture.h"
@@ -799,7 +800,7 @@ TEST_P(TextToGrid, MessagesNameTheUsersFileNeverAPrivateCopy) {
         ASSERT_EQ(box.Shown().size(), 1u);
         EXPECT_NE(box.Shown()[0].text.find(dir.file("x.txt")), std::string::npos)
             << box.Shown()[0].text;
-        EXPECT_EQ(box.Shown()[0].text.find("orvelin-convert"), std::string::npos);
+        EXPECT_EQ(box.Shown()[0].text.find(ScratchPrefix()), std::string::npos);
     }
     w->chkMould->setChecked(false);
 

@@ -2,7 +2,6 @@
 // saves them from the digitise tool), the blanking files, and the blanked grids the
 // engine writes, in both dialects.
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -10,6 +9,7 @@
 #include "engine/ops/blankfile.h"
 #include "gridfns_fixture.h"
 #include "shared/numtext.h"
+#include "shared/scratch.h"
 #include "support/blank_pattern.h"
 #include "support/scripted_msgbox.h"
 
@@ -135,8 +135,7 @@ TEST_P(SurfFnsBlank, BubblesAreBlankedAndRefilledInsideTheOutline) {
     // No intermediate file beside the grid or left in the temporary folder.
     EXPECT_EQ(Files(), (std::set<std::string>{"X.grd", "digit.dat", "Xblnpts.bln", "Xblnmpts.dat",
                                               "Xblnmpts.bln", "Xu.grd", "Xub.grd"}));
-    const std::string ours =
-        "orvelin-surffns-" + std::to_string(QCoreApplication::applicationPid());
+    const std::string ours = ScratchPrefix();
     for (const auto& e :
          std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
         EXPECT_NE(e.path().filename().string().rfind(ours, 0), 0u) << e.path();

@@ -4,7 +4,6 @@
 // were, and no intermediate file is left anywhere.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -22,6 +21,7 @@
 #include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/scratch.h"
 #include "support/scripted_msgbox.h"
 
 namespace orv::test {
@@ -95,8 +95,7 @@ class SurfFnsTools : public SurfFnsTest, public ::testing::WithParamInterface<in
     }
     // No file or folder of this process's steps in the temporary folder.
     static void NoScratchLeft() {
-        const std::string ours =
-            "orvelin-surffns-" + std::to_string(QCoreApplication::applicationPid());
+        const std::string ours = ScratchPrefix();
         for (const auto& e :
              std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
             EXPECT_NE(e.path().filename().string().rfind(ours, 0), 0u) << e.path();

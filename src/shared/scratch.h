@@ -1,15 +1,21 @@
 #pragma once
 // Intermediate files of one step, kept in the system's temporary folder and removed on
 // every way out (also when the step fails), never beside the user's grids, where a
-// researcher's own file could carry the same name.
+// researcher's own file could carry the same name. Every name starts with ScratchPrefix(),
+// so that a test can tell that nothing of this process was left behind.
 #include <string>
 
 namespace orv {
 
+// "orvelin-" and this process's id, then "-".
+std::string ScratchPrefix();
+
 // A file name of this step's own (the file is not made); removed when destroyed.
+// `shownAs`, the user's file it holds the content of, takes its place in messages
+// (WithUsersNames) until the next ForgetPrivateNames.
 class PrivateTempFile {
   public:
-    explicit PrivateTempFile(const std::string& ext);
+    explicit PrivateTempFile(const std::string& ext, const std::string& shownAs = {});
     ~PrivateTempFile();
     PrivateTempFile(const PrivateTempFile&) = delete;
     PrivateTempFile& operator=(const PrivateTempFile&) = delete;
@@ -28,5 +34,10 @@ class PrivateTempFolder {
     std::string File(const std::string& name) const;
     std::string path;
 };
+
+// `text` with every private file given a `shownAs` replaced by the user's file.
+std::string WithUsersNames(std::string text);
+// Forgets the private files' users' names (at the start of each run that reports them).
+void ForgetPrivateNames();
 
 }  // namespace orv
