@@ -82,8 +82,10 @@ std::string Quoted(std::string_view s) {
     throw UserError("Cannot read the point list \"" + path + "\"; nothing was read.", kReadTitle);
 }
 
-[[noreturn]] void NotText(const std::string& path) {
-    throw UserError("Cannot read the point list \"" + path + "\": " + kNotSingleByteText +
+// `reason`: what the bytes holding the NUL look like (NotTextReason), so that a UTF-16
+// text and a binary file are each told for what they are.
+[[noreturn]] void NotText(const std::string& path, const char* reason) {
+    throw UserError("Cannot read the point list \"" + path + "\": " + reason +
                         "; nothing was read.",
                     kReadTitle);
 }
@@ -120,7 +122,7 @@ TextFile OpenText(const std::string& path) {
     std::string first(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kBlockBytes)), '\0');
     in.read(first.data(), static_cast<std::streamsize>(first.size()));
     first.resize(static_cast<std::size_t>(in.gcount()));
-    if (first.find('\0') != std::string::npos) NotText(path);
+    if (first.find('\0') != std::string::npos) NotText(path, NotTextReason(first));
     if (first.compare(0, 3, "\xEF\xBB\xBF") == 0) f.body = 3;
     return f;
 }
@@ -340,7 +342,7 @@ struct LineCounts {
 // those of its beginning.
 struct StretchScan {
     std::uint64_t lines = 0, numbers = 0;  // lines begun in the stretch
-    bool notText = false;        // a NUL byte: UTF-16 or a binary file
+    const char* notText = nullptr;  // a NUL byte: what its block looks like (NotTextReason)
     bool bad = false;            // a text that is not a number, on line badLine
     std::uint64_t badLine = 0;
     std::string badField;
@@ -354,7 +356,7 @@ struct StretchScan {
     Heights z;
     std::array<double, 2> tail{};  // the last two numbers, the last one second
 
-    bool Fault() const { return notText || bad; }
+    bool Fault() const { return notText != nullptr || bad; }
 };
 
 // Reports a thread's share of a pass from the calling thread (thread 0), and lets the
@@ -428,7 +430,7 @@ void ScanStretch(const TextFile& f, const StretchStart& begin, const StretchStar
     ForEachBlock(f, begin.at, end.at, end.midLine, buffer,
                  [&](std::string_view block, BlockEnd blockEnd) {
         if (std::memchr(block.data(), '\0', block.size()) != nullptr) {
-            s.notText = true;
+            s.notText = NotTextReason(block);
             return false;
         }
         for (std::size_t at = 0; at < block.size() && !s.bad;) {
@@ -516,7 +518,7 @@ Scan ScanFile(const TextFile& f, bool originalModelFile, unsigned stretches, Pas
     std::vector<std::size_t> again;
     for (std::size_t t = 0; t < count; ++t) {
         const StretchScan& s = scan.stretches[t];
-        if (s.notText) NotText(path);
+        if (s.notText) NotText(path, s.notText);
         if (s.bad) {
             throw UserError(path + ", line " + std::to_string(linesBefore + s.badLine) + ": " +
                                 Quoted(s.badField) +

@@ -321,6 +321,70 @@ TEST(PointListRead, OneEndlessLineIsReadABlockAtATimeAndNulBytesAtTheFirst) {
     }
 }
 
+// A file holding NUL bytes is told for what it is, as every other reader tells it: UTF-16
+// text as such, and a binary STL or any other binary file as holding NUL bytes, not as
+// "UTF-16?" (a NUL byte of any kind was told as UTF-16), whether the NUL is in the first
+// block or further on.
+TEST(PointListRead, AFileWithNulBytesIsToldWhatItIs) {
+    test::TempDir dir;
+    auto utf16 = [](std::string_view text, bool mark) {
+        std::string out = mark ? std::string("\xFF\xFE") : std::string();
+        for (const char c : text) {
+            out += c;
+            out += '\0';
+        }
+        return out;
+    };
+    // A binary STL: an 80-byte header, the triangle count and 50 bytes a triangle.
+    std::string stl = "solid exported by a scanner";
+    stl.resize(80, ' ');
+    stl += std::string("\x02\x00\x00\x00", 4);
+    for (int t = 0; t < 2; ++t) {
+        const float v[12] = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 2.5f};
+        stl.append(reinterpret_cast<const char*>(v), sizeof v);
+        stl += std::string(2, '\0');
+    }
+    // Points enough to fill more than the first block, then a NUL.
+    std::string late;
+    while (late.size() < (std::size_t{300} << 10))
+        late += "1.25,2.5,3.75\r\n";
+    late += std::string("4,5,\0" "6\r\n", 7);
+    struct Case {
+        const char* name;
+        std::string content;
+        bool isUtf16;
+    };
+    const Case cases[] = {
+        {"utf16_mark.csv", utf16("1,2,3\r\n4,5,6\r\n", true), true},
+        {"utf16_plain.csv", utf16("1,2,3\r\n4,5,6\r\n7,8,9\r\n", false), true},
+        {"binary.stl.csv", stl, false},
+        {"nul.csv", std::string("1,2,3\n4,5,6\n\0\0\n7,8,9\n", 21), false},
+        {"late_nul.csv", late, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(c.name, c.content);
+        for (const unsigned stretches : {0u, 1u}) {
+            Progress quiet;
+            try {
+                ReadCSVGridStreaming(dir.file(c.name), false, GridSizeRule::Minimum, quiet, 0,
+                                     stretches);
+                ADD_FAILURE() << "no error";
+            } catch (const UserError& e) {
+                const std::string m = e.what();
+                EXPECT_NE(m.find(dir.file(c.name)), std::string::npos) << m;
+                EXPECT_NE(m.find(c.isUtf16 ? kNotSingleByteText : kHoldsNulBytes),
+                          std::string::npos)
+                    << m;
+                if (!c.isUtf16) {
+                    EXPECT_EQ(m.find("UTF-16"), std::string::npos) << m;
+                }
+                EXPECT_EQ(m.find('\0'), std::string::npos);
+            }
+        }
+    }
+}
+
 // The spacing search in runs, joined in order, against the search step by step, on steps
 // that crowd round the roundings at 6 and 10 decimals.
 TEST(PointListRead, SpacingRunsJoinAsTheSearchStepByStep) {
