@@ -46,7 +46,9 @@ class QTabWidget;
 
 namespace orv {
 
+class StepFeedback;
 class StepStatus;
+class WrittenFiles;
 
 class FilePicker;
 class DriveListBox;
@@ -424,6 +426,10 @@ class frmCSVView : public QWidget {
     double MinCuspHeight = 0.1, CuspDiff = 0.1;
     std::string OutCSVFile;
     StepStatus* stepStatus = nullptr;  // how a stopped step ended
+    // Notes a file the action under way has written (a batch: any file of it so far), so
+    // that a stop names it: its line shows the first few, its tooltip all of them. Outside
+    // an action that tells its stops, nothing.
+    void Wrote(const std::string& path);
     QWidget* ToothVrmlWindow = nullptr;  // the viewer of tooth VRML files, reused
     VrmlViewer* ToothVrmlViewer = nullptr;
     // The folder of the multi-tooth exports: the installation's setting, else the
@@ -431,6 +437,15 @@ class frmCSVView : public QWidget {
     std::string MultiToothExportDir() const;
 
   private:
+    // For the life of the outermost step that tells its stops (a step run inside another
+    // one adds to that one's list): the files written, told to `feedback` as they come.
+    class WrittenScope;
+    struct WrittenRun {
+        StepFeedback* feedback = nullptr;
+        WrittenFiles* files = nullptr;
+    };
+    WrittenRun* writtenRun_ = nullptr;
+
     // The steps the handlers share, each under its own error policy: a failure shows its
     // message and the calling handler goes on (a stop with Esc ends the whole action).
     void ShowCSVGrid();    // draws the loaded grid (and the 3-D preview outside a batch)

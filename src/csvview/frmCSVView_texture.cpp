@@ -15,13 +15,16 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "csvview/core/batch.h"
 #include "csvview/frmCSVView_parts.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
+#include "platform/core/events.h"
 #include "platform/core/msgbox.h"
 #include "platform/filelists.h"
 #include "platform/picturebox.h"
@@ -33,6 +36,50 @@
 namespace orv {
 
 using namespace csvui;
+
+// ------------------------------------------------------------------------------------
+// What a stopped step wrote
+
+namespace {
+// Names shown in the line a stop leaves; the rest are in its tooltip.
+constexpr std::size_t kWrittenShown = 4;
+}  // namespace
+
+class frmCSVView::WrittenScope {
+  public:
+    WrittenScope(frmCSVView& w, StepFeedback& feedback) : w_(w), outer_(!w.writtenRun_) {
+        if (!outer_) return;
+        run_.feedback = &feedback;
+        run_.files = &files_;
+        w_.writtenRun_ = &run_;
+    }
+    ~WrittenScope() {
+        if (!outer_) return;
+        w_.writtenRun_ = nullptr;
+        // A stop's line shows the first few names; its tooltip holds them all.
+        const bool stopped = std::uncaught_exceptions() > uncaught_ && AbortRequested();
+        QStringList all;
+        if (stopped && files_.Paths().size() > kWrittenShown)
+            for (const std::string& f : files_.Paths())
+                all << QStr(f);
+        w_.stepStatus->Line()->setToolTip(all.join("\n"));
+    }
+    WrittenScope(const WrittenScope&) = delete;
+    WrittenScope& operator=(const WrittenScope&) = delete;
+
+  private:
+    frmCSVView& w_;
+    bool outer_;
+    WrittenFiles files_;
+    WrittenRun run_;
+    int uncaught_ = std::uncaught_exceptions();
+};
+
+void frmCSVView::Wrote(const std::string& path) {
+    if (!writtenRun_) return;
+    writtenRun_->files->Add(path);
+    writtenRun_->feedback->Wrote(QStr(writtenRun_->files->Text(kWrittenShown)));
+}
 
 // ------------------------------------------------------------------------------------
 // Controls
@@ -271,12 +318,7 @@ bool frmCSVView::AspectSlopeCalc() {
         // tables written.
         StepFeedback progress(stepStatus, "Orientation/slope", pbarProgress);
         // A stop between the steps names the image and tables written before it.
-        std::string written;
-        auto wrote = [&](const std::string& path) {
-            if (path.empty()) return;
-            written += (written.empty() ? "" : ", ") + path;
-            progress.Wrote(QStr(written));
-        };
+        WrittenScope written(*this, progress);
         AspectSlopeRunOptions o;
         o.mode = ProcMode;
         o.selected = SelectedAspectSlopeMode();
@@ -302,22 +344,23 @@ bool frmCSVView::AspectSlopeCalc() {
                 SelectedAspectSlopeMode(), Str(txtAspectNoCat->text()), Str(txtSlopeNoCat->text()),
                 chkUseMinSlope->isChecked(), Str(txtMinSlope->text()));
             SaveScratch(StemPath(ProcImageSuffix + ".bmp"));
-            wrote(StemPath(ProcImageSuffix + ".bmp"));
+            Wrote(StemPath(ProcImageSuffix + ".bmp"));
         }
         progress.Step(3, 5);
 
         if (run.stats) {
-            wrote(WriteAspectSlopeStats(CSVFile.Dir, CSVFile.Base, *run.stats));
+            Wrote(WriteAspectSlopeStats(CSVFile.Dir, CSVFile.Base, *run.stats));
             if (AllFilesMode) {
                 SummaryTable& table =
                     o.selected == AspectSlopeMode::Angularity ? AngularSummary : SlopeSummary;
-                wrote(WriteAspectSlopeSummary(CSVFile.Dir, CSVFile.Base, *run.stats, AllFilesNext,
+                Wrote(WriteAspectSlopeSummary(CSVFile.Dir, CSVFile.Base, *run.stats, AllFilesNext,
                                               table));
             }
         }
         progress.Step(4, 5);
         if (run.tables && chkAspectSlopeSaveData->isChecked())
-            WriteAspectSlopeData(CSVFile.Dir, CSVFile.Base, WorkGrid, Fields, o.selected, progress);
+            Wrote(WriteAspectSlopeData(CSVFile.Dir, CSVFile.Base, WorkGrid, Fields, o.selected,
+                                       progress));
     });
 }
 
@@ -347,6 +390,7 @@ bool frmCSVView::ProcContour() {
                 optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange,
                 Str(txtContourScaleZ->text()), Str(txtContourScaleR->text()));
             SaveScratch(StemPath(ProcImageSuffix + ".bmp"));
+            Wrote(StemPath(ProcImageSuffix + ".bmp"));
         }
     });
 }
@@ -380,9 +424,9 @@ bool frmCSVView::CalcSAVolStats() {
         txtRI->setText(QStr(FormatRounded(s.ReliefIndex(), 3)));
         txtSAVolRat->setText(QStr(FormatRounded(s.SAVolRatio(), 5)));
         if (chkSAVolSaveStats->isChecked()) {
-            WriteSAVolStats(CSVFile.Dir, CSVFile.Base, s);
+            Wrote(WriteSAVolStats(CSVFile.Dir, CSVFile.Base, s));
             if (AllFilesMode)
-                WriteSAVolSummary(CSVFile.Dir, CSVFile.Base, s, AllFilesNext, SAVolSummary);
+                Wrote(WriteSAVolSummary(CSVFile.Dir, CSVFile.Base, s, AllFilesNext, SAVolSummary));
         }
     });
 }
@@ -483,6 +527,10 @@ bool frmCSVView::ProcClump() {
         o.contourRangeText = Str(txtContourScaleR->text());
         o.minSlopeText = Str(txtMinSlope->text());
         CheckPatchCountOptions(o);  // before anything runs
+        // One line for the whole count: a stop in the classes' step or in the count names
+        // the tables and images written before it.
+        StepFeedback progress(stepStatus, "OPC", pbarProgress);
+        WrittenScope written(*this, progress);
 
         // The classes: orientation or contour bands in the result field. A refused step
         // has shown its message; then nothing is counted or written.
@@ -492,11 +540,7 @@ bool frmCSVView::ProcClump() {
             ProcMode = AspectSlopeMode::Orientation;
             if (!AspectSlopeCalc()) return;
         }
-        PatchCountRun run;
-        {
-            StepFeedback progress(stepStatus, "OPC", pbarProgress);
-            run = RunPatchCount(ProcGrid, WorkGrid, ProcZMin, ProcZMax, o, progress);
-        }
+        PatchCountRun run = RunPatchCount(ProcGrid, WorkGrid, ProcZMin, ProcZMax, o, progress);
         const OPCRResult& r = run.counts;
 
         // The layers as the image boxes show them: x and y of the result field.
@@ -514,8 +558,12 @@ bool frmCSVView::ProcClump() {
         const PatchFiles files =
             WritePatchFiles(CSVFile.Dir, CSVFile.Base, run.name, ProcGrid, r.firstLayers, r.first,
                             chkClumpSingResFile->isChecked(), AllFilesNext, ClumpSummary);
-        if (chkClumpSaveImage->isChecked())
+        for (const std::string* f : {&files.cellFile, &files.resultsFile, &files.summaryFile})
+            Wrote(*f);
+        if (chkClumpSaveImage->isChecked()) {
             SaveScratch(files.folder + CSVFile.Base + "-" + run.name + ".bmp");
+            Wrote(files.folder + CSVFile.Base + "-" + run.name + ".bmp");
+        }
         if (r.repeats > 1) show(r.lastLayers);
         lblNoClumps->setText(QString::number(r.last.NoClumps));
         lblPDClumped->setText(QStr(FormatGeneral(RoundHalfEven(r.last.PatchDiversityClump, 3))));
@@ -527,8 +575,8 @@ bool frmCSVView::ProcClump() {
                                 .arg(QStr(FormatGeneral(RoundHalfEven(r.NoClumps, 3))))
                                 .arg(QStr(FormatGeneral(RoundHalfEven(r.Diversity, 3)))));
         if (chkClumpSingResFile->isChecked())
-            WriteOPCRSummary(CSVFile.Dir, CSVFile.Base, run.name, r, files.PixelsInClumps,
-                             AllFilesNext, OPCRSummary);
+            Wrote(WriteOPCRSummary(CSVFile.Dir, CSVFile.Base, run.name, r, files.PixelsInClumps,
+                                   AllFilesNext, OPCRSummary));
         ok = true;
     });
     return ok;
@@ -566,8 +614,9 @@ void frmCSVView::ProcessAllFiles() {
             AllFilesMode = false;
         });
         if (names.empty()) return;
+        // A stop names every file the batch wrote, those of the file it stopped in too.
         StepFeedback progress(stepStatus, "All files", pbarProgress);
-        std::size_t analysed = 0;
+        WrittenScope written(*this, progress);
         RunFolderBatch(
             names,
             [&](const std::string& name, bool first) {
@@ -576,10 +625,6 @@ void frmCSVView::ProcessAllFiles() {
                 // A file that could not be read has shown its message: the batch stops
                 // there rather than analyse the file before it again under this one's name.
                 if (!ReadCSVFile() || !RunBatchAnalysis()) return false;
-                ++analysed;
-                progress.Wrote(QString("the results of %1 file%2")
-                                   .arg(analysed)
-                                   .arg(analysed == 1 ? "" : "s"));
                 repaint();
                 return true;
             },

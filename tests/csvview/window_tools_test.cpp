@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSlider>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <sstream>
 
 #include "csvview/frmCSVView.h"
+#include "platform/core/events.h"
 #include "platform/filelists.h"
 #include "platform/modal.h"
 #include "platform/progressbar.h"
@@ -233,6 +235,40 @@ TEST_F(CSVViewTools, BatchCreatesTheSummariesOnceAndAppendsTheRest) {
     w->cmdReadCSV_Click();
     w->cmdProcClump_Click();
     EXPECT_EQ(Lines(dir.read("cl_asp8_2/00cl_asp8_2allresults.csv")), 2);
+}
+
+// Esc in the middle of a file of a batch: the line the stop leaves (and its tooltip) names
+// every file the batch wrote, those of the file it stopped in too (it said "the results
+// of 1 file", leaving out what the second file had written).
+TEST_F(CSVViewTools, ABatchStoppedInsideAFileNamesEveryFileItWrote) {
+    test::ScriptedMsgBox msgs;
+    dir.write("a.dat", Surface(16, 0.01));
+    dir.write("b.dat", Surface(16, 0.03));
+    dir.write("c.dat", Surface(16, 0.05));
+    w->File1->Refresh();
+    w->optProcSlope->setChecked(true);
+    // Once the second file's statistics are written, before its data table, Esc.
+    QObject::connect(w->pbarProgress, &QProgressBar::valueChanged, [&] {
+        if (w->CSVFile.Base == "b" && Exists("slope/bslopestats.csv")) SetAbortRequested(true);
+    });
+    w->cmdProcAspectSlopeAllFiles_Click();
+    EXPECT_FALSE(Exists("slope/bslopedata.csv"));
+    EXPECT_FALSE(Exists("slope/cslopestats.csv"));
+    const std::string line = w->stepStatus->Text().toStdString();
+    const std::string told = line + "\n" + w->stepStatus->Line()->toolTip().toStdString();
+    EXPECT_EQ(line.rfind("Stopped: All files.", 0), 0u) << line;
+    int written = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || name == "a.dat" || name == "b.dat" || name == "c.dat")
+            continue;
+        ++written;
+        EXPECT_NE(told.find(e.path().string()), std::string::npos) << name << " in: " << told;
+    }
+    EXPECT_GE(written, 6);  // a: image, statistics, summary, data; b: image, statistics
+    EXPECT_NE(line.find("(all " + std::to_string(written) + " in the tooltip)"), std::string::npos)
+        << line;
+    EXPECT_FALSE(w->AllFilesMode);
 }
 
 TEST_F(CSVViewTools, FiltersFillTheResultField) {
