@@ -7,18 +7,14 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 
-#include "engine/automation/application.h"
 #include "features/crests.h"
 #include "features/featuresteps.h"
 #include "features/rake.h"
+#include "features/rake_run.h"
 #include "gridfns/frmSurfFns.h"
 #include "gridfns/surffns_link.h"
-#include "planes/outline.h"
 #include "planes/planefit.h"
-#include "planes/rotation.h"
-#include "planes/staged.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
@@ -29,7 +25,6 @@
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/digitise.h"
-#include "surfer/enginecalls.h"
 
 namespace orv {
 
@@ -161,15 +156,6 @@ frmRake::~frmRake() = default;
 
 namespace {
 
-// The rake slice line file: "2, 0", then the crest point and the far end in print zones.
-void WriteRakeLine(const std::string& path, const XYPoint& p1, const XYPoint& e) {
-    std::ostringstream s;
-    s << "2, 0\r\n";
-    PrintForm(s).Num(p1.x).Zone().Num(p1.y).EndLine();
-    PrintForm(s).Num(e.x).Zone().Num(e.y).EndLine();
-    WriteWholeFile(path, s.str(), "rake slice line file");
-}
-
 const char* kRakeInstruction =
     "Use 'Digitise' to define three points: \n\r1) point on crest to take rake angle "
     "from.\n\r2) point along crest. \n\r3) point on rake surface. ";
@@ -215,67 +201,73 @@ void frmRake::cmdOccVect_Click() {
     stepStatus->Say(QStr(OccVectorStatus(opt, *OccVector)));
 }
 
+namespace {
+
+// The cusp area's spacings in the boxes, and the step's progress once its files are in
+// place.
+class CuspAreaView : public RakeCuspAreaView {
+  public:
+    explicit CuspAreaView(frmRake& w) : w_(w) {}
+    void ShowNodeSpacing(const NodeSpacing& measured) override {
+        w_.Label9->setText(QStr(FormatGeneral(measured.dx)));
+        w_.Label10->setText(QStr(FormatGeneral(measured.dy)));
+    }
+    std::unique_ptr<Progress> Regridding(const std::string& transGrid, const NodeSpacing& spacing,
+                                         const std::string& written) override {
+        if (w_.Check1->isChecked()) {
+            w_.Text3->setText(QStr(FormatGeneral(spacing.dx)));
+            w_.Text4->setText(QStr(FormatGeneral(spacing.dy)));
+        }
+        w_.TransGrid = transGrid;
+        // The progress shows here, and Esc stops the gridding with nothing written under
+        // the grid's name.
+        auto progress =
+            std::make_unique<StepFeedback>(w_.stepStatus, "Regridding the translated cusp area");
+        progress->Wrote(QStr(written));
+        return progress;
+    }
+
+  private:
+    frmRake& w_;
+};
+
+}  // namespace
+
 void frmRake::cmdDigCuspArea_Click() {
     BusyCursor busy;
     if (!RakeSurfer || !OccVector)
         throw UserError(RunFirstMessage("Find occlusal vector",
                                  "the cusp area is turned into the frame of the occlusal vector."));
     // Typed spacings are checked before the user digitises.
-    double sx = 0, sy = 0;
+    RakeCuspAreaOptions o;
     if (!Check1->isChecked()) {
-        sx = Val(Str(Text3->text()));
-        sy = Val(Str(Text4->text()));
+        const double sx = Val(Str(Text3->text()));
+        const double sy = Val(Str(Text4->text()));
         if (!(sx > 0) || !(sy > 0) || !std::isfinite(sx) || !std::isfinite(sy))
             throw UserError("Type the x and y spacing of the translated grid as numbers above 0, "
                             "or tick \"Use default\".");
+        o.spacing = NodeSpacing{sx, sy};
     }
-    const std::string stem = RakeDir + RakeBase;
-    // The step's files are made aside and put beside the grid only when the cusp turns
-    // into the vector's frame without folding: a refused area leaves the folder as it was.
-    StagedFiles staged;
-    const std::string outline = staged.Stage(stem + "_cap.dat");
+    // The step stages its own copy of the outline with the area's other files: the
+    // prompt's copy is not kept.
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw UserError("No temporary folder could be made for the digitised points.");
     if (!DigitisePromptAndCopy("Use 'Digitise' to define cusp area.", DigitFileName("1"), RakeDir,
-                               outline, RakeGridPath))
+                               (std::filesystem::path(Str(work.path())) / "digit1.dat").string(),
+                               RakeGridPath))
         return;
-    const std::string bln = staged.Stage(stem + "_cap.bln");
-    WriteClosedBln(RakeDir + DigitFileName("1"), outline, bln, "0");
-    const std::string area = staged.Stage(stem + "_cab.dat");
-    CallGridBlankXYZ(EngineOf(RakeSurfer), RakeGridPath, bln, area);
-    const CuspFold fold = CountFacingAway(area, *OccVector);
-    if (CuspFoldsOver(fold)) {
+    o.gridPath = RakeGridPath;
+    o.stem = RakeDir + RakeBase;
+    o.digitFile = RakeDir + DigitFileName("1");
+    o.occ = *OccVector;
+    CuspAreaView view(*this);
+    Progress progress;
+    const RakeCuspAreaResult r = RunRakeCuspArea(RakeSurfer, o, view, progress);
+    if (r.foldsOver) {
         // The translated grid made before belongs to another vector.
         TransGrid.clear();
-        throw UserError(CuspFoldMessage(fold, *OccVector), "Rake angle");
-    }
-    const std::string points = stem + "_cabtrs.dat";
-    TranslateCuspArea(area, *OccVector, staged.Stage(points));
-    const NodeSpacing measured = MeasureNodeSpacing(area);
-    Label9->setText(QStr(FormatGeneral(measured.dx)));
-    Label10->setText(QStr(FormatGeneral(measured.dy)));
-    if (Check1->isChecked()) {
-        const NodeSpacing d = DefaultTransSpacing(measured);
-        if (!(d.dx > 0) || !(d.dy > 0))
-            throw UserError("The grid's node spacing (" + FormatGeneral(measured.dx) + " by " +
-                            FormatGeneral(measured.dy) +
-                            ") gives no spacing for the translated grid. Untick \"Use default\" "
-                            "and type the spacings.");
-        Text3->setText(QStr(FormatGeneral(d.dx)));
-        Text4->setText(QStr(FormatGeneral(d.dy)));
-        sx = d.dx;
-        sy = d.dy;
-    }
-    staged.Commit();
-    TransGrid = stem + "_cabtrs.grd";
-    {
-        // Gridding the turned points takes a while on a large cusp area: the progress
-        // shows here, and Esc stops it with nothing written under the grid's name.
-        StepFeedback progress(stepStatus, "Regridding the translated cusp area");
-        std::string before;
-        for (const std::string& f : {stem + "_cap.dat", stem + "_cap.bln", area, points})
-            before += (before.empty() ? "" : ", ") + std::filesystem::path(f).filename().string();
-        progress.Wrote(QStr(before));
-        engine::Application::ProgressScope scope(*RakeSurfer, &progress);
-        RegridPoints(RakeSurfer, points, sx, sy, TransGrid);
+        throw UserError(CuspFoldMessage(r.fold, *OccVector), "Rake angle");
     }
     // The new grid is in the folder the list shows.
     File2->Refresh();
@@ -340,25 +332,16 @@ void frmRake::cmdSlice_Click() {
     const std::vector<XYPoint> pts = ReadDigitPoints(saved);
     if (pts.size() < 3) throw UserError("Digitise three points on map", "Digitise map");
 
-    std::string warnings;
-    for (const RakePass& pass : passes) {
-        const std::string stem = RakeDir + RakeBase;
-        const std::string tail = CrestCode + info + "-" + pass.tag + pass.lengthText;
-        const XYPoint end = RakeSliceEnd(pts[0], pts[1], pts[2], pass.L);
-        CopyReplacing(saved, stem + "_rkpt" + tail + ".dat");
-        const std::string line = stem + "_rkpt" + tail + ".bln";
-        WriteRakeLine(line, pts[0], end);
-        const std::string slice = stem + "_rksl" + tail + ".dat";
-        CallGridSlice(EngineOf(RakeSurfer), TransGrid, line, slice);
-        const RakeProfile profile = RakeProfileOf(ReadSliceFile(slice));
-        if (profile.firstBlankRow > 0)
-            warnings += "The slice " + slice + " reaches a blank part of the translated grid at row " +
-                        std::to_string(profile.firstBlankRow) +
-                        "; the rake angles were measured on the rows before it.\n";
-        WriteWholeFile(stem + "_rksl" + tail + "_rakeresults.csv",
-                       RakeTableText(RakeFits(profile, pass)), "rake angle table");
-    }
-    if (!warnings.empty()) MsgBox(warnings, MsgButtons::OK, "Rake angle");
+    Progress progress;
+    const RakeSliceResult r = RunRakeSlice(RakeSurfer,
+                                           {.transGrid = TransGrid,
+                                            .stem = RakeDir + RakeBase,
+                                            .crestTag = CrestCode + info,
+                                            .digitFile = saved,
+                                            .points = pts,
+                                            .passes = passes},
+                                           progress);
+    if (!r.warnings.empty()) MsgBox(r.warnings, MsgButtons::OK, "Rake angle");
 }
 
 void frmRake::Combo1_Click() {

@@ -1,0 +1,99 @@
+#include "features/rake_run.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "engine/automation/application.h"
+#include "planes/rotation.h"
+#include "planes/staged.h"
+#include "platform/core/errors.h"
+#include "shared/files.h"
+#include "shared/numtext.h"
+#include "shared/textio.h"
+#include "surfer/digitise.h"
+#include "surfer/enginecalls.h"
+
+namespace orv {
+
+RakeCuspAreaResult RunRakeCuspArea(const SurferRef& app, const RakeCuspAreaOptions& o,
+                                   RakeCuspAreaView& view, Progress& progress) {
+    RakeCuspAreaResult r;
+    StagedFiles staged;
+    const std::string outline = staged.Stage(o.stem + "_cap.dat");
+    const std::string bln = staged.Stage(o.stem + "_cap.bln");
+    WriteClosedBln(o.digitFile, outline, bln, "0");
+    const std::string area = staged.Stage(o.stem + "_cab.dat");
+    CallGridBlankXYZ(EngineOf(app), o.gridPath, bln, area);
+    r.fold = CountFacingAway(area, o.occ);
+    if (CuspFoldsOver(r.fold)) {
+        r.foldsOver = true;
+        return r;
+    }
+    const std::string points = o.stem + "_cabtrs.dat";
+    TranslateCuspArea(area, o.occ, staged.Stage(points));
+    r.measured = MeasureNodeSpacing(area);
+    view.ShowNodeSpacing(r.measured);
+    if (o.spacing) {
+        r.spacing = *o.spacing;
+    } else {
+        r.spacing = DefaultTransSpacing(r.measured);
+        if (!(r.spacing.dx > 0) || !(r.spacing.dy > 0))
+            throw UserError("The grid's node spacing (" + FormatGeneral(r.measured.dx) + " by " +
+                            FormatGeneral(r.measured.dy) +
+                            ") gives no spacing for the translated grid. Untick \"Use default\" "
+                            "and type the spacings.");
+    }
+    progress.ThrowIfCancelled();
+    staged.Commit();
+    r.transGrid = o.stem + "_cabtrs.grd";
+    std::string written;
+    for (const std::string& f :
+         {o.stem + "_cap.dat", o.stem + "_cap.bln", o.stem + "_cab.dat", points})
+        written += (written.empty() ? "" : ", ") + std::filesystem::path(f).filename().string();
+    // Gridding the turned points takes a while on a large cusp area.
+    const std::unique_ptr<Progress> regrid = view.Regridding(r.transGrid, r.spacing, written);
+    engine::Application::ProgressScope scope(EngineOf(app), regrid.get());
+    RegridPoints(app, points, r.spacing.dx, r.spacing.dy, r.transGrid);
+    return r;
+}
+
+namespace {
+
+// The rake slice line file: "2, 0", then the crest point and the far end in print zones.
+void WriteRakeLine(const std::string& path, const XYPoint& p1, const XYPoint& e) {
+    std::ostringstream s;
+    s << "2, 0\r\n";
+    PrintForm(s).Num(p1.x).Zone().Num(p1.y).EndLine();
+    PrintForm(s).Num(e.x).Zone().Num(e.y).EndLine();
+    WriteWholeFile(path, s.str(), "rake slice line file");
+}
+
+}  // namespace
+
+RakeSliceResult RunRakeSlice(const SurferRef& app, const RakeSliceOptions& o, Progress& progress) {
+    if (o.points.size() < 3) throw UserError("Digitise three points on map", "Digitise map");
+    const std::vector<XYPoint>& pts = o.points;
+    RakeSliceResult r;
+    for (const RakePass& pass : o.passes) {
+        const std::string tail = o.crestTag + "-" + pass.tag + pass.lengthText;
+        const XYPoint end = RakeSliceEnd(pts[0], pts[1], pts[2], pass.L);
+        CopyReplacing(o.digitFile, o.stem + "_rkpt" + tail + ".dat");
+        const std::string line = o.stem + "_rkpt" + tail + ".bln";
+        WriteRakeLine(line, pts[0], end);
+        const std::string slice = o.stem + "_rksl" + tail + ".dat";
+        CallGridSlice(EngineOf(app), o.transGrid, line, slice);
+        const RakeProfile profile = RakeProfileOf(ReadSliceFile(slice));
+        if (profile.firstBlankRow > 0)
+            r.warnings += "The slice " + slice +
+                          " reaches a blank part of the translated grid at row " +
+                          std::to_string(profile.firstBlankRow) +
+                          "; the rake angles were measured on the rows before it.\n";
+        const std::string table = o.stem + "_rksl" + tail + "_rakeresults.csv";
+        WriteWholeFile(table, RakeTableText(RakeFits(profile, pass)), "rake angle table");
+        r.tables.push_back(table);
+        progress.ThrowIfCancelled();
+    }
+    return r;
+}
+
+}  // namespace orv
