@@ -56,6 +56,38 @@ std::vector<SliceRow> SliceAlongCrest(const SurferRef& app, const std::string& g
     return ReadSliceFile(slicePath);
 }
 
+std::optional<CrestProfileOptions> DigitiseCrest(const std::string& gridDir,
+                                                 const std::string& gridPath,
+                                                 const std::string& stem,
+                                                 const std::string& digitFile) {
+    CrestProfileOptions o{
+        .gridPath = gridPath, .stem = stem, .crestFile = stem + "_crp.dat", .points = {}};
+    if (!DigitisePromptAndCopy("Use 'Digitise' to define crest.", digitFile, gridDir, o.crestFile,
+                               gridPath))
+        return std::nullopt;
+    o.points = ReadDigitPoints(o.crestFile);
+    return o;
+}
+
+std::string CrestSlicePath(const std::string& stem) {
+    return stem + "_crsl.dat";
+}
+
+std::vector<SliceRow> RunCrestProfile(const SurferRef& app, const CrestProfileOptions& o,
+                                      Progress& progress) {
+    const auto& pts = o.points;
+    if (pts.size() < 2)
+        throw UserError("The crest in " + o.crestFile + " has " + std::to_string(pts.size()) +
+                        " point" + (pts.size() == 1 ? "" : "s") +
+                        "; a crest needs two or more. Digitise the crest again.");
+    const std::string bln = o.stem + "_crp.bln";
+    WriteBlankingLine(bln, pts, 0, /*closed=*/false, BlnForm::Print);
+    if (!app) throw UserError("No grid engine is attached to slice " + o.gridPath + ".");
+    CallGridSlice(*app, o.gridPath, bln, CrestSlicePath(o.stem));
+    progress.ThrowIfCancelled();
+    return ReadSliceFile(CrestSlicePath(o.stem));
+}
+
 std::string OccVectorStatus(const OccVectorOptions& opt, const Vec3& v) {
     return OccVectorLine(v,
                          opt.carnassial ? opt.folder + opt.base + "planeform.txt" : std::string()) +

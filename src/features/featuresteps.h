@@ -1,11 +1,14 @@
 #pragma once
 // Pieces the tooth-feature windows share: the check of a typed text that enters file
 // names, the grid a step works on, and the slice of the grid along a digitised crest.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "planes/outline.h"
 #include "planes/planefit.h"
+#include "platform/core/progress.h"
+#include "shared/points.h"
 #include "surfer/connection.h"
 
 namespace orv {
@@ -47,6 +50,34 @@ std::string OccVectorStatus(const OccVectorOptions& opt, const Vec3& v);
 std::vector<SliceRow> SliceAlongCrest(const SurferRef& app, const std::string& gridPath,
                                       const std::string& crestCopy, const std::string& blnPath,
                                       const std::string& slicePath);
+
+// A crest digitised on `gridPath` for a step whose files begin with `stem` (the grid's
+// folder, base name and crest code): its points and the file they were saved in.
+struct CrestProfileOptions {
+    std::string gridPath, stem;
+    std::string crestFile;  // `stem`_crp.dat, the copy of the user's digit file
+    std::vector<XYPoint> points;
+};
+
+// The crest prompt of the approach-angle and capture-area windows: "Use 'Digitise' to
+// define crest." for `digitFile` in `gridDir`; on OK the digit file is copied to
+// `stem`_crp.dat and its points read from the copy. Cancel: nullopt, nothing written.
+std::optional<CrestProfileOptions> DigitiseCrest(const std::string& gridDir,
+                                                 const std::string& gridPath,
+                                                 const std::string& stem,
+                                                 const std::string& digitFile);
+
+// The slice file of the crest profile: `stem`_crsl.dat.
+std::string CrestSlicePath(const std::string& stem);
+
+// The grid's profile along the crest: the points written to `stem`_crp.bln as one open
+// line (the count and flag 0, then x and y, in print zones), the engine slices the grid
+// along it into CrestSlicePath (version 6 GridSlice with the output blanking file
+// omitted, version 8 InGrid, BlankFile, OutDataFile), and the slice rows in file order.
+// A crest of fewer than two points is refused with a UserError naming its file.
+// `progress` is asked once the slice is made.
+std::vector<SliceRow> RunCrestProfile(const SurferRef& app, const CrestProfileOptions& o,
+                                      Progress& progress);
 
 // True for a slice row on a blanked part of the grid (or off it).
 inline bool IsBlankSliceRow(const SliceRow& r) {

@@ -5,7 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "features/capture.h"
+#include "features/capture_run.h"
 #include "features/crests.h"
 #include "features/featuresteps.h"
 #include "planes/planefit.h"
@@ -170,36 +170,15 @@ void frmCapture::cmdDigCrestLength_Click() {
                                         "the capture area of this crest is capped by its own "
                                         "three points."));
 
-    const std::string stem = GridDir + GridBase + CrestCode;
-    const std::string copy = stem + "_crp.dat";
-    if (!DigitisePromptAndCopy("Use 'Digitise' to define crest.", DigitFileName("2"), GridDir, copy,
-                               GridPath))
-        return;
-    const std::string slicePath = stem + "_crsl.dat";
-    const auto slice = SliceAlongCrest(CapSurfer, GridPath, copy, stem + "_crp.bln", slicePath);
-    const CrestInFrame crest = CrestPointsInFrame(slice, *OccVector);
-    if (crest.pts.empty())
-        throw UserError("No point of the crest in " + copy + " lies on the grid " + GridPath +
-                        ": every row of the slice " + slicePath +
-                        " is blank. Digitise the crest on the grid.");
-    WriteWholeFile(stem + "_crsltrz.dat", CommaPointLines(crest.pts), "crest point file");
-
-    const CaptureBounds b = CapturePlaneBounds(crest.pts);
-    const auto cp = CapturePlanePoints(Capture->pts, *OccVector);
-    const std::string capPoints = stem + "_CPlpt.dat";
-    const std::string capGrid = stem + "_CPlpt.grd";
-    WriteWholeFile(capPoints, CommaPointLines({cp.begin(), cp.end()}), "capture point file");
-    FitCapturePlane(CapSurfer, capPoints, b, capGrid);
-    WritePlaneFormulaFile(stem + "planeform.txt",
-                          CapturePlaneFormula(CapSurfer, stem + "_report.txt"));
-
-    const auto q = ProjectOntoPlaneGrid(CapSurfer, capGrid, crest.pts, stem + "_crsltrpp0.dat",
-                                        stem + "_crsltrppZ.dat");
-    WriteWholeFile(stem + "_capresults.csv", CaptureTableText(ComputeCaptureAreas(crest.pts, q)),
-                   "capture area table");
-    if (crest.blankRows > 0) {
+    const auto crest =
+        DigitiseCrest(GridDir, GridPath, GridDir + GridBase + CrestCode, DigitFileName("2"));
+    if (!crest) return;
+    Progress progress;
+    const CaptureAreaResult r = RunCaptureArea(
+        CapSurfer, {.crest = *crest, .occ = *OccVector, .capture = Capture->pts}, progress);
+    if (r.blankRows > 0) {
         busy.Restore();
-        MsgBox(std::to_string(crest.blankRows) + " of the " + std::to_string(slice.size()) +
+        MsgBox(std::to_string(r.blankRows) + " of the " + std::to_string(r.sliceRows) +
                    " slice rows lie off the grid or on a blanked part of it. They are left out: "
                    "the strip runs from each crest point with a height to the next.",
                MsgButtons::OK, "Capture area");

@@ -11,12 +11,13 @@
 #include "engine/grid/gridfile.h"
 #include "features/rake_run.h"
 #include "platform/core/errors.h"
+#include "support/text_lines.h"
 #include "surfer/surfer_fixture.h"
 
 namespace orv::test {
 namespace {
 
-std::vector<double> NumberFields(const std::string& line) {
+std::vector<double> RakeNumbers(const std::string& line) {
     std::vector<double> v;
     std::istringstream in(line);
     for (std::string f; std::getline(in, f, ',');)
@@ -24,18 +25,8 @@ std::vector<double> NumberFields(const std::string& line) {
     return v;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-    }
-    return lines;
-}
-
 // What the window would show, kept; the gridding's progress is made cancelled on request.
-class RecordingView : public RakeCuspAreaView {
+class CuspAreaRecorder : public RakeCuspAreaView {
   public:
     void ShowNodeSpacing(const NodeSpacing& m) override { measured.push_back(m); }
     std::unique_ptr<Progress> Regridding(const std::string& grid, const NodeSpacing& spacing,
@@ -104,7 +95,7 @@ TEST_P(RakeRun, CuspAreaIsBlankedTurnedAndGriddedAtTheSpacingAsked) {
         SCOPED_TRACE(c.dx);
         RakeCuspAreaOptions o = CuspArea(grid, {0, 0, 1});
         o.spacing = c.typed;
-        RecordingView view;
+        CuspAreaRecorder view;
         const RakeCuspAreaResult r = RunRakeCuspArea(app, o, view, progress);
         EXPECT_FALSE(r.foldsOver);
         EXPECT_EQ(r.fold.facingAway, 0);
@@ -121,12 +112,12 @@ TEST_P(RakeRun, CuspAreaIsBlankedTurnedAndGriddedAtTheSpacingAsked) {
             std::string::npos)
             << view.regridding[0];
         EXPECT_EQ(dir.read("t1_cap.dat"), dir.read("digit1.dat"));
-        EXPECT_EQ(Lines(dir.read("t1_cap.bln")).size(), 6u);  // the count, 4 + 1 vertices
+        EXPECT_EQ(SplitLines(dir.read("t1_cap.bln")).size(), 6u);  // the count, 4 + 1 vertices
         // The 6 x 4 nodes inside, each at its own place and height.
-        const auto pts = Lines(dir.read("t1_cabtrs.dat"));
+        const auto pts = SplitLines(dir.read("t1_cabtrs.dat"));
         ASSERT_EQ(pts.size(), 24u);
         for (const std::string& line : pts) {
-            const auto v = NumberFields(line);
+            const auto v = RakeNumbers(line);
             ASSERT_EQ(v.size(), 3u);
             EXPECT_NEAR(v[2], 0.5 * v[0] - 0.25 * v[1] + 3, 1e-9) << line;
         }
@@ -167,7 +158,7 @@ TEST_P(RakeRun, ARefusedCuspAreaLeavesTheFolderAsItWas) {
         const std::string grid = c.grid();
         dir.write("digit1.dat", c.outline);
         const std::set<std::string> before = Files();
-        RecordingView view;
+        CuspAreaRecorder view;
         if (*c.message == '\0') {
             const RakeCuspAreaResult r =
                 RunRakeCuspArea(app, CuspArea(grid, c.occ), view, progress);
@@ -192,7 +183,7 @@ TEST_P(RakeRun, ARefusedCuspAreaLeavesTheFolderAsItWas) {
 TEST_P(RakeRun, AStopWhileGriddingLeavesTheFilesTheViewWasToldOf) {
     const std::string grid = WritePlaneGrid("t1.grd");
     dir.write("digit1.dat", "0.5,0.5\r\n6.5,0.5\r\n6.5,4.5\r\n0.5,4.5\r\n");
-    RecordingView view;
+    CuspAreaRecorder view;
     view.stop = true;
     EXPECT_THROW(RunRakeCuspArea(app, CuspArea(grid, {0, 0, 1}), view, progress),
                  OperationCancelled);
@@ -228,14 +219,14 @@ TEST_P(RakeRun, RakeAngleOfEachPassAlongTheSliceAcrossTheCrest) {
         EXPECT_EQ(r.tables[i], dir.file("t1_rksl" + t + "_rakeresults.csv"));
         EXPECT_EQ(dir.read("t1_rkpt" + t + ".dat"), dir.read("digit2.dat"));
         // From the crest point, twice the reach of 2 towards the rake surface.
-        const auto line = Lines(dir.read("t1_rkpt" + t + ".bln"));
+        const auto line = SplitLines(dir.read("t1_rkpt" + t + ".bln"));
         ASSERT_EQ(line.size(), 3u);
         EXPECT_EQ(line[0], "2, 0");
-        EXPECT_EQ(NumberFields(line[2].substr(0, 14))[0], 6);
-        const auto table = Lines(dir.read(r.tables[i]));
+        EXPECT_EQ(RakeNumbers(line[2].substr(0, 14))[0], 6);
+        const auto table = SplitLines(dir.read(r.tables[i]));
         ASSERT_EQ(table.size(), passes[i].rows + 1);
         for (std::size_t k = 1; k < table.size(); ++k) {
-            const auto v = NumberFields(table[k]);
+            const auto v = RakeNumbers(table[k]);
             ASSERT_EQ(v.size(), 11u);
             EXPECT_NEAR(v[0], passes[i].step * static_cast<double>(k), 1e-12);
             EXPECT_NEAR(v[3], 0.5, 1e-9);
@@ -261,12 +252,12 @@ TEST_P(RakeRun, SliceIntoABlankPartIsMeasuredUpToItAndSaysSo) {
                               " reaches a blank part of the translated grid at row"),
               std::string::npos)
         << r.warnings;
-    const auto table = Lines(dir.read("t1_rkslhycd-m1_rakeresults.csv"));
+    const auto table = SplitLines(dir.read("t1_rkslhycd-m1_rakeresults.csv"));
     // Eight steps of 1 asked; the profile ends at the blank, about 4 from the crest.
     ASSERT_GT(table.size(), 2u);
     EXPECT_LT(table.size(), 9u);
     for (std::size_t k = 1; k < table.size(); ++k)
-        EXPECT_NEAR(NumberFields(table[k])[3], 1, 1e-9);
+        EXPECT_NEAR(RakeNumbers(table[k])[3], 1, 1e-9);
 }
 
 TEST_P(RakeRun, PointsThatGiveNoSliceAreRefusedBeforeAnyFileIsWritten) {

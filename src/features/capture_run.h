@@ -1,0 +1,35 @@
+#pragma once
+// The capture area as a plain function: the crest's profile in the frame of the occlusal
+// vector, the plane through the three capture points that caps it, and the strip between
+// them. The window runs the prompts and hands in the crest and the capture points.
+#include <array>
+
+#include "features/capture.h"
+#include "features/featuresteps.h"
+#include "platform/core/progress.h"
+#include "surfer/connection.h"
+#include "surfer/frame.h"
+
+namespace orv {
+
+// The crest's profile (RunCrestProfile) turned into the frame of the unit vector `occ`
+// (`stem`_crsltrz.dat, the rows with a height), the capture points (x, y, grid height)
+// turned likewise (`stem`_CPlpt.dat) and their plane gridded over the crest's bounds
+// (`stem`_CPlpt.grd, its formula in `stem`planeform.txt from the engine's report
+// `stem`_report.txt), the crest projected onto it (`stem`_crsltrpp0.dat probe,
+// `stem`_crsltrppZ.dat heights) and the strip's areas in `stem`_capresults.csv. A crest
+// with no row on the grid is refused (UserError). `progress` is asked between the stages.
+struct CaptureAreaOptions {
+    CrestProfileOptions crest;
+    Vec3 occ;
+    std::array<Vec3, 3> capture;
+};
+struct CaptureAreaResult {
+    CaptureAreas areas;
+    int sliceRows = 0;
+    int blankRows = 0;  // slice rows off the grid or on a blanked part of it: left out
+};
+CaptureAreaResult RunCaptureArea(const SurferRef& app, const CaptureAreaOptions& o,
+                                 Progress& progress);
+
+}  // namespace orv
