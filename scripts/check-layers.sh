@@ -11,6 +11,9 @@
 # engine/ includes a window of the toolkit. A folder the table below does not know is an
 # error, so that a new folder gets its place in the layers when it is made. csvview/core may
 # use the texture analyses, convert/core the point-cloud core.
+# No window reads or drives another: a window's header (frm*.h) is included only in its
+# own folder and by app/, which makes the windows and hands them what they share (the
+# plot choices: surfer/plotsettings.h).
 # Includes of our own files are named from src/, in quotes or angle brackets: a path
 # through "./" or "../" is refused, so that no include slips past the table.
 #
@@ -23,7 +26,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
 # Which layer a path under src/ belongs to ("" when the table does not know it).
-# Windows of one subsystem may use another's (a window opens another).
+# The subsystems may use each other's plain parts, never each other's windows.
 read -r -d '' UNIT_AWK <<'EOF' || true
 function unit(p,    a, n) {
     n = split(p, a, "/")
@@ -121,6 +124,13 @@ check() {
             }
             if (!allowed(from, to)) {
                 printf "%s/%s:%s: %s may not include \"%s\" (%s)\n", src, file, lineno, from, inc, to
+                bad++; next
+            }
+            # A window header from another folder: only app/ knows every window.
+            incdir = inc; sub(/\/[^\/]*$/, "", incdir)
+            filedir = file; sub(/\/[^\/]*$/, "", filedir)
+            if (from != "app" && inc ~ /(^|\/)frm[^\/]*\.h$/ && incdir != filedir) {
+                printf "%s/%s:%s: includes another window'"'"'s header \"%s\"; share through an object app/ hands both\n", src, file, lineno, inc
                 bad++
             }
         }
@@ -159,6 +169,9 @@ self_test() {
         'gridfns|#include <engine/ops/slice.h>|the same in angle brackets'
         'engine/grid|#include <shared/../engine/ui/mapview.h>|an angle-bracket climb'
         'csvview|#include "app/frmStartup.h"|a window including the main window'
+        'planes|#include "gridfns/frmSurfFns.h"|a window including another window'
+        'pointcloud|#include <gridfns/frmSurfFns.h>|the same in angle brackets'
+        'gridfns|#include "shell/frmDefDir.h"|a window including a shell dialog window'
         'csvview/core|#include <QString>|Qt in the CSV viewer core'
         'csvview/core|#include "shell/controls.h"|the CSV viewer core using window controls'
         'csvview/core|#include "csvview/frmCSVView.h"|the CSV viewer core including its window'
@@ -191,7 +204,10 @@ self_test() {
     # Includes the layers allow stay allowed.
     local fine=(
         'app|#include "engine/ui/enginewindow.h"'
-        'planes|#include "gridfns/frmSurfFns.h"'
+        'planes|#include "surfer/plotsettings.h"'
+        'gridfns|#include "gridfns/frmSurfFns.h"'
+        'app|#include "gridfns/frmSurfFns.h"'
+        'csvview|#include "csvview/frmCSVView_parts.h"'
         'csvview|#include "texture/contour.h"'
         'csvview|#include "csvview/core/csvgrid.h"'
         'csvview/core|#include "texture/matrix.h"'

@@ -19,7 +19,6 @@
 #include "features/frmCuspVol.h"
 #include "features/frmRake.h"
 #include "gridfns/frmSurfFns.h"
-#include "gridfns/surffns_link.h"
 #include "planes/frmEnamOut.h"
 #include "planes/frmLandFind.h"
 #include "planes/frmPlaneFit.h"
@@ -87,8 +86,6 @@ frmStartup::frmStartup(QWidget* parent) : QMainWindow(parent) {
     link.useSurferPID = [this] { return chkSurferPID->isChecked(); };
     link.surferPIDText = [this] { return txtSurferPID->text().toStdString(); };
     Surfer().link = std::move(link);
-    // The plane fit plots through the Surfer functions window, loaded unseen.
-    SetSurfFnsLoader([]() -> frmSurfFns& { return LoadToolWindow<frmSurfFns>(); });
 
     RunHandler("Start-up", [this] { Form_Load(); });
 }

@@ -110,7 +110,14 @@ void ShowAndRaise(QWidget* window) {
 
 }  // namespace detail
 
+PlotSettings& ToolWindowPlotSettings() {
+    static PlotSettings plot;
+    return plot;
+}
+
 void UnloadAllToolWindows() {
+    // The next session's windows start from the default plot choices, as fresh windows.
+    ToolWindowPlotSettings() = PlotSettings{};
     if (NestedEventDepth() > 0) {
         // A handler is waiting: the windows go once it has returned.
         std::vector<QWidget*> all;

@@ -8,8 +8,15 @@
 //   ShowToolWindow<frmPlaneFit>();        // menu item: load if needed, show, raise
 //   auto& fns = LoadToolWindow<frmSurfFns>();  // load without showing
 //   UnloadToolWindow<frmRake>();          // discard it and everything it holds
+//
+// The windows that plot grids the way the grid functions window does share one set of
+// plot choices and one map counter, held here: a window that takes them in its
+// constructor is made with them.
 #include <QWidget>
+#include <type_traits>
 #include <typeindex>
+
+#include "surfer/plotsettings.h"
 
 namespace orv {
 
@@ -20,6 +27,10 @@ void UnloadWindow(std::type_index type);
 void ShowAndRaise(QWidget* window);
 }  // namespace detail
 
+// The plot choices of the loaded windows: the grid functions window edits them, the
+// others read them.
+PlotSettings& ToolWindowPlotSettings();
+
 // The loaded instance, or nullptr.
 template <class W>
 W* FindToolWindow() {
@@ -29,7 +40,11 @@ W* FindToolWindow() {
 template <class W>
 W& LoadToolWindow() {
     if (W* w = FindToolWindow<W>()) return *w;
-    W* w = new W();
+    W* w = nullptr;
+    if constexpr (std::is_constructible_v<W, PlotSettings&>)
+        w = new W(ToolWindowPlotSettings());
+    else
+        w = new W();
     detail::RegisterLoadedWindow(std::type_index(typeid(W)), w);
     if constexpr (requires(W & x) { x.Form_Load(); }) w->Form_Load();
     return *w;

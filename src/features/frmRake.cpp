@@ -12,8 +12,6 @@
 #include "features/featuresteps.h"
 #include "features/rake.h"
 #include "features/rake_run.h"
-#include "gridfns/frmSurfFns.h"
-#include "gridfns/surffns_link.h"
 #include "planes/planefit.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
@@ -152,6 +150,10 @@ frmRake::frmRake(QWidget* parent) : QWidget(parent) {
     OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
 }
 
+frmRake::frmRake(PlotSettings& plot, QWidget* parent) : frmRake(parent) {
+    plot_ = &plot;
+}
+
 frmRake::~frmRake() = default;
 
 namespace {
@@ -161,10 +163,6 @@ const char* kRakeInstruction =
     "from.\n\r2) point along crest. \n\r3) point on rake surface. ";
 
 }  // namespace
-
-frmSurfFns& frmRake::SurfFns() {
-    return SurfFnsWindow(ownSurfFns_);
-}
 
 void frmRake::FillToothLength() {
     if (!chkInputLengthFile->isChecked()) return;
@@ -271,13 +269,12 @@ void frmRake::cmdDigCuspArea_Click() {
     }
     // The new grid is in the folder the list shows.
     File2->Refresh();
-    // Seen from above, as a relief map and as a surface, with the grid functions
-    // window's other plot options, on the tile its plots have reached.
-    frmSurfFns& fns = SurfFns();
+    // Seen from above, as a relief map and as a surface, with the other plot choices of
+    // the grid functions window, on the tile its plots have reached.
     for (const int type : {1, 4}) {
-        PlotOptions o = fns.PlotOptionsChosen(type);
+        PlotOptions o = plot_->For(type);
         SetViewFromAbove(o);
-        fns.PlotSurfer(TransGrid, o);
+        plot_->Plot(TransGrid, o);
     }
     FillToothLength();
 }

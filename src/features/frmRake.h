@@ -9,6 +9,7 @@
 #include "platform/filelists.h"
 #include "surfer/connection.h"
 #include "surfer/frame.h"
+#include "surfer/plotsettings.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -22,13 +23,15 @@ class QRadioButton;
 namespace orv {
 
 class FilePicker;
-class frmSurfFns;
 class StepStatus;
 
 class frmRake : public QWidget {
     Q_OBJECT
   public:
     explicit frmRake(QWidget* parent = nullptr);
+    // Plots with the application's plot choices `plot` (a window made without them keeps
+    // a set of its own, with the defaults).
+    explicit frmRake(PlotSettings& plot, QWidget* parent = nullptr);
     ~frmRake() override;
 
     void cmdOccVect_Click();
@@ -103,9 +106,9 @@ class frmRake : public QWidget {
     std::string CrestCode;
 
   private:
-    frmSurfFns& SurfFns();
     void FillToothLength();
-    std::unique_ptr<frmSurfFns> ownSurfFns_;
+    PlotSettings ownPlot_;
+    PlotSettings* plot_ = &ownPlot_;
 };
 
 }  // namespace orv

@@ -61,7 +61,9 @@ std::string Num(double v) {
 
 }  // namespace
 
-frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
+frmSurfFns::frmSurfFns(QWidget* parent) : frmSurfFns(ownPlot_, parent) {}
+
+frmSurfFns::frmSurfFns(PlotSettings& plot, QWidget* parent) : QWidget(parent), plot_(plot) {
     setObjectName("frmSurfFns");
     setWindowTitle("Surfer Functions");
 
@@ -430,6 +432,21 @@ frmSurfFns::frmSurfFns(QWidget* parent) : QWidget(parent) {
     OnEvent(cmdPresetA, &QPushButton::clicked, this, "Above", [this] { cmdPresetA_Click(); });
     OnEvent(cmdPresetD, &QPushButton::clicked, this, "Default", [this] { cmdPresetD_Click(); });
     OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
+
+    // The plot choices follow "Plot output" as it changes, by hand or in code.
+    for (QRadioButton* o : {optRelief, optContour, optImage, opt3DSurface, optProjP, optProjO})
+        connect(o, &QRadioButton::toggled, this, [this] { ReadPlotOutput(); });
+    for (QCheckBox* c : {chkLabelSurfer, chkShowAxes, chkScaleBar})
+        connect(c, &QCheckBox::toggled, this, [this] { ReadPlotOutput(); });
+    for (QLineEdit* t : {txtNoInPlotRow, txtPlotSpacX, txtPlotSpacY, txtAzimuth, txtZenith, txtRot,
+                         txtTilt, txtScaleBar, txtScaleBarCycles})
+        connect(t, &QLineEdit::textChanged, this, [this] { ReadPlotOutput(); });
+    ReadPlotOutput();
+    plot_.mapIndex = 0;
+}
+
+frmSurfFns::~frmSurfFns() {
+    plot_ = PlotSettings{};
 }
 
 void frmSurfFns::Form_Load() {
@@ -645,11 +662,7 @@ void frmSurfFns::CheckCancel() const {
 }
 
 int frmSurfFns::PlotTypeChosen() const {
-    if (optRelief->isChecked()) return 1;
-    if (optContour->isChecked()) return 2;
-    if (optImage->isChecked()) return 3;
-    if (opt3DSurface->isChecked()) return 4;
-    return 1;
+    return plot_.type;
 }
 
 void frmSurfFns::cmdPlotGrid_Click() {
@@ -686,9 +699,13 @@ void frmSurfFns::ShowView(const PlotOptions& o) {
     txtTilt->setText(QStr(FormatGeneral(o.tilt)));
 }
 
-PlotOptions frmSurfFns::PlotOptionsChosen(int PlotType) const {
+void frmSurfFns::ReadPlotOutput() {
+    plot_.type = optRelief->isChecked()      ? 1
+                 : optContour->isChecked()   ? 2
+                 : optImage->isChecked()     ? 3
+                 : opt3DSurface->isChecked() ? 4
+                                             : 1;
     PlotOptions o;
-    o.type = PlotType;
     o.tilesPerRow = TilesPerRow(Str(txtNoInPlotRow->text()));
     o.spacingX = Val(Str(txtPlotSpacX->text()));
     o.spacingY = Val(Str(txtPlotSpacY->text()));
@@ -702,7 +719,11 @@ PlotOptions frmSurfFns::PlotOptionsChosen(int PlotType) const {
     o.scaleBarLength = Val(Str(txtScaleBar->text()));
     o.scaleBarCycles = Val(Str(txtScaleBarCycles->text()));
     o.label = chkLabelSurfer->isChecked();
-    return o;
+    plot_.options = o;
+}
+
+PlotOptions frmSurfFns::PlotOptionsChosen(int PlotType) const {
+    return plot_.For(PlotType);
 }
 
 void frmSurfFns::PlotSurfer(const std::string& GridFilename, int PlotType) {
@@ -710,8 +731,7 @@ void frmSurfFns::PlotSurfer(const std::string& GridFilename, int PlotType) {
 }
 
 void frmSurfFns::PlotSurfer(const std::string& GridFilename, const PlotOptions& o) {
-    if (FileIndex < 1) FileIndex = 1;
-    PlotGrid(GridFilename, FileIndex, o);
+    plot_.Plot(GridFilename, o);
 }
 
 // ---- blanking

@@ -11,7 +11,7 @@
 #include "gridfns/blanking.h"
 #include "platform/filelists.h"
 #include "surfer/gridstats.h"
-#include "surfer/plotgrid.h"
+#include "surfer/plotsettings.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -31,8 +31,17 @@ class StepStatus;
 
 class frmSurfFns : public QWidget {
     Q_OBJECT
+    // The plot choices this window edits: the application's, or a set of its own when it
+    // is made on its own. (Before FileIndex, which refers into them.)
+    PlotSettings ownPlot_;
+    PlotSettings& plot_;
+
   public:
     explicit frmSurfFns(QWidget* parent = nullptr);
+    // "Plot output" edits `plot`, and the batches move its map counter. When the window
+    // goes, the choices go back to the defaults, as a window loaded afresh shows them.
+    explicit frmSurfFns(PlotSettings& plot, QWidget* parent = nullptr);
+    ~frmSurfFns() override;
 
     // ---- handlers
     void Form_Load();
@@ -55,13 +64,13 @@ class frmSurfFns : public QWidget {
     void chkCurvature_Click();
     void cmdExit_Click();
 
-    // ---- plotting, public for the windows that plot through this one
+    // ---- plotting
     // Attaches SurferApp for a batch ("Start new Surfer (v8)" creates a new instance).
     void PrepareSurfer();
     // Draws the grid as a map of `PlotType` (1 relief, 2 contour, 3 image, 4 3-D surface)
     // on the tile of FileIndex, with the options of "Plot output".
     void PlotSurfer(const std::string& GridFilename, int PlotType);
-    // The same with options of the caller's own (a window that plots through this one).
+    // The same with options of the caller's own.
     void PlotSurfer(const std::string& GridFilename, const PlotOptions& o);
     // View presets: "Above" (straight down, orthographic) and "Default".
     void cmdPresetA_Click();
@@ -76,8 +85,9 @@ class frmSurfFns : public QWidget {
     // ---- state
     BatchFileList FileList;
     // The batch loop's counter, kept between runs; 0 until a run or a plot sets it.
-    // PlotSurfer places its map on tile FileIndex.
-    int FileIndex = 0;
+    // PlotSurfer places its map on tile FileIndex. It is the plot choices' map counter,
+    // which the other windows' plots read.
+    int& FileIndex = plot_.mapIndex;
 
     QLabel* lblBanner;  // heading
     // File selection.
@@ -252,6 +262,8 @@ class frmSurfFns : public QWidget {
     // refusal); false when nothing was added.
     bool AddChosenFile(BusyCursor& busy);
     void ShowFileCount();
+    // Takes the choices of "Plot output" into the plot choices (at every change).
+    void ReadPlotOutput();
 };
 
 }  // namespace orv

@@ -6,8 +6,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "gridfns/frmSurfFns.h"
-#include "gridfns/surffns_link.h"
 #include "planes/planefit.h"
 #include "platform/core/busy.h"
 #include "platform/progressbar.h"
@@ -114,11 +112,11 @@ frmPlaneFit::frmPlaneFit(QWidget* parent) : QWidget(parent) {
             [this] { cmdOccVect_Click(); });
 }
 
-frmPlaneFit::~frmPlaneFit() = default;
-
-frmSurfFns& frmPlaneFit::SurfFns() {
-    return SurfFnsWindow(ownSurfFns_);
+frmPlaneFit::frmPlaneFit(PlotSettings& plot, QWidget* parent) : frmPlaneFit(parent) {
+    plot_ = &plot;
 }
+
+frmPlaneFit::~frmPlaneFit() = default;
 
 void frmPlaneFit::TakeGrid() {
     FitSurfer = AttachSurfer();
@@ -150,8 +148,9 @@ void frmPlaneFit::cmdPFit_Click() {
     if (chkIntersectionGrid->isChecked()) {
         const std::string both = FitStem + "top+plane.grd";
         CallGridMath(EngineOf(FitSurfer), FitGrid, "C=max(A,B)", FitGrid, planeGrid, both);
-        // Plotted only when it was made: a shaded relief map.
-        if (chkPlotIntersectionGrid->isChecked()) SurfFns().PlotSurfer(both, 1);
+        // Plotted only when it was made: a shaded relief map, with the grid functions
+        // window's other plot choices.
+        if (chkPlotIntersectionGrid->isChecked()) plot_->Plot(both, plot_->For(1));
     }
 }
 

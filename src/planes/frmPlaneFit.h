@@ -7,6 +7,7 @@
 
 #include "platform/filelists.h"
 #include "surfer/connection.h"
+#include "surfer/plotsettings.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -21,12 +22,14 @@ namespace orv {
 
 class FilePicker;
 class StepStatus;
-class frmSurfFns;
 
 class frmPlaneFit : public QWidget {
     Q_OBJECT
   public:
     explicit frmPlaneFit(QWidget* parent = nullptr);
+    // Plots with the application's plot choices `plot` (a window made without them keeps
+    // a set of its own, with the defaults).
+    explicit frmPlaneFit(PlotSettings& plot, QWidget* parent = nullptr);
     ~frmPlaneFit() override;
 
     void Option1_Click();
@@ -77,9 +80,8 @@ class frmPlaneFit : public QWidget {
   private:
     // Attaches, checks the grid name and sets the folder, grid, base name and stem.
     void TakeGrid();
-    // The Surfer functions window to plot through, loaded without showing it.
-    frmSurfFns& SurfFns();
-    std::unique_ptr<frmSurfFns> ownSurfFns_;
+    PlotSettings ownPlot_;
+    PlotSettings* plot_ = &ownPlot_;
 };
 
 }  // namespace orv

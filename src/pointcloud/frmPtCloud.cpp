@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "gridfns/frmSurfFns.h"
-#include "gridfns/surffns_link.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
@@ -304,6 +302,10 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
             [this] { cmdExtract_Click(); });
 }
 
+frmPtCloud::frmPtCloud(PlotSettings& plot, QWidget* parent) : frmPtCloud(parent) {
+    plot_ = &plot;
+}
+
 frmPtCloud::~frmPtCloud() = default;
 
 void frmPtCloud::Form_Load() {
@@ -584,10 +586,6 @@ void frmPtCloud::ConnectSurfer() {
     SurferApp = AttachSurfer(chkStartSurfer->isChecked());
 }
 
-frmSurfFns& frmPtCloud::SurfFns() {
-    return SurfFnsWindow(ownSurfFns_);
-}
-
 void frmPtCloud::cmdBlank_Click() {
     BusyCursor busy;
     ConnectSurfer();
@@ -651,9 +649,9 @@ void frmPtCloud::cmdExtract_Click() {
 }
 
 void frmPtCloud::PlotSurfer(const std::string& GridFilename, const std::string& GridLabel) {
-    // The grid functions window's "Plot output" choices of map type and label, as a
-    // record; image and surface maps are that window's own.
-    PlotOptions o = SurfFns().PlotOptionsChosen(SurfFns().PlotTypeChosen());
+    // The grid functions window's "Plot output" choices of map type and label; image and
+    // surface maps are that window's own.
+    const PlotOptions o = plot_->For(plot_->type);
     if (o.type != 1 && o.type != 2) return;
     // In one row 10 units apart, in the engine's own light and colours, on the running
     // engine in the version-8 form whatever the version keyword.

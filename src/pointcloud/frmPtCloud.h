@@ -13,6 +13,7 @@
 #include "platform/filelists.h"
 #include "shared/batchlist.h"
 #include "surfer/connection.h"
+#include "surfer/plotsettings.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,12 +28,14 @@ namespace orv {
 
 class FilePicker;
 class StepStatus;
-class frmSurfFns;
 
 class frmPtCloud : public QWidget {
     Q_OBJECT
   public:
     explicit frmPtCloud(QWidget* parent = nullptr);
+    // Plots with the map type and label of the application's plot choices `plot` (a window made without them keeps
+    // a set of its own, with the defaults).
+    explicit frmPtCloud(PlotSettings& plot, QWidget* parent = nullptr);
     ~frmPtCloud() override;
 
     void Form_Load();
@@ -140,11 +143,9 @@ class frmPtCloud : public QWidget {
     // The grid tools' connection: a new instance with "Start new Surfer (v8)", else the
     // running one.
     void ConnectSurfer();
-    // The grid functions window whose plot options PlotSurfer reads: the one the
-    // program's registry loads (unseen when it is not open), or, for a window made on
-    // its own, a hidden one of this window's.
-    frmSurfFns& SurfFns();
-    std::unique_ptr<frmSurfFns> ownSurfFns_;
+    // The plot choices PlotSurfer reads.
+    PlotSettings ownPlot_;
+    PlotSettings* plot_ = &ownPlot_;
 };
 
 }  // namespace orv

@@ -56,6 +56,8 @@ struct PlotOptions {
     // The version-8 object model whatever the version keyword.
     bool v8Always = false;
     V6Plot v6 = V6Plot::LabelledRelief;
+
+    bool operator==(const PlotOptions&) const = default;
 };
 
 // The view presets of the surface: "Default" and "Above" (straight down, orthographic).

@@ -16,7 +16,6 @@
 #include "engine/grid/gridfile.h"
 #include "features/frmRake.h"
 #include "gridfns/frmSurfFns.h"
-#include "gridfns/surffns_link.h"
 #include "platform/progressbar.h"
 #include "shared/textio.h"
 #include "shell/filepicker.h"
@@ -180,13 +179,12 @@ TEST_F(RakeWindow, MeasuresTheFacetsRakeAngleInBothModes) {
 TEST_F(RakeWindow, TranslatedGridPlottedFromAboveLeavingTheGridFunctionsWindowAlone) {
     using engine::plot::MapType;
     UseVersion(8);
-    frmSurfFns fns;
+    PlotSettings plot;
+    frmSurfFns fns(plot);
     fns.Form_Load();
-    SetSurfFnsLoader([&fns]() -> frmSurfFns& { return fns; });
-    frmRake w;
+    frmRake w(plot);
     ScriptedMsgBox box;
     Prepare(w, box);
-    SetSurfFnsLoader({});
     const auto maps = engine::AsPlot(AttachSurfer()->ActiveDocument(), "test")->Page().Maps();
     ASSERT_EQ(maps.size(), 2u);
     EXPECT_EQ(maps[0]->Type(), MapType::Relief);

@@ -13,6 +13,7 @@
 
 #include "engine/automation/documents.h"
 #include "engine/grid/gridfile.h"
+#include "gridfns/frmSurfFns.h"
 #include "planes/frmEnamOut.h"
 #include "planes/frmLandFind.h"
 #include "planes/frmPlaneFit.h"
@@ -103,6 +104,43 @@ TEST_F(PlaneWindows, PlaneFitGivesTheDigitisedPlaneInTheBoxAndTheFormulaFile) {
         EXPECT_EQ(maps.back()->Type(), engine::plot::MapType::Relief);
         engine::QuitAllInstances();
     }
+}
+
+// The intersection grid is plotted as a relief map with the grid functions window's other
+// plot choices, on the tile its batches have reached: as that window plots it.
+TEST_F(PlaneWindows, PlaneFitPlotsWithTheGridFunctionsWindowsChoices) {
+    WritePlaneGrid("m1.grd");
+    PlotSettings plot;
+    frmSurfFns fns(plot);
+    fns.Form_Load();
+    fns.optContour->setChecked(true);
+    fns.chkLabelSurfer->setChecked(false);
+    fns.txtNoInPlotRow->setText("2");
+    fns.FileIndex = 4;
+    frmPlaneFit w(plot);
+    w.picker->MoveTo(Dir());
+    w.Text1->setText("m1.grd");
+    w.chkIntersectionGrid->setChecked(true);
+    w.chkPlotIntersectionGrid->setChecked(true);
+    ScriptedMsgBox box;
+    Digitise(box, "Use 'Digitise' to define points to fit plane.", "digit.dat",
+             "1,1\r\n8.5,2\r\n4,7.25\r\n");
+    w.cmdPFit->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    const std::string both = dir.file("m1top+plane.grd");
+    fns.PlotSurfer(both, 1);
+    const auto& page = engine::AsPlot(AttachSurfer()->ActiveDocument(), "test")->Page();
+    const auto maps = page.Maps();
+    ASSERT_GE(maps.size(), 2u);
+    const auto& byFit = *maps[maps.size() - 2];
+    const auto& byFns = *maps.back();
+    EXPECT_EQ(byFit.GridPath(), both);
+    EXPECT_EQ(byFit.Type(), engine::plot::MapType::Relief);
+    EXPECT_DOUBLE_EQ(byFit.Left(), byFns.Left());
+    EXPECT_DOUBLE_EQ(byFit.Top(), byFns.Top());
+    for (const auto& s : page.Shapes())
+        EXPECT_EQ(std::dynamic_pointer_cast<engine::plot::Text>(s), nullptr);
+    EXPECT_EQ(fns.FileIndex, 4);
 }
 
 TEST_F(PlaneWindows, PlaneGridHasTheTopographysLimitsForASpacingOfManyDecimals) {

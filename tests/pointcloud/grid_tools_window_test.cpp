@@ -17,7 +17,6 @@
 #include "engine/grid/gridfile.h"
 #include "engine/ui/mapview.h"
 #include "gridfns/frmSurfFns.h"
-#include "gridfns/surffns_link.h"
 #include "pointcloud/frmPtCloud.h"
 #include "support/blank_pattern.h"
 #include "support/scripted_msgbox.h"
@@ -31,14 +30,18 @@ class PtCloudGrids : public SurferTest, public ::testing::WithParamInterface<int
     void SetUp() override {
         SurferTest::SetUp();
         UseVersion(GetParam());
-        w = std::make_unique<frmPtCloud>();
+        MakeWindow(nullptr);
+    }
+    // The window on the test's folder, with the given plot choices (none: its own).
+    void MakeWindow(PlotSettings* plot) {
+        w.reset();
+        w = plot ? std::make_unique<frmPtCloud>(*plot) : std::make_unique<frmPtCloud>();
         w->Form_Load();
         w->cmbFileType->setCurrentText("Show all files (*.*)");
         w->File2->SetPath(QString::fromStdString(dir.str()));
     }
     void TearDown() override {
         w.reset();
-        SetSurfFnsLoader({});
         SurferTest::TearDown();
     }
     void Add(const std::string& name) {
@@ -282,22 +285,24 @@ TEST_P(PtCloudGrids, StepRefusedBeforeAnythingIsAsked) {
     EXPECT_FALSE(Exists("volume.dat"));
 }
 
-// Three grids extracted and plotted as the grid functions window's options say; that
-// window is reached through the program's loader, or kept hidden by this one.
+// Three grids extracted and plotted as the grid functions window's options say, through
+// the plot choices the program hands both windows; a window made on its own plots with
+// the defaults.
 TEST_P(PtCloudGrids, PlotsFollowTheGridFunctionsWindowsOptions) {
     using engine::plot::MapType;
-    frmSurfFns fns;
+    PlotSettings plot;
+    frmSurfFns fns(plot);
     fns.Form_Load();
     struct Case {
         const char* what;
-        bool loader;
+        bool shared;  // the window plots with the grid functions window's choices
         QRadioButton* option;
         bool label;
         std::optional<MapType> type;  // none: no map
         bool moved;
     };
     const Case cases[] = {
-        {"defaults of a hidden window", false, nullptr, true, MapType::Relief, true},
+        {"defaults of a window made on its own", false, nullptr, true, MapType::Relief, true},
         {"relief", true, fns.optRelief, true, MapType::Relief, true},
         {"contour, not moved", true, fns.optContour, true, MapType::Contour, false},
         {"relief without label", true, fns.optRelief, false, MapType::Relief, true},
@@ -306,11 +311,11 @@ TEST_P(PtCloudGrids, PlotsFollowTheGridFunctionsWindowsOptions) {
     const Plane planes[] = {{0.5, -0.25, 3}, {-0.3, 0.6, 1}, {1, 1, 0}};
     for (int k = 0; k < 3; ++k)
         WritePlaneGrid(std::string(1, static_cast<char>('a' + k)) + ".grd", planes[k]);
-    w->chkRedRow->setChecked(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         engine::QuitAllInstances();
-        if (c.loader) SetSurfFnsLoader([&fns]() -> frmSurfFns& { return fns; });
+        MakeWindow(c.shared ? &plot : nullptr);
+        w->chkRedRow->setChecked(true);
         if (c.option) c.option->setChecked(true);
         fns.chkLabelSurfer->setChecked(c.label);
         for (const char* name : {"a.grd", "b.grd", "c.grd"})
@@ -341,7 +346,6 @@ TEST_P(PtCloudGrids, PlotsFollowTheGridFunctionsWindowsOptions) {
             EXPECT_EQ(t.GetFont().hAlign, 2);
             EXPECT_EQ(t.GetFont().vAlign, 4);
         }
-        SetSurfFnsLoader({});
     }
     EXPECT_FALSE(fns.isVisible());
 }

@@ -1,0 +1,16 @@
+#include "surfer/plotsettings.h"
+
+namespace orv {
+
+PlotOptions PlotSettings::For(int mapType) const {
+    PlotOptions o = options;
+    o.type = mapType;
+    return o;
+}
+
+void PlotSettings::Plot(const std::string& grid, const PlotOptions& o) {
+    if (mapIndex < 1) mapIndex = 1;
+    PlotGrid(grid, mapIndex, o);
+}
+
+}  // namespace orv
