@@ -45,8 +45,11 @@ TEST_F(AppTest, TheLoadedGridFunctionsWindowEditsTheProgramsPlotChoices) {
     UnloadToolWindow<frmSurfFns>();
     Flush();
     EXPECT_EQ(plot, PlotSettings{});
+    // A window loaded afresh (the old one may have left its address to it).
     frmSurfFns& again = LoadToolWindow<frmSurfFns>();
-    EXPECT_NE(&again, &w);
+    EXPECT_TRUE(again.optRelief->isChecked());
+    EXPECT_TRUE(again.chkLabelSurfer->isChecked());
+    EXPECT_EQ(plot, PlotSettings{});
     again.optImage->setChecked(true);
     EXPECT_EQ(plot.type, 3);
     EXPECT_EQ(plot.mapIndex, 0);
