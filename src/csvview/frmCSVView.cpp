@@ -357,6 +357,7 @@ void frmCSVView::Form_Load() {
     AllFilesMode = false;
     AllFilesNext = 0;
     AllFilesAnalysis.clear();
+    LastBatch = FolderBatchResult{};
     UpdateClumpNameID();
 }
 

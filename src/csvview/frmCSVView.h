@@ -20,6 +20,7 @@
 
 #include "csvview/core/analyses.h"
 #include "csvview/core/csvgrid.h"
+#include "csvview/core/model.h"
 #include "csvview/core/views.h"
 #include "texture/contour.h"
 #include "texture/field.h"
@@ -75,7 +76,9 @@ struct ViewState {
     double CellPixels = 0;
 };
 
-class frmCSVView : public QWidget {
+// The window is a view over its model: the state is the model's (CSVViewModel, named
+// here as the model names it), the window's own members are its controls.
+class frmCSVView : public QWidget, public CSVViewModel {
     Q_OBJECT
   public:
     explicit frmCSVView(QWidget* parent = nullptr);
@@ -215,6 +218,8 @@ class frmCSVView : public QWidget {
     // Reads the file named in Text1 from the folder of File1 and shows it; true when the
     // file was read (a refused read has shown its message).
     bool ReadCSVFile();
+    // The same for the file `name` of the folder `dirWithSep`.
+    bool ReadCSVFile(const std::string& dirWithSep, const std::string& name);
     void cmdICopy_Click();
     void cmdExit_Click();
 
@@ -302,12 +307,6 @@ class frmCSVView : public QWidget {
     AspectSlopeFields Fields;  // of the last orientation/slope run
     ZField ShadeGradGrid;
     std::optional<SurfaceStats> SAVolStats;
-
-    // Folder batch (set by the batch over a folder, read by the analyses).
-    bool AllFilesMode = false;
-    int AllFilesNext = 0;  // 0 for the first file, -1 from the second on
-    std::string AllFilesAnalysis;
-    SummaryTable SlopeSummary, AngularSummary, SAVolSummary;
 
     // Output CSV.
     std::string CSVOutFile;
@@ -415,7 +414,6 @@ class frmCSVView : public QWidget {
 
     // ---- their state ----
     bool OPCRMode = false;
-    SummaryTable ClumpSummary, OPCRSummary;
     MultiToothStore MultiTeeth;
     std::int64_t NoTeeth = 0;  // teeth counted in the last file read
     bool ViewRangePreset = false;

@@ -605,30 +605,31 @@ void frmCSVView::cmdCalcSAVolStatsAllFiles_Click() {
 void frmCSVView::ProcessAllFiles() {
     RunHandler("All files", [&] {
         BusyCursor busy;
-        const std::string folder = Str(File1->Path());
+        const std::string folder = DirWithSep(Str(File1->Path()));
         const std::vector<std::string> names = BatchFileNames(folder);
-        AllFilesMode = true;
-        AllFilesNext = 0;
-        AtExit reset([this] {
-            AllFilesNext = 0;
-            AllFilesMode = false;
-        });
-        if (names.empty()) return;
+        if (names.empty()) {
+            LastBatch = FolderBatchResult{};
+            return;
+        }
         // A stop names every file the batch wrote, those of the file it stopped in too.
         StepFeedback progress(stepStatus, "All files", pbarProgress);
         WrittenScope written(*this, progress);
-        RunFolderBatch(
+        const FolderBatchResult r = RunBatch(
             names,
-            [&](const std::string& name, bool first) {
-                AllFilesNext = first ? 0 : -1;  // the first file starts the summaries
-                Text1->setText(QStr(name));
+            [&](const std::string& name) {
+                Text1->setText(QStr(name));  // the file in turn, as a click would show it
                 // A file that could not be read has shown its message: the batch stops
                 // there rather than analyse the file before it again under this one's name.
-                if (!ReadCSVFile() || !RunBatchAnalysis()) return false;
+                if (!ReadCSVFile(folder, name) || !RunBatchAnalysis()) return false;
                 repaint();
                 return true;
             },
             progress);
+        // A refused file has said why; the line says that the batch ended there.
+        if (!r.Completed())
+            stepStatus->Say(QStr("All files: stopped at " + r.stoppedAt + ", " +
+                                 std::to_string(r.done) + " of " + std::to_string(r.files) +
+                                 " files analysed; the files after it were not analysed."));
     });
 }
 

@@ -66,16 +66,18 @@ void frmCSVView::cmdReadCSV_Click() {
 }
 
 bool frmCSVView::ReadCSVFile() {
+    return ReadCSVFile(DirWithSep(Str(File1->Path())), Str(Text1->text()));
+}
+
+bool frmCSVView::ReadCSVFile(const std::string& dir, const std::string& name) {
     bool read = false;
     RunHandler("Read CSV", [&] {
         BusyCursor busy;
-        const std::string name = Str(Text1->text());
         if (name == "*.dat" || name == "*.csv" || name.empty()) {
             busy.Restore();
             MsgBox("Choose csv filename", MsgButtons::OK, "Filename");
             return;
         }
-        const std::string dir = DirWithSep(Str(File1->Path()));
         const std::string path = dir + name;
 
         GridSizeRule rule = CSV.Rule;  // "Other": the rule of the last read
