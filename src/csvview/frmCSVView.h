@@ -2,15 +2,9 @@
 // The CSV viewer: reads an x, y, z point list into a height matrix, shows it in grey,
 // previews it in 3-D, copies it between the work view, the result view and four image
 // boxes, and runs the surface-texture analyses on the work matrix, writing their tables
-// and images beside the input file.
-//
-// Matrices (cells counted from 1, column first, an empty cell has z = 9999):
-//   CSVGrid   the loaded grid            -> picBoxD
-//   WorkGrid  the work matrix            -> picBoxW
-//   ProcGrid  the result field           -> picBoxP
-//   BoxGrids  image boxes 1..4           -> picBoxI[1..4]
-//   ClumpLayers  layers 1..10 of the patch count (sized with the work matrix on demand)
-// Every view is drawn one pixel per cell into the scratch picture picBoxU and stretched.
+// and images beside the input file. Its matrices, results and flags are its model's
+// (csvview/core/model.h).
+
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -57,24 +51,6 @@ class DirListBox;
 class FileListBox;
 class PictureBox;
 class VrmlViewer;
-
-// One of the four image boxes: a copy of a matrix with the height range it is drawn by,
-// and what its view shows.
-struct ImageBox {
-    XYZMatrix Grid;
-    double ZMin = 0, ZMax = 0;
-    int ViewWidth = 0, ViewHeight = 0;
-    std::vector<double> Frac, Grey;  // per pixel, view orientation
-    int XLines() const { return Grid.nx; }
-    int YLines() const { return Grid.ny; }
-};
-
-// Whether a view holds an image, and at what size it was drawn (pixels).
-struct ViewState {
-    bool Shown = false;
-    int Width = 0, Height = 0;
-    double CellPixels = 0;
-};
 
 // The window is a view over its model: the state is the model's (CSVViewModel, named
 // here as the model names it), the window's own members are its controls.
@@ -264,57 +240,8 @@ class frmCSVView : public QWidget, public CSVViewModel {
     void vscSRb_Change();
     void vscSRw_Change();
 
-    // ---- data model ----
-    // The last read: points, bounds, spacing, sizing rule, extent and the loaded grid
-    // (which mirroring, rotation and the multi-tooth copy change in place).
-    CSVReadResult CSV;
-    CSVFileNames CSVFile;  // the file last read; every output is named from it
-    XYZMatrix WorkGrid;
-    XYZMatrix ProcGrid;
-    std::array<ImageBox, 5> Boxes;          // 1..4 used
-    std::array<XYZMatrix, 11> ClumpLayers;  // 1..10; see EnsureClumpLayer
-    // Layer k of the patch count at the work matrix's size, zero-filled on first use
-    // after each new work matrix.
-    XYZMatrix& EnsureClumpLayer(int k);
-
-    int CSVXLines() const { return CSV.Grid.nx; }
-    int CSVYLines() const { return CSV.Grid.ny; }
-    int WorkXLines() const { return WorkGrid.nx; }
-    int WorkYLines() const { return WorkGrid.ny; }
-    int ProcXLines() const { return ProcGrid.nx; }
-    int ProcYLines() const { return ProcGrid.ny; }
-
-    double WorkZMin = 0, WorkZMax = 0;
-    double ProcZMin = 0, ProcZMax = 0;
-
-    // Views.
-    int CSVBoxSize = 313, WorkBoxSize = 249, ProcBoxSize = 249, BoxSize = 161;
-    ViewState CSVViewState, WorkViewState, ProcViewState;
-    GreyView CSVView, WorkView;         // per-pixel values of the two grey views
-    std::vector<double> ProcViewValue;  // per pixel of the result view; NaN = nothing
-    std::vector<double> ProcViewFrac;
-    // The preview file, in the system's temporary folder (never in the user's data).
-    std::string VrmlPreviewFile;
-    int CurrTooth = 0;
-
-    // Analyses.
-    AspectSlopeMode ProcMode = AspectSlopeMode::Orientation;
-    std::string ProcType;  // "Slope", "Aspect", "Angular", "ShadedRelief", "Contour", ""
-    bool ProcIsAspectSlope = false;
-    bool AspectSlopeRunning = false;
-    bool ContourRunning = false;
-    std::string ProcImageSuffix;
-    AspectSlopeFields Fields;  // of the last orientation/slope run
-    ZField ShadeGradGrid;
-    std::optional<SurfaceStats> SAVolStats;
-
-    // Output CSV.
-    std::string CSVOutFile;
-
     // The option chosen on the frame "Orientation/slope".
     AspectSlopeMode SelectedAspectSlopeMode() const;
-    // Path of an output beside the input: CSVStem + suffix.
-    std::string StemPath(const std::string& suffix) const { return CSVFile.Stem + suffix; }
 
     // ---- frame "OPC (Clumping)": the orientation patch count ----
     QPushButton* cmdProcClump = nullptr;          // "Curr. file"
@@ -412,17 +339,6 @@ class frmCSVView : public QWidget, public CSVViewModel {
     void cmdCalcStatsAll_Click();
     void cmdCSSort_Click();
 
-    // ---- their state ----
-    bool OPCRMode = false;
-    MultiToothStore MultiTeeth;
-    std::int64_t NoTeeth = 0;  // teeth counted in the last file read
-    bool ViewRangePreset = false;
-    double ViewFirstTooth = 0;
-    std::int64_t ViewLastTooth = 0;
-    std::vector<double> MaxHtList, TotalSAList, TotalVolList, TotalSAVolRatList;
-    bool TeethStatsDone = false;
-    double MinCuspHeight = 0.1, CuspDiff = 0.1;
-    std::string OutCSVFile;
     StepStatus* stepStatus = nullptr;  // how a stopped step ended
     // Notes a file the action under way has written (a batch: any file of it so far), so
     // that a stop names it: its line shows the first few, its tooltip all of them. Outside

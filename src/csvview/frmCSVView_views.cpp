@@ -168,13 +168,6 @@ void frmCSVView::CopyCSVToWork() {
     });
 }
 
-XYZMatrix& frmCSVView::EnsureClumpLayer(int k) {
-    XYZMatrix& layer = ClumpLayers.at(static_cast<std::size_t>(k));
-    if (layer.nx != WorkXLines() || layer.ny != WorkYLines())
-        layer.Resize(WorkXLines(), WorkYLines());
-    return layer;
-}
-
 void frmCSVView::cmdExit_Click() {
     close();
 }

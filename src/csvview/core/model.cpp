@@ -2,6 +2,13 @@
 
 namespace orv {
 
+XYZMatrix& CSVViewModel::EnsureClumpLayer(int k) {
+    XYZMatrix& layer = ClumpLayers.at(static_cast<std::size_t>(k));
+    if (layer.nx != WorkXLines() || layer.ny != WorkYLines())
+        layer.Resize(WorkXLines(), WorkYLines());
+    return layer;
+}
+
 FolderBatchResult CSVViewModel::RunBatch(const std::vector<std::string>& names,
                                          const std::function<bool(const std::string&)>& step,
                                          Progress& progress) {

@@ -2,19 +2,116 @@
 // The CSV viewer's state without its window, and the operations on it. The window
 // (frmCSVView) is a view over it: its tabs read their options from their controls, call
 // these operations (and the runs of csvview/core and texture/) and draw what they leave.
+//
+// Matrices (cells counted from 1, column first, an empty cell has z = 9999):
+//   CSV.Grid  the loaded grid            (the view picBoxD)
+//   WorkGrid  the work matrix            (picBoxW)
+//   ProcGrid  the result field           (picBoxP)
+//   Boxes     image boxes 1..4           (picBoxI[1..4])
+//   ClumpLayers  layers 1..10 of the patch count (sized with the work matrix on demand)
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "csvview/core/batch.h"
+#include "csvview/core/csvgrid.h"
+#include "csvview/core/multitooth.h"
+#include "csvview/core/views.h"
 #include "platform/core/progress.h"
+#include "texture/field.h"
+#include "texture/matrix.h"
+#include "texture/slope_orient.h"
+#include "texture/surface_area.h"
 #include "texture/tables.h"
 
 namespace orv {
 
+// One of the four image boxes: a copy of a matrix with the height range it is drawn by,
+// and what its view shows.
+struct ImageBox {
+    XYZMatrix Grid;
+    double ZMin = 0, ZMax = 0;
+    int ViewWidth = 0, ViewHeight = 0;
+    std::vector<double> Frac, Grey;  // per pixel, view orientation
+    int XLines() const { return Grid.nx; }
+    int YLines() const { return Grid.ny; }
+};
+
+// Whether a view holds an image, and at what size it was drawn (pixels).
+struct ViewState {
+    bool Shown = false;
+    int Width = 0, Height = 0;
+    double CellPixels = 0;
+};
+
 class CSVViewModel {
   public:
+    // ---- the loaded grid and the matrices made from it ----
+    // The last read: points, bounds, spacing, sizing rule, extent and the loaded grid
+    // (which mirroring, rotation and the multi-tooth copy change in place).
+    CSVReadResult CSV;
+    CSVFileNames CSVFile;  // the file last read; every output is named from it
+    XYZMatrix WorkGrid;
+    XYZMatrix ProcGrid;
+    std::array<ImageBox, 5> Boxes;          // 1..4 used
+    std::array<XYZMatrix, 11> ClumpLayers;  // 1..10; see EnsureClumpLayer
+    // Layer k of the patch count at the work matrix's size, zero-filled on first use
+    // after each new work matrix.
+    XYZMatrix& EnsureClumpLayer(int k);
+
+    int CSVXLines() const { return CSV.Grid.nx; }
+    int CSVYLines() const { return CSV.Grid.ny; }
+    int WorkXLines() const { return WorkGrid.nx; }
+    int WorkYLines() const { return WorkGrid.ny; }
+    int ProcXLines() const { return ProcGrid.nx; }
+    int ProcYLines() const { return ProcGrid.ny; }
+
+    double WorkZMin = 0, WorkZMax = 0;
+    double ProcZMin = 0, ProcZMax = 0;
+
+    // ---- what the views drew ----
+    int CSVBoxSize = 313, WorkBoxSize = 249, ProcBoxSize = 249, BoxSize = 161;
+    ViewState CSVViewState, WorkViewState, ProcViewState;
+    GreyView CSVView, WorkView;         // per-pixel values of the two grey views
+    std::vector<double> ProcViewValue;  // per pixel of the result view; NaN = nothing
+    std::vector<double> ProcViewFrac;
+    // The preview file, in the system's temporary folder (never in the user's data).
+    std::string VrmlPreviewFile;
+
+    // ---- analyses ----
+    AspectSlopeMode ProcMode = AspectSlopeMode::Orientation;
+    std::string ProcType;  // "Slope", "Aspect", "Angular", "ShadedRelief", "Contour", ""
+    bool ProcIsAspectSlope = false;
+    bool AspectSlopeRunning = false;
+    bool ContourRunning = false;
+    std::string ProcImageSuffix;
+    AspectSlopeFields Fields;  // of the last orientation/slope run
+    ZField ShadeGradGrid;
+    std::optional<SurfaceStats> SAVolStats;
+    bool OPCRMode = false;
+    double MinCuspHeight = 0.1, CuspDiff = 0.1;
+
+    // Output CSV, and the last tooth file written.
+    std::string CSVOutFile;
+    std::string OutCSVFile;
+
+    // ---- multi-tooth files ----
+    MultiToothStore MultiTeeth;
+    std::int64_t NoTeeth = 0;  // teeth counted in the last file read
+    int CurrTooth = 0;
+    bool ViewRangePreset = false;
+    double ViewFirstTooth = 0;
+    std::int64_t ViewLastTooth = 0;
+    std::vector<double> MaxHtList, TotalSAList, TotalVolList, TotalSAVolRatList;
+    bool TeethStatsDone = false;
+
+    // Path of an output beside the input: CSVStem + suffix.
+    std::string StemPath(const std::string& suffix) const { return CSVFile.Stem + suffix; }
+
     // ---- batch over a folder ----
     // Set by RunBatch, read by the analyses: on while a batch runs; 0 for its first file
     // (and outside a batch), -1 from the second on.
