@@ -392,7 +392,6 @@ class frmCSVView : public QWidget, public CSVViewModel {
     void FillScratch(int w, int h, const std::vector<std::uint32_t>& pixels);
     // Stretches picBoxU into `box` at w x h pixels (the box 4 pixels larger).
     void StretchScratchInto(PictureBox* box, int w, int h);
-    void RequireWorkMatrix(const std::string& step) const;
     void SaveScratch(const std::string& path);
 };
 

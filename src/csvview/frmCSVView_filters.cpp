@@ -72,9 +72,7 @@ void frmCSVView::cmdILaPlacian_Click() {
     RunHandler("LaPlacian", [&] {
         RequireWorkMatrix("LaPlacian");
         BusyCursor busy;
-        ProcGrid = LaplacianResult(WorkGrid);
-        ProcIsAspectSlope = false;
-        ProcType.clear();
+        TakeResult(LaplacianResult(WorkGrid), "", false);
         DisplayResultsPPicBox();
     });
 }
@@ -97,9 +95,8 @@ void frmCSVView::cmdIProc2_Click() {
             MinCuspHeight = ValOf(txtCMinProp) * WorkZMax;
         else if (optCMinAbs->isChecked())
             MinCuspHeight = ValOf(txtCMinAbs);
-        ProcGrid = PeakDetect(WorkGrid, size, CuspDiff, MinCuspHeight, WorkZMin, WorkZMax);
-        ProcIsAspectSlope = false;
-        ProcType.clear();
+        TakeResult(PeakDetect(WorkGrid, size, CuspDiff, MinCuspHeight, WorkZMin, WorkZMax), "",
+                   false);
         DisplayResultsPPicBox();
     });
 }

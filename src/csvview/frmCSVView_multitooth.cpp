@@ -376,16 +376,7 @@ void frmCSVView::ShowTeeth() {
 }
 
 void frmCSVView::CopyMultiCSVtoCSV() {
-    if (CurrTooth < 1 || CurrTooth > MultiTeeth.NoTeeth()) return;
-    const Tooth& t = MultiTeeth.teeth[static_cast<std::size_t>(CurrTooth - 1)];
-    CSV.Grid = t.grid;
-    if (chkZScaleAllT->isChecked()) {
-        CSV.Bounds.ZMin = MultiTeeth.AllTeethZMin;
-        CSV.Bounds.ZMax = MultiTeeth.AllTeethZMax;
-    } else {
-        CSV.Bounds.ZMin = t.zMin;
-        CSV.Bounds.ZMax = t.zMax;
-    }
+    ToothToCSV(chkZScaleAllT->isChecked());
 }
 
 void frmCSVView::chkZScaleAllT_Click() {
@@ -610,19 +601,7 @@ void frmCSVView::cmdCalcStatsAll_Click() {
             if (stats[t].hadEmptyCells) ++withEmpty;
         }
         WriteToothStatsTable(*path, o, stats);
-        auto list = [&](bool on, std::vector<double>& l, auto get) {
-            if (!on) return;
-            l.assign(n, 0);
-            for (std::size_t t = 0; t < n; ++t)
-                l[t] = get(stats[t]);
-        };
-        list(o.maxHt, MaxHtList, [](const ToothStats& s) { return s.MaxHt; });
-        list(o.sa, TotalSAList, [](const ToothStats& s) { return s.TotalSA; });
-        list(o.vol, TotalVolList, [](const ToothStats& s) { return s.TotalVol; });
-        list(HasRatio(o), TotalSAVolRatList, [](const ToothStats& s) {
-            return s.TotalSAVolRat ? *s.TotalSAVolRat : std::numeric_limits<double>::infinity();
-        });
-        TeethStatsDone = true;
+        KeepToothStats(o, stats);
         lblMultiStatus->setText(QStr(
             "Wrote " + *path +
             (withEmpty > 0 ? "; empty cells of " + std::to_string(withEmpty) +
@@ -640,34 +619,15 @@ void frmCSVView::cmdCSSort_Click() {
 void frmCSVView::SortTeeth() {
     RunHandler("Sort", [&] {
         if (!chkCSSort->isChecked() || !TeethStatsDone) return;
-        std::vector<double>* keys = nullptr;
-        if (optCSMaxHtSort->isChecked()) keys = &MaxHtList;
-        if (optCSSASort->isChecked()) keys = &TotalSAList;
-        if (optCSVolSort->isChecked()) keys = &TotalVolList;
-        if (optCSSAVolRatSort->isChecked()) keys = &TotalSAVolRatList;
-        if (!keys) return;  // "LaPlac": no key
-        const std::size_t n = static_cast<std::size_t>(MultiTeeth.NoTeeth());
-        if (keys->size() != n)
-            throw UserError("The statistic chosen for the sort was not computed for these teeth: "
-                            "tick it and run \"All teeth\" first.",
-                            "Sort");
+        std::optional<ToothKey> key;
+        if (optCSMaxHtSort->isChecked()) key = ToothKey::MaxHt;
+        if (optCSSASort->isChecked()) key = ToothKey::SA;
+        if (optCSVolSort->isChecked()) key = ToothKey::Vol;
+        if (optCSSAVolRatSort->isChecked()) key = ToothKey::SAVolRat;
+        if (!key) return;  // "LaPlac": no key
         BusyCursor busy;
-        const std::vector<std::int64_t> order = SortOrder(*keys);
-        if (chkCSShowSorted->isChecked()) {
-            std::vector<Tooth> teeth(n);
-            for (std::size_t k = 0; k < n; ++k)
-                teeth[k] = std::move(MultiTeeth.teeth[static_cast<std::size_t>(order[k] - 1)]);
-            MultiTeeth.teeth = std::move(teeth);
-            for (std::vector<double>* l : {&MaxHtList, &TotalSAList, &TotalVolList,
-                                           &TotalSAVolRatList}) {
-                if (l->size() != n) continue;
-                std::vector<double> sorted(n);
-                for (std::size_t k = 0; k < n; ++k)
-                    sorted[k] = (*l)[static_cast<std::size_t>(order[k] - 1)];
-                *l = std::move(sorted);
-            }
-        }
-        CurrTooth = 1;
+        SortTeethBy(*key, chkCSShowSorted->isChecked());
+        const std::size_t n = MultiTeeth.teeth.size();
         txtCurrTooth->setText("1");
         {
             const QSignalBlocker block(sldToothNo);

@@ -280,22 +280,6 @@ AspectSlopeMode frmCSVView::SelectedAspectSlopeMode() const {
     return AspectSlopeMode::ShadedRelief;
 }
 
-namespace {
-const char* ProcTypeOf(AspectSlopeMode m) {
-    switch (m) {
-        case AspectSlopeMode::Slope:
-            return "Slope";
-        case AspectSlopeMode::Orientation:
-            return "Aspect";
-        case AspectSlopeMode::Angularity:
-            return "Angular";
-        case AspectSlopeMode::ShadedRelief:
-            return "ShadedRelief";
-    }
-    return "";
-}
-}  // namespace
-
 void frmCSVView::cmdProcAspectSlope_Click() {
     ProcAspectSlope();
 }
@@ -332,11 +316,7 @@ bool frmCSVView::AspectSlopeCalc() {
         AspectSlopeRun run = RunAspectSlope(WorkGrid, o, progress);
         progress.Step(2, 5);
 
-        ProcGrid = std::move(run.result);
-        if (KeepsShadeGradient(ProcMode)) ShadeGradGrid = run.fields.gradient;
-        Fields = std::move(run.fields);
-        ProcType = ProcTypeOf(ProcMode);
-        ProcIsAspectSlope = true;
+        TakeAspectSlope(std::move(run.fields), std::move(run.result), ProcMode);
         DisplayResultsPPicBox();
         // The orientation/slope button saves its image; the patch count's run does not.
         if (AspectSlopeRunning && chkAspectSlopeSaveImage->isChecked()) {
@@ -380,10 +360,7 @@ bool frmCSVView::ProcContour() {
         o.xInt = CSV.Spacing.XInt;
         o.zMin = CSV.Bounds.ZMin;
         o.zMax = CSV.Bounds.ZMax;
-        XYZMatrix bands = ContourBands(WorkGrid, o);
-        ProcGrid = std::move(bands);
-        ProcType = "Contour";
-        ProcIsAspectSlope = false;
+        TakeResult(ContourBands(WorkGrid, o), "Contour", false);
         DisplayResultsPPicBox();
         if (ContourRunning && chkContourSaveImage->isChecked()) {
             ProcImageSuffix = ContourImageSuffix(

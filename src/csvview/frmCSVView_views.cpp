@@ -91,8 +91,7 @@ bool frmCSVView::ReadCSVFile(const std::string& dir, const std::string& name) {
         CSVReadResult r = ReadCSVGrid(path, chkOrigModelFile->isChecked(), rule, progress,
                                       AvailableMemoryBytes(), kViewerBytesPerCell);
 
-        CSVFile = NamesOfCSVFile(dir, name);
-        CSV = std::move(r);
+        TakeRead(std::move(r), NamesOfCSVFile(dir, name));
         read = true;
         ClearResults();
         setWindowTitle(QStr("CSV Viewer - " + name));
@@ -131,11 +130,7 @@ void frmCSVView::ClearResults() {
     for (QLabel* l : {lblX_D, lblY_D, lblZ_D, lblXR_D, lblYR_D, lblZR_D, lblX_W, lblY_W, lblZ_W,
                       lblXR_W, lblYR_W, lblZR_W, lblX_P, lblY_P, lblZ_P, lblXR_P, lblYR_P, lblZR_P})
         l->clear();
-    SAVolStats.reset();
-    Fields = AspectSlopeFields{};
-    ShadeGradGrid = ZField{};
-    ProcType.clear();
-    ProcIsAspectSlope = false;
+    ForgetResults();
 }
 
 void frmCSVView::cmdICopy_Click() {
@@ -144,23 +139,11 @@ void frmCSVView::cmdICopy_Click() {
 
 void frmCSVView::CopyCSVToWork() {
     RunHandler("Copy", [&] {
-        if (CSVXLines() == 0) return;
         BusyCursor busy;
-        WorkGrid = CSV.Grid;
-        WorkZMin = CSV.Bounds.ZMin;
-        WorkZMax = CSV.Bounds.ZMax;
+        if (!MakeWork()) return;
         DrawWorkView();
-
-        ProcGrid = XYZMatrix(WorkXLines(), WorkYLines());
-        for (auto& layer : ClumpLayers)
-            layer = XYZMatrix();
-        for (ImageBox& box : Boxes)
-            box = ImageBox{};
         picBoxP->Cls(ProcBoxSize, ProcBoxSize);
         picBoxP->setFixedSize(ProcBoxSize + 4, ProcBoxSize + 4);
-        ProcViewState.Shown = false;
-        ProcViewValue.clear();
-        ProcViewFrac.clear();
         for (int k = 1; k <= 4; ++k) {
             picBoxI[k]->Cls(BoxSize, BoxSize);
             picBoxI[k]->setFixedSize(BoxSize + 4, BoxSize + 4);
@@ -361,43 +344,10 @@ void frmCSVView::cmdCopyPicBox_Click() {
 
 void frmCSVView::CopyPicBoxProc(int PBFI, int PBTI) {
     RunHandler("Copy", [&] {
-        if (PBFI == PBTI || PBTI == 0) return;  // the result view is filled only by analyses
-        // The source: its matrix and height range.
-        const XYZMatrix* src = nullptr;
-        double zmin = 0, zmax = 0;
-        std::string what;
-        if (PBFI == -1) {
-            src = &WorkGrid;
-            zmin = WorkZMin;
-            zmax = WorkZMax;
-            what = "The work view";
-        } else if (PBFI == 0) {
-            src = &ProcGrid;
-            zmin = ProcZMin;
-            zmax = ProcZMax;
-            what = "The result view";
-        } else if (PBFI >= 1 && PBFI <= 4) {
-            src = &Boxes[PBFI].Grid;
-            zmin = Boxes[PBFI].ZMin;
-            zmax = Boxes[PBFI].ZMax;
-            what = "Image box " + std::to_string(PBFI);
-        } else {
-            return;
-        }
-        if (src->Empty() || (PBFI == 0 && !ProcViewState.Shown)) {
-            throw UserError(
-                what + " holds nothing to copy yet: read a file or run an analysis first.", "Copy");
-        }
-        const XYZMatrix copy = *src;  // the source may be the target's own storage
+        if (!CopyMatrix(PBFI, PBTI)) return;
         if (PBTI == -1) {
-            WorkGrid = copy;
-            WorkZMin = zmin;
-            WorkZMax = zmax;
             DrawWorkView();
-        } else if (PBTI >= 1 && PBTI <= 4) {
-            Boxes[PBTI].Grid = copy;
-            Boxes[PBTI].ZMin = zmin;
-            Boxes[PBTI].ZMax = zmax;
+        } else {
             ViewICSV(PBTI, PBFI);
         }
     });
@@ -406,22 +356,7 @@ void frmCSVView::CopyPicBoxProc(int PBFI, int PBTI) {
 void frmCSVView::DisplayResultsIPicBox(int PDMFI, int PBTI) {
     RunHandler("Image box", [&] {
         if (PBTI < 1 || PBTI > 4 || PDMFI < 1 || PDMFI > 10) return;
-        const XYZMatrix& layer = EnsureClumpLayer(PDMFI);
-        const int X = std::min(ProcXLines(), layer.nx), Y = std::min(ProcYLines(), layer.ny);
-        XYZMatrix box(X, Y);
-        double zmin = 100000000, zmax = -100000000;
-        for (int r = 1; r <= Y; ++r)
-            for (int c = 1; c <= X; ++c) {
-                box(c, r) = layer(c, r);
-                const double z = box(c, r).z;
-                if (z != kEmptyZ) {
-                    zmin = std::min(zmin, z);
-                    zmax = std::max(zmax, z);
-                }
-            }
-        Boxes[PBTI].Grid = std::move(box);
-        Boxes[PBTI].ZMin = zmin;
-        Boxes[PBTI].ZMax = zmax;
+        BoxFromLayer(PDMFI, PBTI);
         ViewICSV(PBTI, -10);
     });
 }
@@ -497,11 +432,6 @@ void frmCSVView::cmdOutputCSV_Click() {
 // ------------------------------------------------------------------------------------
 // Analyses
 
-void frmCSVView::RequireWorkMatrix(const std::string& step) const {
-    if (WorkGrid.Empty() || CSVFile.Stem.empty())
-        throw UserError("Read a point list first: there is no work matrix yet.", step);
-}
-
 
 void frmCSVView::DisplayResultsPPicBox() {
     RenderOptions o;
@@ -518,15 +448,7 @@ void frmCSVView::DisplayResultsPPicBox() {
     o.light.altitude = ValOf(txtSRVert);
     o.light.b = ValOf(txtSRb);
     o.light.w = ValOf(txtSRw);
-    const bool shade = o.kind == ResultKind::ShadedRelief && ShadeGradGrid.nx == ProcXLines() &&
-                       ShadeGradGrid.ny == ProcYLines() && Fields.aspect.nx == ProcXLines() &&
-                       Fields.aspect.ny == ProcYLines();
-    const RenderedImage img = RenderResult(ProcGrid, o, shade ? &ShadeGradGrid : nullptr,
-                                           shade ? &Fields.aspect : nullptr);
-    ProcZMin = img.zMin;
-    ProcZMax = img.zMax;
-    ProcViewValue = img.value;
-    ProcViewFrac = img.frac;
+    const RenderedImage img = RenderProc(o);
     FillScratch(img.width, img.height, img.pixels);
 
     const ViewSize s = ResultViewSize(ProcXLines(), ProcYLines(), ProcBoxSize);

@@ -1,5 +1,11 @@
 #include "csvview/core/model.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "platform/core/errors.h"
+
 namespace orv {
 
 XYZMatrix& CSVViewModel::EnsureClumpLayer(int k) {
@@ -7,6 +13,206 @@ XYZMatrix& CSVViewModel::EnsureClumpLayer(int k) {
     if (layer.nx != WorkXLines() || layer.ny != WorkYLines())
         layer.Resize(WorkXLines(), WorkYLines());
     return layer;
+}
+
+void CSVViewModel::TakeRead(CSVReadResult read, CSVFileNames names) {
+    CSVFile = std::move(names);
+    CSV = std::move(read);
+    ForgetResults();
+}
+
+void CSVViewModel::ForgetResults() {
+    SAVolStats.reset();
+    Fields = AspectSlopeFields{};
+    ShadeGradGrid = ZField{};
+    ProcType.clear();
+    ProcIsAspectSlope = false;
+}
+
+bool CSVViewModel::MakeWork() {
+    if (CSVXLines() == 0) return false;
+    WorkGrid = CSV.Grid;
+    WorkZMin = CSV.Bounds.ZMin;
+    WorkZMax = CSV.Bounds.ZMax;
+    ProcGrid = XYZMatrix(WorkXLines(), WorkYLines());
+    for (auto& layer : ClumpLayers)
+        layer = XYZMatrix();
+    for (ImageBox& box : Boxes)
+        box = ImageBox{};
+    ProcViewState.Shown = false;
+    ProcViewValue.clear();
+    ProcViewFrac.clear();
+    return true;
+}
+
+void CSVViewModel::RequireWorkMatrix(const std::string& step) const {
+    if (WorkGrid.Empty() || CSVFile.Stem.empty())
+        throw UserError("Read a point list first: there is no work matrix yet.", step);
+}
+
+void CSVViewModel::TakeResult(XYZMatrix result, std::string type, bool isAspectSlope) {
+    ProcGrid = std::move(result);
+    ProcType = std::move(type);
+    ProcIsAspectSlope = isAspectSlope;
+}
+
+namespace {
+const char* ProcTypeOf(AspectSlopeMode m) {
+    switch (m) {
+        case AspectSlopeMode::Slope:
+            return "Slope";
+        case AspectSlopeMode::Orientation:
+            return "Aspect";
+        case AspectSlopeMode::Angularity:
+            return "Angular";
+        case AspectSlopeMode::ShadedRelief:
+            return "ShadedRelief";
+    }
+    return "";
+}
+}  // namespace
+
+void CSVViewModel::TakeAspectSlope(AspectSlopeFields fields, XYZMatrix result,
+                                   AspectSlopeMode mode) {
+    ProcGrid = std::move(result);
+    if (KeepsShadeGradient(mode)) ShadeGradGrid = fields.gradient;
+    Fields = std::move(fields);
+    ProcType = ProcTypeOf(mode);
+    ProcIsAspectSlope = true;
+}
+
+RenderedImage CSVViewModel::RenderProc(const RenderOptions& o) {
+    const bool shade = o.kind == ResultKind::ShadedRelief && ShadeGradGrid.nx == ProcXLines() &&
+                       ShadeGradGrid.ny == ProcYLines() && Fields.aspect.nx == ProcXLines() &&
+                       Fields.aspect.ny == ProcYLines();
+    RenderedImage img = RenderResult(ProcGrid, o, shade ? &ShadeGradGrid : nullptr,
+                                     shade ? &Fields.aspect : nullptr);
+    ProcZMin = img.zMin;
+    ProcZMax = img.zMax;
+    ProcViewValue = img.value;
+    ProcViewFrac = img.frac;
+    return img;
+}
+
+bool CSVViewModel::CopyMatrix(int from, int to) {
+    if (from == to || to == 0) return false;  // the result field is filled only by analyses
+    const XYZMatrix* src = nullptr;
+    double zmin = 0, zmax = 0;
+    std::string what;
+    if (from == -1) {
+        src = &WorkGrid;
+        zmin = WorkZMin;
+        zmax = WorkZMax;
+        what = "The work view";
+    } else if (from == 0) {
+        src = &ProcGrid;
+        zmin = ProcZMin;
+        zmax = ProcZMax;
+        what = "The result view";
+    } else if (from >= 1 && from <= 4) {
+        src = &Boxes[static_cast<std::size_t>(from)].Grid;
+        zmin = Boxes[static_cast<std::size_t>(from)].ZMin;
+        zmax = Boxes[static_cast<std::size_t>(from)].ZMax;
+        what = "Image box " + std::to_string(from);
+    } else {
+        return false;
+    }
+    if (src->Empty() || (from == 0 && !ProcViewState.Shown)) {
+        throw UserError(what + " holds nothing to copy yet: read a file or run an analysis first.",
+                        "Copy");
+    }
+    const XYZMatrix copy = *src;  // the source may be the target's own storage
+    if (to == -1) {
+        WorkGrid = copy;
+        WorkZMin = zmin;
+        WorkZMax = zmax;
+        return true;
+    }
+    if (to >= 1 && to <= 4) {
+        ImageBox& box = Boxes[static_cast<std::size_t>(to)];
+        box.Grid = copy;
+        box.ZMin = zmin;
+        box.ZMax = zmax;
+        return true;
+    }
+    return false;
+}
+
+void CSVViewModel::BoxFromLayer(int layer, int box) {
+    const XYZMatrix& l = EnsureClumpLayer(layer);
+    const int X = std::min(ProcXLines(), l.nx), Y = std::min(ProcYLines(), l.ny);
+    XYZMatrix m(X, Y);
+    double zmin = 100000000, zmax = -100000000;
+    for (int r = 1; r <= Y; ++r)
+        for (int c = 1; c <= X; ++c) {
+            m(c, r) = l(c, r);
+            const double z = m(c, r).z;
+            if (z != kEmptyZ) {
+                zmin = std::min(zmin, z);
+                zmax = std::max(zmax, z);
+            }
+        }
+    ImageBox& b = Boxes.at(static_cast<std::size_t>(box));
+    b.Grid = std::move(m);
+    b.ZMin = zmin;
+    b.ZMax = zmax;
+}
+
+bool CSVViewModel::ToothToCSV(bool sameGreyScaleForAll) {
+    if (CurrTooth < 1 || CurrTooth > MultiTeeth.NoTeeth()) return false;
+    const Tooth& t = MultiTeeth.teeth[static_cast<std::size_t>(CurrTooth - 1)];
+    CSV.Grid = t.grid;
+    if (sameGreyScaleForAll) {
+        CSV.Bounds.ZMin = MultiTeeth.AllTeethZMin;
+        CSV.Bounds.ZMax = MultiTeeth.AllTeethZMax;
+    } else {
+        CSV.Bounds.ZMin = t.zMin;
+        CSV.Bounds.ZMax = t.zMax;
+    }
+    return true;
+}
+
+void CSVViewModel::KeepToothStats(const ToothStatsOptions& o, const std::vector<ToothStats>& stats) {
+    auto list = [&](bool on, std::vector<double>& l, auto get) {
+        if (!on) return;
+        l.assign(stats.size(), 0);
+        for (std::size_t t = 0; t < stats.size(); ++t)
+            l[t] = get(stats[t]);
+    };
+    list(o.maxHt, MaxHtList, [](const ToothStats& s) { return s.MaxHt; });
+    list(o.sa, TotalSAList, [](const ToothStats& s) { return s.TotalSA; });
+    list(o.vol, TotalVolList, [](const ToothStats& s) { return s.TotalVol; });
+    list(HasRatio(o), TotalSAVolRatList, [](const ToothStats& s) {
+        return s.TotalSAVolRat ? *s.TotalSAVolRat : std::numeric_limits<double>::infinity();
+    });
+    TeethStatsDone = true;
+}
+
+void CSVViewModel::SortTeethBy(ToothKey key, bool reorder) {
+    std::vector<double>* keys = key == ToothKey::MaxHt ? &MaxHtList
+                                : key == ToothKey::SA  ? &TotalSAList
+                                : key == ToothKey::Vol ? &TotalVolList
+                                                       : &TotalSAVolRatList;
+    const std::size_t n = static_cast<std::size_t>(MultiTeeth.NoTeeth());
+    if (keys->size() != n)
+        throw UserError("The statistic chosen for the sort was not computed for these teeth: "
+                        "tick it and run \"All teeth\" first.",
+                        "Sort");
+    const std::vector<std::int64_t> order = SortOrder(*keys);
+    if (reorder) {
+        std::vector<Tooth> teeth(n);
+        for (std::size_t k = 0; k < n; ++k)
+            teeth[k] = std::move(MultiTeeth.teeth[static_cast<std::size_t>(order[k] - 1)]);
+        MultiTeeth.teeth = std::move(teeth);
+        for (std::vector<double>* l : {&MaxHtList, &TotalSAList, &TotalVolList, &TotalSAVolRatList}) {
+            if (l->size() != n) continue;
+            std::vector<double> sorted(n);
+            for (std::size_t k = 0; k < n; ++k)
+                sorted[k] = (*l)[static_cast<std::size_t>(order[k] - 1)];
+            *l = std::move(sorted);
+        }
+    }
+    CurrTooth = 1;
 }
 
 FolderBatchResult CSVViewModel::RunBatch(const std::vector<std::string>& names,

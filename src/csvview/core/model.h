@@ -24,9 +24,11 @@
 #include "platform/core/progress.h"
 #include "texture/field.h"
 #include "texture/matrix.h"
+#include "texture/render.h"
 #include "texture/slope_orient.h"
 #include "texture/surface_area.h"
 #include "texture/tables.h"
+#include "texture/tooth_stats.h"
 
 namespace orv {
 
@@ -111,6 +113,53 @@ class CSVViewModel {
 
     // Path of an output beside the input: CSVStem + suffix.
     std::string StemPath(const std::string& suffix) const { return CSVFile.Stem + suffix; }
+
+    // ---- operations ----
+    // A file read: it becomes the loaded grid and names every output; the results of the
+    // file before are forgotten (ForgetResults). The work matrix is made by MakeWork.
+    void TakeRead(CSVReadResult read, CSVFileNames names);
+    // Forgets the results of the analyses: the statistics, the orientation/slope fields and
+    // the kind of result in the result field.
+    void ForgetResults();
+    // The loaded grid becomes the work matrix with its height range; the result field is
+    // made at its size and cleared, and so are the patch layers, the image boxes and the
+    // result view. False (nothing changed) before anything was read.
+    bool MakeWork();
+    // Throws UserError titled `step` when there is no work matrix (nothing read yet).
+    void RequireWorkMatrix(const std::string& step) const;
+
+    // A new result field from an analysis: `type` as ProcType, and whether it is one of
+    // the orientation/slope modes (the renderer draws them by ProcMode).
+    void TakeResult(XYZMatrix result, std::string type, bool isAspectSlope);
+    // The result of an orientation/slope run in `mode`: the field, and the fields the
+    // renderer and the tables read (the gradient only where the shaded relief keeps it);
+    // ProcType names the mode.
+    void TakeAspectSlope(AspectSlopeFields fields, XYZMatrix result, AspectSlopeMode mode);
+    // Renders the result field with `o` (the shaded relief from the kept fields where they
+    // are of its size) and keeps the height range and per-pixel values the view shows.
+    RenderedImage RenderProc(const RenderOptions& o);
+
+    // Box codes of the copies: -1 the work matrix, 0 the result field, 1..4 the image boxes.
+    // Copies the matrix of `from` with its height range into `to` (the work matrix or an
+    // image box; the result field is filled only by the analyses). True when copied;
+    // throws UserError (titled "Copy") when the source holds nothing yet (the result field:
+    // nothing drawn yet).
+    bool CopyMatrix(int from, int to);
+    // Patch layer `layer` (1..10) into image box `box` (1..4), within the result field's
+    // size, with the height range of its filled cells.
+    void BoxFromLayer(int layer, int box);
+
+    // The tooth CurrTooth becomes the loaded grid, with its own height range or that of
+    // all teeth. False when no such tooth is stored.
+    bool ToothToCSV(bool sameGreyScaleForAll);
+    // Keeps the statistics of the teeth (one list per figure measured) for the sort.
+    void KeepToothStats(const ToothStatsOptions& o, const std::vector<ToothStats>& stats);
+    // The kept list of a figure, for the sort.
+    enum class ToothKey { MaxHt, SA, Vol, SAVolRat };
+    // Sorts by the kept list of `key`: with `reorder`, the teeth and every kept list take the
+    // ascending order of the key. Throws UserError (titled "Sort") when that figure was not
+    // measured for these teeth. CurrTooth becomes 1.
+    void SortTeethBy(ToothKey key, bool reorder);
 
     // ---- batch over a folder ----
     // Set by RunBatch, read by the analyses: on while a batch runs; 0 for its first file

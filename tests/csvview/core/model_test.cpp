@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "csvview/core/model.h"
+#include "platform/core/errors.h"
 #include "platform/core/progress.h"
 
 namespace orv {
@@ -61,6 +62,156 @@ TEST(CSVViewModelBatch, FlagsFollowTheFilesAndTheResultIsKept) {
         EXPECT_EQ(m.LastBatch.done, c.done);
         EXPECT_EQ(m.LastBatch.stoppedAt, c.stoppedAt);
     }
+}
+
+// A cols x rows matrix on x, y = 1.. with z = 10 * column + row.
+XYZMatrix Ramp(int cols, int rows) {
+    XYZMatrix m(cols, rows);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c)
+            m(c, r) = {static_cast<double>(c), static_cast<double>(r), 10.0 * c + r};
+    return m;
+}
+
+// A model holding a read of a 3 x 2 grid, its work matrix, and results of the file before.
+CSVViewModel ReadModel() {
+    CSVViewModel m;
+    m.Boxes[2].Grid = Ramp(5, 5);
+    m.ClumpLayers[3] = Ramp(5, 5);
+    m.SAVolStats = SurfaceStats{};
+    m.ProcType = "Slope";
+    m.ProcIsAspectSlope = true;
+    m.ProcViewState.Shown = true;
+    m.ProcViewValue.assign(4, 1.0);
+    CSVReadResult r;
+    r.Grid = Ramp(3, 2);
+    r.Bounds.ZMin = 11;
+    r.Bounds.ZMax = 32;
+    m.TakeRead(std::move(r), NamesOfCSVFile("/data/", "tooth.dat"));
+    EXPECT_TRUE(m.MakeWork());
+    return m;
+}
+
+// A read forgets the results of the file before, and the work matrix made from it clears
+// the result field, the patch layers and the image boxes.
+TEST(CSVViewModelGrids, AReadAndItsWorkMatrixLeaveNothingOfTheFileBefore) {
+    CSVViewModel none;
+    EXPECT_FALSE(none.MakeWork());
+    EXPECT_THROW(none.RequireWorkMatrix("Statistics"), UserError);
+
+    const CSVViewModel m = ReadModel();
+    m.RequireWorkMatrix("Statistics");
+    EXPECT_EQ(m.StemPath("x.bmp"), "/data/toothx.bmp");
+    EXPECT_EQ(m.WorkXLines(), 3);
+    EXPECT_EQ(m.WorkYLines(), 2);
+    EXPECT_EQ(m.WorkGrid(3, 2).z, 32);
+    EXPECT_EQ(m.WorkZMin, 11);
+    EXPECT_EQ(m.WorkZMax, 32);
+    EXPECT_EQ(m.ProcXLines(), 3);
+    EXPECT_EQ(m.ProcYLines(), 2);
+    EXPECT_EQ(m.ProcGrid(2, 2).z, 0);
+    EXPECT_TRUE(m.Boxes[2].Grid.Empty());
+    EXPECT_TRUE(m.ClumpLayers[3].Empty());
+    EXPECT_FALSE(m.SAVolStats.has_value());
+    EXPECT_EQ(m.ProcType, "");
+    EXPECT_FALSE(m.ProcIsAspectSlope);
+    EXPECT_FALSE(m.ProcViewState.Shown);
+    EXPECT_TRUE(m.ProcViewValue.empty());
+}
+
+// Copies between the work matrix (-1), the result field (0) and the image boxes (1..4)
+// take the matrix with its height range; the result field is filled by analyses only, and
+// a source that holds nothing is refused.
+TEST(CSVViewModelGrids, CopiesTakeTheMatrixWithItsHeightRange) {
+    CSVViewModel m = ReadModel();
+    EXPECT_THROW(m.CopyMatrix(0, 1), UserError);  // no result drawn yet
+    EXPECT_THROW(m.CopyMatrix(3, 1), UserError);  // an empty box
+    EXPECT_FALSE(m.CopyMatrix(-1, 0));
+    EXPECT_FALSE(m.CopyMatrix(2, 2));
+
+    EXPECT_TRUE(m.CopyMatrix(-1, 1));
+    EXPECT_EQ(m.Boxes[1].Grid(3, 1).z, 31);
+    EXPECT_EQ(m.Boxes[1].ZMin, 11);
+    EXPECT_EQ(m.Boxes[1].ZMax, 32);
+
+    m.TakeResult(Ramp(3, 2), "Contour", false);
+    m.ProcZMin = -1;
+    m.ProcZMax = 7;
+    m.ProcViewState.Shown = true;
+    EXPECT_TRUE(m.CopyMatrix(0, 4));
+    EXPECT_EQ(m.Boxes[4].ZMin, -1);
+    EXPECT_EQ(m.Boxes[4].ZMax, 7);
+    EXPECT_TRUE(m.CopyMatrix(4, -1));
+    EXPECT_EQ(m.WorkZMin, -1);
+    EXPECT_EQ(m.WorkZMax, 7);
+    EXPECT_EQ(m.ProcType, "Contour");
+}
+
+// A patch layer in an image box: within the result field's size, its range from the cells
+// that hold a number (an empty cell is left out).
+TEST(CSVViewModelGrids, ALayerInABoxIsRangedByItsFilledCells) {
+    CSVViewModel m = ReadModel();
+    XYZMatrix& layer = m.EnsureClumpLayer(5);
+    ASSERT_EQ(layer.nx, 3);
+    ASSERT_EQ(layer.ny, 2);
+    layer = Ramp(3, 2);
+    layer(3, 2).z = kEmptyZ;
+    layer(1, 1).z = kEmptyZ;
+    m.BoxFromLayer(5, 2);
+    EXPECT_EQ(m.Boxes[2].XLines(), 3);
+    EXPECT_EQ(m.Boxes[2].ZMin, 12);
+    EXPECT_EQ(m.Boxes[2].ZMax, 31);
+    EXPECT_EQ(m.Boxes[2].Grid(3, 2).z, kEmptyZ);
+}
+
+// A tooth becomes the loaded grid with its own height range or that of all teeth; the
+// statistics kept for the sort move with the teeth when they are shown sorted.
+TEST(CSVViewModelTeeth, ToothCopiesAndTheSortKeepTeethAndFiguresTogether) {
+    CSVViewModel m;
+    for (int t = 1; t <= 3; ++t) {
+        Tooth tooth;
+        tooth.params[1] = t;
+        tooth.gridded = true;
+        tooth.grid = Ramp(t, 1);
+        tooth.zMin = t;
+        tooth.zMax = 10 * t;
+        m.MultiTeeth.teeth.push_back(tooth);
+    }
+    m.MultiTeeth.AllTeethZMin = 1;
+    m.MultiTeeth.AllTeethZMax = 30;
+    m.CurrTooth = 4;
+    EXPECT_FALSE(m.ToothToCSV(false));
+    m.CurrTooth = 2;
+    ASSERT_TRUE(m.ToothToCSV(false));
+    EXPECT_EQ(m.CSVXLines(), 2);
+    EXPECT_EQ(m.CSV.Bounds.ZMin, 2);
+    EXPECT_EQ(m.CSV.Bounds.ZMax, 20);
+    ASSERT_TRUE(m.ToothToCSV(true));
+    EXPECT_EQ(m.CSV.Bounds.ZMin, 1);
+    EXPECT_EQ(m.CSV.Bounds.ZMax, 30);
+
+    ToothStatsOptions o;
+    o.vol = false;  // no volume, so no ratio either
+    std::vector<ToothStats> stats(3);
+    const double sa[] = {5, 1, 3}, ht[] = {50, 10, 30};
+    for (std::size_t k = 0; k < 3; ++k) {
+        stats[k].TotalSA = sa[k];
+        stats[k].MaxHt = ht[k];
+    }
+    m.KeepToothStats(o, stats);
+    EXPECT_TRUE(m.TeethStatsDone);
+    EXPECT_THROW(m.SortTeethBy(CSVViewModel::ToothKey::Vol, true), UserError);
+    m.SortTeethBy(CSVViewModel::ToothKey::SA, false);  // the order stays
+    EXPECT_EQ(m.MultiTeeth.teeth[0].params[1], 1);
+    m.CurrTooth = 3;
+    m.SortTeethBy(CSVViewModel::ToothKey::SA, true);
+    EXPECT_EQ(m.CurrTooth, 1);
+    EXPECT_EQ(m.MultiTeeth.teeth[0].params[1], 2);
+    EXPECT_EQ(m.MultiTeeth.teeth[1].params[1], 3);
+    EXPECT_EQ(m.MultiTeeth.teeth[2].params[1], 1);
+    EXPECT_EQ(m.TotalSAList, (std::vector<double>{1, 3, 5}));
+    EXPECT_EQ(m.MaxHtList, (std::vector<double>{10, 30, 50}));
+    EXPECT_TRUE(m.TotalVolList.empty());
 }
 
 }  // namespace
