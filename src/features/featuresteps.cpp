@@ -42,20 +42,6 @@ OccVectorOptions OccVectorStepOptions(const FeatureGrid& g, const std::string& c
     return opt;
 }
 
-std::vector<SliceRow> SliceAlongCrest(const SurferRef& app, const std::string& gridPath,
-                                      const std::string& crestCopy, const std::string& blnPath,
-                                      const std::string& slicePath) {
-    const auto pts = ReadDigitPoints(crestCopy);
-    if (pts.size() < 2)
-        throw UserError("The crest in " + crestCopy + " has " + std::to_string(pts.size()) +
-                        " point" + (pts.size() == 1 ? "" : "s") +
-                        "; a crest needs two or more. Digitise the crest again.");
-    WriteBlankingLine(blnPath, pts, 0, /*closed=*/false, BlnForm::Print);
-    if (!app) throw UserError("No grid engine is attached to slice " + gridPath + ".");
-    CallGridSlice(*app, gridPath, blnPath, slicePath);
-    return ReadSliceFile(slicePath);
-}
-
 std::optional<CrestProfileOptions> DigitiseCrest(const std::string& gridDir,
                                                  const std::string& gridPath,
                                                  const std::string& stem,

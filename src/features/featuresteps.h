@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the tooth-feature windows share: the check of a typed text that enters file
-// names, the grid a step works on, and the slice of the grid along a digitised crest.
+// names, the grid a step works on, and the crest prompt and the slice of the grid along
+// the crest.
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,17 +40,6 @@ OccVectorOptions OccVectorStepOptions(const FeatureGrid& g, const std::string& c
 // The status line of a vector the occlusal-vector step found with `opt`: the vector, its
 // angle from +z, the method and, for the carnassial method, the facet plane file read.
 std::string OccVectorStatus(const OccVectorOptions& opt, const Vec3& v);
-
-// The crest as an open line to slice along, and the grid's profile along it:
-//  1. the points of `crestCopy` (the user's digitised crest) written to `blnPath` as one
-//     open line (the count and flag 0, then x and y, in print zones);
-//  2. the engine slices `gridPath` along it into `slicePath` (version 6 GridSlice with
-//     the output blanking file omitted, version 8 InGrid, BlankFile, OutDataFile);
-//  3. the slice rows, in file order.
-// A crest of fewer than two points is refused with a UserError naming the file.
-std::vector<SliceRow> SliceAlongCrest(const SurferRef& app, const std::string& gridPath,
-                                      const std::string& crestCopy, const std::string& blnPath,
-                                      const std::string& slicePath);
 
 // A crest digitised on `gridPath` for a step whose files begin with `stem` (the grid's
 // folder, base name and crest code): its points and the file they were saved in.

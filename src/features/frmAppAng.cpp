@@ -5,7 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "features/approach.h"
+#include "features/approach_run.h"
 #include "features/crests.h"
 #include "features/featuresteps.h"
 #include "planes/planefit.h"
@@ -121,26 +121,16 @@ void frmAppAng::cmdDigCrestLength_Click() {
         throw UserError("The occlusal vector was found on " + GridName + ", not on " + shown +
                         ". " + RunFirstMessage(step, "for " + shown + "."));
 
-    const std::string stem = GridDir + GridBase + CrestCode;
-    const std::string copy = stem + "_crp.dat";
-    if (!DigitisePromptAndCopy("Use 'Digitise' to define crest.", DigitFileName("1"), GridDir, copy,
-                               GridPath))
-        return;
-    const std::string slicePath = stem + "_crsl.dat";
-    const auto slice = SliceAlongCrest(AppSurfer, GridPath, copy, stem + "_crp.bln", slicePath);
-    if (slice.empty())
-        throw UserError("The slice " + slicePath +
-                        " holds no row: the crest does not cross the "
-                        "grid. Digitise the crest on the grid.");
-    const ApproachAngles a = ComputeApproachAngles(slice, *OccVector);
-    if (a.blankRows == static_cast<int>(slice.size()))
-        throw UserError("No point of the crest in " + copy + " lies on the grid " + GridPath +
-                        ": every row of the slice is blank. Digitise the crest on the grid.");
-    WriteWholeFile(ApproachTableName(slicePath), ApproachTableText(a), "approach angle table");
-    if (!a.warnings.empty()) {
+    const auto crest =
+        DigitiseCrest(GridDir, GridPath, GridDir + GridBase + CrestCode, DigitFileName("1"));
+    if (!crest) return;
+    Progress progress;
+    const ApproachAngleResult r =
+        RunApproachAngle(AppSurfer, {.crest = *crest, .occ = *OccVector}, progress);
+    if (!r.angles.warnings.empty()) {
         busy.Restore();
         std::string text;
-        for (const auto& w : a.warnings)
+        for (const auto& w : r.angles.warnings)
             text += (text.empty() ? "" : "\n") + w;
         MsgBox(text, MsgButtons::OK, "Approach angle");
     }
