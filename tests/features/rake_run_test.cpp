@@ -6,22 +6,21 @@
 #include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 
 #include "engine/grid/gridfile.h"
 #include "features/rake_run.h"
 #include "platform/core/errors.h"
+#include "shared/numberline.h"
 #include "support/text_lines.h"
 #include "surfer/surfer_fixture.h"
 
 namespace orv::test {
 namespace {
 
+// The numbers of a table row or of a line in print zones.
 std::vector<double> RakeNumbers(const std::string& line) {
     std::vector<double> v;
-    std::istringstream in(line);
-    for (std::string f; std::getline(in, f, ',');)
-        v.push_back(std::stod(f));
+    EXPECT_TRUE(ParseNumberLine(line, v)) << line;
     return v;
 }
 
@@ -222,7 +221,7 @@ TEST_P(RakeRun, RakeAngleOfEachPassAlongTheSliceAcrossTheCrest) {
         const auto line = SplitLines(dir.read("t1_rkpt" + t + ".bln"));
         ASSERT_EQ(line.size(), 3u);
         EXPECT_EQ(line[0], "2, 0");
-        EXPECT_EQ(RakeNumbers(line[2].substr(0, 14))[0], 6);
+        EXPECT_EQ(RakeNumbers(line[2])[0], 6);
         const auto table = SplitLines(dir.read(r.tables[i]));
         ASSERT_EQ(table.size(), passes[i].rows + 1);
         for (std::size_t k = 1; k < table.size(); ++k) {
