@@ -76,6 +76,10 @@ std::string PlaneLevelFunction(double level) {
     return "C = A +" + StrForm(level);
 }
 
+std::string CuspPlaneNamed(const std::string& grid, const std::string& formula) {
+    return "plane " + grid + " (formula " + formula + ")";
+}
+
 std::string CuspVolTableName(const std::string& stem, const std::string& code,
                              double toothLength) {
     return stem + code + "-" + TrimmedForm(toothLength) + "_cuspvolresults.csv";

@@ -35,6 +35,9 @@ double CuspVerticalStep(double a, double b, double interval);
 // Str form ("C = A + 12.5", "C = A + .5", "C = A +-3.25").
 std::string PlaneLevelFunction(double level);
 
+// "plane <grid> (formula <file>)": the basal plane as the messages and status lines name it.
+std::string CuspPlaneNamed(const std::string& grid, const std::string& formula);
+
 // stem & code & "-" & the tooth length without blanks & "_cuspvolresults.csv".
 std::string CuspVolTableName(const std::string& stem, const std::string& code, double toothLength);
 

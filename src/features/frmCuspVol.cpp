@@ -5,14 +5,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include <QTemporaryDir>
-#include <cmath>
 #include <filesystem>
-#include <fstream>
 
-#include "engine/automation/application.h"
 #include "features/crests.h"
 #include "features/cuspvol.h"
+#include "features/cuspvol_run.h"
 #include "features/featuresteps.h"
 #include "planes/staged.h"
 #include "platform/core/busy.h"
@@ -23,8 +20,6 @@
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/digitise.h"
-#include "surfer/enginecalls.h"
-#include "surfer/gridstats.h"
 #include "surfer/planes.h"
 
 namespace orv {
@@ -202,7 +197,7 @@ void frmCuspVol::TakePlane(const std::string& grid, const std::string& formula) 
 }
 
 std::string frmCuspVol::PlaneNamed() const {
-    return "plane " + BasalPlaneGrid + " (formula " + PlaneFormulaFile + ")";
+    return CuspPlaneNamed(BasalPlaneGrid, PlaneFormulaFile);
 }
 
 void frmCuspVol::Input_Plane() {
@@ -234,14 +229,14 @@ void frmCuspVol::Blank_Grid() {
     CheckPlaneMatchesTopo();
     // The last cusp's figures go as this run starts: a stop or a failure leaves none.
     ClearResults();
-    // The outline, its blanking file and the two grids are made aside and put in place
-    // together: a step refused or stopped half way leaves the earlier cusp's files whole.
-    StagedFiles staged;
-    const std::string points = staged.Stage(CuspStem + CuspCode + "points.dat");
-    if (!DigitisePromptAndCopy("Use 'Digitise' to outline cusp.", DigitFileName(), CuspDir, points,
-                               CuspTopoGrid))
+    // The prompt's copy of the outline only waits in a private folder: the run copies the
+    // outline beside the grid with the blanking file and the two grids, all put in place
+    // together, so a step refused or stopped half way leaves the earlier cusp's files whole.
+    StagedFiles prompt;
+    if (!DigitisePromptAndCopy("Use 'Digitise' to outline cusp.", DigitFileName(), CuspDir,
+                               prompt.Stage(CuspStem + CuspCode + "points.dat"), CuspTopoGrid))
         return;
-    BlankAndMeasure(staged, points);
+    BlankAndMeasure();
     if (chkAutoCalc->isChecked()) {
         Calculate();
         Command11->setFocus();
@@ -249,13 +244,13 @@ void frmCuspVol::Blank_Grid() {
 }
 
 void frmCuspVol::CheckPlaneMatchesTopo() {
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw UserError("No temporary folder could be made for the check of the plane.");
+    Progress progress;
     try {
-        CallGridMath(EngineOf(CuspSurfer),
-                     "the topography grid " + CuspTopoGrid + " less the " + PlaneNamed(), "C=A-B",
-                     CuspTopoGrid, BasalPlaneGrid, DirWithSep(Str(work.path())) + "check.grd");
+        RunCuspPlaneCheck(CuspSurfer,
+                          {.topoGrid = CuspTopoGrid,
+                           .planeGrid = BasalPlaneGrid,
+                           .planeFormula = PlaneFormulaFile},
+                          progress);
     } catch (const UserError& e) {
         throw UserError(std::string(e.what()) +
                         " Nothing was digitised. Take a plane made on this grid (the plane fit "
@@ -263,37 +258,24 @@ void frmCuspVol::CheckPlaneMatchesTopo() {
     }
 }
 
-void frmCuspVol::BlankAndMeasure(StagedFiles& staged, const std::string& points) {
+void frmCuspVol::BlankAndMeasure() {
     StepFeedback progress(stepStatus, "Blank and analyse grids");
-    const std::string bln = staged.Stage(CuspStem + CuspCode + "points.bln");
-    WriteClosedBln(CuspDir + DigitFileName(), points, bln, "0");
     BlankedGrid.clear();
     BlankedCode = CuspCode;
-    const std::string blanked = CuspStem + CuspCode + "b.grd";
-    const std::string height = CuspStem + CuspCode + "btmp.grd";
-    const std::string blankedAside = staged.Stage(blanked);
-    const std::string heightAside = staged.Stage(height);
-    engine::Application& app = EngineOf(CuspSurfer);
-    {
-        ProgressPart part(&progress, 0.0, 0.5);
-        engine::Application::ProgressScope scope(app, &part);
-        CallGridBlank(app, CuspTopoGrid, bln, blankedAside);
-    }
-    {
-        ProgressPart part(&progress, 0.5, 1.0);
-        engine::Application::ProgressScope scope(app, &part);
-        CallGridMath(app, blanked, "C=A-B", blankedAside, BasalPlaneGrid, heightAside);
-    }
-    const GridStats st = ReadGridGeometry(CuspSurfer, heightAside, kV6ZMin | kV6ZMax, true, true);
-    staged.Commit();
-    BlankedGrid = blanked;
-    HeightGrid = height;
-    Label6->setText(QStr(FormatGeneral(st.GridZMin)));
-    Label8->setText(QStr(FormatGeneral(st.GridZMax)));
-    Text8->setText(QStr(FormatGeneral(st.GridZMax)));
+    const CuspBlankResult r = RunCuspBlank(CuspSurfer,
+                                           {.topoGrid = CuspTopoGrid,
+                                            .planeGrid = BasalPlaneGrid,
+                                            .outline = CuspDir + DigitFileName(),
+                                            .stem = CuspStem + CuspCode},
+                                           progress);
+    BlankedGrid = r.blankedGrid;
+    HeightGrid = r.heightGrid;
+    Label6->setText(QStr(FormatGeneral(r.zMin)));
+    Label8->setText(QStr(FormatGeneral(r.zMax)));
+    Text8->setText(QStr(FormatGeneral(r.zMax)));
     Label12->setText("Done");
-    stepStatus->Say(QStr("Heights above the " + PlaneNamed() + ": " + FormatGeneral(st.GridZMin) +
-                         " to " + FormatGeneral(st.GridZMax) + "."));
+    stepStatus->Say(QStr("Heights above the " + PlaneNamed() + ": " + FormatGeneral(r.zMin) +
+                         " to " + FormatGeneral(r.zMax) + "."));
 }
 
 void frmCuspVol::Calculate() {
@@ -322,53 +304,23 @@ void frmCuspVol::Calculate() {
                         "Nothing was written. Take the tooth's basal plane (untick \"Optional "
                         "text for plane file\" for [name]plane.grd, or \"Input plane grid\").");
     }
-    // Two engine members a plane: the level grid, then the volume above it.
     StepFeedback progress(stepStatus, "Calculate");
-    int calls = 0;
-    auto member = [&](auto&& call) {
-        ProgressPart part(&progress, calls / (2.0 * planes), (calls + 1) / (2.0 * planes));
-        engine::Application::ProgressScope scope(*CuspSurfer, &part);
-        call();
-        ++calls;
-    };
     VerticalStep = CuspVerticalStep(a, b, interval);
     Label7->setText(QStr(FormatGeneral(VerticalStep)));
-
-    // Planes the user does not keep are private: nothing of another run or specimen
-    // can be overwritten or left behind. Kept planes are made aside too and put in the
-    // grid's folder with the table, so a refused or stopped run leaves the earlier ones.
-    const bool keep = !Check1->isChecked();
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw UserError("No temporary folder could be made for the plane grids.");
-    StagedFiles kept;
-    std::vector<std::string> grids;
-    for (int i = 1; i <= planes; ++i) {
-        const std::string name = "Plane" + std::to_string(i) + ".grd";
-        const std::string grid =
-            keep ? kept.Stage(CuspDir + name) : DirWithSep(Str(work.path())) + name;
-        const std::string fn = PlaneLevelFunction(tip - VerticalStep * (i - 1));
-        member([&] { CallGridMath(*CuspSurfer, BasalPlaneGrid, fn, BasalPlaneGrid, {}, grid); });
-        grids.push_back(grid);
-    }
-    std::string table = CuspVolTableHeader();
-    bool anyVolume = false;
-    const std::string report = DirWithSep(Str(work.path())) + "volume.dat";
-    for (int i = 1; i <= planes; ++i) {
-        const std::string& grid = grids[static_cast<size_t>(i - 1)];
-        ProgressPart part(&progress, calls / (2.0 * planes), (calls + 1) / (2.0 * planes));
-        engine::Application::ProgressScope scope(*CuspSurfer, &part);
-        ++calls;
-        // The positive (cut) volume: what of the cusp rises above the plane. The net
-        // figure would subtract the part of the plane lying above the cusp and go
-        // negative towards the tip.
-        const VolumeFigures v = CallGridVolumeOverGrid(*CuspSurfer, BlankedGrid, grid, report);
-        const double volume = v.positiveVolume, area = v.positiveSurfaceArea;
-        anyVolume = anyVolume || volume != 0;
-        table += CuspVolTableRow(i, tip - VerticalStep * (i - 1), tipText, Str(Text1->text()),
-                                 VerticalStep, interval, volume, area);
-    }
-    if (!anyVolume) {
+    const std::string tableName = CuspVolTableName(CuspStem, BlankedCode, ToothLength);
+    const CuspVolumeResult r = RunCuspVolumes(CuspSurfer,
+                                              {.blankedGrid = BlankedGrid,
+                                               .planeGrid = BasalPlaneGrid,
+                                               .tip = tip,
+                                               .tipText = tipText,
+                                               .planes = planes,
+                                               .verticalStep = VerticalStep,
+                                               .interval = interval,
+                                               .divisorText = Str(Text1->text()),
+                                               .table = tableName,
+                                               .keepIn = Check1->isChecked() ? "" : CuspDir},
+                                              progress);
+    if (!r.anyVolume) {
         stepStatus->Say(QStr("Refused: no volume above the " + PlaneNamed() + "."));
         throw UserError("The cusp has no volume above any of the " + std::to_string(planes) +
                         " levels: its tip stands " + FormatGeneral(tip) + " above the " +
@@ -377,9 +329,6 @@ void frmCuspVol::Calculate() {
                         "Nothing was written. Check the cusp outline and the plane (the tooth's "
                         "basal plane is [name]plane.grd).");
     }
-    const std::string tableName = CuspVolTableName(CuspStem, BlankedCode, ToothLength);
-    WriteWholeFile(tableName, table, "cusp volume table");
-    kept.Commit();
     Label13->setText("Done");
     stepStatus->Say(QStr("Done: " + FileNameOf(tableName) + ", volumes above the " + PlaneNamed() +
                          ", tip " + FormatGeneral(tip) + " above it."));

@@ -17,7 +17,6 @@ class QPushButton;
 namespace orv {
 
 class FilePicker;
-class StagedFiles;
 class StepStatus;
 
 class frmCuspVol : public QWidget {
@@ -102,9 +101,9 @@ class frmCuspVol : public QWidget {
     // Refuses a plane grid the topography grid cannot be measured against (another
     // lattice, a grid that cannot be read), naming both.
     void CheckPlaneMatchesTopo();
-    // Blanks the grid outside the cusp's outline (its points file written aside) and
-    // measures the heights above the basal plane; the step's files go in place together.
-    void BlankAndMeasure(StagedFiles& staged, const std::string& points);
+    // Blanks the grid outside the cusp's outline and measures the heights above the
+    // basal plane.
+    void BlankAndMeasure();
 };
 
 }  // namespace orv

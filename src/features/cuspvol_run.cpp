@@ -1,0 +1,116 @@
+#include "features/cuspvol_run.h"
+
+#include <QTemporaryDir>
+
+#include "engine/automation/application.h"
+#include "features/cuspvol.h"
+#include "planes/staged.h"
+#include "platform/core/errors.h"
+#include "shared/files.h"
+#include "surfer/digitise.h"
+#include "surfer/enginecalls.h"
+#include "surfer/gridstats.h"
+
+namespace orv {
+
+namespace {
+
+// The path of `name` in the run's own folder.
+std::string InFolder(const QTemporaryDir& dir, const std::string& name) {
+    return DirWithSep(dir.path().toStdString()) + name;
+}
+
+}  // namespace
+
+void RunCuspPlaneCheck(const SurferRef& ref, const CuspPlaneCheckOptions& o, Progress& progress) {
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw UserError("No temporary folder could be made for the check of the plane.");
+    CallGridMath(EngineOf(ref),
+                 "the topography grid " + o.topoGrid + " less the " +
+                     CuspPlaneNamed(o.planeGrid, o.planeFormula),
+                 "C=A-B", o.topoGrid, o.planeGrid, InFolder(work, "check.grd"));
+    progress.ThrowIfCancelled();
+}
+
+CuspBlankResult RunCuspBlank(const SurferRef& ref, const CuspBlankOptions& o, Progress& progress) {
+    StagedFiles staged;
+    const std::string points = staged.Stage(o.stem + "points.dat");
+    const std::string bln = staged.Stage(o.stem + "points.bln");
+    WriteClosedBln(o.outline, points, bln, "0");
+    CuspBlankResult r;
+    r.blankedGrid = o.stem + "b.grd";
+    r.heightGrid = o.stem + "btmp.grd";
+    const std::string blankedAside = staged.Stage(r.blankedGrid);
+    const std::string heightAside = staged.Stage(r.heightGrid);
+    engine::Application& app = EngineOf(ref);
+    {
+        ProgressPart part(&progress, 0.0, 0.5);
+        engine::Application::ProgressScope scope(app, &part);
+        CallGridBlank(app, o.topoGrid, bln, blankedAside);
+    }
+    {
+        ProgressPart part(&progress, 0.5, 1.0);
+        engine::Application::ProgressScope scope(app, &part);
+        CallGridMath(app, r.blankedGrid, "C=A-B", blankedAside, o.planeGrid, heightAside);
+    }
+    const GridStats st = ReadGridGeometry(ref, heightAside, kV6ZMin | kV6ZMax, true, true);
+    staged.Commit();
+    r.zMin = st.GridZMin;
+    r.zMax = st.GridZMax;
+    return r;
+}
+
+CuspVolumeResult RunCuspVolumes(const SurferRef& ref, const CuspVolumeOptions& o,
+                                Progress& progress) {
+    engine::Application& app = EngineOf(ref);
+    const int planes = o.planes;
+    // Two engine members a plane: the level grid, then the volume above it.
+    int calls = 0;
+    auto member = [&](auto&& call) {
+        ProgressPart part(&progress, calls / (2.0 * planes), (calls + 1) / (2.0 * planes));
+        engine::Application::ProgressScope scope(app, &part);
+        ++calls;
+        return call();
+    };
+    auto level = [&](int i) { return o.tip - o.verticalStep * (i - 1); };
+
+    // Planes the user does not keep are private: nothing of another run or specimen
+    // can be overwritten or left behind. Kept planes are made aside too and put in
+    // their folder with the table, so a refused or stopped run leaves the earlier ones.
+    const bool keep = !o.keepIn.empty();
+    QTemporaryDir work;
+    if (!work.isValid()) throw UserError("No temporary folder could be made for the plane grids.");
+    StagedFiles kept;
+    std::vector<std::string> grids;
+    for (int i = 1; i <= planes; ++i) {
+        const std::string name = "Plane" + std::to_string(i) + ".grd";
+        const std::string grid = keep ? kept.Stage(o.keepIn + name) : InFolder(work, name);
+        const std::string fn = PlaneLevelFunction(level(i));
+        member([&] { CallGridMath(app, o.planeGrid, fn, o.planeGrid, {}, grid); });
+        grids.push_back(grid);
+    }
+    CuspVolumeResult r;
+    std::string table = CuspVolTableHeader();
+    const std::string report = InFolder(work, "volume.dat");
+    for (int i = 1; i <= planes; ++i) {
+        // The positive (cut) volume: what of the cusp rises above the plane. The net
+        // figure would subtract the part of the plane lying above the cusp and go
+        // negative towards the tip.
+        const VolumeFigures v = member([&] {
+            return CallGridVolumeOverGrid(app, o.blankedGrid,
+                                          grids[static_cast<std::size_t>(i - 1)], report);
+        });
+        r.volumes.push_back(v.positiveVolume);
+        r.areas.push_back(v.positiveSurfaceArea);
+        r.anyVolume = r.anyVolume || v.positiveVolume != 0;
+        table += CuspVolTableRow(i, level(i), o.tipText, o.divisorText, o.verticalStep, o.interval,
+                                 v.positiveVolume, v.positiveSurfaceArea);
+    }
+    if (!r.anyVolume) return r;
+    WriteWholeFile(o.table, table, "cusp volume table");
+    kept.Commit();
+    return r;
+}
+
+}  // namespace orv

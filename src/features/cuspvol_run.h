@@ -1,0 +1,70 @@
+#pragma once
+// The cusp volume window's engine pipelines as plain functions: the check that the basal
+// plane lies on the topography's lattice, the cusp blanked out of the topography with its
+// heights above the plane, and the volumes above the raised planes with their table. The
+// window reads its boxes into the options, runs the digitising prompt, calls, and shows
+// the result.
+#include <string>
+#include <vector>
+
+#include "platform/core/progress.h"
+#include "surfer/connection.h"
+
+namespace orv {
+
+// The plane grid must lie on the topography's lattice: the topography less the plane,
+// into a grid of the run's own that is removed afterwards. A plane the engine cannot
+// take away from the topography (another lattice, a grid that cannot be read) is refused
+// with the engine's message, naming both grids (UserError). The engine shows the call's
+// progress as it shows any caller's; `progress` is asked once the check is made.
+struct CuspPlaneCheckOptions {
+    std::string topoGrid, planeGrid, planeFormula;
+};
+void RunCuspPlaneCheck(const SurferRef& app, const CuspPlaneCheckOptions& o, Progress& progress);
+
+// The cusp outlined in `outline` (a digitised point file of at least three points),
+// blanked out of the topography and measured above the basal plane:
+//  1. `outline` copied to `stem`points.dat, and `stem`points.bln written from it as one
+//     closed polygon blanking outside (flag 0);
+//  2. the topography blanked outside it into `stem`b.grd;
+//  3. that grid less the plane into `stem`btmp.grd;
+//  4. the lowest and highest height of that grid.
+// The four files are made aside and put in place together once every step succeeded: a
+// refusal, a failure or a stop leaves the files of an earlier run whole. `progress`
+// takes the blanking as its first half and the subtraction as its second.
+struct CuspBlankOptions {
+    std::string topoGrid, planeGrid;
+    std::string outline;  // the digitised outline (the grid folder's digit.dat)
+    std::string stem;     // the grid's folder and base name, then the cusp code
+};
+struct CuspBlankResult {
+    std::string blankedGrid, heightGrid;  // `stem`b.grd, `stem`btmp.grd
+    double zMin = 0, zMax = 0;            // the heights above the plane
+};
+CuspBlankResult RunCuspBlank(const SurferRef& app, const CuspBlankOptions& o, Progress& progress);
+
+// The volume and the positive surface area of the blanked cusp above `planes` copies of
+// the basal plane, the first raised to `tip` and each next `verticalStep` lower, and the
+// cusp volume table of them written to `table`. The plane grids are "Plane1.grd",
+// "Plane2.grd", ... in a folder of the run's own, removed afterwards, or kept in `keepIn`
+// (a folder with its separator) together with the table. When no level has any volume
+// the plane is not the cusp's basal plane: nothing is written and `anyVolume` is false.
+// `progress` steps by engine call (two a plane); a stop writes nothing.
+struct CuspVolumeOptions {
+    std::string blankedGrid, planeGrid;
+    double tip = 0;       // the tip's height above the plane
+    std::string tipText;  // "Max to use" as typed, for the table
+    int planes = 0;       // N + 1
+    double verticalStep = 0, interval = 0;
+    std::string divisorText;  // "Divide TL by" as typed, for the table
+    std::string table;        // the table's path
+    std::string keepIn;       // empty: the plane grids are not kept
+};
+struct CuspVolumeResult {
+    std::vector<double> volumes, areas;  // plane by plane, from the tip down
+    bool anyVolume = false;
+};
+CuspVolumeResult RunCuspVolumes(const SurferRef& app, const CuspVolumeOptions& o,
+                                Progress& progress);
+
+}  // namespace orv
