@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 #include "engine/automation/application.h"
 #include "gridfns/gridops.h"
@@ -655,6 +656,15 @@ void frmSurfFns::Wrote(const std::string& path) {
                     .arg(w.size() - kWrittenShown)
                     .arg(w.size());
     run_->progress.Wrote(text);
+}
+
+Progress& frmSurfFns::RunProgress() {
+    if (!run_) throw std::logic_error("A tool's run reports only inside a batch.");
+    return run_->stage;
+}
+
+SurferRef frmSurfFns::Engine() {
+    return Surfer().app;
 }
 
 void frmSurfFns::CheckCancel() const {

@@ -9,6 +9,7 @@
 
 #include "shared/batchlist.h"
 #include "gridfns/blanking.h"
+#include "gridfns/surffns_run.h"
 #include "platform/filelists.h"
 #include "surfer/gridstats.h"
 #include "surfer/plotsettings.h"
@@ -29,7 +30,9 @@ class Progress;
 class FilePicker;
 class StepStatus;
 
-class frmSurfFns : public QWidget {
+// The window is the log of its tools' runs: their stages move its bar and their files
+// are named when a run stops.
+class frmSurfFns : public QWidget, private GridToolLog {
     Q_OBJECT
     // The plot choices this window edits: the application's, or a set of its own when it
     // is made on its own. (Before FileIndex, which refers into them.)
@@ -249,9 +252,14 @@ class frmSurfFns : public QWidget {
     void CheckCancel() const;
     // The running file's work enters a stage: the line beside the bar names it, and the
     // engine's members report into [from, to] of the file's share of the bar.
-    void Stage(const std::string& what, double from, double to);
+    void Stage(const std::string& what, double from, double to) override;
     // A file the run has written (or replaced): a stopped run lists every one of them.
-    void Wrote(const std::string& path);
+    void Wrote(const std::string& path) override;
+    // The progress a tool's run reports into: the running stage's part of the bar.
+    Progress& RunProgress();
+    // The engine the run attached (a copy of the session's reference, which a tool's
+    // geometry read may move to the running instance).
+    static SurferRef Engine();
     // The grid's geometry for a tool (version 6 leaves the volume report it was read from).
     GridStats Geometry(const std::string& grid, unsigned v6Cells);
     // The smoothing of one grid and its curvature grid.

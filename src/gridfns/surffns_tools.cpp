@@ -78,13 +78,8 @@ void GridMathMax(const std::string& grid, const std::string& a, const std::strin
 
 }  // namespace
 
-// The geometry the tools read: version 6 from the volume report (a new document first,
-// closed twice), which stays beside the grid as "volume.dat"; version 8 from the XYZ
-// export.
 GridStats frmSurfFns::Geometry(const std::string& grid, unsigned v6Cells) {
-    const GridStats g = ReadGridGeometry(Surfer().app, grid, v6Cells, true, true);
-    if (SurferIsV6()) Wrote((std::filesystem::path(grid).parent_path() / "volume.dat").string());
-    return g;
+    return ToolGeometry(Engine(), grid, v6Cells, *this);
 }
 
 // ---- compare, rezero, surface areas
@@ -98,7 +93,7 @@ void frmSurfFns::cmdCompareGrids_Click() {
     BatchRules rules;
     rules.addWhenEmpty = false;
     rules.step = 2;
-    const std::string fn = CompareFunction(!optCompareMin->isChecked());
+    const bool maximum = !optCompareMin->isChecked();
     const std::string tag = Str(txtCompGridOutGridText->text());
     // A message box shows the normal pointer while it is up and the hourglass after it, so
     // the run's pointer is left alone for a message after which the run goes on.
@@ -108,10 +103,10 @@ void frmSurfFns::cmdCompareGrids_Click() {
             MsgBox(UnpairedGridMessage(f.FullName), MsgButtons::OK, "Compare");
             return Next::Go;
         }
-        const std::string& b = FileList[i + 1].FullName;
-        f.OutName = CompareOutName(f.DirBase, tag);
-        CallGridMath(App(), f.FullName, fn, f.FullName, b, f.OutName);
-        Wrote(f.OutName);
+        f.OutName = RunCompare(Engine(),
+                               {.file = f, .other = FileList[i + 1].FullName, .tag = tag,
+                                .maximum = maximum},
+                               *this, RunProgress());
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });
@@ -120,12 +115,7 @@ void frmSurfFns::cmdCompareGrids_Click() {
 void frmSurfFns::cmdReZero_Click() {
     RunBatch("rezero", true, {}, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
-        const GridStats g = Geometry(f.FullName, kV6All);
-        PrivateTempFile moved(".grd");
-        f.OutName = RezeroOutName(f.DirBase);
-        CallGridOffset(App(), f.FullName, -g.GridXMin, -g.GridYMin, moved.path);
-        CallGridMath(App(), f.FullName, RezeroFunction(g.GridZMin), moved.path, {}, f.OutName);
-        Wrote(f.OutName);
+        f.OutName = RunRezero(Engine(), f, *this, RunProgress());
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });
@@ -138,14 +128,10 @@ void frmSurfFns::cmdSAVol_Click() {
             throw UserError("This function is not available in Surfer v6.");
     };
     RunBatch("surface area and volume", true, check, [&](int i, BusyCursor&) {
-        const BatchFile& f = FileList[i];
-        const std::vector<double> results = CallGridVolumeResults(App(), f.FullName);
-        if (i == 1) table = SATableHeader();
-        table += SATableRow(f.Base, results);
-        // The whole table so far, replacing the file: a failure later in the run leaves
-        // the rows of the grids done.
-        WriteWholeFile(SATableName(FileList[1].Dir), table, "results table");
-        Wrote(SATableName(FileList[1].Dir));
+        table = RunSurfaceAreaRow(
+            Engine(),
+            {.file = FileList[i], .table = SATableName(FileList[1].Dir), .tableSoFar = table},
+            *this, RunProgress());
         return Next::Go;
     });
 }
@@ -251,32 +237,7 @@ void frmSurfFns::cmdExtract_Click() {
 void frmSurfFns::cmdFixResolution_Click() {
     RunBatch("fix resolution", false, {}, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
-        const GridStats g = Geometry(f.FullName, kV6Geometry);
-        const FixedGeometry fx = FixResolution(g);
-        if (!(fx.dx > 0) || !(fx.dy > 0) || fx.cols < 2 || fx.rows < 2)
-            throw UserError("The node spacing of " + f.FullName + " (" + FormatGeneral(g.GridXInt) +
-                            " by " + FormatGeneral(g.GridYInt) +
-                            ") rounds to 0 at 3 decimals, or the grid has fewer than 2 nodes a "
-                            "side: it cannot be regridded at a fixed resolution.");
-        PrivateTempFile xyz(".dat");
-        PrivateTempFile points(".dat");
-        CallGridConvertXYZ(f.FullName, xyz.path);
-        WriteXYZPointText(xyz.path, points.path);
-        f.OutName = FixResOutName(f.DirBase);
-        CallGridData(App(), {.DataFile = points.path,
-                                 .XMin = fx.x0,
-                                 .XMax = fx.x1,
-                                 .YMin = fx.y0,
-                                 .YMax = fx.y1,
-                                 .NumCols = fx.cols,
-                                 .NumRows = fx.rows,
-                                 .xSpacing = fx.dx,
-                                 .ySpacing = fx.dy,
-                                 .Algorithm = 9,
-                                 .AlgorithmV6 = 1,
-                                 .OutGrid = f.OutName,
-                                 .NameInErrors = f.FullName});
-        Wrote(f.OutName);
+        f.OutName = RunFixResolution(Engine(), f, *this, RunProgress());
         PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });

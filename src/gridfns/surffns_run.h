@@ -1,0 +1,77 @@
+#pragma once
+// The grid functions window's tools as plain functions over the client layer, one listed
+// grid (or pair) a call. The window reads its boxes into the options, runs the digitising
+// prompts and hands in what they gave, calls for each file of its list, and shows the
+// result (its messages, the maps). Names, boxes and tables come from gridops.h and
+// blanking.h.
+//
+// Each run installs `progress` for the engine members it calls and stops on Esc between
+// its steps (OperationCancelled); it tells `log` of each file as it writes it, so that a
+// stopped run can name every one.
+#include <string>
+#include <vector>
+
+#include "gridfns/gridops.h"
+#include "platform/core/progress.h"
+#include "shared/batchlist.h"
+#include "surfer/connection.h"
+#include "surfer/gridstats.h"
+
+namespace orv {
+
+// What a tool tells as it works on one grid, beyond its progress.
+class GridToolLog {
+  public:
+    virtual ~GridToolLog() = default;
+    // The grid's work enters `what`, which takes [from, to] of the grid's share of the run.
+    virtual void Stage(const std::string& what, double from, double to) = 0;
+    // A file the run has written or replaced.
+    virtual void Wrote(const std::string& path) = 0;
+};
+
+// The grid's geometry for a tool (ReadGridGeometry). Version 6 reads it from a volume
+// report it leaves beside the grid as "volume.dat", which `log` is told of.
+GridStats ToolGeometry(const SurferRef& app, const std::string& grid, unsigned v6Cells,
+                       GridToolLog& log);
+
+// ---- compare, rezero, surface areas
+
+// The pair node by node: the larger (`maximum`) or the smaller of `file`'s grid and
+// `other`, written to CompareOutName(file.DirBase, tag), which is returned.
+struct CompareOptions {
+    BatchFile file;
+    std::string other;
+    std::string tag;
+    bool maximum = true;
+};
+std::string RunCompare(const SurferRef& app, const CompareOptions& o, GridToolLog& log,
+                       Progress& progress);
+
+// The grid moved so that its lowest corner lies at (0, 0) and its lowest node at height
+// 0, written to RezeroOutName(file.DirBase), which is returned. The moved grid between
+// the two steps is a file of the run's own.
+std::string RunRezero(const SurferRef& app, const BatchFile& file, GridToolLog& log,
+                      Progress& progress);
+
+// The surface-area table with the grid's row: `tableSoFar` (empty for the run's first
+// grid, which starts it with the header) and the row of the engine's volume figures,
+// written whole to `table` (replacing it, so that a failure later in a run leaves the
+// rows of the grids done). Returns the table so far. Version 8 only.
+struct SurfaceAreaOptions {
+    BatchFile file;
+    std::string table;  // SATableName of the first listed grid's folder
+    std::string tableSoFar;
+};
+std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o,
+                              GridToolLog& log, Progress& progress);
+
+// ---- fix resolution
+
+// The grid regridded (triangulation) at its geometry rounded to 3 decimals (FixResolution)
+// from its own non-blank nodes, written to FixResOutName(file.DirBase), which is
+// returned. A spacing that rounds to 0, or fewer than 2 nodes a side, is refused
+// (UserError naming the grid) before anything is written.
+std::string RunFixResolution(const SurferRef& app, const BatchFile& file, GridToolLog& log,
+                             Progress& progress);
+
+}  // namespace orv

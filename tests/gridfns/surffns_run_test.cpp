@@ -1,0 +1,195 @@
+// The grid functions window's tools without the window: the built-in engine in process on
+// grids in a temporary folder, in both dialects, the digitised points handed in as the
+// window does. Each run names the files it writes, in order, as it writes them.
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "engine/grid/gridfile.h"
+#include "gridfns/surffns_run.h"
+#include "platform/core/errors.h"
+#include "shared/scratch.h"
+#include "surfer/surfer_fixture.h"
+
+namespace orv::test {
+namespace {
+
+// The stages and files a run tells of.
+class RecordingLog : public GridToolLog {
+  public:
+    void Stage(const std::string& what, double from, double to) override {
+        stages.push_back(what);
+        EXPECT_LE(from, to) << what;
+    }
+    void Wrote(const std::string& path) override { written.push_back(path); }
+    std::vector<std::string> stages, written;
+};
+
+class GridToolRun : public SurferTest, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        SurferTest::SetUp();
+        UseVersion(GetParam());
+        app = AttachSurfer(false);
+        Surfer().app = app;
+    }
+    void TearDown() override {
+        // No scratch of the runs left in the temporary folder.
+        const std::string ours = ScratchPrefix();
+        for (const auto& e :
+             std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+            EXPECT_NE(e.path().filename().string().rfind(ours, 0), 0u) << e.path();
+        SurferTest::TearDown();
+    }
+    bool V6() const { return GetParam() == 6; }
+
+    // A grid of cols x rows nodes over [x0, x1] x [y0, y1]; `blank` marks blank nodes.
+    std::string WriteGrid(const std::string& name, int cols, int rows, double x0, double x1,
+                          double y0, double y1, const std::function<double(double, double)>& z,
+                          const std::function<bool(int, int)>& blank = {}) const {
+        engine::Grid g(cols, rows, x0, x1, y0, y1);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                g.at(c, r) = blank && blank(c, r) ? engine::kBlank : z(g.X(c), g.Y(r));
+        engine::WriteGridFile(dir.file(name), g, engine::GridFormat::DSAA);
+        return dir.file(name);
+    }
+    engine::Grid Read(const std::string& name) const {
+        return engine::ReadGridFile(dir.file(name));
+    }
+    // The listed grid `name` of the test folder, as the window's list names it.
+    BatchFile Listed(const std::string& name) const {
+        BatchFile f;
+        EXPECT_EQ(NameBatchFile(dir.str(), name, BaseRule::LastFourOff, f), AddResult::Added);
+        return f;
+    }
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            names.insert(e.path().filename().string());
+        return names;
+    }
+    // The full paths of `names` in the test folder; version 6 reads a geometry from the
+    // volume report it leaves, named first.
+    std::vector<std::string> Paths(std::initializer_list<const char*> names,
+                                   bool report = false) const {
+        std::vector<std::string> p;
+        if (report && V6()) p.push_back(dir.file("volume.dat"));
+        for (const char* n : names)
+            p.push_back(dir.file(n));
+        return p;
+    }
+    static void ExpectGeometry(const engine::Grid& g, int cols, int rows, double x0, double x1,
+                               double y0, double y1) {
+        EXPECT_EQ(g.nCols, cols);
+        EXPECT_EQ(g.nRows, rows);
+        EXPECT_NEAR(g.xMin, x0, 1e-9);
+        EXPECT_NEAR(g.xMax, x1, 1e-9);
+        EXPECT_NEAR(g.yMin, y0, 1e-9);
+        EXPECT_NEAR(g.yMax, y1, 1e-9);
+    }
+
+    const Plane plane;
+    SurferRef app;
+    Progress progress;
+    RecordingLog log;
+};
+
+// ---- compare, rezero, surface areas
+
+TEST_P(GridToolRun, CompareWritesTheLargerOrSmallerNodeUnderTheFirstGridsName) {
+    const auto low = [](double x, double) { return x - 3; };
+    WriteGrid("A.grd", 11, 9, 0, 10, 0, 8, plane);
+    const std::string b = WriteGrid("B.grd", 11, 9, 0, 10, 0, 8, low);
+    for (const bool maximum : {true, false}) {
+        SCOPED_TRACE(maximum);
+        log.written.clear();
+        const std::string out = RunCompare(
+            app, {.file = Listed("A.grd"), .other = b, .tag = "_t", .maximum = maximum}, log,
+            progress);
+        EXPECT_EQ(out, dir.file("A_t.grd"));
+        EXPECT_EQ(log.written, Paths({"A_t.grd"}));
+        const engine::Grid g = Read("A_t.grd");
+        for (auto [c, r] : {std::pair{0, 0}, {10, 0}, {0, 8}, {10, 8}}) {
+            const double p = plane(c, r), l = low(c, r);
+            EXPECT_NEAR(g.at(c, r), maximum ? std::max(p, l) : std::min(p, l), 1e-6);
+        }
+    }
+}
+
+TEST_P(GridToolRun, RezeroMovesTheLowestCornerAndHeightToZero) {
+    WriteGrid("G.grd", 11, 4, 10, 20, 5, 8, [](double x, double) { return -2 + 0.5 * (x - 10); });
+    EXPECT_EQ(RunRezero(app, Listed("G.grd"), log, progress), dir.file("Grz.grd"));
+    const engine::Grid g = Read("Grz.grd");
+    ExpectGeometry(g, 11, 4, 0, 10, 0, 3);
+    EXPECT_NEAR(g.at(0, 0), 0, 1e-6);
+    EXPECT_NEAR(g.at(10, 3), 5, 1e-6);
+    EXPECT_EQ(log.written, Paths({"Grz.grd"}, true));
+}
+
+TEST_P(GridToolRun, SurfaceAreaRowsAreAddedToTheWholeTableEachTime) {
+    if (V6()) GTEST_SKIP() << "version 6 gives no volume figures";
+    WriteGrid("P.grd", 11, 9, 0, 10, 0, 8, [](double x, double) { return x - 4; });
+    WriteGrid("Q.grd", 11, 9, 0, 10, 0, 8, plane);
+    const std::string table = dir.file("00SAallresults.csv");
+    dir.write("00SAallresults.csv", "an older table");
+    const std::string first = RunSurfaceAreaRow(
+        app, {.file = Listed("P.grd"), .table = table, .tableSoFar = {}}, log, progress);
+    EXPECT_EQ(first.rfind(SATableHeader(), 0), 0u) << first;
+    // Half of P lies above 0: planar area 48 of the 80 positive.
+    EXPECT_NE(first.find("\"P\",48,32,"), std::string::npos) << first;
+    EXPECT_EQ(dir.read("00SAallresults.csv"), first);
+    const std::string both = RunSurfaceAreaRow(
+        app, {.file = Listed("Q.grd"), .table = table, .tableSoFar = first}, log, progress);
+    EXPECT_EQ(both.rfind(first, 0), 0u);
+    EXPECT_NE(both.find("\"Q\","), std::string::npos) << both;
+    EXPECT_EQ(dir.read("00SAallresults.csv"), both);
+    EXPECT_EQ(log.written, (std::vector<std::string>{table, table}));
+}
+
+// ---- fix resolution
+
+TEST_P(GridToolRun, FixResolutionRoundsTheGeometryOrRefusesASpacingThatVanishes) {
+    WriteGrid("V.grd", 11, 9, -0.0004, -0.0004 + 10 * 1.0001, 0.0123, 0.0123 + 8 * 0.4999, plane);
+    EXPECT_EQ(RunFixResolution(app, Listed("V.grd"), log, progress), dir.file("Vfixres.grd"));
+    const engine::Grid v = Read("Vfixres.grd");
+    ExpectGeometry(v, 11, 9, 0, 10, 0.012, 0.012 + 8 * 0.5);
+    EXPECT_NEAR(v.at(4, 4), plane(4, 0.012 + 4 * 0.5), 1e-3);
+    EXPECT_EQ(log.written, Paths({"Vfixres.grd"}, true));
+
+    // Nodes 0.0001 apart round to a spacing of 0: refused, nothing written.
+    WriteGrid("F.grd", 11, 9, 0, 0.001, 0, 0.0008, plane);
+    log.written.clear();
+    try {
+        RunFixResolution(app, Listed("F.grd"), log, progress);
+        ADD_FAILURE() << "not refused";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("The node spacing of " + dir.file("F.grd")),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Ffixres.grd")));
+}
+
+// A stop before the run's first engine member: nothing written, nothing named.
+TEST_P(GridToolRun, AStoppedRunWritesNothing) {
+    const std::string b = WriteGrid("B.grd", 11, 9, 0, 10, 0, 8, plane);
+    WriteGrid("A.grd", 11, 9, 0, 10, 0, 8, plane);
+    const std::set<std::string> before = Files();
+    progress.Cancel();
+    const std::function<void()> runs[] = {
+        [&] { RunCompare(app, {.file = Listed("A.grd"), .other = b, .tag = "_t"}, log, progress); },
+        [&] { RunRezero(app, Listed("A.grd"), log, progress); },
+        [&] { RunFixResolution(app, Listed("A.grd"), log, progress); },
+    };
+    for (const auto& run : runs)
+        EXPECT_THROW(run(), OperationCancelled);
+    EXPECT_EQ(Files(), before);
+    EXPECT_TRUE(log.written.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, GridToolRun, ::testing::Values(6, 8),
+                         [](const auto& info) { return "V" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace orv::test
