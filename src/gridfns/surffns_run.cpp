@@ -59,6 +59,92 @@ std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o,
     return table;
 }
 
+// ---- extract
+
+namespace {
+
+// The points of an XYZ text (three numbers each); UserError naming the file when it
+// cannot be read.
+std::vector<double> ReadXYZValues(const std::string& path) {
+    NumberList list = ReadNumberListFile(path);
+    if (!list.ok)
+        throw UserError("The point file " + path + " cannot be read" +
+                        (list.badLine > 0 ? " (line " + std::to_string(list.badLine) + ": \"" +
+                                                list.badToken + "\" is no number)"
+                                          : std::string()) +
+                        ".");
+    return std::move(list.values);
+}
+
+}  // namespace
+
+void CheckExtractOptions(const ExtractOptions& o) {
+    if (!o.rows) return;
+    if (o.factor && !FactorStep(o.factorText))
+        throw UserError(
+            "\"Factor\" must be a whole number of at least 1 (every f-th row and "
+            "column is kept); it is \"" +
+                o.factorText + "\".",
+            "Extract");
+    if (!o.factor && !(Val(o.maxText) >= 1))
+        throw UserError(
+            "\"Max no.\" must be a number of at least 1 (the most nodes the longer "
+            "side keeps); it is \"" +
+                o.maxText + "\".",
+            "Extract");
+}
+
+ExtractResult RunExtract(const SurferRef& app, const ExtractOptions& o, GridToolLog& log,
+                         Progress& progress) {
+    CheckExtractOptions(o);
+    engine::Application& e = EngineOf(app);
+    engine::Application::ProgressScope scope(e, &progress);
+    const std::string& grid = o.file.FullName;
+    const GridStats g = o.geometry ? *o.geometry : ToolGeometry(app, grid, kV6Geometry, log);
+    const NodeBox whole{1, 1, g.GridNumCols, static_cast<int>(g.GridNumRows)};
+    NodeBox box = whole;
+    std::string suffix;
+    ExtractResult r;
+    if (o.area == ExtractOptions::Area::Corners) {
+        box = BoxFromCorners(g, o.lowerLeft.x, o.lowerLeft.y, o.upperRight.x, o.upperRight.y);
+        if (!BoxFits(box, g)) {
+            r.outcome = ExtractResult::Outcome::CornersOffGrid;
+            return r;
+        }
+        suffix = "ed";
+    } else if (o.area == ExtractOptions::Area::Unblanked) {
+        PrivateTempFile xyz(".dat");
+        CallGridConvertXYZ(e, grid, xyz.path);
+        const std::vector<double> v = ReadXYZValues(xyz.path);
+        std::vector<double> z;
+        z.reserve(v.size() / 3);
+        for (std::size_t k = 2; k < v.size(); k += 3)
+            z.push_back(v[k]);
+        const auto found = UnblankedBox(z, g.GridNumCols, static_cast<int>(g.GridNumRows));
+        if (!found) {
+            r.outcome = ExtractResult::Outcome::NoUnblankedNode;
+            return r;
+        }
+        box = *found;
+        suffix = "em";
+    }
+
+    int step = 1;
+    if (o.rows) {
+        const auto s = o.factor ? FactorStep(o.factorText) : MaxNodesStep(o.maxText, box);
+        step = s->f;
+        suffix += s->suffix;
+    }
+    r.grid = o.file.DirBase + suffix + ".grd";
+    if (box == whole && step == 1) {
+        r.outcome = ExtractResult::Outcome::NotRequired;
+        return r;
+    }
+    CallGridExtract(e, grid, {box.r1, box.r2, step, box.c1, box.c2, step}, r.grid);
+    log.Wrote(r.grid);
+    return r;
+}
+
 // ---- fix resolution
 
 std::string RunFixResolution(const SurferRef& app, const BatchFile& file, GridToolLog& log,

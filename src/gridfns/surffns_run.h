@@ -8,12 +8,14 @@
 // Each run installs `progress` for the engine members it calls and stops on Esc between
 // its steps (OperationCancelled); it tells `log` of each file as it writes it, so that a
 // stopped run can name every one.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gridfns/gridops.h"
 #include "platform/core/progress.h"
 #include "shared/batchlist.h"
+#include "shared/points.h"
 #include "surfer/connection.h"
 #include "surfer/gridstats.h"
 
@@ -64,6 +66,44 @@ struct SurfaceAreaOptions {
 };
 std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o,
                               GridToolLog& log, Progress& progress);
+
+// ---- extract
+
+// "Extract smaller grid": the part of the grid kept, every f-th row and column of it.
+struct ExtractOptions {
+    BatchFile file;
+    // The grid's geometry when the caller read it already (ToolGeometry with kV6Geometry,
+    // before its digitising prompt); absent: read here.
+    std::optional<GridStats> geometry;
+    enum class Area {
+        Whole,
+        Unblanked,  // three nodes beyond the unblanked ones (suffix "em")
+        Corners,    // between two digitised corners (suffix "ed")
+    };
+    Area area = Area::Whole;
+    XYPoint lowerLeft, upperRight;  // Corners: as digitised, the first below and left of the second
+    bool rows = false;              // "Reduce no. row/col"
+    bool factor = true;             // "Factor" (else "Max no.")
+    std::string factorText, maxText;
+};
+// Refuses (UserError, title "Extract") a "Factor" or "Max no." that gives no step, before
+// any grid is touched.
+void CheckExtractOptions(const ExtractOptions& o);
+struct ExtractResult {
+    enum class Outcome {
+        Written,
+        NotRequired,      // the whole grid at every node: nothing to cut
+        NoUnblankedNode,  // Unblanked: every node is blank
+        CornersOffGrid,   // Corners: off the grid, or fewer than 2 nodes a side between them
+    };
+    Outcome outcome = Outcome::Written;
+    // file.DirBase, the suffixes and ".grd": written (Written) or named only (NotRequired).
+    std::string grid;
+};
+// The grid's export for the unblanked nodes is a file of the run's own (a digit.dat
+// beside the grid is the user's).
+ExtractResult RunExtract(const SurferRef& app, const ExtractOptions& o, GridToolLog& log,
+                         Progress& progress);
 
 // ---- fix resolution
 

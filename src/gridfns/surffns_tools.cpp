@@ -140,42 +140,32 @@ void frmSurfFns::cmdSAVol_Click() {
 
 void frmSurfFns::cmdExtract_Click() {
     const bool area = chkRedArea->isChecked();
-    const bool rows = chkRedRow->isChecked();
-    if (!area && !rows) return;
+    ExtractOptions o;
+    o.rows = chkRedRow->isChecked();
+    if (!area && !o.rows) return;
     const bool digitise = optRedAreaDig->isChecked();
-    const bool factor = optRedRowFactor->isChecked();
-    const std::string factorText = Str(txtRedRowFactor->text());
-    const std::string maxText = Str(txtRedRowMax->text());
+    o.area = !area      ? ExtractOptions::Area::Whole
+             : digitise ? ExtractOptions::Area::Corners
+                        : ExtractOptions::Area::Unblanked;
+    o.factor = optRedRowFactor->isChecked();
+    o.factorText = Str(txtRedRowFactor->text());
+    o.maxText = Str(txtRedRowMax->text());
 
     // Boxes that do not depend on the grid are refused before any grid is touched.
-    auto check = [&] {
-        if (!rows) return;
-        if (factor && !FactorStep(factorText))
-            throw UserError(
-                "\"Factor\" must be a whole number of at least 1 (every f-th row and "
-                "column is kept); it is \"" +
-                    factorText + "\".",
-                "Extract");
-        if (!factor && !(Val(maxText) >= 1))
-            throw UserError(
-                "\"Max no.\" must be a number of at least 1 (the most nodes the longer "
-                "side keeps); it is \"" +
-                    maxText + "\".",
-                "Extract");
-    };
+    auto check = [&] { CheckExtractOptions(o); };
 
     RunBatch("extract", true, check, [&](int i, BusyCursor& busy) -> Next {
         BatchFile& f = FileList[i];
-        const GridStats g = Geometry(f.FullName, kV6Geometry);
-        const NodeBox whole{1, 1, g.GridNumCols, static_cast<int>(g.GridNumRows)};
-        NodeBox box = whole;
-        std::string suffix;
+        ExtractOptions one = o;
+        one.file = f;
         auto skip = [&](const std::string& why) {  // the run goes on: the pointer stays busy
             MsgBox(why + " " + f.Base + " was not extracted.", MsgButtons::OK, "Extract");
             return Next::Go;
         };
 
-        if (area && digitise) {
+        if (one.area == ExtractOptions::Area::Corners) {
+            // The geometry first: version 6 reads it through the engine's documents.
+            one.geometry = Geometry(f.FullName, kV6Geometry);
             const std::string copy = f.DirBase + "extpts.dat";
             const std::string instruction =
                 "Use 'Digitise' to digitise bottom left and top right of area in " + f.Base +
@@ -194,41 +184,26 @@ void frmSurfFns::cmdExtract_Click() {
                 MsgBox("Points invalid - redigitise points.");
                 return Next::StopKeepList;
             }
-            box = BoxFromCorners(g, pts[0].x, pts[0].y, pts[1].x, pts[1].y);
-            if (!BoxFits(box, g))
+            one.lowerLeft = pts[0];
+            one.upperRight = pts[1];
+        }
+
+        const ExtractResult r = RunExtract(Engine(), one, *this, RunProgress());
+        switch (r.outcome) {
+            case ExtractResult::Outcome::CornersOffGrid:
                 return skip(
                     "The digitised corners lie off the grid or hold fewer than 2 nodes "
                     "a side between them:");
-            suffix = "ed";
-        } else if (area) {
-            // The export goes to a file of our own: a digit.dat beside the grid is the
-            // user's.
-            PrivateTempFile xyz(".dat");
-            CallGridConvertXYZ(f.FullName, xyz.path);
-            const std::vector<double> v = ReadXYZValues(xyz.path);
-            std::vector<double> z;
-            z.reserve(v.size() / 3);
-            for (std::size_t k = 2; k < v.size(); k += 3)
-                z.push_back(v[k]);
-            const auto found = UnblankedBox(z, g.GridNumCols, static_cast<int>(g.GridNumRows));
-            if (!found) return skip("The grid has no unblanked node:");
-            box = *found;
-            suffix = "em";
+            case ExtractResult::Outcome::NoUnblankedNode:
+                return skip("The grid has no unblanked node:");
+            case ExtractResult::Outcome::NotRequired:
+                f.OutName = r.grid;
+                MsgBox("Grid extraction for " + f.Base + " not required");
+                return Next::Go;
+            case ExtractResult::Outcome::Written:
+                break;
         }
-
-        int step = 1;
-        if (rows) {
-            const auto s = factor ? FactorStep(factorText) : MaxNodesStep(maxText, box);
-            step = s->f;
-            suffix += s->suffix;
-        }
-        f.OutName = f.DirBase + suffix + ".grd";
-        if (box == whole && step == 1) {
-            MsgBox("Grid extraction for " + f.Base + " not required");
-            return Next::Go;
-        }
-        CallGridExtract(App(), f.FullName, {box.r1, box.r2, step, box.c1, box.c2, step}, f.OutName);
-        Wrote(f.OutName);
+        f.OutName = r.grid;
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });

@@ -147,6 +147,118 @@ TEST_P(GridToolRun, SurfaceAreaRowsAreAddedToTheWholeTableEachTime) {
     EXPECT_EQ(log.written, (std::vector<std::string>{table, table}));
 }
 
+// ---- extract
+
+// The kept part of an 11 x 9 grid over [0, 10] x [0, 8] unblanked in columns 5 to 7 and
+// rows 4 to 6 (from 1), by each area and step; the cases that cut nothing write nothing.
+TEST_P(GridToolRun, ExtractCutsTheChosenAreaAtTheChosenStep) {
+    using Area = ExtractOptions::Area;
+    using Outcome = ExtractResult::Outcome;
+    const auto island = [](int c, int r) { return c < 4 || c > 6 || r < 3 || r > 5; };
+    WriteGrid("X.grd", 11, 9, 0, 10, 0, 8, plane, island);
+    WriteGrid("Z.grd", 11, 9, 0, 10, 0, 8, plane, [](int, int) { return true; });
+    struct Case {
+        const char* name;
+        const char* grid;
+        Area area;
+        XYPoint lowerLeft, upperRight;
+        bool rows;
+        const char* factor;  // empty: "Max no." 4
+        Outcome outcome;
+        const char* out;
+        int cols, rows_;
+        double x0, x1, y0, y1;
+    };
+    const Case cases[] = {
+        // Three nodes beyond the island, cut at the grid's rows.
+        {"unblanked", "X.grd", Area::Unblanked, {}, {}, false, "", Outcome::Written, "Xem.grd",
+         9, 9, 1, 9, 0, 8},
+        {"unblanked, every 2nd", "X.grd", Area::Unblanked, {}, {}, true, "2", Outcome::Written,
+         "Xemrf2.grd", 5, 5, 1, 9, 0, 8},
+        // Corners on nodes: the first corner's column and row are left out.
+        {"corners", "X.grd", Area::Corners, {2, 2}, {6, 5}, false, "", Outcome::Written,
+         "Xed.grd", 4, 3, 3, 6, 3, 5},
+        {"whole, at most 4 a side", "X.grd", Area::Whole, {}, {}, true, nullptr,
+         Outcome::Written, "Xrm4.grd", 4, 3, 0, 9, 0, 6},
+        {"corners off the grid", "X.grd", Area::Corners, {20, 20}, {30, 30}, false, "",
+         Outcome::CornersOffGrid, "", 0, 0, 0, 0, 0, 0},
+        {"every node blank", "Z.grd", Area::Unblanked, {}, {}, false, "",
+         Outcome::NoUnblankedNode, "", 0, 0, 0, 0, 0, 0},
+        {"every node of the whole grid", "X.grd", Area::Whole, {}, {}, true, "1",
+         Outcome::NotRequired, "Xrf1.grd", 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.written.clear();
+        const std::set<std::string> before = Files();
+        ExtractOptions o;
+        o.file = Listed(c.grid);
+        o.area = c.area;
+        o.lowerLeft = c.lowerLeft;
+        o.upperRight = c.upperRight;
+        o.rows = c.rows;
+        o.factor = c.factor != nullptr;
+        o.factorText = c.factor ? c.factor : "";
+        o.maxText = "4";
+        const ExtractResult r = RunExtract(app, o, log, progress);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.grid, *c.out ? dir.file(c.out) : "");
+        if (c.outcome != Outcome::Written) {
+            EXPECT_EQ(Files(), V6() ? [&] {
+                auto b = before;
+                b.insert("volume.dat");
+                return b;
+            }()
+                                    : before);
+            continue;
+        }
+        EXPECT_EQ(log.written, Paths({c.out}, true));
+        const engine::Grid g = Read(c.out);
+        ExpectGeometry(g, c.cols, c.rows_, c.x0, c.x1, c.y0, c.y1);
+        // The kept nodes hold the grid's heights.
+        int kept = 0;
+        for (int row = 0; row < g.nRows; ++row)
+            for (int col = 0; col < g.nCols; ++col)
+                if (g.at(col, row) < 1e37) {
+                    ++kept;
+                    EXPECT_NEAR(g.at(col, row), plane(g.X(col), g.Y(row)), 1e-6);
+                }
+        EXPECT_GT(kept, 0);
+    }
+}
+
+// A "Factor" or "Max no." that gives no step is refused before the grid is read.
+TEST_P(GridToolRun, ExtractRefusesAStepOfNoRows) {
+    WriteGrid("X.grd", 11, 9, 0, 10, 0, 8, plane);
+    struct Case {
+        bool factor;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, "0", "\"Factor\" must be a whole number of at least 1"},
+        {true, "-2", "\"Factor\" must be a whole number of at least 1"},
+        {false, "0", "\"Max no.\" must be a number of at least 1"},
+        {false, "1e-12", "\"Max no.\" must be a number of at least 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ExtractOptions o;
+        o.file = Listed("X.grd");
+        o.rows = true;
+        o.factor = c.factor;
+        (c.factor ? o.factorText : o.maxText) = c.text;
+        try {
+            RunExtract(app, o, log, progress);
+            ADD_FAILURE() << "not refused";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(Files(), std::set<std::string>{"X.grd"});
+    EXPECT_TRUE(log.written.empty());
+}
+
 // ---- fix resolution
 
 TEST_P(GridToolRun, FixResolutionRoundsTheGeometryOrRefusesASpacingThatVanishes) {
