@@ -1,5 +1,6 @@
 #include "gridfns/surffns_run.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/automation/application.h"
@@ -62,6 +63,16 @@ std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o,
 // ---- extract
 
 namespace {
+
+// The output folders of the exact regrid, made when missing.
+void MakeFolder(const std::string& folder) {
+    std::error_code ec;
+    if (IsDirectory(folder)) return;
+    std::filesystem::create_directories(folder, ec);
+    if (!IsDirectory(folder))
+        throw UserError("The folder " + folder + " cannot be made" +
+                        (ec ? ": " + ec.message() : std::string()) + ".");
+}
 
 // The points of an XYZ text (three numbers each); UserError naming the file when it
 // cannot be read.
@@ -179,6 +190,73 @@ std::string RunFixResolution(const SurferRef& app, const BatchFile& file, GridTo
                      .NameInErrors = grid});
     log.Wrote(out);
     return out;
+}
+
+// ---- regrid at exact resolution
+
+ExactRegridResult RunExactRegrid(const SurferRef& app, const ExactRegridOptions& o,
+                                 GridToolLog& log, Progress& progress) {
+    engine::Application& e = EngineOf(app);
+    engine::Application::ProgressScope scope(e, &progress);
+    const BatchFile& f = o.file;
+    PrivateTempFile xyz(".dat");
+    PrivateTempFile gridPoints(".txt");
+    std::string pointFile = f.FullName;
+    if (!o.textInput) {
+        CallGridConvertXYZ(e, f.FullName, xyz.path);
+        WriteXYZPointText(xyz.path, gridPoints.path);
+        pointFile = gridPoints.path;
+    }
+    const std::vector<double> v = ReadXYZValues(pointFile);
+    if (v.size() < 3)
+        throw UserError("The points of " + f.FullName +
+                        " hold no point with a height: nothing to regrid.");
+    double xmin = v[0], xmax = v[0], ymin = v[1], ymax = v[1];
+    for (std::size_t k = 0; k + 1 < v.size(); k += 3) {
+        xmin = std::min(xmin, v[k]);
+        xmax = std::max(xmax, v[k]);
+        ymin = std::min(ymin, v[k + 1]);
+        ymax = std::max(ymax, v[k + 1]);
+    }
+    ExactRegridResult r;
+    r.spanX = xmax - xmin;
+    r.spanY = ymax - ymin;
+    const auto lat = ExactLattice(xmin, xmax, ymin, ymax, o.nodes, o.side);
+    if (!lat) {
+        r.regridded = false;
+        return r;
+    }
+
+    r.names = ExactOutputNames(f.Dir, f.Base, o.nodesText);
+    const ExactNames& names = r.names;
+    MakeFolder(names.gridFolder);
+    CallGridData(e, {.DataFile = pointFile,
+                     .XMin = xmin,
+                     .XMax = lat->xmax,
+                     .YMin = ymin,
+                     .YMax = lat->ymax,
+                     .NumCols = lat->cols,
+                     .NumRows = lat->rows,
+                     .xSpacing = lat->spacing,
+                     .ySpacing = lat->spacing,
+                     .Algorithm = 2,
+                     .AlgorithmV6 = 1,
+                     .OutGrid = names.grid,
+                     .NameInErrors = f.FullName});
+    log.Wrote(names.grid);
+    progress.ThrowIfCancelled();
+
+    MakeFolder(names.blankedFolder);
+    CallGridBlank(e, names.grid, o.outline, names.blanked);
+    log.Wrote(names.blanked);
+    if (!o.rowOutline.empty()) CallGridBlank(e, names.blanked, o.rowOutline, names.blanked);
+
+    MakeFolder(names.pointsFolder);
+    PrivateTempFile blankedXyz(".dat");
+    CallGridConvertXYZ(e, names.blanked, blankedXyz.path);
+    WriteXYZPointText(blankedXyz.path, names.points);
+    log.Wrote(names.points);
+    return r;
 }
 
 }  // namespace orv

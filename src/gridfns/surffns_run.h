@@ -41,9 +41,9 @@ GridStats ToolGeometry(const SurferRef& app, const std::string& grid, unsigned v
 // The pair node by node: the larger (`maximum`) or the smaller of `file`'s grid and
 // `other`, written to CompareOutName(file.DirBase, tag), which is returned.
 struct CompareOptions {
-    BatchFile file;
-    std::string other;
-    std::string tag;
+    BatchFile file{};
+    std::string other{};
+    std::string tag{};
     bool maximum = true;
 };
 std::string RunCompare(const SurferRef& app, const CompareOptions& o, GridToolLog& log,
@@ -60,9 +60,9 @@ std::string RunRezero(const SurferRef& app, const BatchFile& file, GridToolLog& 
 // written whole to `table` (replacing it, so that a failure later in a run leaves the
 // rows of the grids done). Returns the table so far. Version 8 only.
 struct SurfaceAreaOptions {
-    BatchFile file;
-    std::string table;  // SATableName of the first listed grid's folder
-    std::string tableSoFar;
+    BatchFile file{};
+    std::string table{};  // SATableName of the first listed grid's folder
+    std::string tableSoFar{};
 };
 std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o,
                               GridToolLog& log, Progress& progress);
@@ -71,20 +71,20 @@ std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o,
 
 // "Extract smaller grid": the part of the grid kept, every f-th row and column of it.
 struct ExtractOptions {
-    BatchFile file;
+    BatchFile file{};
     // The grid's geometry when the caller read it already (ToolGeometry with kV6Geometry,
     // before its digitising prompt); absent: read here.
-    std::optional<GridStats> geometry;
+    std::optional<GridStats> geometry{};
     enum class Area {
         Whole,
         Unblanked,  // three nodes beyond the unblanked ones (suffix "em")
         Corners,    // between two digitised corners (suffix "ed")
     };
     Area area = Area::Whole;
-    XYPoint lowerLeft, upperRight;  // Corners: as digitised, the first below and left of the second
+    XYPoint lowerLeft{}, upperRight{};  // Corners: as digitised, the first below and left of the second
     bool rows = false;              // "Reduce no. row/col"
     bool factor = true;             // "Factor" (else "Max no.")
-    std::string factorText, maxText;
+    std::string factorText{}, maxText{};
 };
 // Refuses (UserError, title "Extract") a "Factor" or "Max no." that gives no step, before
 // any grid is touched.
@@ -98,7 +98,7 @@ struct ExtractResult {
     };
     Outcome outcome = Outcome::Written;
     // file.DirBase, the suffixes and ".grd": written (Written) or named only (NotRequired).
-    std::string grid;
+    std::string grid{};
 };
 // The grid's export for the unblanked nodes is a file of the run's own (a digit.dat
 // beside the grid is the user's).
@@ -113,5 +113,33 @@ ExtractResult RunExtract(const SurferRef& app, const ExtractOptions& o, GridTool
 // (UserError naming the grid) before anything is written.
 std::string RunFixResolution(const SurferRef& app, const BatchFile& file, GridToolLog& log,
                              Progress& progress);
+
+// ---- regrid at exact resolution
+
+// "Regrid at exact resolution": the points (the grid's own non-blank nodes, or the listed
+// point text) kriged on a lattice of N nodes on the chosen side over their extent, the
+// result blanked outside the tooth's outline (and the row's, for a tooth cut from a row),
+// and the blanked grid's nodes as point text: the three ExactOutputNames, their folders
+// made when missing. The grid's points are files of the run's own (X.txt beside X.grd is
+// often the scanner text the grid was made from).
+struct ExactRegridOptions {
+    BatchFile file{};
+    bool textInput = false;  // the listed file is point text, not a grid
+    int nodes = 0;           // N (ExactNodeCount)
+    std::string nodesText{};   // "Exact no." as typed: it names the outputs
+    ExactSide side = ExactSide::RowsCols;
+    std::string outline;     // the outline's blanking file (the caller checked it is there)
+    std::string rowOutline{};  // the row's outline; empty: none
+};
+struct ExactRegridResult {
+    // False when the spacing rounds to 0 or a side gets fewer than 2 nodes: nothing is
+    // written.
+    bool regridded = true;
+    double spanX = 0, spanY = 0;  // the points' extent
+    ExactNames names{};
+};
+// Points without a height are refused (UserError naming the file).
+ExactRegridResult RunExactRegrid(const SurferRef& app, const ExactRegridOptions& o,
+                                 GridToolLog& log, Progress& progress);
 
 }  // namespace orv

@@ -27,16 +27,6 @@ namespace orv {
 
 namespace {
 
-// The output folders of the exact regrid, made when missing.
-void MakeFolder(const std::string& folder) {
-    std::error_code ec;
-    if (IsDirectory(folder)) return;
-    std::filesystem::create_directories(folder, ec);
-    if (!IsDirectory(folder))
-        throw UserError("The folder " + folder + " cannot be made" +
-                        (ec ? ": " + ec.message() : std::string()) + ".");
-}
-
 // The points of an XYZ text (three numbers each); UserError naming the file when it
 // cannot be read.
 std::vector<double> ReadXYZValues(const std::string& path) {
@@ -271,67 +261,24 @@ void frmSurfFns::cmdRegridExactResol_Click() {
             rowBln = *row;
         }
 
-        // The grid's nodes as points, in files of our own: X.txt beside X.grd is often
-        // the scanner text the grid was made from.
-        PrivateTempFile xyz(".dat");
-        PrivateTempFile gridPoints(".txt");
-        std::string pointFile = f.FullName;
-        if (!textInput) {
-            CallGridConvertXYZ(f.FullName, xyz.path);
-            WriteXYZPointText(xyz.path, gridPoints.path);
-            pointFile = gridPoints.path;
-        }
-        const std::vector<double> v = ReadXYZValues(pointFile);
-        if (v.size() < 3)
-            throw UserError("The points of " + f.FullName +
-                            " hold no point with a height: nothing to regrid.");
-        double xmin = v[0], xmax = v[0], ymin = v[1], ymax = v[1];
-        for (std::size_t k = 0; k + 1 < v.size(); k += 3) {
-            xmin = std::min(xmin, v[k]);
-            xmax = std::max(xmax, v[k]);
-            ymin = std::min(ymin, v[k + 1]);
-            ymax = std::max(ymax, v[k + 1]);
-        }
-        const auto lat = ExactLattice(xmin, xmax, ymin, ymax, *N, side);
-        if (!lat) {
-            MsgBox("The points of " + f.Base + " span " + FormatGeneral(xmax - xmin) + " by " +
-                       FormatGeneral(ymax - ymin) + ": with " + ntext +
+        const ExactRegridResult r = RunExactRegrid(Engine(),
+                                                   {.file = f,
+                                                    .textInput = textInput,
+                                                    .nodes = *N,
+                                                    .nodesText = ntext,
+                                                    .side = side,
+                                                    .outline = bln,
+                                                    .rowOutline = rowBln},
+                                                   *this, RunProgress());
+        if (!r.regridded) {
+            MsgBox("The points of " + f.Base + " span " + FormatGeneral(r.spanX) + " by " +
+                       FormatGeneral(r.spanY) + ": with " + ntext +
                        " nodes the spacing rounds to 0 or a side gets fewer than 2 nodes. " +
                        f.Base + " was not regridded.",
                    MsgButtons::OK, "Regrid");
             return Next::Go;
         }
-
-        const ExactNames names = ExactOutputNames(f.Dir, f.Base, ntext);
-        MakeFolder(names.gridFolder);
-        CallGridData(App(), {.DataFile = pointFile,
-                                 .XMin = xmin,
-                                 .XMax = lat->xmax,
-                                 .YMin = ymin,
-                                 .YMax = lat->ymax,
-                                 .NumCols = lat->cols,
-                                 .NumRows = lat->rows,
-                                 .xSpacing = lat->spacing,
-                                 .ySpacing = lat->spacing,
-                                 .Algorithm = 2,
-                                 .AlgorithmV6 = 1,
-                                 .OutGrid = names.grid,
-                                 .NameInErrors = f.FullName});
-        Wrote(names.grid);
-        CheckCancel();
-
-        MakeFolder(names.blankedFolder);
-        f.OutName = names.blanked;
-        CallGridBlank(names.grid, bln, names.blanked);
-        Wrote(names.blanked);
-        if (rowOutline) CallGridBlank(names.blanked, rowBln, names.blanked);
-
-        MakeFolder(names.pointsFolder);
-        PrivateTempFile blankedXyz(".dat");
-        CallGridConvertXYZ(names.blanked, blankedXyz.path);
-        WriteXYZPointText(blankedXyz.path, names.points);
-        Wrote(names.points);
-
+        f.OutName = r.names.blanked;
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });

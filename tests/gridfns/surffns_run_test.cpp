@@ -1,6 +1,7 @@
 // The grid functions window's tools without the window: the built-in engine in process on
 // grids in a temporary folder, in both dialects, the digitised points handed in as the
 // window does. Each run names the files it writes, in order, as it writes them.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -283,6 +284,74 @@ TEST_P(GridToolRun, FixResolutionRoundsTheGeometryOrRefusesASpacingThatVanishes)
     EXPECT_FALSE(std::filesystem::exists(dir.file("Ffixres.grd")));
 }
 
+// ---- regrid at exact resolution
+
+TEST_P(GridToolRun, ExactRegridWritesTheGridTheBlankedGridAndItsPoints) {
+    WriteGrid("X.grd", 11, 9, 0, 10, 0, 8, plane, [](int c, int r) { return c == 5 && r == 4; });
+    dir.write("Xblnpts.bln", "5,0\r\n1,1\r\n9,1\r\n9,7\r\n1,7\r\n1,1\r\n");
+    // The row's outline cuts off x > 5.
+    dir.write("Row.bln", "5,0\r\n-1,-1\r\n5,-1\r\n5,9\r\n-1,9\r\n-1,-1\r\n");
+    ExactRegridOptions o{.file = Listed("X.grd"),
+                         .nodes = 11,
+                         .nodesText = "11",
+                         .outline = dir.file("Xblnpts.bln")};
+    ExactRegridResult r = RunExactRegrid(app, o, log, progress);
+    ASSERT_TRUE(r.regridded);
+    EXPECT_EQ(r.names.blanked, dir.file("11b_grd/X11b.grd"));
+    EXPECT_EQ(log.written,
+              Paths({"11_grd/X11.grd", "11b_grd/X11b.grd", "11b_dat/X11b.dat"}));
+    const engine::Grid g = Read("11_grd/X11.grd");
+    ExpectGeometry(g, 11, 8, 0, 10, 0, 7);  // the short side ends a spacing short
+    EXPECT_NEAR(g.at(5, 4), plane(5, 4), 0.05);  // the blank node kriged from its neighbours
+    const engine::Grid b = Read("11b_grd/X11b.grd");
+    int kept = 0;
+    for (double z : b.z)
+        kept += z < 1e37;
+    EXPECT_EQ(kept, 9 * 7);
+    const std::string pts = dir.read("11b_dat/X11b.dat");
+    EXPECT_EQ(static_cast<int>(std::count(pts.begin(), pts.end(), '\n')), 9 * 7);
+
+    // With the row's outline too: only x up to 5 stays.
+    log.written.clear();
+    o.rowOutline = dir.file("Row.bln");
+    r = RunExactRegrid(app, o, log, progress);
+    kept = 0;
+    const engine::Grid row = Read("11b_grd/X11b.grd");
+    for (int rr = 0; rr < row.nRows; ++rr)
+        for (int c = 0; c < row.nCols; ++c)
+            if (row.at(c, rr) < 1e37) {
+                ++kept;
+                EXPECT_LE(row.X(c), 5 + 1e-9);
+            }
+    EXPECT_EQ(kept, 5 * 7);
+    EXPECT_EQ(log.written.size(), 3u);
+}
+
+TEST_P(GridToolRun, ExactRegridOfPointTextOrOfTooFewNodes) {
+    dir.write("S.txt", "0,0,1\r\n4,0,2\r\n0,2,3\r\n4,2,4\r\n2,1,2.5\r\n");
+    dir.write("Sblnpts.bln", "5,0\r\n-1,-1\r\n5,-1\r\n5,3\r\n-1,3\r\n-1,-1\r\n");
+    ExactRegridOptions o{.file = Listed("S.txt"),
+                         .textInput = true,
+                         .nodes = 5,
+                         .nodesText = " 5",
+                         .outline = dir.file("Sblnpts.bln")};
+    ExactRegridResult r = RunExactRegrid(app, o, log, progress);
+    ASSERT_TRUE(r.regridded);
+    ExpectGeometry(Read(" 5b_grd/S 5b.grd"), 5, 2, 0, 4, 0, 1);
+    EXPECT_EQ(dir.read("S.txt"), "0,0,1\r\n4,0,2\r\n0,2,3\r\n4,2,4\r\n2,1,2.5\r\n");
+
+    // Two nodes on the long side leave the short one a single node: nothing written.
+    log.written.clear();
+    o.nodes = 2;
+    o.nodesText = "2";
+    r = RunExactRegrid(app, o, log, progress);
+    EXPECT_FALSE(r.regridded);
+    EXPECT_NEAR(r.spanX, 4, 1e-12);
+    EXPECT_NEAR(r.spanY, 2, 1e-12);
+    EXPECT_TRUE(log.written.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("2_grd")));
+}
+
 // A stop before the run's first engine member: nothing written, nothing named.
 TEST_P(GridToolRun, AStoppedRunWritesNothing) {
     const std::string b = WriteGrid("B.grd", 11, 9, 0, 10, 0, 8, plane);
@@ -293,6 +362,11 @@ TEST_P(GridToolRun, AStoppedRunWritesNothing) {
         [&] { RunCompare(app, {.file = Listed("A.grd"), .other = b, .tag = "_t"}, log, progress); },
         [&] { RunRezero(app, Listed("A.grd"), log, progress); },
         [&] { RunFixResolution(app, Listed("A.grd"), log, progress); },
+        [&] {
+            RunExactRegrid(app, {.file = Listed("A.grd"), .nodes = 5, .nodesText = "5",
+                                 .outline = b},
+                           log, progress);
+        },
     };
     for (const auto& run : runs)
         EXPECT_THROW(run(), OperationCancelled);
