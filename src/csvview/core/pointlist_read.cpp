@@ -44,32 +44,16 @@ void SpacingRun::AddRounded(double step) {
     }
 }
 
-double SpacingAfterStep(double spacing, double step) {
-    const double d6 = RoundHalfEven(step, 6);
-    return d6 > 0 && d6 < spacing ? RoundHalfEven(step, 10) : spacing;
-}
-
-XYZPoint GridCells::Empty(int column, int row) const {
-    return {geometry.GridXStart + spacing.XInt * (column - 1),
-            geometry.GridYStart + spacing.YInt * (row - 1), kEmptyZ};
-}
-
-XYZPoint GridCells::Placed(const XYZPoint& p, std::ptrdiff_t cell) const {
-    if (!(p.x == 0 && p.y == 0 && p.z == 0)) return p;
-    return Empty(static_cast<int>(cell % geometry.ReadXLines) + 1,
-                 static_cast<int>(cell / geometry.ReadXLines) + 1);
-}
-
 namespace {
 
 constexpr const char* kReadTitle = "Read CSV";
 constexpr const char* kKind = "point list";
 // Each thread reads its stretch in blocks of this size.
-constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
+constexpr std::size_t kBlockBytes = kReadBlockBytes;
 // A stretch is at least this long: a small file is read by fewer threads.
 constexpr std::uint64_t kMinStretchBytes = std::uint64_t{1} << 20;
 // Stretches are told apart in a byte per cell (see Claim).
-constexpr unsigned kMaxStretches = 127;
+constexpr unsigned kMaxStretches = kMaxReadStretches;
 
 std::string Quoted(std::string_view s) {
     constexpr std::size_t kShown = 40;
@@ -756,26 +740,6 @@ std::vector<char> RowsOfMoreThanOneStretch(const Scan& scan, const GridCells& ce
 }
 
 }  // namespace
-
-namespace {
-
-// The text a read holds at once: two blocks for each thread.
-double BlocksBytes() {
-    return static_cast<double>(kBlockBytes) * 2 *
-           static_cast<double>(std::min(parallel_threads(), kMaxStretches));
-}
-
-}  // namespace
-
-double PointListReadBytes(double textBytes, double fields) {
-    return fields * (static_cast<double>(sizeof(XYZPoint)) / 3.0) +
-           std::min(textBytes, BlocksBytes());
-}
-
-double CSVGridReadBytes(double cells, double textBytes) {
-    return cells * static_cast<double>(sizeof(XYZPoint) + sizeof(std::uint8_t)) +
-           std::min(textBytes, BlocksBytes());
-}
 
 std::vector<XYZPoint> ReadPointListStreaming(const std::string& path, Progress& progress,
                                              std::uint64_t availableBytes, unsigned stretches) {
