@@ -312,11 +312,7 @@ bool frmCSVView::AspectSlopeCalc() {
         o.withStats = chkAspectSlopeSaveStats->isChecked();
         o.slopeCategories = ValOf(txtSlopeNoCat);
         o.aspectCategories = ValOf(txtAspectNoCat);
-        // The tables' figures come first, so that a setting they refuse changes nothing.
-        AspectSlopeRun run = RunAspectSlope(WorkGrid, o, progress);
-        progress.Step(2, 5);
-
-        TakeAspectSlope(std::move(run.fields), std::move(run.result), ProcMode);
+        const AspectSlopeRun run = RunAspectSlopeOnWork(o, progress);
         DisplayResultsPPicBox();
         // The orientation/slope button saves its image; the patch count's run does not.
         if (AspectSlopeRunning && chkAspectSlopeSaveImage->isChecked()) {
@@ -327,20 +323,8 @@ bool frmCSVView::AspectSlopeCalc() {
             Wrote(StemPath(ProcImageSuffix + ".bmp"));
         }
         progress.Step(3, 5);
-
-        if (run.stats) {
-            Wrote(WriteAspectSlopeStats(CSVFile.Dir, CSVFile.Base, *run.stats));
-            if (AllFilesMode) {
-                SummaryTable& table =
-                    o.selected == AspectSlopeMode::Angularity ? AngularSummary : SlopeSummary;
-                Wrote(WriteAspectSlopeSummary(CSVFile.Dir, CSVFile.Base, *run.stats, AllFilesNext,
-                                              table));
-            }
-        }
-        progress.Step(4, 5);
-        if (run.tables && chkAspectSlopeSaveData->isChecked())
-            Wrote(WriteAspectSlopeData(CSVFile.Dir, CSVFile.Base, WorkGrid, Fields, o.selected,
-                                       progress));
+        WriteAspectSlopeTables(run, o.selected, chkAspectSlopeSaveData->isChecked(), progress,
+                               [this](const std::string& path) { Wrote(path); });
     });
 }
 
@@ -357,10 +341,7 @@ bool frmCSVView::ProcContour() {
         o.scale = optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange;
         o.factor = ValOf(txtContourScaleZ);
         o.levels = ValOf(txtContourScaleR);
-        o.xInt = CSV.Spacing.XInt;
-        o.zMin = CSV.Bounds.ZMin;
-        o.zMax = CSV.Bounds.ZMax;
-        TakeResult(ContourBands(WorkGrid, o), "Contour", false);
+        RunContourOnWork(o);
         DisplayResultsPPicBox();
         if (ContourRunning && chkContourSaveImage->isChecked()) {
             ProcImageSuffix = ContourImageSuffix(
@@ -391,20 +372,13 @@ bool frmCSVView::CalcSAVolStats() {
     return RunHandler("Statistics", [&] {
         RequireWorkMatrix("Statistics");
         BusyCursor busy;
-        const XYZMatrix SAGrid = WorkGrid;
-        const SurfaceStats s =
-            MeasureSurface(SAGrid, CSV.Spacing.XInt, CSV.Spacing.YInt, CSV.Bounds.ZMin);
-        SAVolStats = s;
+        const SurfaceStats s = MeasureSurfaceOfWork(chkSAVolSaveStats->isChecked(),
+                                                    [this](const std::string& path) { Wrote(path); });
         txtSA->setText(QStr(FormatRounded(s.surfaceArea, 3)));
         txtVol->setText(QStr(FormatRounded(s.volume, 3)));
         txtPA->setText(QStr(FormatRounded(s.planarArea, 3)));
         txtRI->setText(QStr(FormatRounded(s.ReliefIndex(), 3)));
         txtSAVolRat->setText(QStr(FormatRounded(s.SAVolRatio(), 5)));
-        if (chkSAVolSaveStats->isChecked()) {
-            Wrote(WriteSAVolStats(CSVFile.Dir, CSVFile.Base, s));
-            if (AllFilesMode)
-                Wrote(WriteSAVolSummary(CSVFile.Dir, CSVFile.Base, s, AllFilesNext, SAVolSummary));
-        }
     });
 }
 

@@ -94,6 +94,54 @@ RenderedImage CSVViewModel::RenderProc(const RenderOptions& o) {
     return img;
 }
 
+AspectSlopeRun CSVViewModel::RunAspectSlopeOnWork(const AspectSlopeRunOptions& o,
+                                                  Progress& progress) {
+    // The tables' figures come first, so that a setting they refuse changes nothing.
+    AspectSlopeRun run = RunAspectSlope(WorkGrid, o, progress);
+    progress.Step(2, 5);  // a stop here leaves the result field as it was
+    TakeAspectSlope(std::move(run.fields), std::move(run.result), o.mode);
+    run.fields = AspectSlopeFields{};
+    run.result = XYZMatrix{};
+    return run;
+}
+
+void CSVViewModel::WriteAspectSlopeTables(const AspectSlopeRun& run, AspectSlopeMode selected,
+                                          bool saveData, Progress& progress,
+                                          const WroteFn& wrote) {
+    if (run.stats) {
+        wrote(WriteAspectSlopeStats(CSVFile.Dir, CSVFile.Base, *run.stats));
+        if (AllFilesMode) {
+            SummaryTable& table =
+                selected == AspectSlopeMode::Angularity ? AngularSummary : SlopeSummary;
+            wrote(WriteAspectSlopeSummary(CSVFile.Dir, CSVFile.Base, *run.stats, AllFilesNext,
+                                          table));
+        }
+    }
+    progress.Step(4, 5);  // the run's share before its data table
+    if (run.tables && saveData)
+        wrote(WriteAspectSlopeData(CSVFile.Dir, CSVFile.Base, WorkGrid, Fields, selected,
+                                   progress));
+}
+
+void CSVViewModel::RunContourOnWork(ContourOptions o) {
+    o.xInt = CSV.Spacing.XInt;
+    o.zMin = CSV.Bounds.ZMin;
+    o.zMax = CSV.Bounds.ZMax;
+    TakeResult(ContourBands(WorkGrid, o), "Contour", false);
+}
+
+SurfaceStats CSVViewModel::MeasureSurfaceOfWork(bool save, const WroteFn& wrote) {
+    const SurfaceStats s =
+        MeasureSurface(WorkGrid, CSV.Spacing.XInt, CSV.Spacing.YInt, CSV.Bounds.ZMin);
+    SAVolStats = s;
+    if (save) {
+        wrote(WriteSAVolStats(CSVFile.Dir, CSVFile.Base, s));
+        if (AllFilesMode)
+            wrote(WriteSAVolSummary(CSVFile.Dir, CSVFile.Base, s, AllFilesNext, SAVolSummary));
+    }
+    return s;
+}
+
 bool CSVViewModel::CopyMatrix(int from, int to) {
     if (from == to || to == 0) return false;  // the result field is filled only by analyses
     const XYZMatrix* src = nullptr;

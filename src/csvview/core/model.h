@@ -17,12 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "csvview/core/analyses.h"
 #include "csvview/core/batch.h"
 #include "csvview/core/csvgrid.h"
 #include "csvview/core/multitooth.h"
 #include "csvview/core/views.h"
 #include "platform/core/progress.h"
 #include "texture/field.h"
+#include "texture/contour.h"
 #include "texture/matrix.h"
 #include "texture/render.h"
 #include "texture/slope_orient.h"
@@ -138,6 +140,27 @@ class CSVViewModel {
     // Renders the result field with `o` (the shaded relief from the kept fields where they
     // are of its size) and keeps the height range and per-pixel values the view shows.
     RenderedImage RenderProc(const RenderOptions& o);
+
+    // Called with the path of each file an operation writes (an empty path: none written).
+    using WroteFn = std::function<void(const std::string& path)>;
+
+    // ---- analyses of the work matrix, their results kept and their tables written ----
+    // Orientation/slope in `o.mode`: the result field and fields are kept (a setting the
+    // statistics refuse, UserError, or a stop, OperationCancelled, ends it before anything
+    // changes); `progress` is the run's, at 2 of 5 when it returns. The image is the
+    // window's; WriteAspectSlopeTables writes the tables of the run.
+    AspectSlopeRun RunAspectSlopeOnWork(const AspectSlopeRunOptions& o, Progress& progress);
+    // The statistics table of `run` (and during a batch its summary line), and with
+    // `saveData` the data table of the option `selected`; `progress` is the run's, at 4 of 5
+    // before the data table (which stops with OperationCancelled when asked to).
+    void WriteAspectSlopeTables(const AspectSlopeRun& run, AspectSlopeMode selected, bool saveData,
+                                Progress& progress, const WroteFn& wrote);
+    // Contour bands of the work matrix (spacing and height range of the loaded grid) as the
+    // result field.
+    void RunContourOnWork(ContourOptions o);
+    // Surface area, volume and relief of the work matrix, kept in SAVolStats; with `save`
+    // the statistics table, and during a batch its summary line.
+    SurfaceStats MeasureSurfaceOfWork(bool save, const WroteFn& wrote);
 
     // Box codes of the copies: -1 the work matrix, 0 the result field, 1..4 the image boxes.
     // Copies the matrix of `from` with its height range into `to` (the work matrix or an

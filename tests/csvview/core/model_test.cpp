@@ -2,12 +2,15 @@
 // matrices and results the window shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "csvview/core/model.h"
 #include "platform/core/errors.h"
 #include "platform/core/progress.h"
+#include "support/tempdir.h"
 
 namespace orv {
 namespace {
@@ -212,6 +215,64 @@ TEST(CSVViewModelTeeth, ToothCopiesAndTheSortKeepTeethAndFiguresTogether) {
     EXPECT_EQ(m.TotalSAList, (std::vector<double>{1, 3, 5}));
     EXPECT_EQ(m.MaxHtList, (std::vector<double>{10, 30, 50}));
     EXPECT_TRUE(m.TotalVolList.empty());
+}
+
+int Lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The analyses' "00" summaries gather one line for each file of a batch, made by the first
+// file and appended by the others, and a run outside a batch adds none; every table is
+// told to the caller (for the line a stop leaves).
+TEST(CSVViewModelBatch, SummariesGatherALineForEachFileOfABatchOnly) {
+    test::TempDir dir;
+    CSVViewModel m;
+    auto take = [&](const std::string& name, double tilt) {
+        CSVReadResult r;
+        r.Grid = Ramp(7, 6);
+        for (XYZPoint& p : r.Grid.cells)
+            p.z = 1 + tilt * p.x + 0.02 * p.x * p.y;
+        r.Spacing.XInt = r.Spacing.YInt = 1;
+        r.Bounds.ZMin = 1;
+        r.Bounds.ZMax = 3;
+        m.TakeRead(std::move(r), NamesOfCSVFile(dir.str() + "/", name));
+        ASSERT_TRUE(m.MakeWork());
+    };
+    std::vector<std::string> told;
+    auto wrote = [&](const std::string& path) {
+        if (!path.empty()) told.push_back(path);
+    };
+    Progress progress;
+    auto analyse = [&] {
+        m.MeasureSurfaceOfWork(true, wrote);
+        AspectSlopeRunOptions o;
+        o.mode = o.selected = AspectSlopeMode::Slope;
+        o.withStats = true;
+        const AspectSlopeRun run = m.RunAspectSlopeOnWork(o, progress);
+        EXPECT_EQ(m.ProcType, "Slope");
+        m.WriteAspectSlopeTables(run, o.selected, true, progress, wrote);
+    };
+    double tilt = 0.1;
+    m.RunBatch(
+        {"a.dat", "b.dat", "c.dat"},
+        [&](const std::string& name) {
+            take(name, tilt += 0.1);
+            analyse();
+            return true;
+        },
+        progress);
+    EXPECT_EQ(Lines(dir.read("savol/00savolstats.csv")), 4);
+    EXPECT_EQ(Lines(dir.read("slope/00slopestats.csv")), 4);
+    for (const char* f : {"savol/csavolstats.csv", "slope/cslopestats.csv", "slope/cslopedata.csv",
+                          "savol/00savolstats.csv", "slope/00slopestats.csv"})
+        EXPECT_NE(std::find(told.begin(), told.end(), dir.file(f)), told.end()) << f;
+
+    take("d.dat", 0.5);
+    analyse();
+    EXPECT_EQ(Lines(dir.read("savol/00savolstats.csv")), 4);
+    EXPECT_EQ(Lines(dir.read("slope/00slopestats.csv")), 4);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("savol/dsavolstats.csv")));
+    ASSERT_TRUE(m.SAVolStats.has_value());
 }
 
 }  // namespace
