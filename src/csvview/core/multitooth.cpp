@@ -15,6 +15,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/memory.h"
 #include "shared/files.h"
+#include "shared/geometry.h"
 #include "shared/linereader.h"
 #include "shared/numberline.h"
 #include "shared/numtext.h"
@@ -679,7 +680,7 @@ int SplitToothFile(const std::string& path, const std::string& dir, const std::s
 
 int SliderTickFrequency(std::int64_t noTeeth) {
     if (noTeeth < 1) return 0;
-    const double e = RoundHalfEven(std::log10(static_cast<double>(noTeeth))) - 1;
+    const double e = RoundHalfEven(Log10(static_cast<double>(noTeeth))) - 1;
     return static_cast<int>(CLngHalfEven(std::pow(10.0, e)));
 }
 
