@@ -58,26 +58,6 @@ void BM_NearestDistances(benchmark::State& state) {
 }
 BENCHMARK(BM_NearestDistances)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same answers, ring by ring: checked once, figure by figure, and timed.
-void BM_NearestByCubeSearch(benchmark::State& state) {
-    const NearestResult fast = NearestDistances(Top(), Beneath(), 0.25);
-    NearestResult slow;
-    for (auto _ : state)
-        slow = NearestDistancesByCells(Top(), Beneath(), 0.25);
-    std::size_t differ = 0;
-    for (std::size_t n = 0; n < fast.log.size(); ++n) {
-        const auto &f = fast.log[n], &s = slow.log[n];
-        if (f.point != s.point || f.distance != s.distance || f.ring != s.ring || f.fx != s.fx ||
-            f.fy != s.fy || f.fz != s.fz)
-            ++differ;
-    }
-    state.counters["lines_differing"] = static_cast<double>(differ);
-    double ringSum = 0;
-    for (const auto& l : fast.log) ringSum += static_cast<double>(l.ring);
-    state.counters["mean_ring"] = ringSum / static_cast<double>(fast.log.size());
-}
-BENCHMARK(BM_NearestByCubeSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
 // A plain nearest-neighbour query per point on a k-d tree of the second cloud.
 struct Adaptor {
     const std::vector<XYZPoint>& p;

@@ -262,11 +262,16 @@ void AtomicFile::Commit() {
 }
 
 void WriteWholeFile(const std::string& path, std::string_view content, const std::string& what) {
+    WriteWholeFileBy(path, what, [&](std::ostream& f) { f << content; });
+}
+
+void WriteWholeFileBy(const std::string& path, const std::string& what,
+                      const std::function<void(std::ostream&)>& write) {
     try {
         AtomicFile out(path);
         {
             std::ofstream f(out.TempPath(), std::ios::binary);
-            f << content;
+            write(f);
             f.flush();
             if (!f) throw std::runtime_error("write failed");
         }

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -54,6 +56,10 @@ void RemoveStaleTemporaries(const std::string& folder);
 // UserError "The <what> <path> cannot be written. Check that the folder exists and is
 // writable." and leaves nothing under the name.
 void WriteWholeFile(const std::string& path, std::string_view content, const std::string& what);
+// The same for a content made piece by piece: `write` puts it into the open stream, so
+// that a text too large to hold at once need not be held.
+void WriteWholeFileBy(const std::string& path, const std::string& what,
+                      const std::function<void(std::ostream&)>& write);
 
 // Copies a text file changing its line ends (see the implementation for the exact
 // rules). Throws UserError "Error: <description> (<file>)\r\nNumber: <n>" when it fails; the

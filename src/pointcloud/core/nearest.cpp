@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <nanoflann.hpp>
 #include <numeric>
-#include <sstream>
+#include <ostream>
 
 #include "platform/core/errors.h"
 #include "shared/files.h"
@@ -279,25 +278,6 @@ NearestResult NearestDistances(const std::vector<XYZPoint>& cloud1,
     return NearestDistances(cloud1, cloud2, binSize, quiet);
 }
 
-NearestResult NearestDistancesByCells(const std::vector<XYZPoint>& cloud1,
-                                      const std::vector<XYZPoint>& cloud2, double binSize) {
-    Check(cloud1, cloud2, binSize);
-    const CellGrid g = MakeGrid(cloud1, cloud2, binSize);
-    const CellIndex index(g, cloud2);
-    const std::vector<std::uint32_t> order = VisitingOrder(g, cloud1);
-    std::vector<NearestLogLine> log(cloud1.size());
-    parallel_for(order.size(), [&](std::size_t n) {
-        const XYZPoint& p = cloud1[order[n]];
-        NearestLogLine& line = log[n];
-        line.point = static_cast<std::int64_t>(order[n]) + 1;
-        line.x = p.x;
-        line.y = p.y;
-        line.z = p.z;
-        SearchByCells(g, index, cloud2, p, g.Of(p), 0, line);
-    }, 256);
-    return Finish(cloud1, std::move(log));
-}
-
 namespace {
 
 // The lines of `count` records in the write form, formatted in blocks in parallel and
@@ -345,41 +325,16 @@ auto LogFields(const NearestResult& r) {
 }
 
 template <class Fields>
-std::string LinesText(std::size_t count, const Fields& fields) {
-    std::string out;
-    WriteFormLines(count, fields, [&](std::string_view block) { out += block; });
-    return out;
-}
-
-template <class Fields>
 void WriteLines(const std::string& path, const std::string& what, std::size_t count,
                 const Fields& fields) {
-    try {
-        AtomicFile file(path);
-        {
-            std::ofstream out(file.TempPath(), std::ios::binary);
-            WriteFormLines(count, fields, [&](std::string_view block) {
-                out.write(block.data(), static_cast<std::streamsize>(block.size()));
-            });
-            out.flush();
-            if (!out) throw std::runtime_error("write failed");
-        }
-        file.Commit();
-    } catch (const std::exception&) {
-        throw UserError("The " + what + " " + path +
-                        " cannot be written. Check that the folder exists and is writable.");
-    }
+    WriteWholeFileBy(path, what, [&](std::ostream& out) {
+        WriteFormLines(count, fields, [&](std::string_view block) {
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        });
+    });
 }
 
 }  // namespace
-
-std::string NearestDistanceFileText(const std::vector<XYZPoint>& cloud1, const NearestResult& r) {
-    return LinesText(cloud1.size(), DistanceFields(cloud1, r));
-}
-
-std::string NearestLogText(const NearestResult& r) {
-    return LinesText(r.log.size(), LogFields(r));
-}
 
 void WriteNearestDistanceFile(const std::string& path, const std::vector<XYZPoint>& cloud1,
                               const NearestResult& r) {

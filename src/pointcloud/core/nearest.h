@@ -41,20 +41,11 @@ NearestResult NearestDistances(const std::vector<XYZPoint>& cloud1,
 NearestResult NearestDistances(const std::vector<XYZPoint>& cloud1,
                                const std::vector<XYZPoint>& cloud2, double binSize);
 
-// The same by the cube search alone, ring by ring: the plain statement of the rule, for
-// checking the fast path.
-NearestResult NearestDistancesByCells(const std::vector<XYZPoint>& cloud1,
-                                      const std::vector<XYZPoint>& cloud2, double binSize);
-
 // The files: x, y, z and the distance per point in input order; the log's nine fields
-// per line in visiting order. Write form, CR LF.
-std::string NearestDistanceFileText(const std::vector<XYZPoint>& cloud1, const NearestResult& r);
-std::string NearestLogText(const NearestResult& r);
-
-// The same two files written to `path` through a temporary file renamed into place. The
-// text is formatted a few thousand lines at a time and appended as it is made: for a
-// million points it would be over a hundred megabytes held at once beside the clouds
-// and the log. When the file cannot be written: UserError "The point distance file
+// per line in visiting order. Write form, CR LF. Written to `path` through a temporary
+// file renamed into place. The text is formatted a few thousand lines at a time and
+// appended as it is made: for a million points it would be over a hundred megabytes
+// held at once beside the clouds and the log. When the file cannot be written: UserError "The point distance file
 // (distance search log) <path> cannot be written. ...", and nothing under the name.
 void WriteNearestDistanceFile(const std::string& path, const std::vector<XYZPoint>& cloud1,
                               const NearestResult& r);

@@ -2,24 +2,123 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <random>
 #include <sstream>
 
 #include "platform/core/errors.h"
+#include "shared/numtext.h"
 #include "shared/textio.h"
 #include "support/tempdir.h"
 
 namespace orv {
 namespace {
 
+// The search log's rule stated plainly, for checking the fast path. Cells of side `bin`
+// from the origin bin * Int(min / bin) per axis over both clouds, counted from 1 (a point
+// at the top clamped into the last cell); the points of `a` visited cell by cell (layer
+// z, row y, column x), a cell's points in their order. For each, the cube of cells of
+// ring r = 0, 1, ... about its own cell grows until the nearest point of `b` inside it
+// is no farther than each face of the cube: fx, fy, fz are the point's distances to the
+// nearer face per axis at that ring.
+NearestResult NearestByCells(const std::vector<XYZPoint>& a, const std::vector<XYZPoint>& b,
+                             double bin) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    XYZPoint lo = a[0], hi = a[0];
+    for (const auto* cloud : {&a, &b})
+        for (const auto& p : *cloud) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+    struct Axis {
+        double origin;
+        std::int64_t cells;
+    };
+    auto axis = [&](double l, double h) {
+        return Axis{bin * Int(l / bin), static_cast<std::int64_t>(1 + Int(h / bin) - Int(l / bin))};
+    };
+    const Axis ax[3] = {axis(lo.x, hi.x), axis(lo.y, hi.y), axis(lo.z, hi.z)};
+    struct Cell {
+        std::int64_t c[3];
+    };
+    auto cellOf = [&](const XYZPoint& p) {
+        const double v[3] = {p.x, p.y, p.z};
+        Cell c;
+        for (int d = 0; d < 3; ++d)
+            c.c[d] = static_cast<std::int64_t>(std::clamp(1 + Int((v[d] - ax[d].origin) / bin), 1.0,
+                                                          static_cast<double>(ax[d].cells)));
+        return c;
+    };
+    auto key = [&](const Cell& c) {
+        return ((c.c[2] - 1) * ax[1].cells + (c.c[1] - 1)) * ax[0].cells + (c.c[0] - 1);
+    };
+    auto face = [&](double v, int d, std::int64_t i, std::int64_t r) {
+        const double l = ax[d].origin + bin * static_cast<double>(i - 1 - r);
+        const double h = ax[d].origin + bin * static_cast<double>(i + r);
+        return std::min(std::fabs(v - l), std::fabs(v - h));
+    };
+    std::vector<std::size_t> order(a.size());
+    for (std::size_t n = 0; n < a.size(); ++n)
+        order[n] = n;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t m, std::size_t n) { return key(cellOf(a[m])) < key(cellOf(a[n])); });
+    NearestResult res;
+    res.distance.resize(a.size());
+    for (std::size_t n : order) {
+        const XYZPoint& p = a[n];
+        const Cell c = cellOf(p);
+        // The nearest point of `b` at each ring: its cell that far from the point's own.
+        std::vector<double> nearestAt;
+        for (const XYZPoint& q : b) {
+            const Cell cq = cellOf(q);
+            std::int64_t reach = 0;
+            for (int d = 0; d < 3; ++d)
+                reach = std::max<std::int64_t>(reach, std::llabs(cq.c[d] - c.c[d]));
+            const auto at = static_cast<std::size_t>(reach);
+            if (at >= nearestAt.size()) nearestAt.resize(at + 1, kInf);
+            const double dist = std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) +
+                                          (p.z - q.z) * (p.z - q.z));
+            nearestAt[at] = std::min(nearestAt[at], dist);
+        }
+        double best = kInf;
+        for (std::int64_t r = 0;; ++r) {
+            if (static_cast<std::size_t>(r) < nearestAt.size())
+                best = std::min(best, nearestAt[static_cast<std::size_t>(r)]);
+            const double fx = face(p.x, 0, c.c[0], r), fy = face(p.y, 1, c.c[1], r),
+                         fz = face(p.z, 2, c.c[2], r);
+            if (best != kInf && fx >= best && fy >= best && fz >= best) {
+                res.log.push_back({static_cast<std::int64_t>(n) + 1, p.x, p.y, p.z, fx, fy, fz,
+                                   best, r});
+                res.distance[n] = best;
+                break;
+            }
+        }
+    }
+    return res;
+}
+
+// The point distance file and the search log as they are written.
+struct NearestFiles {
+    std::string distances, log;
+};
+NearestFiles WrittenNearestFiles(const std::vector<XYZPoint>& cloud1, const NearestResult& r) {
+    test::TempDir dir;
+    WriteNearestDistanceFile(dir.file("top_dist.txt"), cloud1, r);
+    WriteNearestLog(dir.file("top_temp.txt"), r);
+    return {dir.read("top_dist.txt"), dir.read("top_temp.txt")};
+}
+
 TEST(Nearest, WorkedExampleGivesItsLogLine) {
     // The nearer point lies in the next cell, but the cube of ring 1 reaches only 0.25
     // beyond the point: the search stops at ring 2.
     const std::vector<XYZPoint> a{{0, 0, 0}}, b{{0.3, 0, 0}, {1, 0, 0}};
-    for (const NearestResult& r : {NearestDistances(a, b, 0.25), NearestDistancesByCells(a, b, 0.25)}) {
-        EXPECT_EQ(NearestLogText(r), "1,0,0,0,.5,.5,.5,.3,2\r\n");
-        EXPECT_EQ(NearestDistanceFileText(a, r), "0,0,0,.3\r\n");
+    for (const NearestResult& r : {NearestDistances(a, b, 0.25), NearestByCells(a, b, 0.25)}) {
+        const NearestFiles f = WrittenNearestFiles(a, r);
+        EXPECT_EQ(f.log, "1,0,0,0,.5,.5,.5,.3,2\r\n");
+        EXPECT_EQ(f.distances, "0,0,0,.3\r\n");
     }
 }
 
@@ -41,13 +140,14 @@ TEST(Nearest, FilesHoldTheWriteFormOfEveryLineAcrossFormattingBlocks) {
     for (const auto& l : r.log)
         WriteForm(log).Num(static_cast<double>(l.point)).Num(l.x).Num(l.y).Num(l.z).Num(l.fx)
             .Num(l.fy).Num(l.fz).Num(l.distance).Num(static_cast<double>(l.ring)).EndLine();
-    EXPECT_EQ(NearestDistanceFileText(a, r), file.str());
-    EXPECT_EQ(NearestLogText(r), log.str());
+    const NearestFiles f = WrittenNearestFiles(a, r);
+    EXPECT_EQ(f.distances, file.str());
+    EXPECT_EQ(f.log, log.str());
 }
 
 TEST(Nearest, WrittenFilesHoldEveryLineInOrderAcrossWriteRounds) {
     // More records than the writers format in one round, built by hand (no search): the
-    // files hold the same bytes as the texts and as the write form line by line.
+    // files hold the same bytes as the write form line by line.
     std::mt19937 gen(5);
     std::uniform_real_distribution<double> u(-1, 1);
     const std::size_t n = 140000;
@@ -91,8 +191,6 @@ TEST(Nearest, WrittenFilesHoldEveryLineInOrderAcrossWriteRounds) {
     WriteNearestLog(dir.file("top_temp.txt"), r);
     EXPECT_EQ(dir.read("top_dist.txt"), file.str());
     EXPECT_EQ(dir.read("top_temp.txt"), log.str());
-    EXPECT_EQ(NearestDistanceFileText(a, r), file.str());
-    EXPECT_EQ(NearestLogText(r), log.str());
 
     // A folder that is not there: refused, naming the file.
     const std::string missing = dir.file("gone") + "/top_dist.txt";
@@ -162,7 +260,7 @@ TEST(Nearest, FastPathGivesTheCubeSearchFiguresExactly) {
         }
         for (double bin : {0.1, 0.25, 0.07}) {
             const NearestResult fast = NearestDistances(a, b, bin);
-            const NearestResult slow = NearestDistancesByCells(a, b, bin);
+            const NearestResult slow = NearestByCells(a, b, bin);
             ASSERT_EQ(fast.log.size(), slow.log.size());
             for (std::size_t n = 0; n < fast.log.size(); ++n) {
                 const auto &f = fast.log[n], &s = slow.log[n];
@@ -193,7 +291,7 @@ TEST(Nearest, CloudsAMillionOrMoreApartStillFindTheirDistance) {
         SCOPED_TRACE(gap);
         const std::vector<XYZPoint> b{{gap, 0, 0}};
         for (const NearestResult& r :
-             {NearestDistances(a, b, 1e6), NearestDistancesByCells(a, b, 1e6)}) {
+             {NearestDistances(a, b, 1e6), NearestByCells(a, b, 1e6)}) {
             ASSERT_EQ(r.log.size(), 1u);
             EXPECT_EQ(r.distance[0], gap);
             EXPECT_GE(r.log[0].fx, gap);
@@ -209,7 +307,7 @@ TEST(Nearest, PointsAtTheTopOfTheBoxStayInsideTheGrid) {
         b.push_back({0.1 * n + 0.05, 0.3, 0.3});
     }
     const NearestResult r = NearestDistances(a, b, 0.1);
-    const NearestResult s = NearestDistancesByCells(a, b, 0.1);
+    const NearestResult s = NearestByCells(a, b, 0.1);
     for (std::size_t n = 0; n < a.size(); ++n) {
         EXPECT_NEAR(r.distance[n], 0.05, 1e-9);
         EXPECT_EQ(r.log[n].ring, s.log[n].ring);
