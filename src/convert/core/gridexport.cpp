@@ -446,12 +446,6 @@ void DxfPieces(NodeMatrix m, const std::string& baseName,
 
 }  // namespace
 
-std::string DxfDocument(NodeMatrix m, const std::string& baseName) {
-    std::string out;
-    DxfPieces(std::move(m), baseName, [&](const std::string& s) { out += s; });
-    return out;
-}
-
 void WriteDxfFile(NodeMatrix m, const std::string& baseName, const std::string& path) {
     AtomicFile file(path);
     {

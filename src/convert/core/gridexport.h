@@ -64,10 +64,9 @@ std::string DatWithoutBlanks(const std::vector<XYZPoint>& nodes);
 // xmin and ymin over all nodes, zmin over the unblanked ones.
 std::string ShiftedXYZ(const std::vector<XYZPoint>& nodes);
 // ASCII DXF: every cell two triangular 3DFACE entities on layer "OBJECT"; blank nodes
-// (above 1e38) at the lowest height (100000 when every node is blank).
-std::string DxfDocument(NodeMatrix nodes, const std::string& baseName);
-// The same written to `path` a slab of rows at a time (nothing half-written is left under
-// the name). Throws UserError naming the file when it cannot be written.
+// (above 1e38) at the lowest height (100000 when every node is blank). Written to `path`
+// a slab of rows at a time (nothing half-written is left under the name). Throws
+// UserError naming the file when it cannot be written.
 void WriteDxfFile(NodeMatrix nodes, const std::string& baseName, const std::string& path);
 
 }  // namespace orv

@@ -259,6 +259,13 @@ TEST(GridExport, DatAndXyzByteForByte) {
     EXPECT_EQ(ShiftedXYZ({{0, 0, B}}), "");
 }
 
+// The DXF file of `nodes` as the conversion writes it.
+std::string DxfText(NodeMatrix nodes, const std::string& baseName) {
+    const TempDir dir;
+    WriteDxfFile(std::move(nodes), baseName, dir.file("g.dxf"));
+    return dir.read("g.dxf");
+}
+
 TEST(GridExport, DxfOfATwoByTwoGridByteForByte) {
     const NodeMatrix g = Grid(2, 2, {1, B, -0.25, 2.0005}, 0.5, 0.25, 1, 2);
     auto v = [](const char* a, const char* b, const char* c, const char* x, const char* y,
@@ -277,10 +284,10 @@ TEST(GridExport, DxfOfATwoByTwoGridByteForByte) {
                 v("12", "22", "32", " 1.5 ", " 2.25 ", " 2 ") +
                 v("13", "23", "33", " 1.5 ", " 2.25 ", " 2 ") + Lines({"0"});
     expected += Lines({"ENDSEC", "0", "EOF"});
-    EXPECT_EQ(DxfDocument(g, "t1"), expected);
+    EXPECT_EQ(DxfText(g, "t1"), expected);
 
     // Line count 10 + 56 (R - 1)(C - 1); every node blank: faces at 100000.
-    const std::string all = DxfDocument(Grid(3, 3, std::vector<double>(9, B)), "b");
+    const std::string all = DxfText(Grid(3, 3, std::vector<double>(9, B)), "b");
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 10 + 56 * 4);
     EXPECT_NE(all.find("30\r\n 100000 \r\n"), std::string::npos);
 }
