@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/errors.h"
+#include "support/tempdir.h"
 #include "texture/patch_count.h"
 #include "texture_helpers.h"
 
@@ -489,15 +490,8 @@ std::string ReadAll(const std::filesystem::path& p) {
 
 class PatchFilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("orv-patch-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    const test::TempDir temp;
+    const std::filesystem::path dir = temp.path();
 };
 
 TEST_F(PatchFilesTest, FilesByteForByte) {

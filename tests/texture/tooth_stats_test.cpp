@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "support/tempdir.h"
 #include "texture/tooth_stats.h"
 #include "texture_helpers.h"
 
@@ -93,14 +93,15 @@ TEST(ToothStats, EmptyCellsTakeNoPart) {
 }
 
 TEST(ToothStats, TableAndUndefinedRatio) {
-    const auto path = std::filesystem::temp_directory_path() / "orv-toothstats-test.csv";
+    const test::TempDir dir;
+    const std::string path = dir.file("toothstats.csv");
     ToothStats a;
     a.MaxHt = 2;
     a.TotalSA = 3;
     a.TotalVol = 4;
     a.TotalSAVolRat = 0.75;
     ToothStats b;  // volume 0: no ratio
-    WriteToothStatsTable(path.string(), All(), {a, b});
+    WriteToothStatsTable(path, All(), {a, b});
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -109,12 +110,11 @@ TEST(ToothStats, TableAndUndefinedRatio) {
               "\"1\",2,3,4,.75,\r\n\"2\",0,0,0,,\r\n");
     ToothStatsOptions only;
     only.sa = only.vol = only.saVolRat = false;
-    WriteToothStatsTable(path.string(), only, {a});
+    WriteToothStatsTable(path, only, {a});
     std::ifstream in2(path, std::ios::binary);
     std::stringstream t2;
     t2 << in2.rdbuf();
     EXPECT_EQ(t2.str(), "\"ToothNo\",\"MaxHt\",\r\n\"1\",2,\r\n");
-    std::filesystem::remove(path);
 }
 
 TEST(ToothStats, SortOrderAscending) {
