@@ -6,7 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = orv::fuzz::WriteInput(data, size, "input.dat");
-    ORV_FUZZ_READ((void)orv::engine::ReadDataFile(path));
     ORV_FUZZ_READ((void)orv::engine::ReadXYZColumns(path, 0, 1, 2));
     ORV_FUZZ_READ((void)orv::engine::ReadXYZColumns(path, 2, 0, 5));
     return 0;

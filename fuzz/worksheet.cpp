@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ORV_FUZZ_READ({
         orv::engine::Worksheet w = orv::engine::Worksheet::Open(path);
         (void)w.Cell("B2");
-        (void)w.LastRowOf(1);
-        (void)orv::engine::Worksheet::FromText(w.ToText());
+        w.SaveAs(path + ".saved");
+        (void)orv::engine::Worksheet::Open(path + ".saved");
     });
     // The text itself as a cell reference.
     int row = 0, col = 0;

@@ -7,6 +7,7 @@
 #include "platform/core/errors.h"
 #include "shared/numtext.h"
 #include "support/scripted_msgbox.h"
+#include "support/datarows.h"
 #include "surfer/digitise.h"
 #include "surfer/planes.h"
 #include "surfer_fixture.h"
@@ -95,7 +96,7 @@ TEST_F(PlanesTest, HeightsAreTheNegatedResidualsInEachDialect) {
         for (const auto& p : pts)
             EXPECT_NEAR(p.z, plane(p.x, p.y), 1e-12);
         EXPECT_FALSE(std::filesystem::exists(dir.file("m1pl0.dat"))) << "probe deleted";
-        const auto rows = engine::ReadDataFile(dir.file("m1plz.dat")).rows;
+        const auto rows = test::DataRows(dir.file("m1plz.dat"));
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_NEAR(rows[0][2], plane(1.5, 2.5), 1e-12);
         EXPECT_EQ(dir.read("m1plz.dat").substr(0, 14), " 1.5          ");
@@ -201,7 +202,7 @@ TEST_F(PlanesTest, SliceAlongADigitisedLine) {
             app->v8(
                 "GridSlice",
                 {{"InGrid", grid}, {"BlankFile", dir.file("m1_crp.bln")}, {"OutDataFile", out}});
-        const auto rows = engine::ReadDataFile(out).rows;
+        const auto rows = test::DataRows(out);
         std::size_t v = 0;
         for (const auto& r : rows) {
             EXPECT_NEAR(r[2], plane(r[0], r[1]), 1e-9);

@@ -15,15 +15,6 @@ bool ParseDataLine(std::string_view line, std::vector<double>& out) {
     return ParseNumberLine(line, out, EmptyFields::Refuse);
 }
 
-DataTable ReadDataFile(const std::string& path) {
-    DataTable t;
-    std::vector<double> fields;
-    ForEachLineOfFile(path, "data file", [&](std::string_view line) {
-        if (ParseDataLine(line, fields)) t.rows.push_back(fields);
-    });
-    return t;
-}
-
 std::vector<std::array<double, 3>> ReadXYZColumns(const std::string& path, int xCol, int yCol,
                                                   int zCol, Progress* progress) {
     if (xCol < 0 || yCol < 0 || zCol < 0)

@@ -12,18 +12,10 @@
 
 namespace orv::engine {
 
-// All records of a data file, each with its own number of fields.
-struct DataTable {
-    std::vector<std::vector<double>> rows;
-};
-
 // Splits one line of a data file into numbers: the shared number-line rule, where an
 // empty field between two commas makes the line not a record. Returns false when the
 // line is empty or holds a field that is not a number. `out` is cleared first.
 bool ParseDataLine(std::string_view line, std::vector<double>& out);
-
-// Reads every record. Throws EngineError naming the file when it cannot be read.
-DataTable ReadDataFile(const std::string& path);
 
 // x, y, z of each record that has the three (0-based) columns; records too short for
 // them are skipped like non-number lines. Throws EngineError naming the file when it

@@ -129,12 +129,6 @@ std::vector<std::vector<std::string>> SplitRows(const std::string& source, Lines
 
 }  // namespace
 
-Worksheet Worksheet::FromText(std::string_view text, const std::string& source) {
-    Worksheet w;
-    w.rows_ = SplitRows(source, [&](auto&& add) { ForEachTextLine(text, add); });
-    return w;
-}
-
 Worksheet Worksheet::Open(const std::string& path) {
     Worksheet w;
     w.rows_ = SplitRows(path, [&](auto&& add) { ForEachLineOfFile(path, "worksheet file", add); });
@@ -227,12 +221,6 @@ int Worksheet::ColCount() const {
 const std::vector<std::string>& Worksheet::Row(int row) const {
     if (row < 1 || row > RowCount()) return kNoCells;
     return rows_[row - 1];
-}
-
-int Worksheet::LastRowOf(int col) const {
-    for (int r = RowCount(); r >= 1; --r)
-        if (!Cell(r, col).empty()) return r;
-    return 0;
 }
 
 std::string Worksheet::ToText() const {

@@ -30,8 +30,6 @@ class Worksheet {
     // file when it cannot be read, or when it holds a cell past the last row or column
     // (row 10,000,000, column "ZZZ").
     static Worksheet Open(const std::string& path);
-    // The same splitting on text already in memory; `source` names it in messages.
-    static Worksheet FromText(std::string_view text, const std::string& source = {});
 
     // "B166" -> row 166, col 2. Returns false for anything else ("", "1A", "B0").
     static bool ParseRef(std::string_view ref, int& row, int& col);
@@ -50,8 +48,6 @@ class Worksheet {
     int ColCount() const;
     // Cells of a row (1-based); empty for a row outside the range.
     const std::vector<std::string>& Row(int row) const;
-    // Last row (1-based) with a non-empty cell in `col`; 0 when none.
-    int LastRowOf(int col) const;
 
     // Writes the worksheet as text (layout above) atomically. Throws EngineError
     // naming the file on failure. SaveAs also renames the worksheet; Save writes back to

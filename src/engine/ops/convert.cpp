@@ -131,13 +131,6 @@ void XYZLines(const Grid& g, std::string& s, std::size_t chunk, Flush flush,
 
 }  // namespace
 
-std::string GridToXYZText(const Grid& g) {
-    std::string s;
-    s.reserve(g.z.size() * 40);
-    XYZLines(g, s, static_cast<std::size_t>(-1), [](std::string&) {});
-    return s;
-}
-
 void WriteXYZFile(const std::string& path, const Grid& g, Progress* progress) {
     AtomicWriter w(path);
     std::string s;

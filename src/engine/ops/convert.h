@@ -16,9 +16,8 @@ double DecimalNode(double lo, double hi, int n, int i);
 
 // XYZ text of a grid: a node a line "x y z" (blank-separated, CR LF), x fastest, rows
 // from y min, blank nodes with the blank value; coordinates as DecimalNode places them;
-// every number in the shortest form that reads back to the same double.
-std::string GridToXYZText(const Grid& g);
-// Writes it atomically; throws EngineError naming the file.
+// every number in the shortest form that reads back to the same double. Written
+// atomically; throws EngineError naming the file.
 // `progress` (null: none) hears the nodes written, as in WriteGridFile (gridfile.h): a
 // stop asked for ends the write with OperationCancelled and leaves the file as it was.
 void WriteXYZFile(const std::string& path, const Grid& g, Progress* progress = nullptr);

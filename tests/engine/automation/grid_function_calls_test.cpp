@@ -301,8 +301,9 @@ TEST_F(EngineTest, TransformFormulaCalculusAndExtractCallsOfBothDialects) {
         ASSERT_NO_THROW(c.call(*app, f));
         const Grid want = c.expected(ga, gb);
         if (c.xyz) {
+            engine::WriteXYZFile(dir.file("want.dat"), want);
             EXPECT_EQ(dir.read(std::filesystem::path(f.out).filename().string()),
-                      engine::GridToXYZText(want));
+                      dir.read("want.dat"));
             engine::QuitAllInstances();
             continue;
         }

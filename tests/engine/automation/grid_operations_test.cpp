@@ -5,6 +5,7 @@
 #include "engine/data/datafile.h"
 #include "engine/data/worksheet.h"
 #include "engine_fixture.h"
+#include "support/datarows.h"
 
 namespace orv::test {
 namespace {
@@ -38,7 +39,7 @@ class GridOpsTest : public EngineTest {
     }
 
     std::vector<std::vector<double>> Rows(const std::string& name) const {
-        return engine::ReadDataFile(dir.file(name)).rows;
+        return test::DataRows(dir.file(name));
     }
 
     Plane plane;
@@ -101,7 +102,7 @@ TEST_F(GridOpsTest, BlankCallsOfBothDialects) {
         ASSERT_NO_THROW(c.call(*app, grid, dir.file("square.bln"), out));
         // Flag 1: the 5 x 5 nodes of the square (boundary included) are blank.
         if (c.xyz) {
-            const auto rows = engine::ReadDataFile(out).rows;
+            const auto rows = test::DataRows(out);
             ASSERT_EQ(rows.size(), 99u);
             int blank = 0;
             for (const auto& r : rows)

@@ -10,6 +10,7 @@
 #include "engine/data/report.h"
 #include "engine/data/worksheet.h"
 #include "engine/grid/grid.h"
+#include "support/datarows.h"
 #include "support/tempdir.h"
 
 using namespace orv::engine;
@@ -58,7 +59,6 @@ TEST(DataFile, XYZColumnsSkipHeadersEmptyAndShortLines) {
     auto b = ReadXYZColumns(t.file("d.dat"), 2, 0, 3);  // only the 4-column line has col 3
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(b[0], (std::array<double, 3>{9, 7, 10}));
-    EXPECT_EQ(ReadDataFile(t.file("d.dat")).rows.size(), 4u);
 
     // An editor's byte-order mark does not cost the first point.
     t.write("bom.dat",
@@ -129,8 +129,15 @@ TEST(DataFile, RoundTripTextReadsBackToTheSameDouble) {
     }
 }
 
+// A worksheet opened from a file holding `text`.
+Worksheet OpenText(const TempDir& t, const std::string& text) {
+    t.write("sheet.txt", text);
+    return Worksheet::Open(t.file("sheet.txt"));
+}
+
 TEST(Worksheet, OneSplittingRuleServesDataFilesAndReports) {
-    Worksheet w = Worksheet::FromText(
+    TempDir t;
+    Worksheet w = OpenText(t,
         " 1.5           2.25          0 \r\n"  // print zones: runs of blanks
         "1.5,2.25,0\r\n"                       // write form
         "Residual Sum of Squares:\t0.25\r\n"   // report: label with blanks, tab, value
@@ -217,7 +224,7 @@ TEST(Worksheet, CellsPastTheLastColumnAreRefused) {
             EXPECT_NE(m.find(c.reason), std::string::npos) << m;
         }
     }
-    EXPECT_THROW(Worksheet::FromText(row(last + 1, ',')), EngineError);
+    EXPECT_THROW(OpenText(t, row(last + 1, ',')), EngineError);
 }
 
 TEST(Worksheet, SaveAsWritesRowsThatNumberReadersAndItselfReadBack) {
@@ -234,7 +241,7 @@ TEST(Worksheet, SaveAsWritesRowsThatNumberReadersAndItselfReadBack) {
     Worksheet back = Worksheet::Open(t.file("p.dat"));
     EXPECT_EQ(back.Cell("F3"), "a label, with comma");
     EXPECT_EQ(back.Cell("D2"), "1.70141e+38");
-    auto rows = ReadDataFile(t.file("p.dat")).rows;
+    auto rows = orv::test::DataRows(t.file("p.dat"));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1], (std::vector<double>{-3, 4, 0, 1.70141e38}));
 
@@ -272,7 +279,7 @@ TEST(Report, RegressionPlaneSitsInBothFixedCellBlocks) {
     fit.terms.push_back({2, 0, 9.0});
     fit.maxXOrder = 2;
     fit.maxTotalOrder = 2;
-    Worksheet w2 = Worksheet::FromText(MakeRegressionReport(in, fit).Text());
+    Worksheet w2 = OpenText(t, MakeRegressionReport(in, fit).Text());
     EXPECT_EQ(w2.Cell("B168"), "0.5");
     EXPECT_EQ(w2.Cell("B172"), "0.5");
     bool found = false;

@@ -13,6 +13,7 @@
 #include "engine/ops/convert.h"
 #include "engine/ops/residuals.h"
 #include "engine/ops/slice.h"
+#include "support/datarows.h"
 #include "support/tempdir.h"
 
 using namespace orv::engine;
@@ -239,7 +240,7 @@ TEST(Blank, FilesInPlaceAndToXYZText) {
                .BlankFile = t.file("out.bln"),
                .OutGrid = t.file("o.dat"),
                .out = {.xyz = true}});
-    auto rows = ReadDataFile(t.file("o.dat")).rows;
+    auto rows = orv::test::DataRows(t.file("o.dat"));
     ASSERT_EQ(rows.size(), 66u);
     EXPECT_EQ(rows[0][2], kBlank);
 
@@ -311,7 +312,7 @@ TEST(Slice, FileRowsReadBackToTheVertexDoubles) {
             "3,0\r\n0.1,0.30000000000000004\r\n3.3333333333333335,2.2\r\n9.87654321,4.9\r\n");
     GridSlice(
         {.InGrid = t.file("g.grd"), .BlankFile = t.file("l.bln"), .OutDataFile = t.file("s.dat")});
-    auto rows = ReadDataFile(t.file("s.dat")).rows;
+    auto rows = orv::test::DataRows(t.file("s.dat"));
     auto bln = ReadBlankingFile(t.file("l.bln"))[0].pts;
     int matched = 0;
     for (const auto& r : rows) {
@@ -348,7 +349,7 @@ TEST(Residuals, ProbeFileGetsAFourthColumnOfDataMinusGrid) {
     Worksheet w = GridResiduals({.InGrid = t.file("g.grd"), .DataFile = t.file("p0.dat")});
     EXPECT_EQ(w.Name(), t.file("p0.dat"));
     w.SaveAs(t.file("p0.dat"));
-    auto rows = ReadDataFile(t.file("p0.dat")).rows;
+    auto rows = orv::test::DataRows(t.file("p0.dat"));
     ASSERT_EQ(rows.size(), 4u);
     for (const auto& r : rows)
         ASSERT_EQ(r.size(), 4u);
@@ -375,7 +376,7 @@ TEST(Convert, XYZTextNodeALineXFastestExactReadBack) {
     g.z = {1.0 / 3, 2, kBlank, -4e-9, 5, 6.125};
     WriteGridFile(t.file("g.grd"), g, GridFormat::DSRB);
     GridConvert({.InGrid = t.file("g.grd"), .OutGrid = t.file("g.dat"), .out = {.xyz = true}});
-    auto rows = ReadDataFile(t.file("g.dat")).rows;
+    auto rows = orv::test::DataRows(t.file("g.dat"));
     std::vector<std::vector<double>> want = {{0, 10, 1.0 / 3},  {0.5, 10, 2},    {1, 10, kBlank},
                                              {0, 10.25, -4e-9}, {0.5, 10.25, 5}, {1, 10.25, 6.125}};
     EXPECT_EQ(rows, want);
@@ -409,8 +410,9 @@ TEST(Convert, NodeCoordinatesAreTheDecimalPlacesOfTheLimits) {
         EXPECT_EQ(FormatRoundTrip(DecimalNode(c.lo, c.hi, c.n, c.i)), c.text)
             << c.lo << " to " << c.hi << " by " << c.n << ", node " << c.i;
     // The whole export: every x of a grid at 0.05 has at most two decimals.
-    Grid g(24, 2, -0.5, 0.65, 0, 1, 1.0);
-    std::istringstream in(GridToXYZText(g));
+    TempDir t;
+    WriteXYZFile(t.file("x.dat"), Grid(24, 2, -0.5, 0.65, 0, 1, 1.0));
+    std::istringstream in(t.read("x.dat"));
     std::string line;
     int lines = 0;
     while (std::getline(in, line)) {
@@ -426,8 +428,9 @@ TEST(Convert, NodeCoordinatesAreTheDecimalPlacesOfTheLimits) {
 }
 
 TEST(Convert, LastNodeSitsExactlyOnTheMaximum) {
-    Grid g(7, 2, 0.1, 0.7, -0.3, 0.9, 1.0);  // 0.1 + 6 * 0.1 is not 0.7 in doubles
-    std::istringstream in(GridToXYZText(g));
+    TempDir t;  // 0.1 + 6 * 0.1 is not 0.7 in doubles
+    WriteXYZFile(t.file("x.dat"), Grid(7, 2, 0.1, 0.7, -0.3, 0.9, 1.0));
+    std::istringstream in(t.read("x.dat"));
     std::string line, last;
     while (std::getline(in, line))
         last = line;

@@ -2,6 +2,7 @@
 // nothing, and a device such as /dev/zero would be read without end.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,7 +23,6 @@ TEST(UnreadableFiles, FoldersAndDevicesAreRefusedNamingThem) {
         const char* reader;
         std::function<void(const std::string&)> read;
     } readers[] = {
-        {"data file", [](const std::string& p) { ReadDataFile(p); }},
         {"data columns", [](const std::string& p) { ReadXYZColumns(p, 0, 1, 2); }},
         {"worksheet", [](const std::string& p) { Worksheet::Open(p); }},
         {"blanking file", [](const std::string& p) { ReadBlankingFile(p); }},
@@ -43,8 +43,8 @@ TEST(UnreadableFiles, FoldersAndDevicesAreRefusedNamingThem) {
 // Lone CRs end lines for the data file reader as for every other.
 TEST(UnreadableFiles, LoneCRLineEndsReadEveryRow) {
     const std::string digits = std::string(ORV_TEST_DATA) + "/hostile/digit_cr_only.dat";
-    const DataTable d = ReadDataFile(digits);
-    ASSERT_EQ(d.rows.size(), 3u);
-    EXPECT_EQ(d.rows[2], (std::vector<double>{-2, 7.25}));
+    const auto d = ReadXYZColumns(digits, 0, 1, 1);
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(d[2], (std::array<double, 3>{-2, 7.25, 7.25}));
     EXPECT_EQ(Worksheet::Open(digits).RowCount(), 3);
 }

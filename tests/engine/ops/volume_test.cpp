@@ -126,6 +126,10 @@ TEST(Volume, LowerGridAndBlanks) {
 // figures the callers read at their fixed cells, for either kind of lower surface.
 TEST(Volume, ReportCells) {
     TempDir t;
+    auto opened = [&](const Report& rep) {
+        t.write("report.txt", rep.Text());
+        return Worksheet::Open(t.file("report.txt"));
+    };
     Grid g = Sample(21, 11, 1, 11, -2, 3, [](double x, double y) { return x + y; });
     g.at(0, 0) = kBlank;
     WriteGridFile(t.file("u.grd"), g, GridFormat::DSRB);
@@ -133,7 +137,7 @@ TEST(Volume, ReportCells) {
                   GridFormat::DSRB);
     Report rep;
     const VolumeResult lv = GridVolume({t.file("u.grd"), "", 0.5}, &rep);
-    Worksheet ws = Worksheet::FromText(rep.Text());
+    Worksheet ws = opened(rep);
     EXPECT_EQ(ws.Cell(4, 4), "21");
     EXPECT_EQ(ws.Cell(4, 7), "11");
     EXPECT_EQ(ws.Cell(5, 2), "0.5");
@@ -152,7 +156,7 @@ TEST(Volume, ReportCells) {
     EXPECT_EQ(ws.Cell(34, 1), "Positive surface area");
 
     const VolumeResult gv = GridVolume({t.file("u.grd"), t.file("l.grd"), 0}, &rep);
-    ws = Worksheet::FromText(rep.Text());
+    ws = opened(rep);
     EXPECT_EQ(ws.Cell(4, 4), "21");
     EXPECT_EQ(ws.Cell(9, 3), "14");
     // The positive volume, not the net one: the surfaces cross, so the two differ.
