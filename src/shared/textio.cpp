@@ -1,8 +1,6 @@
 #include "shared/textio.h"
 
 #include <fstream>
-#include <istream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -109,17 +107,6 @@ void AddNumberLine(NumberList& list, std::int64_t& lineNo, std::string_view line
 }
 
 }  // namespace
-
-NumberList ReadNumberList(std::istream& in) {
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string_view t = text;
-    // A byte-order mark in front of the first number is not part of it.
-    if (t.substr(0, 3) == "\xEF\xBB\xBF") t.remove_prefix(3);
-    NumberList list;
-    std::int64_t lineNo = 0;
-    ForEachTextLine(t, [&](std::string_view line) { AddNumberLine(list, lineNo, line); });
-    return list;
-}
 
 NumberList ReadNumberListFile(const std::string& path) {
     NumberList list;

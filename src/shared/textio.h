@@ -68,8 +68,7 @@ struct NumberList {
     std::int64_t badLine = 0;
     std::string badToken;
 };
-NumberList ReadNumberList(std::istream& in);
-// The same from a file; ok false and badLine 0 when it cannot be read as text.
+// Read from a file; ok false and badLine 0 when it cannot be read as text.
 NumberList ReadNumberListFile(const std::string& path);
 
 // Number of lines of a text file as the line-counting loops count them: every line,

@@ -513,8 +513,10 @@ TEST_F(PlaneWindows, LandmarkRunWritesTheTableToothLengthAndPlaneDistances) {
         const auto at = all.find("Distance of Point from plane\r\n");
         ASSERT_NE(at, std::string::npos);
         const NumberList d = [&] {
-            std::istringstream in(all.substr(at + 30));
-            return ReadNumberList(in);
+            dir.write("distances.dat", all.substr(at + 30));
+            NumberList list = ReadNumberListFile(dir.file("distances.dat"));
+            std::filesystem::remove(dir.file("distances.dat"));
+            return list;
         }();
         ASSERT_EQ(d.values.size(), 6u);
         const double expected[] = {0.436435780471985, 3.05505046330389, 5.6736651461358};

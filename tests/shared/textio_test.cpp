@@ -76,7 +76,7 @@ TEST(PrintForm, SecondItemStartsInColumnFifteen) {
     EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
 }
 
-TEST(ReadNumberList, SeparatorsAndLineBreaksDoNotMatter) {
+TEST(ReadNumberListFile, SeparatorsAndLineBreaksDoNotMatter) {
     struct Case {
         const char* name;
         std::string text;
@@ -94,15 +94,16 @@ TEST(ReadNumberList, SeparatorsAndLineBreaksDoNotMatter) {
         {"empty", "", {}},
         {"only line ends", "\r\n\r\n", {}},
     };
+    orv::test::TempDir dir;
     for (const auto& c : cases) {
-        std::istringstream in(c.text);
-        auto r = orv::ReadNumberList(in);
+        dir.write("list.dat", c.text);
+        auto r = orv::ReadNumberListFile(dir.file("list.dat"));
         EXPECT_TRUE(r.ok) << c.name;
         EXPECT_EQ(r.values, c.want) << c.name;
     }
 }
 
-TEST(ReadNumberList, NonNumberStopsWithItsLine) {
+TEST(ReadNumberListFile, NonNumberStopsWithItsLine) {
     struct Case {
         const char* name;
         std::string text;
@@ -116,9 +117,10 @@ TEST(ReadNumberList, NonNumberStopsWithItsLine) {
         {"CR only", "1\r2\r\r?", 4, "?", 2},
         {"quoted text", "\"a\",1\r\n", 1, "\"a\"", 0},
     };
+    orv::test::TempDir dir;
     for (const auto& c : cases) {
-        std::istringstream in(c.text);
-        auto r = orv::ReadNumberList(in);
+        dir.write("list.dat", c.text);
+        auto r = orv::ReadNumberListFile(dir.file("list.dat"));
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_EQ(r.badLine, c.line) << c.name;
         EXPECT_EQ(r.badToken, c.token) << c.name;
@@ -126,7 +128,7 @@ TEST(ReadNumberList, NonNumberStopsWithItsLine) {
     }
 }
 
-TEST(ReadNumberList, FileVersionAndUnreadableFile) {
+TEST(ReadNumberListFile, UnreadableFile) {
     orv::test::TempDir dir;
     dir.write("digit.dat", "1.5,2.5\r\n-1\r\n3,4\r\n");
     auto r = orv::ReadNumberListFile(dir.file("digit.dat"));
@@ -177,8 +179,9 @@ TEST(TextForms, PrintedPointFileReadsBackAsTheSameNumbers) {
     PrintForm p(out);
     for (size_t i = 0; i + 1 < pts.size(); i += 2)
         p.Num(pts[i]).Zone().Num(pts[i + 1]).EndLine();
-    std::istringstream in(out.str());
-    auto r = orv::ReadNumberList(in);
+    orv::test::TempDir dir;
+    dir.write("print.dat", out.str());
+    auto r = orv::ReadNumberListFile(dir.file("print.dat"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.values, pts);
 
@@ -187,8 +190,8 @@ TEST(TextForms, PrintedPointFileReadsBackAsTheSameNumbers) {
     for (double v : pts)
         w.Num(v);
     w.EndLine();
-    std::istringstream in2(csv.str());
-    auto r2 = orv::ReadNumberList(in2);
+    dir.write("write.dat", csv.str());
+    auto r2 = orv::ReadNumberListFile(dir.file("write.dat"));
     ASSERT_TRUE(r2.ok);
     EXPECT_EQ(r2.values, pts);
 }
