@@ -66,17 +66,6 @@ double LeastGap(const std::vector<double>& d) {
 
 }  // namespace
 
-double FittedSpacing(std::vector<double> v, double proposal) {
-    if (!SortFinite(v)) return 0;
-    return FitDistinct(DistinctSorted(v), proposal);
-}
-
-double LatticeSpacing(std::vector<double> v) {
-    if (!SortFinite(v)) return 0;
-    const std::vector<double> d = DistinctSorted(v);
-    return FitDistinct(d, LeastGap(d));
-}
-
 Intervals CheckedAutoIntervals(const std::vector<XYZPoint>& points, const std::string& shownPath) {
     const Intervals proposed = AutoIntervals(points);
     const Intervals none;

@@ -9,26 +9,19 @@
 
 namespace orv {
 
-// The spacing of the values `v` when they lie on a regular lattice whose spacing is
-// about `proposal`, else 0. The lattice runs from the least value to the greatest in
-// round(range / proposal) steps; it fits when every value lies within a fiftieth of a step
-// of a lattice position, some two values are one step apart (so the proposal is
-// not a multiple or a fraction of the data's own spacing) and at least half of the
-// positions are taken. Values closer than a billionth of their range count as one. The
-// spacing returned is range / steps, so that the last position lands on the greatest
-// value; a short decimal (8 places) is taken instead when it is that number up to
-// rounding error.
-double FittedSpacing(std::vector<double> v, double proposal);
-
-// The spacing of the distinct values of `v` when they lie on a regular lattice: the
-// least gap between neighbouring values, fitted as FittedSpacing does. 0 when they do
-// not (scattered values, a single value).
-double LatticeSpacing(std::vector<double> v);
-
-// AutoIntervals of the points, each axis checked against the points: a spacing the
-// listing order proposes stands only when FittedSpacing accepts it (and is then the
-// fitted one); otherwise the axis takes its lattice spacing. Throws UserError naming
-// `shownPath` when an axis has none: the points are not on a regular grid.
+// AutoIntervals of the points, each axis checked against the points' coordinates on it.
+// A spacing fits the values when they lie on a regular lattice whose spacing is about
+// it: the lattice runs from the least value to the greatest in round(range / spacing)
+// steps; it fits when every value lies within a fiftieth of a step of a lattice
+// position, some two values are one step apart (so the spacing is not a multiple or a
+// fraction of the data's own) and at least half of the positions are taken. Values
+// closer than a billionth of their range count as one. The spacing taken is range /
+// steps, so that the last position lands on the greatest value; a short decimal (8
+// places) is taken instead when it is that number up to rounding error. A spacing the
+// listing order proposes stands only when it fits (and is then the fitted one);
+// otherwise the axis takes its lattice spacing: the least gap between neighbouring
+// distinct values, when it fits. Throws UserError naming `shownPath` when an axis has
+// none: the points are not on a regular grid.
 Intervals CheckedAutoIntervals(const std::vector<XYZPoint>& points, const std::string& shownPath);
 
 // The text that shows an automatic interval in its box: the trimmed form (".03"), with

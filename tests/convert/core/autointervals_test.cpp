@@ -14,6 +14,8 @@ namespace orv {
 namespace {
 
 TEST(AutoIntervals, LatticeSpacingOfRegularAndScatteredValues) {
+    // Points at (v, v) in the order given: no two in a row share just one coordinate, so
+    // the listing order proposes nothing and both axes take the values' lattice.
     struct Case {
         std::vector<double> v;
         double spacing;  // 0: none
@@ -29,8 +31,19 @@ TEST(AutoIntervals, LatticeSpacingOfRegularAndScatteredValues) {
         {{0.5, 0.5}, 0},  // one value
         {{}, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(LatticeSpacing(c.v), c.spacing) << ::testing::PrintToString(c.v);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.v));
+        std::vector<XYZPoint> points;
+        for (double v : c.v)
+            points.push_back({v, v, 1});
+        if (c.spacing == 0) {
+            EXPECT_THROW(CheckedAutoIntervals(points, "v.txt"), UserError);
+            continue;
+        }
+        const Intervals d = CheckedAutoIntervals(points, "v.txt");
+        EXPECT_DOUBLE_EQ(d.x, c.spacing);
+        EXPECT_DOUBLE_EQ(d.y, c.spacing);
+    }
 }
 
 TEST(AutoIntervals, ScatteredPointsAreRefusedNamingTheFile) {
