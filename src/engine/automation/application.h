@@ -141,10 +141,8 @@ class Application : public QObject {
     Variant v8(const std::string& member, const std::vector<NamedArg>& named);
     Variant v8pos(const std::string& member, const std::vector<Variant>& positional);
     // A member may also be a chain from the active document, read or called with the
-    // named arguments: v8("ActiveDocument.Shapes.AddText", {{"X", 1}, ...}); and set:
-    // v8set("ActiveDocument.DefaultFont.HAlign", 1). Chains from other objects:
-    // V8Get and V8Set (plotobjects.h).
-    void v8set(const std::string& chain, const Variant& value);
+    // named arguments: v8("ActiveDocument.Shapes.AddText", {{"X", 1}, ...}). Chains from
+    // other objects, and properties set: V8Get and V8Set (plotobjects.h).
 
     // Count of report saves from the report window (the keystroke path), and the
     // last path saved; SaveSurferReport checks that its keystrokes saved the report.

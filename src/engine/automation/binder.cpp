@@ -676,12 +676,4 @@ Variant Application::v8(const std::string& member, const std::vector<NamedArg>& 
     return Dispatch(*this, b);
 }
 
-void Application::v8set(const std::string& chain, const Variant& value) {
-    auto rest = ActiveDocumentChain(chain);
-    if (!rest)
-        throw AutomationError("\"" + chain +
-                              "\" is not a property of the active document that can be set");
-    V8Set(Variant(ActiveDocument()), *rest, value);
-}
-
 }  // namespace orv::engine

@@ -137,7 +137,7 @@ TEST_F(PlotCalls, Version8SurfaceContourAndImageMaps) {
     V8Set(overlay, "ShowColorScale", false);
     V8Set(overlay, "ShowColorScale", true);
     V8Get(doc, "Shapes.AddImageMap", {{"GridFileName", grid}});
-    app->v8set("ActiveDocument.DefaultFont.HAlign", 2);
+    V8Set(doc, "DefaultFont.HAlign", 2);
 
     auto pd = engine::AsPlot(app->ActiveDocument(), "test");
     const auto maps = pd->Page().Maps();
