@@ -60,12 +60,6 @@ void PictureBox::PaintPicture(const QImage& src) {
     update();
 }
 
-void PictureBox::PaintPicture(const QImage& src, int w, int h) {
-    image_ = StretchNearest(src, w, h);
-    updateGeometry();
-    update();
-}
-
 void PictureBox::SetImage(const QImage& img) {
     image_ = img.convertToFormat(QImage::Format_RGB32);
     updateGeometry();

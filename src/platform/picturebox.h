@@ -22,8 +22,6 @@ class PictureBox : public QWidget {
     // Draws `src` scaled to this box's whole image (nearest pixel, no smoothing).
     // A box without an image takes `src` at its own size.
     void PaintPicture(const QImage& src);
-    // Makes this box's image `w` x `h` and draws `src` stretched into it.
-    void PaintPicture(const QImage& src, int w, int h);
     const QImage& Image() const { return image_; }
     void SetImage(const QImage& img);
     // Saves the image as a Windows bitmap; throws UserError naming the file on failure.

@@ -134,9 +134,6 @@ TEST(PictureBox, PaintPictureStretchesIntoTheBoxImage) {
         EXPECT_EQ(box.Point(2, y), qRgb(0, 0, 255));
         EXPECT_EQ(box.Point(3, y), qRgb(0, 0, 255));
     }
-    box.PaintPicture(src, 6, 3);
-    EXPECT_EQ(box.Image().size(), QSize(6, 3));
-    EXPECT_EQ(box.Point(5, 2), qRgb(0, 0, 255));
 }
 
 TEST(PictureBox, MouseReadsTheImagePixelItIsOver) {
