@@ -39,7 +39,10 @@ inline const std::filesystem::path& WorkFolder() {
 // Writes the input under `name` in the work folder and returns its path.
 inline std::string WriteInput(const std::uint8_t* data, std::size_t size, const char* name) {
     const std::filesystem::path p = WorkFolder() / name;
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    // Written in one piece, through no buffer of the stream's own.
+    std::ofstream out;
+    out.rdbuf()->pubsetbuf(nullptr, 0);
+    out.open(p, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return p.string();
 }

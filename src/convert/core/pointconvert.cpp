@@ -62,14 +62,19 @@ namespace {
 // Its floats read as lines would give a message about text, not about the file.
 void RefuseBinaryStl(const std::string& path) {
     RequireRegularFile(path, "STL file");
-    std::ifstream in(path, std::ios::binary);
+    // Read straight into `head`: a buffer of the stream's own would only be a second copy.
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(nullptr, 0);
+    in.open(path, std::ios::binary);
     if (!in) return;  // the line reader says why
-    std::string head(std::size_t{1} << 16, '\0');
+    // The first 64 KB, or the whole of a smaller file (room for no more than it holds).
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    constexpr std::uintmax_t kHead = std::uintmax_t{1} << 16;
+    std::string head(static_cast<std::size_t>(ec ? kHead : std::min(size, kHead)), '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     bool binary = false;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec && head.size() >= 84) {
         const auto* b = reinterpret_cast<const unsigned char*>(head.data() + 80);
         const std::uint64_t triangles = std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 |
@@ -105,6 +110,8 @@ std::vector<std::string> StlVertexTexts(const std::string& path) {
 namespace {
 
 constexpr int kStlBins = 500;
+// Below this many vertices they are sorted by bin rather than counted into the table.
+constexpr std::size_t kFewVertices = 16384;
 
 [[noreturn]] void RefuseStl(const std::string& path, const std::string& why) {
     throw UserError("The STL file \"" + path + "\" " + why);
@@ -176,18 +183,34 @@ std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& v, const std
         [](unsigned) {});
     progress.ThrowIfCancelled();
 
-    // The vertices in visiting order, each bin's in file order (a counting sort).
-    std::vector<std::size_t> start(static_cast<std::size_t>(kStlBins) * kStlBins + 1, 0);
-    for (std::uint32_t b : bin)
-        ++start[b + 1];
-    for (std::size_t b = 1; b < start.size(); ++b)
-        start[b] += start[b - 1];
+    // The vertices in visiting order, each bin's in file order, and where the vertices of
+    // each occupied bin begin in that order (then n). Many vertices are counted into a
+    // table of all the bins; a few are sorted by bin instead, as clearing and walking the
+    // table of 250,000 bins would take longer than the rest of the work on them.
     std::vector<std::uint32_t> order(n);
-    {
+    std::vector<std::size_t> runs;
+    if (n < kFewVertices) {
+        std::vector<std::uint64_t> keyed(n);
+        for (std::size_t k = 0; k < n; ++k)
+            keyed[k] = (std::uint64_t{bin[k]} << 32) | k;
+        std::sort(keyed.begin(), keyed.end());
+        for (std::size_t k = 0; k < n; ++k) {
+            order[k] = static_cast<std::uint32_t>(keyed[k]);
+            if (k == 0 || (keyed[k] >> 32) != (keyed[k - 1] >> 32)) runs.push_back(k);
+        }
+    } else {
+        std::vector<std::size_t> start(static_cast<std::size_t>(kStlBins) * kStlBins + 1, 0);
+        for (std::uint32_t b : bin)
+            ++start[b + 1];
+        for (std::size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
         std::vector<std::size_t> next(start.begin(), start.end() - 1);
         for (std::size_t k = 0; k < n; ++k)
             order[next[bin[k]]++] = static_cast<std::uint32_t>(k);
+        for (std::size_t b = 0; b + 1 < start.size(); ++b)
+            if (start[b + 1] > start[b]) runs.push_back(start[b]);
     }
+    runs.push_back(n);
     bin.clear();
     bin.shrink_to_fit();
 
@@ -198,8 +221,8 @@ std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& v, const std
     std::vector<char> repeat(n, 0);
     std::vector<std::uint32_t> sorted;
     std::size_t seen = 0;
-    for (std::size_t b = 0; b + 1 < start.size(); ++b) {
-        const std::size_t from = start[b], to = start[b + 1];
+    for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
+        const std::size_t from = runs[r], to = runs[r + 1];
         if (to - from <= 16) {
             for (std::size_t i = from; i < to; ++i)
                 for (std::size_t j = from; j < i && !repeat[order[i]]; ++j)
@@ -215,7 +238,7 @@ std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& v, const std
             for (std::size_t i = 1; i < sorted.size(); ++i)
                 if (SamePoint(v[sorted[i]], v[sorted[i - 1]])) repeat[sorted[i]] = 1;
         }
-        if (to - seen >= kBlock || b + 2 == start.size()) {
+        if (to - seen >= kBlock || r + 2 == runs.size()) {
             seen = to;
             progress.Step(static_cast<std::int64_t>(n + to), static_cast<std::int64_t>(2 * n));
         }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "platform/core/errors.h"
@@ -229,32 +230,41 @@ std::vector<XYZPoint> PlainDistinct(const std::vector<XYZPoint>& v) {
     return kept;
 }
 
-// One stray vertex far off puts a whole surface into a few bins; the distinct vertices
-// are those of the plain visit, in its order, repeats (also -0 against 0) left out.
-TEST(PointConvert, StlDistinctVerticesWithAStrayVertexAreThoseOfThePlainVisit) {
-    std::vector<XYZPoint> v;
-    for (int i = 0; i < 60; ++i)
-        for (int j = 0; j < 60; ++j) {
-            const double x = i * 0.01, y = j * 0.01, z = (i * 7 + j * 3) % 11 * 0.1;
-            v.push_back({x, y, z});
-            if ((i + j) % 5 == 0) v.push_back({x, y, z});      // a repeat
-            if ((i + j) % 7 == 0) v.push_back({x, y, z + 1});  // another height
+// The distinct vertices are those of the plain visit, in its order, repeats (also -0
+// against 0) left out: for a surface spread over many bins and one that a stray vertex
+// far off puts into a few, of fewer vertices (sorted by bin) and of more (counted into
+// the table of bins).
+TEST(PointConvert, StlDistinctVerticesAreThoseOfThePlainVisit) {
+    struct Case {
+        int side;
+        bool stray;
+    };
+    for (const Case c : {Case{60, true}, Case{60, false}, Case{140, false}}) {
+        SCOPED_TRACE(std::to_string(c.side) + (c.stray ? " with a stray vertex" : ""));
+        std::vector<XYZPoint> v;
+        for (int i = 0; i < c.side; ++i)
+            for (int j = 0; j < c.side; ++j) {
+                const double x = i * 0.01, y = j * 0.01, z = (i * 7 + j * 3) % 11 * 0.1;
+                v.push_back({x, y, z});
+                if ((i + j) % 5 == 0) v.push_back({x, y, z});      // a repeat
+                if ((i + j) % 7 == 0) v.push_back({x, y, z + 1});  // another height
+            }
+        v.push_back({0, 0, -0.0});  // equal to (0, 0, 0)
+        if (c.stray) v.push_back({1000, 1000, 0});
+        const auto expected = PlainDistinct(v);
+        RecordingProgress progress;
+        const auto kept = DistinctVertices(v, "stray.stl", progress);
+        ASSERT_EQ(kept.size(), expected.size());
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            ASSERT_EQ(kept[k].x, expected[k].x) << k;
+            ASSERT_EQ(kept[k].y, expected[k].y) << k;
+            ASSERT_EQ(kept[k].z, expected[k].z) << k;
         }
-    v.push_back({0, 0, -0.0});     // equal to (0, 0, 0)
-    v.push_back({1000, 1000, 0});  // the stray vertex
-    const auto expected = PlainDistinct(v);
-    RecordingProgress progress;
-    const auto kept = DistinctVertices(v, "stray.stl", progress);
-    ASSERT_EQ(kept.size(), expected.size());
-    for (std::size_t k = 0; k < kept.size(); ++k) {
-        ASSERT_EQ(kept[k].x, expected[k].x) << k;
-        ASSERT_EQ(kept[k].y, expected[k].y) << k;
-        ASSERT_EQ(kept[k].z, expected[k].z) << k;
-    }
-    EXPECT_TRUE(progress.InOrder());
+        EXPECT_TRUE(progress.InOrder());
 
-    RecordingProgress stop(1);
-    EXPECT_THROW(DistinctVertices(v, "stray.stl", stop), OperationCancelled);
+        RecordingProgress stop(1);
+        EXPECT_THROW(DistinctVertices(v, "stray.stl", stop), OperationCancelled);
+    }
 }
 
 TEST(PointConvert, MouldMirrorKeepsBlankHeights) {
