@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMatrix4x4>
 #include <QQuaternion>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -323,54 +324,107 @@ constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // it; the second builds into storage reserved from those counts.
 class Builder {
   public:
-    Builder(VrmlScene& scene, bool countOnly) : s_(scene), counting_(countOnly) {}
+    Builder(VrmlScene& scene, bool countOnly, bool bounded = true)
+        : s_(scene), counting_(countOnly), bounded_(bounded) {}
 
     size_t Points() const { return points_; }
     size_t Triangles() const { return triangles_; }
 
     void Walk(const Node& n, const QMatrix4x4& m, int depth) {
-        if (depth > 200) return;
+        if (depth > kMaxWalkDepth) return;
+        if (counting_) {
+            // A node whose whole walk stays within the bounds is counted from its tally;
+            // the walk goes into one that passes a bound to refuse it where it passes it.
+            const Tally t = TallyOf(n, depth);
+            if (t.nodes <= kMaxNodes - nodes_ && t.points <= kMaxPoints - points_ &&
+                t.triangles <= kMaxTriangles - triangles_) {
+                nodes_ += t.nodes;
+                points_ += t.points;
+                triangles_ += t.triangles;
+                return;
+            }
+        }
         if (++nodes_ > kMaxNodes)
             throw ParseError("the scene has more than " + std::to_string(kMaxNodes) +
                              " nodes once its shared nodes (USE) are expanded");
+        if (n.type == "Shape") {
+            Shape(n, m);
+            return;
+        }
+        const QMatrix4x4 local = n.type == "Transform" ? Transformed(n, m) : m;
+        ForEachChild(n, [&](const Node& c) { Walk(c, local, depth + 1); });
+    }
+
+  private:
+    static constexpr int kMaxWalkDepth = 200;
+
+    // The nodes the walk goes on to from `n`, in order.
+    template <typename Visit>
+    static void ForEachChild(const Node& n, const Visit& visit) {
         const std::string& t = n.type;
-        if (t == "Transform") {
-            QMatrix4x4 local = m;
-            if (const auto* tr = n.Numbers("translation"); tr && tr->size() >= 3)
-                local.translate(float((*tr)[0]), float((*tr)[1]), float((*tr)[2]));
-            QVector3D center;
-            if (const auto* c = n.Numbers("center"); c && c->size() >= 3)
-                center = QVector3D(float((*c)[0]), float((*c)[1]), float((*c)[2]));
-            local.translate(center);
-            if (const auto* r = n.Numbers("rotation"); r && r->size() >= 4) {
-                const QVector3D axis{float((*r)[0]), float((*r)[1]), float((*r)[2])};
-                if (axis.lengthSquared() > 0)
-                    local.rotate(float((*r)[3] * 180.0 / std::numbers::pi), axis.normalized());
-            }
-            if (const auto* sc = n.Numbers("scale"); sc && sc->size() >= 3)
-                local.scale(float((*sc)[0]), float((*sc)[1]), float((*sc)[2]));
-            local.translate(-center);
-            Children(n, "children", local, depth);
-        } else if (t == "Group" || t == "Anchor" || t == "Collision" || t == "Billboard") {
-            Children(n, "children", m, depth);
+        if (t == "Transform" || t == "Group" || t == "Anchor" || t == "Collision" ||
+            t == "Billboard") {
+            if (const Value* v = n.Field("children"))
+                for (const NodePtr& c : v->nodes)
+                    visit(*c);
         } else if (t == "Switch") {
             const Value* v = n.Field("choice");
             const double which = n.Number("whichChoice", -1);
             if (v && which >= 0 && which < double(v->nodes.size()))
-                Walk(*v->nodes[size_t(which)], m, depth + 1);
+                visit(*v->nodes[size_t(which)]);
         } else if (t == "LOD") {
             const Value* v = n.Field("level");
-            if (v && !v->nodes.empty()) Walk(*v->nodes.front(), m, depth + 1);
-        } else if (t == "Shape") {
-            Shape(n, m);
+            if (v && !v->nodes.empty()) visit(*v->nodes.front());
         }
     }
 
-  private:
-    void Children(const Node& n, std::string_view field, const QMatrix4x4& m, int depth) {
-        if (const Value* v = n.Field(field))
-            for (const NodePtr& c : v->nodes)
-                Walk(*c, m, depth + 1);
+    static QMatrix4x4 Transformed(const Node& n, const QMatrix4x4& m) {
+        QMatrix4x4 local = m;
+        if (const auto* tr = n.Numbers("translation"); tr && tr->size() >= 3)
+            local.translate(float((*tr)[0]), float((*tr)[1]), float((*tr)[2]));
+        QVector3D center;
+        if (const auto* c = n.Numbers("center"); c && c->size() >= 3)
+            center = QVector3D(float((*c)[0]), float((*c)[1]), float((*c)[2]));
+        local.translate(center);
+        if (const auto* r = n.Numbers("rotation"); r && r->size() >= 4) {
+            const QVector3D axis{float((*r)[0]), float((*r)[1]), float((*r)[2])};
+            if (axis.lengthSquared() > 0)
+                local.rotate(float((*r)[3] * 180.0 / std::numbers::pi), axis.normalized());
+        }
+        if (const auto* sc = n.Numbers("scale"); sc && sc->size() >= 3)
+            local.scale(float((*sc)[0]), float((*sc)[1]), float((*sc)[2]));
+        local.translate(-center);
+        return local;
+    }
+
+    // What the walk of a node adds to the counts, each held at the largest size_t
+    // rather than wrapping. A shared node re-used a million times is met again and again
+    // at the same few depths: it is tallied once for each, so that a small file cannot
+    // make the count pass walk a huge scene only to refuse it.
+    struct Tally {
+        size_t nodes = 0, points = 0, triangles = 0;
+        void Add(const Tally& o) {
+            constexpr size_t kMost = std::numeric_limits<size_t>::max();
+            nodes = std::min(nodes, kMost - o.nodes) + o.nodes;
+            points = std::min(points, kMost - o.points) + o.points;
+            triangles = std::min(triangles, kMost - o.triangles) + o.triangles;
+        }
+    };
+    Tally TallyOf(const Node& n, int depth) {
+        if (depth > kMaxWalkDepth) return {};
+        const auto key = std::make_pair(&n, depth);
+        if (const auto it = tallies_.find(key); it != tallies_.end()) return it->second;
+        Tally t{1, 0, 0};
+        if (n.type == "Shape") {
+            Builder one(s_, true, false);
+            one.Shape(n, QMatrix4x4());
+            t.points = one.points_;
+            t.triangles = one.triangles_;
+        } else {
+            ForEachChild(n, [&](const Node& c) { t.Add(TallyOf(c, depth + 1)); });
+        }
+        tallies_.emplace(key, t);
+        return t;
     }
 
     void Shape(const Node& n, const QMatrix4x4& m) {
@@ -398,6 +452,7 @@ class Builder {
     void Count(size_t points, size_t triangles) {
         points_ += points;
         triangles_ += triangles;
+        if (!bounded_) return;
         if (points_ > kMaxPoints)
             throw ParseError("the scene has more than " + std::to_string(kMaxPoints) + " points");
         if (triangles_ > kMaxTriangles)
@@ -496,7 +551,9 @@ class Builder {
 
     VrmlScene& s_;
     const bool counting_;
+    const bool bounded_;  // a count that passes a bound is refused
     size_t nodes_ = 0, points_ = 0, triangles_ = 0;
+    std::map<std::pair<const Node*, int>, Tally> tallies_;
 };
 
 void ComputeBounds(VrmlScene& s) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -415,6 +416,39 @@ TEST(VrmlScene, SharedNodeBombsAreRefusedNamingTheFile) {
         EXPECT_TRUE(s.empty());
         EXPECT_TRUE(s.points.empty());
     }
+}
+
+// The node bound counts the nodes the walk visits: a shared group re-used where its
+// children lie deeper than the walk goes counts once there, and its full size where
+// they do not. A scene of exactly a million nodes (one a shape) is shown; one node more
+// is refused naming the bound.
+TEST(VrmlScene, TheNodeBoundCountsTheNodesTheWalkVisits) {
+    // C: 1 + 999 x B, B: 1 + 999 x A (each defined at its first use).
+    std::string text = "#VRML V2.0 utf8\nDEF C Group{children[DEF B Group{children[DEF A Group{}";
+    for (int i = 0; i < 998; ++i)
+        text += " USE A";
+    text += "]}";
+    for (int i = 0; i < 998; ++i)
+        text += " USE B";
+    text += "]}\n";
+    // 200 groups, each inside the one before, the last holding B: B lies at the deepest
+    // level walked, its children below it (200 + 1 nodes).
+    for (int k = 0; k < 200; ++k)
+        text += "Group{children[";
+    text += "USE B";
+    for (int k = 0; k < 200; ++k)
+        text += "]}";
+    text += "\nShape{geometry IndexedFaceSet{coord Coordinate{point[0 0 0 1 0 0 0 1 0]}"
+            "coordIndex[0 1 2]}}\n";
+    for (int i = 0; i < 797; ++i)  // 999,001 + 201 + 1 + 797 = 1,000,000
+        text += "USE A\n";
+    VrmlScene s;
+    QString err;
+    ASSERT_TRUE(orv::ParseVrml(QByteArray::fromStdString(text), s, &err)) << err.toStdString();
+    EXPECT_EQ(s.triangles.size(), 1u);
+    EXPECT_FALSE(orv::ParseVrml(QByteArray::fromStdString(text + "USE A\n"), s, &err));
+    EXPECT_NE(err.indexOf(Q("1000000 nodes")), -1) << err.toStdString();
+    EXPECT_TRUE(s.empty());
 }
 
 // CR-only line ends: the header comment once ran to the end of the file and the scene came
