@@ -318,7 +318,10 @@ ToothFileCount CountToothFile(const std::string& path, Progress& progress,
     RequireRegularFile(path, "multi-tooth file");
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    std::ifstream in(path, std::ios::binary);
+    // Read straight into the chunk: a buffer of the stream's own would only be a copy.
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(nullptr, 0);
+    in.open(path, std::ios::binary);
     if (ec || !in) throw TextFileError("Cannot read the multi-tooth file \"" + path + "\".");
     const double need = ToothCountBytes(static_cast<double>(size));
     if (availableBytes > 0 && need > static_cast<double>(availableBytes)) {
@@ -352,11 +355,13 @@ ToothFileCount CountToothFile(const std::string& path, Progress& progress,
                          kMultiTitle);
     };
     for (bool last = false; !last;) {
-        // Room for what is left of the file as it was measured (a small file takes no
-        // more than itself), a chunk at most.
+        // Room for what is left of the file as it was measured and a byte to see its end
+        // (a small file takes no more than itself), a chunk at most; 4 KB at a time for
+        // what was added to it since.
         const auto consumed = static_cast<std::uintmax_t>(base) + held;
-        const auto want = static_cast<std::size_t>(std::clamp<std::uintmax_t>(
-            size > consumed ? size - consumed + 1 : 0, 4096, kCountChunkBytes));
+        const auto want = static_cast<std::size_t>(
+            size > consumed ? std::min<std::uintmax_t>(size - consumed + 1, kCountChunkBytes)
+                            : 4096);
         buffer.resize(held + want);
         in.read(buffer.data() + held, static_cast<std::streamsize>(want));
         const auto got = static_cast<std::size_t>(in.gcount());
@@ -494,11 +499,15 @@ XYZMatrix GridOneTooth(const std::vector<XYZPoint>& points, const CSVBounds& bou
 
 namespace {
 
-// The bytes [begin, end) of the file, read through `in` (opened at its first use) into
-// `text`. Throws UserError when they are no longer there.
+// The bytes [begin, end) of the file, read through `in` (opened at its first use,
+// without a buffer of its own: each read goes straight into `text`) into `text`. Throws
+// UserError when they are no longer there.
 std::string_view ToothLines(const std::string& path, std::int64_t begin, std::int64_t end,
                             std::ifstream& in, std::string& text) {
-    if (!in.is_open()) in.open(path, std::ios::binary);
+    if (!in.is_open()) {
+        in.rdbuf()->pubsetbuf(nullptr, 0);
+        in.open(path, std::ios::binary);
+    }
     text.resize(static_cast<std::size_t>(end - begin));
     in.clear();
     in.seekg(static_cast<std::streamoff>(begin));

@@ -1,8 +1,9 @@
 #include "platform/core/memory.h"
 
-#include <exception>
+#include <algorithm>
+#include <charconv>
 #include <fstream>
-#include <string>
+#include <string_view>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
@@ -11,16 +12,29 @@
 namespace orv {
 
 std::uint64_t AvailableMemoryBytes() {
-    // The kernel's estimate counts reclaimable caches as available, as they are.
-    std::ifstream meminfo("/proc/meminfo");
-    const std::string key = "MemAvailable:";
-    for (std::string line; std::getline(meminfo, line);) {
-        if (line.compare(0, key.size(), key) != 0) continue;
-        try {
-            return std::stoull(line.substr(key.size())) * 1024;  // the line is in kB
-        } catch (const std::exception&) {
-            break;
-        }
+    // The kernel's estimate counts reclaimable caches as available, as they are. Its
+    // line is near the top of a file of a few KB, read at once into room on the stack
+    // (readers ask this before every file, however small).
+    std::ifstream meminfo;
+    meminfo.rdbuf()->pubsetbuf(nullptr, 0);
+    meminfo.open("/proc/meminfo", std::ios::binary);
+    char buffer[8192];
+    meminfo.read(buffer, sizeof buffer);
+    const std::string_view text(
+        buffer, static_cast<std::size_t>(std::max<std::streamsize>(meminfo.gcount(), 0)));
+    constexpr std::string_view key = "MemAvailable:";
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with(key)) continue;
+        std::size_t digits = key.size();
+        while (digits < line.size() && (line[digits] == ' ' || line[digits] == '\t'))
+            ++digits;
+        std::uint64_t kb = 0;
+        const auto r = std::from_chars(line.data() + digits, line.data() + line.size(), kb);
+        if (r.ec == std::errc()) return kb * 1024;  // the line is in kB
+        break;
     }
 #if defined(_SC_AVPHYS_PAGES) && defined(_SC_PAGESIZE)
     const long pages = sysconf(_SC_AVPHYS_PAGES);
