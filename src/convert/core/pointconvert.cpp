@@ -467,8 +467,13 @@ std::vector<XYZPoint> ReadSurfVertices(const std::string& path, bool cmToMm, boo
                         "\" gives no vertex count after \"Vertices\".");
     const double f = cmToMm ? 10 : 1;
     const double s = reverseZ ? -1 : 1;
+    // Room for the vertices the count names, as many as the file can hold (a vertex line
+    // takes 6 bytes at least): a few bytes that name ten million vertices take no more.
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    const long long fit = ec ? 0 : static_cast<long long>(std::min<std::uintmax_t>(bytes / 6, n));
     std::vector<XYZPoint> points;
-    points.reserve(static_cast<std::size_t>(std::min<long long>(n, 10000000)));
+    points.reserve(static_cast<std::size_t>(std::min<long long>(fit, 10000000)));
     double v[3];
     while (static_cast<long long>(points.size()) < n) {
         if (!in.Next(line))
