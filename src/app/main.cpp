@@ -1,11 +1,13 @@
 #include <QApplication>
 
+#include "platform/core/memory.h"
 #include "platform/modal.h"
 #include "app/frmStartup.h"
 #include "app/toolwindows.h"
 #include "engine/ui/enginewindow.h"
 
 int main(int argc, char** argv) {
+    orv::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     orv::InstallQtPlatform();
     orv::engine::InstallEngineWindows();

@@ -8,6 +8,9 @@
 #if defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace orv {
 
@@ -43,6 +46,16 @@ std::uint64_t AvailableMemoryBytes() {
         return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 #endif
     return 0;
+}
+
+void KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    // Blocks below the first bound come from the heap and go back to it when freed;
+    // free memory at the heap's top is handed back to the system only beyond the second.
+    // Both are fixed: setting either ends the library's own moving of them.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
 }
 
 }  // namespace orv
