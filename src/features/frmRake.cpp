@@ -210,13 +210,12 @@ class CuspAreaView : public RakeCuspAreaView {
         w_.Label9->setText(QStr(FormatGeneral(measured.dx)));
         w_.Label10->setText(QStr(FormatGeneral(measured.dy)));
     }
-    std::unique_ptr<Progress> Regridding(const std::string& transGrid, const NodeSpacing& spacing,
+    std::unique_ptr<Progress> Regridding(const std::string&, const NodeSpacing& spacing,
                                          const std::string& written) override {
         if (w_.Check1->isChecked()) {
             w_.Text3->setText(QStr(FormatGeneral(spacing.dx)));
             w_.Text4->setText(QStr(FormatGeneral(spacing.dy)));
         }
-        w_.TransGrid = transGrid;
         // The progress shows here, and Esc stops the gridding with nothing written under
         // the grid's name.
         auto progress =
@@ -255,6 +254,10 @@ void frmRake::cmdDigCuspArea_Click() {
                                (std::filesystem::path(Str(work.path())) / "digit1.dat").string(),
                                RakeGridPath))
         return;
+    // A new cusp area: the translated grid of the last one no longer stands, and the new
+    // one is taken only once it is written whole (a stop while gridding leaves none, and
+    // a grid of that name from an earlier run belongs to the earlier area).
+    TransGrid.clear();
     o.gridPath = RakeGridPath;
     o.stem = RakeDir + RakeBase;
     o.digitFile = RakeDir + DigitFileName("1");
@@ -262,11 +265,8 @@ void frmRake::cmdDigCuspArea_Click() {
     CuspAreaView view(*this);
     Progress progress;
     const RakeCuspAreaResult r = RunRakeCuspArea(RakeSurfer, o, view, progress);
-    if (r.foldsOver) {
-        // The translated grid made before belongs to another vector.
-        TransGrid.clear();
-        throw UserError(CuspFoldMessage(r.fold, *OccVector), "Rake angle");
-    }
+    if (r.foldsOver) throw UserError(CuspFoldMessage(r.fold, *OccVector), "Rake angle");
+    TransGrid = r.transGrid;
     // The new grid is in the folder the list shows.
     File2->Refresh();
     // Seen from above, as a relief map and as a surface, with the other plot choices of

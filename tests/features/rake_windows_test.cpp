@@ -3,6 +3,8 @@
 // the files they write are read back.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include "engine/grid/gridfile.h"
 #include "features/frmRake.h"
 #include "gridfns/frmSurfFns.h"
+#include "platform/core/events.h"
 #include "platform/progressbar.h"
 #include "shared/textio.h"
 #include "shell/filepicker.h"
@@ -356,6 +359,34 @@ TEST_F(RakeWindow, CancelOnANewGridDropsTheLastGridsVector) {
     w.cmdDigCuspArea->click();
     EXPECT_EQ(box.Pending(), 0u);
     EXPECT_FALSE(Exists("t2_cap.dat"));
+}
+
+// A cusp area stopped while its points are gridded leaves no translated grid to slice:
+// the grid of that name from the earlier area is not taken for the new one's.
+TEST_F(RakeWindow, AStoppedCuspAreaLeavesNoTranslatedGridToSlice) {
+    frmRake w;
+    ScriptedMsgBox box;
+    Prepare(w, box);
+    ASSERT_EQ(w.TransGrid, dir.file("t1_cabtrs.grd"));
+    const std::string earlier = dir.read("t1_cabtrs.grd");
+
+    // A fine spacing, so that the gridding runs long enough for the Esc to be seen.
+    w.Check1->setChecked(false);
+    w.Text3->setText("0.01");
+    w.Text4->setText("0.01");
+    Digitise(box, "Use 'Digitise' to define cusp area.", "digit1.dat",
+             "0.5,0.5\r\n8.5,0.5\r\n8.5,7.5\r\n0.5,7.5\r\n");
+    QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    w.cmdDigCuspArea->click();
+    SetAbortRequested(false);
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_TRUE(dir.read("t1_cabtrs.grd") == earlier);  // the earlier area's grid stays
+    EXPECT_EQ(w.TransGrid, "");
+
+    w.Combo1->setCurrentText("Paracristid");
+    box.Expect("Run \"Digitise cusp area and trans\" first");
+    w.cmdSlice->click();
+    EXPECT_EQ(box.Pending(), 0u);
 }
 
 TEST_F(RakeWindow, StepsOutOfOrderAndUnsafeTextsGiveMessages) {
