@@ -491,26 +491,20 @@ bool frmCSVView::ProcClump() {
             ProcMode = AspectSlopeMode::Orientation;
             if (!AspectSlopeCalc()) return;
         }
-        PatchCountRun run = RunPatchCount(ProcGrid, WorkGrid, ProcZMin, ProcZMax, o, progress);
+        const PatchCountRun run = RunPatchCountOnResult(o, progress);
         const OPCRResult& r = run.counts;
 
-        // The layers as the image boxes show them: x and y of the result field.
+        // The layers in the image boxes; the last box leaves the accepted patches in picBoxU.
         auto show = [&](const PatchLayers& L) {
-            for (int k = 1; k <= 7; ++k)
-                FillPatchLayer(L, k, ProcGrid, EnsureClumpLayer(k));
-            DisplayResultsIPicBox(1, 1);
-            DisplayResultsIPicBox(2, 2);
-            DisplayResultsIPicBox(5, 3);  // the last sweep's input
-            DisplayResultsIPicBox(7, 4);  // leaves the accepted patches in picBoxU
+            KeepPatchLayers(L);
+            for (int k = 1; k <= 4; ++k)
+                ViewICSV(k, -10);
         };
 
         // Repeat 1 gives the files and the image; the boxes and labels keep the last.
         show(r.firstLayers);
-        const PatchFiles files =
-            WritePatchFiles(CSVFile.Dir, CSVFile.Base, run.name, ProcGrid, r.firstLayers, r.first,
-                            chkClumpSingResFile->isChecked(), AllFilesNext, ClumpSummary);
-        for (const std::string* f : {&files.cellFile, &files.resultsFile, &files.summaryFile})
-            Wrote(*f);
+        const PatchFiles files = WritePatchCountTables(
+            run, chkClumpSingResFile->isChecked(), [this](const std::string& path) { Wrote(path); });
         if (chkClumpSaveImage->isChecked()) {
             SaveScratch(files.folder + CSVFile.Base + "-" + run.name + ".bmp");
             Wrote(files.folder + CSVFile.Base + "-" + run.name + ".bmp");
@@ -525,9 +519,6 @@ bool frmCSVView::ProcClump() {
                                 .arg(r.repeats)
                                 .arg(QStr(FormatGeneral(RoundHalfEven(r.NoClumps, 3))))
                                 .arg(QStr(FormatGeneral(RoundHalfEven(r.Diversity, 3)))));
-        if (chkClumpSingResFile->isChecked())
-            Wrote(WriteOPCRSummary(CSVFile.Dir, CSVFile.Base, run.name, r, files.PixelsInClumps,
-                                   AllFilesNext, OPCRSummary));
         ok = true;
     });
     return ok;

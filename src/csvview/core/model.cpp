@@ -142,6 +142,34 @@ SurfaceStats CSVViewModel::MeasureSurfaceOfWork(bool save, const WroteFn& wrote)
     return s;
 }
 
+PatchCountRun CSVViewModel::RunPatchCountOnResult(const PatchCountRunOptions& o,
+                                                  Progress& progress) {
+    return RunPatchCount(ProcGrid, WorkGrid, ProcZMin, ProcZMax, o, progress);
+}
+
+void CSVViewModel::KeepPatchLayers(const PatchLayers& layers) {
+    for (int k = 1; k <= 7; ++k)
+        FillPatchLayer(layers, k, ProcGrid, EnsureClumpLayer(k));
+    BoxFromLayer(1, 1);
+    BoxFromLayer(2, 2);
+    BoxFromLayer(5, 3);
+    BoxFromLayer(7, 4);
+}
+
+PatchFiles CSVViewModel::WritePatchCountTables(const PatchCountRun& run, bool singleFile,
+                                               const WroteFn& wrote) {
+    const OPCRResult& r = run.counts;
+    const PatchFiles files = WritePatchFiles(CSVFile.Dir, CSVFile.Base, run.name, ProcGrid,
+                                             r.firstLayers, r.first, singleFile, AllFilesNext,
+                                             ClumpSummary);
+    for (const std::string* f : {&files.cellFile, &files.resultsFile, &files.summaryFile})
+        wrote(*f);
+    if (singleFile)
+        wrote(WriteOPCRSummary(CSVFile.Dir, CSVFile.Base, run.name, r, files.PixelsInClumps,
+                               AllFilesNext, OPCRSummary));
+    return files;
+}
+
 bool CSVViewModel::CopyMatrix(int from, int to) {
     if (from == to || to == 0) return false;  // the result field is filled only by analyses
     const XYZMatrix* src = nullptr;

@@ -23,9 +23,10 @@
 #include "csvview/core/multitooth.h"
 #include "csvview/core/views.h"
 #include "platform/core/progress.h"
-#include "texture/field.h"
 #include "texture/contour.h"
+#include "texture/field.h"
 #include "texture/matrix.h"
+#include "texture/patch_count.h"
 #include "texture/render.h"
 #include "texture/slope_orient.h"
 #include "texture/surface_area.h"
@@ -161,6 +162,19 @@ class CSVViewModel {
     // Surface area, volume and relief of the work matrix, kept in SAVolStats; with `save`
     // the statistics table, and during a batch its summary line.
     SurfaceStats MeasureSurfaceOfWork(bool save, const WroteFn& wrote);
+
+    // The patch count of the classes in the result field (its drawn range ProcZMin..ProcZMax
+    // bounds the contour bands), with the work matrix's heights.
+    PatchCountRun RunPatchCountOnResult(const PatchCountRunOptions& o, Progress& progress);
+    // A count's layers 1..7 (the x and y of the result field) into the patch layers, and
+    // layers 1, 2, 5 (the last sweep's input) and 7 (the accepted patches) into the image
+    // boxes 1 to 4.
+    void KeepPatchLayers(const PatchLayers& layers);
+    // The files of the count's first repeat in its analysis folder (with `singleFile` its
+    // summary line, and the OPCR summary line); during a batch the summaries gather a line
+    // for each file.
+    PatchFiles WritePatchCountTables(const PatchCountRun& run, bool singleFile,
+                                     const WroteFn& wrote);
 
     // Box codes of the copies: -1 the work matrix, 0 the result field, 1..4 the image boxes.
     // Copies the matrix of `from` with its height range into `to` (the work matrix or an

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -273,6 +274,55 @@ TEST(CSVViewModelBatch, SummariesGatherALineForEachFileOfABatchOnly) {
     EXPECT_EQ(Lines(dir.read("slope/00slopestats.csv")), 4);
     EXPECT_TRUE(std::filesystem::exists(dir.file("savol/dsavolstats.csv")));
     ASSERT_TRUE(m.SAVolStats.has_value());
+}
+
+// A patch count of the orientation classes: its layers in the image boxes, and in a batch
+// its patch and OPCR summaries gather a line for each file.
+TEST(CSVViewModelBatch, PatchCountsFillTheBoxesAndGatherTheirSummaries) {
+    test::TempDir dir;
+    CSVViewModel m;
+    Progress progress;
+    std::vector<std::string> told;
+    auto wrote = [&](const std::string& path) {
+        if (!path.empty()) told.push_back(path);
+    };
+    double bump = 0;
+    m.RunBatch(
+        {"a.dat", "b.dat"},
+        [&](const std::string& name) {
+            CSVReadResult r;
+            r.Grid = Ramp(16, 14);
+            bump += 0.5;
+            for (XYZPoint& p : r.Grid.cells)
+                p.z = 3 + bump * std::sin(p.x / 2.0) + 0.3 * std::cos(p.y / 3.0);
+            r.Spacing.XInt = r.Spacing.YInt = 1;
+            r.Bounds.ZMin = 0;
+            r.Bounds.ZMax = 5;
+            m.TakeRead(std::move(r), NamesOfCSVFile(dir.str() + "/", name));
+            EXPECT_TRUE(m.MakeWork());
+            AspectSlopeRunOptions a;  // orientation classes
+            m.RunAspectSlopeOnWork(a, progress);
+            RenderOptions ro;
+            ro.kind = ResultKind::Aspect;
+            ro.aspectCategories = 8;
+            m.RenderProc(ro);
+            PatchCountRunOptions o;
+            o.repeats = 2;
+            const PatchCountRun run = m.RunPatchCountOnResult(o, progress);
+            EXPECT_EQ(run.name, "cl_asp8_2");
+            m.KeepPatchLayers(run.counts.firstLayers);
+            m.WritePatchCountTables(run, true, wrote);
+            return true;
+        },
+        progress);
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(m.Boxes[static_cast<std::size_t>(k)].XLines(), 16) << k;
+        EXPECT_EQ(m.Boxes[static_cast<std::size_t>(k)].YLines(), 14) << k;
+    }
+    EXPECT_EQ(Lines(dir.read("cl_asp8_2/00cl_asp8_2allresults.csv")), 3);
+    EXPECT_EQ(Lines(dir.read("cl_asp8_2/00cl_asp8_2_R2-OPCRallresults.csv")), 3);
+    for (const char* f : {"cl_asp8_2/b-cl_asp8_2.csv", "cl_asp8_2/b-cl_asp8_2results.csv"})
+        EXPECT_NE(std::find(told.begin(), told.end(), dir.file(f)), told.end()) << f;
 }
 
 }  // namespace
