@@ -298,11 +298,7 @@ void frmCSVView::cmdReadMultiCSV_Click() {
             MultiTeeth = std::move(store);  // the teeth read so far stay
             throw;
         }
-        MultiTeeth = std::move(store);
-        CSV.Rule = rule;
-        CSV.Spacing = report.lastSpacing;
-        CSV.Bounds = report.lastBounds;
-        CSV.Geometry = report.lastGeometry;
+        TakeTeeth(std::move(store), report, rule);
         busy.Restore();
         if (report.noSpacing > 0)
             MsgBox("Error: no spacing was found for " + std::to_string(report.noSpacing) +

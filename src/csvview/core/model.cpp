@@ -234,6 +234,15 @@ void CSVViewModel::BoxFromLayer(int layer, int box) {
     b.ZMax = zmax;
 }
 
+void CSVViewModel::TakeTeeth(MultiToothStore store, const MultiToothReadReport& report,
+                             GridSizeRule rule) {
+    MultiTeeth = std::move(store);
+    CSV.Rule = rule;
+    CSV.Spacing = report.lastSpacing;
+    CSV.Bounds = report.lastBounds;
+    CSV.Geometry = report.lastGeometry;
+}
+
 bool CSVViewModel::ToothToCSV(bool sameGreyScaleForAll) {
     if (CurrTooth < 1 || CurrTooth > MultiTeeth.NoTeeth()) return false;
     const Tooth& t = MultiTeeth.teeth[static_cast<std::size_t>(CurrTooth - 1)];

@@ -186,6 +186,9 @@ class CSVViewModel {
     // size, with the height range of its filled cells.
     void BoxFromLayer(int layer, int box);
 
+    // The teeth of a multi-tooth read: the store, and the sizing rule, spacing, bounds and
+    // extent of its last tooth as the loaded grid's (which each tooth shown takes).
+    void TakeTeeth(MultiToothStore store, const MultiToothReadReport& report, GridSizeRule rule);
     // The tooth CurrTooth becomes the loaded grid, with its own height range or that of
     // all teeth. False when no such tooth is stored.
     bool ToothToCSV(bool sameGreyScaleForAll);

@@ -181,8 +181,18 @@ TEST(CSVViewModelTeeth, ToothCopiesAndTheSortKeepTeethAndFiguresTogether) {
         tooth.zMax = 10 * t;
         m.MultiTeeth.teeth.push_back(tooth);
     }
-    m.MultiTeeth.AllTeethZMin = 1;
-    m.MultiTeeth.AllTeethZMax = 30;
+    MultiToothStore store;
+    store.teeth = std::move(m.MultiTeeth.teeth);
+    store.AllTeethZMin = 1;
+    store.AllTeethZMax = 30;
+    MultiToothReadReport report;
+    report.lastSpacing.XInt = report.lastSpacing.YInt = 0.5;
+    report.lastGeometry.ReadXLines = 3;
+    m.TakeTeeth(std::move(store), report, GridSizeRule::Default24);
+    EXPECT_EQ(m.MultiTeeth.NoTeeth(), 3);
+    EXPECT_EQ(m.CSV.Rule, GridSizeRule::Default24);
+    EXPECT_EQ(m.CSV.Spacing.XInt, 0.5);
+    EXPECT_EQ(m.CSV.Geometry.ReadXLines, 3);
     m.CurrTooth = 4;
     EXPECT_FALSE(m.ToothToCSV(false));
     m.CurrTooth = 2;
