@@ -101,21 +101,4 @@ std::uint64_t ForEachFileLine(const std::string& path, std::string_view kind, Fn
     return in.LineNumber();
 }
 
-// Calls fn(line) for each line of a text already in memory, with the same line ends as
-// LineReader (LF, CR LF, lone CR; a last line without an end counts).
-template <class Fn>
-void ForEachTextLine(std::string_view text, Fn&& fn) {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        const char* q = p;
-        while (q < end && *q != '\n' && *q != '\r')
-            ++q;
-        fn(std::string_view(p, static_cast<std::size_t>(q - p)));
-        if (q < end && *q == '\r') ++q;
-        if (q < end && *q == '\n') ++q;
-        p = q;
-    }
-}
-
 }  // namespace orv

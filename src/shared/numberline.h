@@ -36,7 +36,7 @@ NumberLineScan AppendNumberLine(std::string_view line, std::vector<double>& out,
                                 EmptyFields emptyFields = EmptyFields::Skip);
 
 // The same for the line of a text of many lines that starts at `at`, moving `at` to
-// the start of the next line. Lines end as ForEachTextLine (shared/linereader.h) cuts
+// the start of the next line. Lines end as LineReader (shared/linereader.h) cuts
 // them: at an LF, a CR LF, a lone CR or the end of `text`. A line of plain decimals is
 // read in one go, without first looking for its end.
 NumberLineScan AppendNextNumberLine(std::string_view text, std::size_t& at,

@@ -6,6 +6,7 @@
 
 #include "shared/linereader.h"
 #include "support/tempdir.h"
+#include "support/text_lines.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ TEST(LineReader, TextInMemorySplitsTheSameWay) {
         orv::test::TempDir dir;
         dir.write("t.txt", text);
         Lines fromMemory;
-        orv::ForEachTextLine(text, [&](std::string_view l) { fromMemory.emplace_back(l); });
+        orv::test::ForEachTextLine(text, [&](std::string_view l) { fromMemory.emplace_back(l); });
         EXPECT_EQ(fromMemory, ReadAll(dir.file("t.txt"))) << text;
     }
 }

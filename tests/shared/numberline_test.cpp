@@ -9,6 +9,7 @@
 
 #include "shared/linereader.h"
 #include "shared/numberline.h"
+#include "support/text_lines.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST(NumberLine, NextLineOfATextReadsAsTheLineAlone) {
                     if (k + 1 < bodies.size() || lastEnds) text += ends[(k + e) % ends.size()];
                 }
                 std::vector<std::string> want;
-                orv::ForEachTextLine(text, [&](std::string_view line) {
+                orv::test::ForEachTextLine(text, [&](std::string_view line) {
                     V out{7};
                     const NumberLineScan s = orv::AppendNumberLine(line, out, rule);
                     want.push_back(std::to_string(s.status) + " " + std::to_string(s.count) +

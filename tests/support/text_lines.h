@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv::test {
@@ -24,6 +25,23 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
         out.push_back(l);
     }
     return out;
+}
+
+// Calls fn(line) for each line of a text in memory, with the same line ends as the
+// program's line reader (LF, CR LF, lone CR; a last line without an end counts).
+template <class Fn>
+void ForEachTextLine(std::string_view text, Fn&& fn) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* q = p;
+        while (q < end && *q != '\n' && *q != '\r')
+            ++q;
+        fn(std::string_view(p, static_cast<std::size_t>(q - p)));
+        if (q < end && *q == '\r') ++q;
+        if (q < end && *q == '\n') ++q;
+        p = q;
+    }
 }
 
 }  // namespace orv::test

@@ -23,6 +23,7 @@
 #include "shared/numtext.h"
 #include "support/recording_progress.h"
 #include "support/tempdir.h"
+#include "support/text_lines.h"
 
 namespace orv {
 namespace {
@@ -35,7 +36,7 @@ CSVReadResult WholeRead(const std::string& path, bool originalModelFile, GridSiz
     std::string_view body = text;
     if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
     std::vector<double> numbers;
-    ForEachTextLine(body, [&](std::string_view line) { AppendNumberLine(line, numbers); });
+    test::ForEachTextLine(body, [&](std::string_view line) { AppendNumberLine(line, numbers); });
     std::vector<XYZPoint> points(numbers.size() / 3);
     for (std::size_t i = 0; i < points.size(); ++i)
         points[i] = {numbers[3 * i], numbers[3 * i + 1], numbers[3 * i + 2]};
