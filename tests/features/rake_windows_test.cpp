@@ -3,10 +3,9 @@
 // the files they write are read back.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
@@ -370,14 +369,14 @@ TEST_F(RakeWindow, AStoppedCuspAreaLeavesNoTranslatedGridToSlice) {
     ASSERT_EQ(w.TransGrid, dir.file("t1_cabtrs.grd"));
     const std::string earlier = dir.read("t1_cabtrs.grd");
 
-    // A fine spacing, so that the gridding runs long enough for the Esc to be seen.
-    w.Check1->setChecked(false);
-    w.Text3->setText("0.01");
-    w.Text4->setText("0.01");
     Digitise(box, "Use 'Digitise' to define cusp area.", "digit1.dat",
              "0.5,0.5\r\n8.5,0.5\r\n8.5,7.5\r\n0.5,7.5\r\n");
-    QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    // Esc as soon as the step's progress shows (as a user would press it while the bar
+    // moves): a key posted before the click could be taken by an earlier pump.
+    const auto esc = QObject::connect(w.stepStatus->Bar(), &QProgressBar::valueChanged,
+                                      [] { SetAbortRequested(true); });
     w.cmdDigCuspArea->click();
+    QObject::disconnect(esc);
     SetAbortRequested(false);
     EXPECT_EQ(box.Pending(), 0u);
     EXPECT_TRUE(dir.read("t1_cabtrs.grd") == earlier);  // the earlier area's grid stays
