@@ -1,35 +1,23 @@
 #include "features/cuspvol_run.h"
 
-#include <QTemporaryDir>
-
 #include "engine/automation/application.h"
 #include "features/cuspvol.h"
 #include "planes/staged.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
+#include "shared/scratch.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
 #include "surfer/gridstats.h"
 
 namespace orv {
 
-namespace {
-
-// The path of `name` in the run's own folder.
-std::string InFolder(const QTemporaryDir& dir, const std::string& name) {
-    return DirWithSep(dir.path().toStdString()) + name;
-}
-
-}  // namespace
-
 void RunCuspPlaneCheck(const SurferRef& ref, const CuspPlaneCheckOptions& o, Progress& progress) {
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw UserError("No temporary folder could be made for the check of the plane.");
+    PrivateTempFolder work;
     CallGridMath(EngineOf(ref),
                  "the topography grid " + o.topoGrid + " less the " +
                      CuspPlaneNamed(o.planeGrid, o.planeFormula),
-                 "C=A-B", o.topoGrid, o.planeGrid, InFolder(work, "check.grd"));
+                 "C=A-B", o.topoGrid, o.planeGrid, work.File("check.grd"));
     progress.ThrowIfCancelled();
 }
 
@@ -79,20 +67,19 @@ CuspVolumeResult RunCuspVolumes(const SurferRef& ref, const CuspVolumeOptions& o
     // can be overwritten or left behind. Kept planes are made aside too and put in
     // their folder with the table, so a refused or stopped run leaves the earlier ones.
     const bool keep = !o.keepIn.empty();
-    QTemporaryDir work;
-    if (!work.isValid()) throw UserError("No temporary folder could be made for the plane grids.");
+    PrivateTempFolder work;
     StagedFiles kept;
     std::vector<std::string> grids;
     for (int i = 1; i <= planes; ++i) {
         const std::string name = "Plane" + std::to_string(i) + ".grd";
-        const std::string grid = keep ? kept.Stage(o.keepIn + name) : InFolder(work, name);
+        const std::string grid = keep ? kept.Stage(o.keepIn + name) : work.File(name);
         const std::string fn = PlaneLevelFunction(level(i));
         member([&] { CallGridMath(app, o.planeGrid, fn, o.planeGrid, {}, grid); });
         grids.push_back(grid);
     }
     CuspVolumeResult r;
     std::string table = CuspVolTableHeader();
-    const std::string report = InFolder(work, "volume.dat");
+    const std::string report = work.File("volume.dat");
     for (int i = 1; i <= planes; ++i) {
         // The positive (cut) volume: what of the cusp rises above the plane. The net
         // figure would subtract the part of the plane lying above the cusp and go

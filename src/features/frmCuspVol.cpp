@@ -11,12 +11,12 @@
 #include "features/cuspvol.h"
 #include "features/cuspvol_run.h"
 #include "features/featuresteps.h"
-#include "planes/staged.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/scratch.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/digitise.h"
@@ -229,12 +229,13 @@ void frmCuspVol::Blank_Grid() {
     CheckPlaneMatchesTopo();
     // The last cusp's figures go as this run starts: a stop or a failure leaves none.
     ClearResults();
-    // The prompt's copy of the outline only waits in a private folder: the run copies the
-    // outline beside the grid with the blanking file and the two grids, all put in place
-    // together, so a step refused or stopped half way leaves the earlier cusp's files whole.
-    StagedFiles prompt;
+    // The prompt's copy of the outline is private and goes with the step: the run copies
+    // the outline beside the grid with the blanking file and the two grids, all put in
+    // place together, so a step refused or stopped half way leaves the earlier cusp's
+    // files whole.
+    const PrivateTempFile promptCopy(".dat");
     if (!DigitisePromptAndCopy("Use 'Digitise' to outline cusp.", DigitFileName(), CuspDir,
-                               prompt.Stage(CuspStem + CuspCode + "points.dat"), CuspTopoGrid))
+                               promptCopy.path, CuspTopoGrid))
         return;
     BlankAndMeasure();
     if (chkAutoCalc->isChecked()) {

@@ -11,6 +11,7 @@
 #include "features/cuspvol.h"
 #include "features/cuspvol_run.h"
 #include "platform/core/errors.h"
+#include "shared/scratch.h"
 #include "support/text_lines.h"
 #include "surfer/surfer_fixture.h"
 
@@ -57,6 +58,13 @@ class CuspVolRun : public SurferTest, public ::testing::WithParamInterface<int> 
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
             names.insert(e.path().filename().string());
         return names;
+    }
+    // No file or folder of this process's steps is left in the temporary folder.
+    static void NoScratchLeft() {
+        const std::string ours = ScratchPrefix();
+        for (const auto& e :
+             std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+            EXPECT_NE(e.path().filename().string().rfind(ours, 0), 0u) << e.path();
     }
     std::set<std::string> Inputs() const { return {"c1.grd", "c1plane.grd", "digit.dat"}; }
     CuspBlankOptions Blank() const {
@@ -149,17 +157,19 @@ TEST_P(CuspVolRun, ABlankingRefusedOrStoppedLeavesTheEarlierFiles) {
         std::set<std::string> want = Inputs();
         want.insert(std::begin(names), std::end(names));
         EXPECT_EQ(Files(), want);
+        NoScratchLeft();
     }
 }
 
-// A plane on the topography's lattice passes and leaves nothing; one on another lattice
-// is refused naming both grids and the plane's formula file.
+// A plane on the topography's lattice passes and leaves nothing, its check grid neither;
+// one on another lattice is refused naming both grids and the plane's formula file.
 TEST_P(CuspVolRun, ThePlaneMustLieOnTheTopographysLattice) {
     const CuspPlaneCheckOptions same{.topoGrid = dir.file("c1.grd"),
                                      .planeGrid = dir.file("c1plane.grd"),
                                      .planeFormula = dir.file("c1planeform.txt")};
     RunCuspPlaneCheck(app, same, progress);
     EXPECT_EQ(Files(), Inputs());
+    NoScratchLeft();
 
     dir.write("c1mmplane.grd", "DSAA\r\n3 3\r\n0 10\r\n0 10\r\n0 0\r\n0 0 0\r\n0 0 0\r\n0 0 0\r\n");
     CuspPlaneCheckOptions other = same;
@@ -177,6 +187,7 @@ TEST_P(CuspVolRun, ThePlaneMustLieOnTheTopographysLattice) {
     std::set<std::string> want = Inputs();
     want.insert("c1mmplane.grd");
     EXPECT_EQ(Files(), want);
+    NoScratchLeft();
 }
 
 // Above each plane the cone's part above it: a cone of height and radius 4 - level. The
@@ -214,6 +225,7 @@ TEST_P(CuspVolRun, VolumesAboveThePlanesFromTheTipDown) {
         for (int i = 1; keep && i <= 5; ++i)
             want.insert("Plane" + std::to_string(i) + ".grd");
         EXPECT_EQ(Files(), want);
+        NoScratchLeft();
         if (keep) {
             // The fifth plane lies at the cone's foot: the basal plane itself.
             const engine::Grid p = engine::ReadGridFile(dir.file("Plane5.grd"));
@@ -244,6 +256,7 @@ TEST_P(CuspVolRun, NoVolumeOrAStopWritesNothing) {
     EXPECT_THROW(RunCuspVolumes(app, o, progress), OperationCancelled);
     EXPECT_EQ(dir.read("c1pa-50_cuspvolresults.csv"), "earlier table");
     EXPECT_EQ(Files(), before);
+    NoScratchLeft();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, CuspVolRun, ::testing::Values(6, 8),
