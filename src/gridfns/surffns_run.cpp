@@ -259,4 +259,79 @@ ExactRegridResult RunExactRegrid(const SurferRef& app, const ExactRegridOptions&
     return r;
 }
 
+// ---- process
+
+void CheckProcessOptions(const ProcessOptions& o) {
+    const bool terrain = o.choice == ProcessChoice::Slope || o.choice == ProcessChoice::Aspect;
+    if (!terrain && !TransformProcessingAvailable())
+        throw UserError("This function is not available in Surfer v6.");
+}
+
+std::string RunProcess(const SurferRef& app, const ProcessOptions& o, GridToolLog& log,
+                       Progress& progress) {
+    CheckProcessOptions(o);
+    engine::Application& e = EngineOf(app);
+    engine::Application::ProgressScope scope(e, &progress);
+    const std::string& G = o.file.FullName;
+    const std::string out =
+        ProcessOutName(o.file.DirBase, o.choice, o.minSlopeText, !AspectTakesMinSlope());
+    auto transform = [&](const std::string& in, MirrorAxis axis) {
+        CallGridMirror(e, in, axis, out, false, G);
+    };
+    auto rotate = [&](int degrees) { CallGridRotate(e, G, degrees, out); };
+    auto gridMath = [&](const std::string& fn, const std::string& to) {
+        CallGridMath(e, G, fn, G, {}, to);
+    };
+    switch (o.choice) {
+        case ProcessChoice::MirrorX:
+            transform(G, MirrorAxis::X);
+            break;
+        case ProcessChoice::MirrorY:
+            transform(G, MirrorAxis::Y);
+            break;
+        case ProcessChoice::MirrorZ: {
+            const GridStats g = ReadGridStats(G);
+            gridMath(MirrorZFunction(g.GridZMax, g.GridZMin), out);
+            break;
+        }
+        case ProcessChoice::Rotate90:
+            rotate(-90);
+            break;
+        case ProcessChoice::Rotate180:
+            rotate(-180);
+            break;
+        case ProcessChoice::Rotate270:
+            rotate(-270);
+            break;
+        case ProcessChoice::Inverse:
+            gridMath("C=1/A", out);
+            break;
+        case ProcessChoice::Mould: {
+            const GridStats g = ReadGridStats(G);
+            PrivateTempFile upsideDown(".grd");
+            gridMath(MirrorZFunction(g.GridZMax, g.GridZMin), upsideDown.path);
+            transform(upsideDown.path, MirrorAxis::X);
+            break;
+        }
+        case ProcessChoice::Slope:
+        case ProcessChoice::Aspect: {
+            const bool slope = o.choice == ProcessChoice::Slope;
+            CallGridTerrain(e, G, slope, Val(o.minSlopeText) / 180 * 3.14159265358979, out);
+            log.Wrote(out);
+            PrivateTempFile xyz(".dat");
+            CallGridConvertXYZ(e, out, xyz.path);
+            const std::vector<double> v = ReadXYZValues(xyz.path);
+            std::vector<double> values;
+            values.reserve(v.size() / 3);
+            for (std::size_t k = 2; k < v.size(); k += 3)
+                if (!(v[k] > 1e38)) values.push_back(v[k]);
+            WriteWholeFile(TerrainTableName(out), TerrainTable(values, slope), "results table");
+            log.Wrote(TerrainTableName(out));
+            return out;
+        }
+    }
+    log.Wrote(out);
+    return out;
+}
+
 }  // namespace orv

@@ -142,4 +142,21 @@ struct ExactRegridResult {
 ExactRegridResult RunExactRegrid(const SurferRef& app, const ExactRegridOptions& o,
                                  GridToolLog& log, Progress& progress);
 
+// ---- process
+
+// "Process grid": the grid mirrored, rotated clockwise, inverted, turned as a mould
+// (upside down within its height range, then mirrored in x), or its terrain slope or
+// aspect, written to ProcessOutName (returned). Terrain also writes the histogram table
+// of its non-blank nodes (TerrainTableName). The steps between are files of the run's own.
+struct ProcessOptions {
+    BatchFile file{};
+    ProcessChoice choice = ProcessChoice::MirrorX;
+    std::string minSlopeText{};  // "Terrain aspect min slope" as typed, in degrees
+};
+// Version 6 makes terrain grids only: the other choices are refused (UserError) before
+// any grid is touched.
+void CheckProcessOptions(const ProcessOptions& o);
+std::string RunProcess(const SurferRef& app, const ProcessOptions& o, GridToolLog& log,
+                       Progress& progress);
+
 }  // namespace orv

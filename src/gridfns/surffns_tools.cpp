@@ -27,19 +27,6 @@ namespace orv {
 
 namespace {
 
-// The points of an XYZ text (three numbers each); UserError naming the file when it
-// cannot be read.
-std::vector<double> ReadXYZValues(const std::string& path) {
-    NumberList list = ReadNumberListFile(path);
-    if (!list.ok)
-        throw UserError("The point file " + path + " cannot be read" +
-                        (list.badLine > 0 ? " (line " + std::to_string(list.badLine) + ": \"" +
-                                                list.badToken + "\" is no number)"
-                                          : std::string()) +
-                        ".");
-    return std::move(list.values);
-}
-
 // The last running maximum under the result's name. Its bytes are already those the
 // engine writes for the grid, so a copy through a temporary beside the result does what
 // a "C=A" grid formula would, without reading, evaluating and writing the grid again; a
@@ -309,75 +296,13 @@ void frmSurfFns::cmdProcess_Click() {
     auto check = [&] {
         if (terrain && cmbProcess->currentText().isEmpty())
             throw UserError("Choose processing procedure.", "Process");
-        // Version 6 makes terrain grids only; the other choices would have nothing to plot.
-        if (!terrain && !TransformProcessingAvailable())
-            throw UserError("This function is not available in Surfer v6.");
+        CheckProcessOptions({.choice = choice, .minSlopeText = minSlopeText});
     };
 
     RunBatch("process", true, check, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
-        const std::string& G = f.FullName;
-        f.OutName = ProcessOutName(f.DirBase, choice, minSlopeText, !AspectTakesMinSlope());
-        auto transform = [&](const std::string& in, MirrorAxis axis) {
-            CallGridMirror(App(), in, axis, f.OutName, false, G);
-        };
-        auto rotate = [&](int degrees) {
-            CallGridRotate(App(), G, degrees, f.OutName);
-        };
-        auto gridMath = [&](const std::string& fn, const std::string& out) {
-            CallGridMath(App(), G, fn, G, {}, out);
-        };
-        switch (choice) {
-            case ProcessChoice::MirrorX:
-                transform(G, MirrorAxis::X);
-                break;
-            case ProcessChoice::MirrorY:
-                transform(G, MirrorAxis::Y);
-                break;
-            case ProcessChoice::MirrorZ: {
-                const GridStats g = ReadGridStats(G);
-                gridMath(MirrorZFunction(g.GridZMax, g.GridZMin), f.OutName);
-                break;
-            }
-            case ProcessChoice::Rotate90:
-                rotate(-90);
-                break;
-            case ProcessChoice::Rotate180:
-                rotate(-180);
-                break;
-            case ProcessChoice::Rotate270:
-                rotate(-270);
-                break;
-            case ProcessChoice::Inverse:
-                gridMath("C=1/A", f.OutName);
-                break;
-            case ProcessChoice::Mould: {
-                const GridStats g = ReadGridStats(G);
-                PrivateTempFile upsideDown(".grd");
-                gridMath(MirrorZFunction(g.GridZMax, g.GridZMin), upsideDown.path);
-                transform(upsideDown.path, MirrorAxis::X);
-                break;
-            }
-            case ProcessChoice::Slope:
-            case ProcessChoice::Aspect: {
-                const bool slope = choice == ProcessChoice::Slope;
-                CallGridTerrain(App(), G, slope, Val(minSlopeText) / 180 * 3.14159265358979,
-                                f.OutName);
-                Wrote(f.OutName);
-                PrivateTempFile xyz(".dat");
-                CallGridConvertXYZ(f.OutName, xyz.path);
-                const std::vector<double> v = ReadXYZValues(xyz.path);
-                std::vector<double> values;
-                values.reserve(v.size() / 3);
-                for (std::size_t k = 2; k < v.size(); k += 3)
-                    if (!(v[k] > 1e38)) values.push_back(v[k]);
-                WriteWholeFile(TerrainTableName(f.OutName), TerrainTable(values, slope),
-                               "results table");
-                Wrote(TerrainTableName(f.OutName));
-                break;
-            }
-        }
-        Wrote(f.OutName);
+        f.OutName = RunProcess(Engine(), {.file = f, .choice = choice, .minSlopeText = minSlopeText},
+                               *this, RunProgress());
         if (chkPlotSurfer->isChecked())
             PlotSurfer(f.OutName,
                        terrain || choice == ProcessChoice::Inverse ? 3 : PlotTypeChosen());

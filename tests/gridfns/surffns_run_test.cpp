@@ -352,6 +352,69 @@ TEST_P(GridToolRun, ExactRegridOfPointTextOrOfTooFewNodes) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("2_grd")));
 }
 
+// ---- process
+
+// Each choice on a 4 x 3 grid of distinct heights z = c + 10 r + 1 over [0, 3] x [0, 2];
+// version 6 makes terrain grids only.
+TEST_P(GridToolRun, ProcessTurnsMirrorsInvertsOrMeasuresTheTerrain) {
+    const auto z = [](double x, double y) { return x + 10 * y + 1; };
+    WriteGrid("X.grd", 4, 3, 0, 3, 0, 2, z);
+    const double zmin = 1, zmax = 24;
+    using C = ProcessChoice;
+    struct Case {
+        C choice;
+        const char* out;
+        int cols;                              // the result's columns (rows: the others)
+        std::function<double(int, int)> want;  // node (c, r) of the result; empty: not checked
+    };
+    const auto in = [&](int c, int r) { return z(c, r); };
+    const Case cases[] = {
+        {C::MirrorX, "Xmx.grd", 4, [&](int c, int r) { return in(3 - c, r); }},
+        {C::MirrorY, "Xmy.grd", 4, [&](int c, int r) { return in(c, 2 - r); }},
+        {C::MirrorZ, "Xmz.grd", 4, [&](int c, int r) { return zmax - in(c, r) + zmin; }},
+        {C::Rotate90, "Xr90.grd", 3, {}},
+        {C::Rotate180, "Xr180.grd", 4, [&](int c, int r) { return in(3 - c, 2 - r); }},
+        {C::Rotate270, "Xr270.grd", 3, {}},
+        {C::Inverse, "Xinv.grd", 4, [&](int c, int r) { return 1 / in(c, r); }},
+        {C::Mould, "Xmr.grd", 4, [&](int c, int r) { return zmax - in(3 - c, r) + zmin; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        log.written.clear();
+        const ProcessOptions o{.file = Listed("X.grd"), .choice = c.choice, .minSlopeText = "10"};
+        if (V6()) {
+            EXPECT_THROW(RunProcess(app, o, log, progress), UserError);
+            EXPECT_FALSE(std::filesystem::exists(dir.file(c.out)));
+            continue;
+        }
+        EXPECT_EQ(RunProcess(app, o, log, progress), dir.file(c.out));
+        EXPECT_EQ(log.written, Paths({c.out}));
+        const engine::Grid g = Read(c.out);
+        ASSERT_EQ(g.nCols, c.cols);
+        ASSERT_EQ(g.nRows, 7 - c.cols);
+        std::multiset<double> heights(g.z.begin(), g.z.end());
+        if (c.choice == C::Rotate90 || c.choice == C::Rotate270) {
+            for (int k = 1; k <= 4; ++k)
+                EXPECT_EQ(heights.count(k), 1u) << k;  // the same nodes, turned
+            continue;
+        }
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 4; ++col)
+                EXPECT_NEAR(g.at(col, r), c.want(col, r), 1e-5) << col << "," << r;
+    }
+
+    // Terrain: the grid and its histogram table, named by the minimum slope (version 8).
+    for (const C t : {C::Slope, C::Aspect}) {
+        log.written.clear();
+        const std::string out = RunProcess(
+            app, {.file = Listed("X.grd"), .choice = t, .minSlopeText = "10"}, log, progress);
+        const std::string stem = t == C::Slope ? "Xts" : V6() ? "Xta" : "Xta10";
+        EXPECT_EQ(out, dir.file(stem + ".grd"));
+        EXPECT_EQ(log.written, Paths({(stem + ".grd").c_str(), (stem + "results.csv").c_str()}));
+        EXPECT_EQ(dir.read(stem + "results.csv").rfind("\"Bin\",\"Frequency\"", 0), 0u);
+    }
+}
+
 // A stop before the run's first engine member: nothing written, nothing named.
 TEST_P(GridToolRun, AStoppedRunWritesNothing) {
     const std::string b = WriteGrid("B.grd", 11, 9, 0, 10, 0, 8, plane);
@@ -362,6 +425,7 @@ TEST_P(GridToolRun, AStoppedRunWritesNothing) {
         [&] { RunCompare(app, {.file = Listed("A.grd"), .other = b, .tag = "_t"}, log, progress); },
         [&] { RunRezero(app, Listed("A.grd"), log, progress); },
         [&] { RunFixResolution(app, Listed("A.grd"), log, progress); },
+        [&] { RunProcess(app, {.file = Listed("A.grd"), .choice = ProcessChoice::Slope}, log, progress); },
         [&] {
             RunExactRegrid(app, {.file = Listed("A.grd"), .nodes = 5, .nodesText = "5",
                                  .outline = b},
