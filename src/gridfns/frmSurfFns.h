@@ -262,8 +262,6 @@ class frmSurfFns : public QWidget, private GridToolLog {
     static SurferRef Engine();
     // The grid's geometry for a tool (version 6 leaves the volume report it was read from).
     GridStats Geometry(const std::string& grid, unsigned v6Cells);
-    // The smoothing of one grid and its curvature grid.
-    void CurvatureGrid(const std::string& smoothed);
     struct BatchRun;
     BatchRun* run_ = nullptr;
     // Adds the chosen file as "Add filename" does (the pointer restored before a

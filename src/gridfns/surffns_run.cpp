@@ -334,4 +334,129 @@ std::string RunProcess(const SurferRef& app, const ProcessOptions& o, GridToolLo
     return out;
 }
 
+// ---- smoothing and curvature
+
+namespace {
+
+// With the curvature grid, the smoothing takes about a fifth of the file's time.
+constexpr double kSmoothShare = 0.2;
+constexpr double kCurvatureShare = 0.8;
+
+// The last running maximum under the result's name. Its bytes are already those the
+// engine writes for the grid, so a copy through a temporary beside the result does what
+// a "C=A" grid formula would, without reading, evaluating and writing the grid again; a
+// failure leaves nothing under the result's name.
+void CopyIntoPlace(const std::string& from, const std::string& to) {
+    AtomicFile out(to);
+    std::error_code ec;
+    std::filesystem::copy_file(from, out.TempPath(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    std::string why = ec ? ec.message() : std::string();
+    if (!ec) {
+        try {
+            out.Commit();
+            return;
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+    }
+    throw UserError("The curvature grid " + to + " cannot be written: " + why);
+}
+
+}  // namespace
+
+void CheckSmoothOptions(const SmoothOptions& o) {
+    const double n = Val(o.sizeText);
+    if (!FilterSizeOdd(n)) throw UserError("Filter size must be odd number.", "Filter");
+    if (n > kMaxFilterSize)
+        throw UserError("\"Filter size (n)\" must be an odd number from 1 to " +
+                            std::to_string(kMaxFilterSize) + "; it is \"" + o.sizeText + "\".",
+                        "Filter");
+    if (!GridFilterAvailable() && o.predefined)
+        throw UserError("Must only use 'Define filter' option with Surfer v6.", "Filter");
+    if (GridFilterAvailable() && o.predefined && o.filter <= 0)
+        throw UserError("Choose filter.", "Filter");
+}
+
+SmoothResult RunSmooth(const SurferRef& app, const SmoothOptions& o, GridToolLog& log,
+                       Progress& progress) {
+    CheckSmoothOptions(o);
+    engine::Application& e = EngineOf(app);
+    engine::Application::ProgressScope scope(e, &progress);
+    const double n = Val(o.sizeText);
+    const double w = Val(o.weightText);
+    log.Stage("smooth", 0, o.curvatureFollows ? kSmoothShare : 1);
+    progress.ThrowIfCancelled();
+    SmoothResult r;
+    r.kernelSize = o.keptKernelSize;
+    r.kernel = o.keptKernel;
+    if (!GridFilterAvailable()) {
+        r.tag = MatrixSmoothTag(n);
+        r.grid = o.file.DirBase + r.tag + ".grd";
+        CallGridMatrixSmooth(e, o.file.FullName, w, (n - 1) / 2, r.grid);
+        log.Wrote(r.grid);
+        return r;
+    }
+    const double passes = Val(o.passesText);
+    int filter = 5;
+    if (o.predefined) {
+        filter = o.filter;
+        r.tag = PredefinedTag(o.filterItem, o.sizeText, o.weightText, o.centralWeightText);
+    } else {
+        r.kernelSize = static_cast<int>(n);
+        r.kernel.assign(static_cast<std::size_t>(r.kernelSize) * r.kernelSize, 1.0);
+        const int centre = r.kernelSize / 2;  // row and column n/2 + 0.5, from 1
+        r.kernel[static_cast<std::size_t>(centre) * r.kernelSize + centre] = w;
+        r.tag = OwnKernelTag(n, w);
+    }
+    r.tag = WithPasses(r.tag, passes, o.passesText);
+    r.grid = o.file.DirBase + r.tag + ".grd";
+    CallGridFilter(e, {.InGrid = o.file.FullName,
+                       .Filter = filter,
+                       .NumPasses = passes,
+                       .Size = n,
+                       .KernelSize = r.kernelSize,
+                       .Kernel = r.kernel,
+                       .OutGrid = r.grid});
+    log.Wrote(r.grid);
+    return r;
+}
+
+std::string RunCurvatureGrid(const SurferRef& app, const std::string& G, GridToolLog& log,
+                             Progress& progress) {
+    engine::Application& e = EngineOf(app);
+    engine::Application::ProgressScope scope(e, &progress);
+    PrivateTempFolder scratch;
+    const int N = kCurvatureSteps;
+    // Each engine member its equal share of the rest of the file's bar.
+    const int calls = 2 * N + 1;
+    int done = 0;
+    auto stage = [&](const std::string& what) {
+        log.Stage(what, kSmoothShare + kCurvatureShare * done / calls,
+                  kSmoothShare + kCurvatureShare * (done + 1) / calls);
+        progress.ThrowIfCancelled();
+        ++done;
+    };
+    auto direction = [&](int a) { return scratch.File(std::to_string(a) + ".grd"); };
+    auto maximum = [&](int c) { return scratch.File("m" + std::to_string(c) + ".grd"); };
+    auto max = [&](const std::string& a, const std::string& b, const std::string& c) {
+        CallGridMath(e, G, "C=max(A,B)", a, b, c);
+    };
+    for (int a = 0; a <= N; ++a) {
+        const int angle = a * kCurvatureStep;
+        stage("curvature at " + std::to_string(angle) + " degrees");
+        CallGridCurvature(e, G, angle, direction(a));
+    }
+    stage("largest curvature");
+    max(direction(0), direction(1), maximum(0));
+    for (int c = 1; c <= N - 1; ++c) {
+        stage("largest curvature");
+        max(direction(c + 1), maximum(c - 1), maximum(c));
+    }
+    const std::string out = CurvatureOutName(G);
+    CopyIntoPlace(maximum(N - 1), out);
+    log.Wrote(out);
+    return out;
+}
+
 }  // namespace orv

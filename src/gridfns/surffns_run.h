@@ -159,4 +159,45 @@ void CheckProcessOptions(const ProcessOptions& o);
 std::string RunProcess(const SurferRef& app, const ProcessOptions& o, GridToolLog& log,
                        Progress& progress);
 
+// ---- smoothing and curvature
+
+// "Smooth grid": version 8 filters the grid by GridFilter, a pre-defined filter or the
+// window's own n x n kernel of ones with the centre weighed w, `passes` times; version 6
+// smooths it once by GridMatrixSmooth (its own kernel only). The result is named
+// file.DirBase, the filter's tag and ".grd".
+struct SmoothOptions {
+    BatchFile file{};
+    bool predefined = true;  // "Pre-defined filters" (else "Define filter")
+    int filter = 0;          // the pre-defined filter's number; 0: none chosen
+    std::string filterItem{};  // its item in the list (it names the tag)
+    std::string sizeText{}, weightText{}, centralWeightText{}, passesText{};  // as typed
+    // The own kernel kept from the last "Define filter" run (rows and columns from 1), which
+    // a pre-defined filter is handed too; size 0: none.
+    int keptKernelSize = 0;
+    std::vector<double> keptKernel{};
+    // The curvature grid follows: the smoothing's stage takes a fifth of the grid's share.
+    bool curvatureFollows = false;
+};
+// Refuses (UserError, title "Filter") a size that is not an odd whole number up to
+// kMaxFilterSize (before an own kernel of n x n values is built), a pre-defined filter
+// under version 6, and none chosen under version 8.
+void CheckSmoothOptions(const SmoothOptions& o);
+struct SmoothResult {
+    std::string grid{};
+    std::string tag{};
+    int kernelSize = 0;  // the own kernel now kept (the one handed in, when none was built)
+    std::vector<double> kernel{};
+};
+SmoothResult RunSmooth(const SurferRef& app, const SmoothOptions& o, GridToolLog& log,
+                       Progress& progress);
+
+// The largest directional curvature of a smoothed grid over 0 to 180 degrees in steps of
+// kCurvatureStep, written to CurvatureOutName(smoothed), which is returned. Its stages
+// take the last four fifths of the grid's share, one engine member each. The directional
+// grids and the running maxima live in a folder of the run's own, removed whatever
+// happens: named after the grid beside it, they could replace a user's grid (a tag "_fa5"
+// would make "..._fa51.grd", itself a real output).
+std::string RunCurvatureGrid(const SurferRef& app, const std::string& smoothed,
+                             GridToolLog& log, Progress& progress);
+
 }  // namespace orv

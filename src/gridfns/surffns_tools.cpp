@@ -25,36 +25,6 @@
 
 namespace orv {
 
-namespace {
-
-// The last running maximum under the result's name. Its bytes are already those the
-// engine writes for the grid, so a copy through a temporary beside the result does what
-// a "C=A" grid formula would, without reading, evaluating and writing the grid again; a
-// failure leaves nothing under the result's name.
-void CopyIntoPlace(const std::string& from, const std::string& to) {
-    AtomicFile out(to);
-    std::error_code ec;
-    std::filesystem::copy_file(from, out.TempPath(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    std::string why = ec ? ec.message() : std::string();
-    if (!ec) {
-        try {
-            out.Commit();
-            return;
-        } catch (const std::exception& e) {
-            why = e.what();
-        }
-    }
-    throw UserError("The curvature grid " + to + " cannot be written: " + why);
-}
-
-void GridMathMax(const std::string& grid, const std::string& a, const std::string& b,
-                 const std::string& c) {
-    CallGridMath(App(), grid, "C=max(A,B)", a, b, c);
-}
-
-}  // namespace
-
 GridStats frmSurfFns::Geometry(const std::string& grid, unsigned v6Cells) {
     return ToolGeometry(Engine(), grid, v6Cells, *this);
 }
@@ -322,96 +292,34 @@ void frmSurfFns::chkCurvature_Click() {
 
 void frmSurfFns::cmdSmooth_Click() {
     SmoothTag.clear();
-    const double n = Val(Str(txtFilterSize->text()));
-    const double w = Val(Str(txtWeight->text()));
-    const double h = (n - 1) / 2;
-
-    auto check = [&] {
-        if (!FilterSizeOdd(n)) throw UserError("Filter size must be odd number.", "Filter");
-        // Checked before the own kernel (n x n values, and a copy) is built.
-        if (n > kMaxFilterSize)
-            throw UserError("\"Filter size (n)\" must be an odd number from 1 to " +
-                                std::to_string(kMaxFilterSize) + "; it is \"" +
-                                Str(txtFilterSize->text()) + "\".",
-                            "Filter");
-        if (!GridFilterAvailable() && !optDefFilter->isChecked())
-            throw UserError("Must only use 'Define filter' option with Surfer v6.", "Filter");
-        if (GridFilterAvailable() && optPDFilter->isChecked() && cmbPDFilter->currentIndex() < 0)
-            throw UserError("Choose filter.", "Filter");
-    };
-
+    SmoothOptions o;
+    o.predefined = !optDefFilter->isChecked();
+    o.filter = cmbPDFilter->currentIndex() < 0 ? 0 : cmbPDFilter->currentData().toInt();
+    o.filterItem = Str(cmbPDFilter->currentText());
+    o.sizeText = Str(txtFilterSize->text());
+    o.weightText = Str(txtWeight->text());
+    o.centralWeightText = Str(txtCWeight->text());
+    o.passesText = Str(txtNoTimes->text());
     const bool curvature = chkCurvature->isChecked();
+    o.curvatureFollows = curvature;
+
+    auto check = [&] { CheckSmoothOptions(o); };
+
     RunBatch("smooth", true, check, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
-        // With the curvature grid, the smoothing takes about a fifth of the file's time.
-        Stage("smooth", 0, curvature ? 0.2 : 1);
-        if (!GridFilterAvailable()) {
-            SmoothTag = MatrixSmoothTag(n);
-            f.OutName = f.DirBase + SmoothTag + ".grd";
-            CallGridMatrixSmooth(App(), f.FullName, w, h, f.OutName);
-            Wrote(f.OutName);
-        } else {
-            const std::string passesText = Str(txtNoTimes->text());
-            const double passes = Val(passesText);
-            int filter = 5;
-            if (optPDFilter->isChecked()) {
-                filter = cmbPDFilter->currentData().toInt();
-                SmoothTag =
-                    PredefinedTag(Str(cmbPDFilter->currentText()), Str(txtFilterSize->text()),
-                                  Str(txtWeight->text()), Str(txtCWeight->text()));
-            } else {
-                KernelSize = static_cast<int>(n);
-                KernelMatrix.assign(static_cast<std::size_t>(KernelSize) * KernelSize, 1.0);
-                const int centre = KernelSize / 2;  // row and column n/2 + 0.5, from 1
-                KernelMatrix[static_cast<std::size_t>(centre) * KernelSize + centre] = w;
-                SmoothTag = OwnKernelTag(n, w);
-            }
-            SmoothTag = WithPasses(SmoothTag, passes, passesText);
-            f.OutName = f.DirBase + SmoothTag + ".grd";
-            CallGridFilter(App(), {.InGrid = f.FullName,
-                                   .Filter = filter,
-                                   .NumPasses = passes,
-                                   .Size = n,
-                                   .KernelSize = KernelSize,
-                                   .Kernel = KernelMatrix,
-                                   .OutGrid = f.OutName});
-            Wrote(f.OutName);
-        }
+        SmoothOptions one = o;
+        one.file = f;
+        one.keptKernelSize = KernelSize;
+        one.keptKernel = KernelMatrix;
+        const SmoothResult r = RunSmooth(Engine(), one, *this, RunProgress());
+        f.OutName = r.grid;
+        SmoothTag = r.tag;
+        KernelSize = r.kernelSize;
+        KernelMatrix = r.kernel;
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
-        if (curvature) CurvatureGrid(f.OutName);
+        if (curvature) RunCurvatureGrid(Engine(), f.OutName, *this, RunProgress());
         return Next::Go;
     });
-}
-
-// The largest directional curvature over 0 to 180 degrees in steps of 10. The 19
-// directional grids and the running maxima live in a folder of this step's own, removed
-// afterwards whatever happens: named after the grid beside it, they could replace a
-// user's grid (a tag "_fa5" would make "..._fa51.grd", itself a real output).
-void frmSurfFns::CurvatureGrid(const std::string& G) {
-    PrivateTempFolder scratch;
-    const int N = kCurvatureSteps;
-    // Each engine member its equal share of the rest of the file's bar.
-    const int calls = 2 * N + 1;
-    int done = 0;
-    auto stage = [&](const std::string& what) {
-        Stage(what, 0.2 + 0.8 * done / calls, 0.2 + 0.8 * (done + 1) / calls);
-        ++done;
-    };
-    auto direction = [&](int a) { return scratch.File(std::to_string(a) + ".grd"); };
-    auto maximum = [&](int c) { return scratch.File("m" + std::to_string(c) + ".grd"); };
-    for (int a = 0; a <= N; ++a) {
-        const int angle = a * kCurvatureStep;
-        stage("curvature at " + std::to_string(angle) + " degrees");
-        CallGridCurvature(App(), G, angle, direction(a));
-    }
-    stage("largest curvature");
-    GridMathMax(G, direction(0), direction(1), maximum(0));
-    for (int c = 1; c <= N - 1; ++c) {
-        stage("largest curvature");
-        GridMathMax(G, direction(c + 1), maximum(c - 1), maximum(c));
-    }
-    CopyIntoPlace(maximum(N - 1), CurvatureOutName(G));
-    Wrote(CurvatureOutName(G));
 }
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 // grids in a temporary folder, in both dialects, the digitised points handed in as the
 // window does. Each run names the files it writes, in order, as it writes them.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -10,6 +11,7 @@
 #include "gridfns/surffns_run.h"
 #include "platform/core/errors.h"
 #include "shared/scratch.h"
+#include "surfer/enginecalls.h"
 #include "surfer/surfer_fixture.h"
 
 namespace orv::test {
@@ -415,6 +417,109 @@ TEST_P(GridToolRun, ProcessTurnsMirrorsInvertsOrMeasuresTheTerrain) {
     }
 }
 
+// ---- smoothing and curvature
+
+// One pass of the 3 x 3 filters over a spike of 9 at (5, 4): the own kernel with the
+// centre weighed 4 keeps 9 * 4 / 12 there (version 6 smooths that way too); the moving
+// average keeps 1 and is handed the own kernel kept from before.
+TEST_P(GridToolRun, SmoothingByTheOwnKernelOrAPredefinedFilter) {
+    WriteGrid("X.grd", 11, 9, 0, 10, 0, 8, [](double x, double y) { return x == 5 && y == 4 ? 9 : 0; });
+    SmoothOptions o{.file = Listed("X.grd"),
+                    .predefined = false,
+                    .sizeText = "3",
+                    .weightText = "4",
+                    .centralWeightText = "3",
+                    .passesText = "1"};
+    const SmoothResult own = RunSmooth(app, o, log, progress);
+    const std::string tag = V6() ? "3sm" : "_fwa3,4";
+    EXPECT_EQ(own.tag, tag);
+    EXPECT_EQ(own.grid, dir.file("X" + tag + ".grd"));
+    EXPECT_EQ(log.written, (std::vector<std::string>{own.grid}));
+    EXPECT_EQ(log.stages, (std::vector<std::string>{"smooth"}));
+    EXPECT_NEAR(Read("X" + tag + ".grd").at(5, 4), 3, 1e-5);
+    if (V6()) {
+        EXPECT_EQ(own.kernelSize, 0);  // version 6 builds no kernel
+        return;
+    }
+    EXPECT_EQ(own.kernelSize, 3);
+    EXPECT_EQ(own.kernel, (std::vector<double>{1, 1, 1, 1, 4, 1, 1, 1, 1}));
+
+    o.predefined = true;
+    o.filter = 1;
+    o.filterItem = "Moving average (nxn)";
+    o.passesText = "2";
+    o.keptKernelSize = own.kernelSize;
+    o.keptKernel = own.kernel;
+    const SmoothResult avg = RunSmooth(app, o, log, progress);
+    EXPECT_EQ(avg.tag, "_fa3x2");
+    EXPECT_EQ(avg.kernel, own.kernel);  // kept
+    // Two passes of the mean: the spike's node gathers 1/9 of its nine neighbours' 1.
+    EXPECT_NEAR(Read("X_fa3x2.grd").at(5, 4), 1, 1e-5);
+}
+
+TEST_P(GridToolRun, SmoothingRefusesASizeOrFilterItCannotUse) {
+    struct Case {
+        const char* size;
+        bool predefined;
+        int filter;
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"4", false, 0, "Filter size must be odd number."},
+        {"1003", false, 0, "\"Filter size (n)\" must be an odd number from 1 to 1001; it is \"1003\"."},
+        {"3", true, 1, V6() ? "Must only use 'Define filter' option with Surfer v6." : ""},
+        {"3", true, 0, V6() ? "Must only use 'Define filter' option with Surfer v6." : "Choose filter."},
+        {"3", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        SmoothOptions o{.sizeText = c.size};
+        o.predefined = c.predefined;
+        o.filter = c.filter;
+        if (!*c.message) {
+            EXPECT_NO_THROW(CheckSmoothOptions(o));
+            continue;
+        }
+        try {
+            CheckSmoothOptions(o);
+            ADD_FAILURE() << "not refused";
+        } catch (const UserError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+// The curvature grid is node by node the largest of the engine's directional curvatures
+// at 0, 10, ..., 180 degrees; one stage a member, and only the result is left.
+TEST_P(GridToolRun, CurvatureGridIsTheLargestOverEveryTenDegrees) {
+    const std::string grid = WriteGrid("X_fa3.grd", 11, 9, 0, 10, 0, 8, [](double x, double y) {
+        return x * (y - 4) * (y - 4) / 10 + 0.05 * x * x;
+    });
+    const std::string out = RunCurvatureGrid(app, grid, log, progress);
+    EXPECT_EQ(out, dir.file("X_fa3_curv10.grd"));
+    EXPECT_EQ(log.written, (std::vector<std::string>{out}));
+    ASSERT_EQ(log.stages.size(), 37u);
+    EXPECT_EQ(log.stages.front(), "curvature at 0 degrees");
+    EXPECT_EQ(log.stages[18], "curvature at 180 degrees");
+    EXPECT_EQ(log.stages.back(), "largest curvature");
+    EXPECT_EQ(Files(), (std::set<std::string>{"X_fa3.grd", "X_fa3_curv10.grd"}));
+
+    TempDir own;
+    std::vector<double> want;
+    for (int a = 0; a <= 180; a += 10) {
+        const std::string one = own.file(std::to_string(a) + ".grd");
+        CallGridCurvature(*app, grid, a, one);
+        const engine::Grid g = engine::ReadGridFile(one);
+        if (want.empty()) want.assign(g.z.size(), -1e300);
+        for (std::size_t k = 0; k < g.z.size(); ++k)
+            want[k] = std::max(want[k], g.z[k]);
+    }
+    const engine::Grid g = Read("X_fa3_curv10.grd");
+    ASSERT_EQ(g.z.size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k)
+        EXPECT_NEAR(g.z[k], want[k], 1e-6 * (1 + std::abs(want[k]))) << k;
+}
+
 // A stop before the run's first engine member: nothing written, nothing named.
 TEST_P(GridToolRun, AStoppedRunWritesNothing) {
     const std::string b = WriteGrid("B.grd", 11, 9, 0, 10, 0, 8, plane);
@@ -426,6 +531,8 @@ TEST_P(GridToolRun, AStoppedRunWritesNothing) {
         [&] { RunRezero(app, Listed("A.grd"), log, progress); },
         [&] { RunFixResolution(app, Listed("A.grd"), log, progress); },
         [&] { RunProcess(app, {.file = Listed("A.grd"), .choice = ProcessChoice::Slope}, log, progress); },
+        [&] { RunSmooth(app, {.file = Listed("A.grd"), .predefined = false, .sizeText = "3"}, log, progress); },
+        [&] { RunCurvatureGrid(app, dir.file("A.grd"), log, progress); },
         [&] {
             RunExactRegrid(app, {.file = Listed("A.grd"), .nodes = 5, .nodesText = "5",
                                  .outline = b},
