@@ -36,26 +36,6 @@ const char* const kTypeGrd = "Surfer grid file (*.grd)";
 const char* const kTypeTxt = "Hawk text file (*.txt)";
 const char* const kTypeAll = "Show all files (*.*)";
 
-// The blanked grid's remaining nodes gridded again over its own geometry, so that the
-// bubbles fill from their neighbours.
-void CallRegrid(const std::string& grid, const std::string& data, const GridStats& g,
-                const std::string& out) {
-    CallGridData(App(), {.DataFile = data,
-                         .XMin = g.GridXMin,
-                         .XMax = g.GridXMax,
-                         .YMin = g.GridYMin,
-                         .YMax = g.GridYMax,
-                         .NumCols = g.GridNumCols,
-                         .NumRows = static_cast<double>(g.GridNumRows),
-                         .xSpacing = g.GridXInt,
-                         .ySpacing = g.GridYInt,
-                         .Algorithm = 2,
-                         .AlgorithmV6 = 1,
-                         .ExclusionFilter = "Z > 1E38",
-                         .OutGrid = out,
-                         .NameInErrors = grid});
-}
-
 std::string Num(double v) {
     return FormatGeneral(v);
 }
@@ -746,68 +726,35 @@ void frmSurfFns::PlotSurfer(const std::string& GridFilename, const PlotOptions& 
 
 // ---- blanking
 
-namespace {
-
-enum class BlankMode { Outside, Inside, Bubbles, Teeth };
-
-struct BlankRun {
-    BlankMode mode = BlankMode::Outside;
-    bool regrid = false;
-    bool useExisting = false;
-    double d = 0;
-    std::vector<std::string> codes;  // teeth, in box order
-    // Tooth grids of the whole run, in the order they are made (their tiles).
-    std::vector<std::string> toothGrids;
-};
-
-// The digitised areas of a grouped digit file, each able to enclose an area.
-std::vector<std::vector<XYPoint>> ReadAreas(const std::string& digit) {
-    auto areas = ReadDigitGroups(digit);
-    for (std::size_t a = 0; a < areas.size(); ++a)
-        if (areas[a].size() < 3)
-            throw UserError("Area " + std::to_string(a + 1) + " of the digitised point file " +
-                                digit + " has " + std::to_string(areas[a].size()) +
-                                (areas[a].size() == 1 ? " point" : " points") +
-                                "; an area needs at least 3. Digitise the areas again.",
-                            "Digitise map");
-    return areas;
-}
-
-}  // namespace
-
 void frmSurfFns::cmdBlank_Click() {
-    BlankRun run;
+    BlankOptions o;
     if (optBlankInside->isChecked())
-        run.mode = BlankMode::Inside;
+        o.mode = BlankMode::Inside;
     else if (optBlankMultiInside->isChecked())
-        run.mode = BlankMode::Bubbles;
+        o.mode = BlankMode::Bubbles;
     else if (optBlankMultiTeeth->isChecked())
-        run.mode = BlankMode::Teeth;
-    run.regrid = chkMultiBlankRegrid->isChecked();
-    run.useExisting = chkBlankUseBlnFile->isChecked();
-    run.d = Val(Str(txtBlankDelChar->text()));
+        o.mode = BlankMode::Teeth;
+    o.regrid = chkMultiBlankRegrid->isChecked();
+    o.useExisting = chkBlankUseBlnFile->isChecked();
+    o.d = Val(Str(txtBlankDelChar->text()));
     std::array<bool, kTeethBoxes> ticked{};
     for (int k = 0; k < kTeethBoxes; ++k)
         ticked[static_cast<std::size_t>(k)] = chkTeeth[static_cast<std::size_t>(k)]->isChecked();
-    if (run.mode == BlankMode::Teeth) run.codes = TickedToothCodes(ticked);
+    if (o.mode == BlankMode::Teeth) o.codes = TickedToothCodes(ticked);
+    const bool teeth = o.mode == BlankMode::Teeth;
+    // Tooth grids of the whole run, in the order they are made (their tiles).
+    std::vector<std::string> toothGrids;
 
     // Refusals that would otherwise fail halfway through a run: checked before any file
     // is written.
     auto check = [&] {
-        const int n = static_cast<int>(run.codes.size());
-        if (run.mode == BlankMode::Teeth && n < 2)
-            throw UserError(
-                "\"Multiple teeth\" cuts a grid into one grid per tooth along the "
-                "borders between them: tick at least two teeth in the frame "
-                "\"Teeth\" (" +
-                    std::to_string(n) + " ticked).",
-                "Blank");
+        CheckBlankOptions(o);
         const bool usesD =
-            run.d > 0 && (run.useExisting || (run.mode == BlankMode::Bubbles && run.regrid));
+            o.d > 0 && (o.useExisting || (o.mode == BlankMode::Bubbles && o.regrid));
         if (!usesD) return;
         for (int i = 1; i <= FileList.FileCount(); ++i)
-            if (!DeletionFits(FileList[i].Base, run.d))
-                throw UserError("\"Del. no. char. from grd fname\" is " + Num(run.d) +
+            if (!DeletionFits(FileList[i].Base, o.d))
+                throw UserError("\"Del. no. char. from grd fname\" is " + Num(o.d) +
                                     ", more characters than the name " + FileList[i].Base +
                                     " (file no. " + std::to_string(i) + ") has. Enter at most " +
                                     std::to_string(FileList[i].Base.size()) +
@@ -817,128 +764,55 @@ void frmSurfFns::cmdBlank_Click() {
 
     RunBatch("blank", true, check, [&](int i, BusyCursor& busy) -> Next {
         BatchFile& f = FileList[i];
-        const std::string& S = f.DirBase;
-        const std::string& G = f.FullName;
-        const std::string digit = f.Dir + DigitFileName();
-        const int n = static_cast<int>(run.codes.size());
-        const bool teeth = run.mode == BlankMode::Teeth;
-        std::string bln;  // the blanking file of the one-file modes
-
-        // 1-2. The blanking files: reused, or made from the user's points.
-        if (run.useExisting) {
-            std::vector<std::pair<std::string, std::string>> copies;  // source, target
-            if (teeth) {
-                for (const auto& code : run.codes)
-                    copies.emplace_back(ReusedToothBlnName(S, run.d, code), ToothBlnName(S, code));
+        // The user's points, unless the blanking files are reused.
+        if (!o.useExisting) {
+            if (o.mode == BlankMode::Outside || o.mode == BlankMode::Inside) {
+                const std::string copy = OutlinePointsName(f.DirBase);
+                if (!DigitisePromptAndCopy(OneAreaInstruction(f.Base), DigitFileName(), f.Dir,
+                                           copy, f.FullName))
+                    return Next::StopKeepList;
+                Wrote(copy);
             } else {
-                bln = OutlineBlnName(S);
-                copies.emplace_back(ReusedOutlineName(S, run.d), bln);
-            }
-            if (run.d > 0) {
-                for (const auto& c : copies)
-                    if (!IsPlainFile(c.first)) {
-                        busy.Restore();
-                        MsgBox("Check that blanking file (file no. " + std::to_string(i) +
-                               ") is in correct directory.");
-                        return Next::StopClearList;
-                    }
-                for (const auto& c : copies) {
-                    CopyReplacing(c.first, c.second);
-                    Wrote(c.second);
-                }
-            }
-        } else if (run.mode == BlankMode::Outside || run.mode == BlankMode::Inside) {
-            if (!DigitisePromptAndCopy(OneAreaInstruction(f.Base), DigitFileName(), f.Dir,
-                                       OutlinePointsName(S), G))
-                return Next::StopKeepList;
-            Wrote(OutlinePointsName(S));
-            bln = OutlineBlnName(S);
-            WriteClosedBln(digit, OutlinePointsName(S), bln,
-                           run.mode == BlankMode::Inside ? "1" : "0");
-            Wrote(bln);
-        } else {
-            // The points are checked before anything is written beside the grid: the
-            // prompt's copy goes to a file of our own, and the user's file is read.
-            PrivateTempFile answer(".dat");
-            const std::string instruction =
-                teeth ? TeethInstruction(n, f.Base) : BubblesInstruction(f.Base);
-            if (!DigitisePromptAndCopy(instruction, DigitFileName(), f.Dir, answer.path, G))
-                return Next::StopKeepList;
-            if (teeth) {
-                const auto borders = ReadDigitGroups(digit);
-                if (static_cast<int>(borders.size()) < n - 1)
-                    throw UserError("The digitised point file " + digit + " holds " +
-                                        std::to_string(borders.size()) +
-                                        (borders.size() == 1 ? " border" : " borders") + "; " +
-                                        std::to_string(n) + " teeth need " + std::to_string(n - 1) +
-                                        ", typed '-1' between borders. Digitise the borders again.",
-                                    "Digitise map");
-                const GridStats g = ReadGridStats(G);
-                const GridBox box{g.GridXMin, g.GridXMax, g.GridYMin, g.GridYMax};
-                CopyReplacing(digit, BorderPointsName(S, run.codes));
-                Wrote(BorderPointsName(S, run.codes));
-                for (int t = 1; t <= n; ++t) {
-                    const std::string tbln =
-                        ToothBlnName(S, run.codes[static_cast<std::size_t>(t - 1)]);
-                    WriteBlankingFile(tbln, {ToothPolygon(t, n, borders, box)});
-                    Wrote(tbln);
-                }
-            } else {
-                const auto areas = ReadAreas(digit);
-                CopyReplacing(digit, BubblePointsName(S));
-                Wrote(BubblePointsName(S));
-                bln = BubbleBlnName(S);
-                WriteBlankingFile(bln, BubbleBlocks(areas));
-                Wrote(bln);
+                // The points are checked before anything is written beside the grid: the
+                // prompt's copy goes to a file of our own, and the user's file is read.
+                PrivateTempFile answer(".dat");
+                const std::string instruction =
+                    teeth ? TeethInstruction(static_cast<int>(o.codes.size()), f.Base)
+                          : BubblesInstruction(f.Base);
+                if (!DigitisePromptAndCopy(instruction, DigitFileName(), f.Dir, answer.path,
+                                           f.FullName))
+                    return Next::StopKeepList;
             }
         }
 
-        // 3. Blanking.
-        const std::size_t firstTooth = run.toothGrids.size();
-        if (teeth) {
-            for (const auto& code : run.codes) {
-                const std::string grid = ToothGridName(S, code);
-                CallGridBlank(G, ToothBlnName(S, code), grid);
-                Wrote(grid);
-                run.toothGrids.push_back(grid);
-            }
-        } else {
-            f.OutName = run.mode == BlankMode::Bubbles ? BubbleGridName(S) : BlankedGridName(S);
-            CallGridBlank(G, bln, f.OutName);
-            Wrote(f.OutName);
+        BlankOptions one = o;
+        one.file = f;
+        const BlankResult r = RunBlank(Engine(), one, *this, RunProgress());
+        if (r.outcome == BlankResult::Outcome::MissingReusedFile) {
+            busy.Restore();
+            MsgBox("Check that blanking file (file no. " + std::to_string(i) +
+                   ") is in correct directory.");
+            return Next::StopClearList;
+        }
+        const std::size_t firstTooth = toothGrids.size();
+        if (teeth)
+            toothGrids.insert(toothGrids.end(), r.toothGrids.begin(), r.toothGrids.end());
+        else
+            f.OutName = r.grid;
+        if (r.outcome == BlankResult::Outcome::MissingOutline) {
+            busy.Restore();
+            MsgBox("Check that blanking file is in correct directory.");
+            return Next::StopKeepList;
         }
 
-        // 4. Bubbles refilled from their neighbours and the outline blanked again.
-        if (run.mode == BlankMode::Bubbles && run.regrid) {
-            const std::string outline = ReusedOutlineName(S, run.d);
-            if (!IsPlainFile(outline)) {
-                busy.Restore();
-                MsgBox("Check that blanking file is in correct directory.");
-                return Next::StopKeepList;
-            }
-            const std::string bubbles = BubbleGridName(S);
-            f.OutName = RefilledGridName(S);
-            const GridStats g = ReadGridStats(bubbles);
-            PrivateTempFile xyz(".dat");
-            PrivateTempFile regridded(".grd");
-            CallGridConvertXYZ(bubbles, xyz.path);
-            CallRegrid(bubbles, xyz.path, g, regridded.path);
-            if (run.d > 0) {
-                CopyReplacing(outline, OutlineBlnName(S));
-                Wrote(OutlineBlnName(S));
-            }
-            CallGridBlank(regridded.path, OutlineBlnName(S), f.OutName);
-            Wrote(f.OutName);
-        }
-
-        // 5. Plotting: the teeth of the whole run on consecutive tiles.
+        // Plotting: the teeth of the whole run on consecutive tiles.
         if (chkPlotSurfer->isChecked()) {
             Stage("plot", 0.9, 1);
             const int type = PlotTypeChosen();
             if (teeth) {
-                for (std::size_t t = firstTooth; t < run.toothGrids.size(); ++t) {
+                for (std::size_t t = firstTooth; t < toothGrids.size(); ++t) {
                     FileIndex = static_cast<int>(t) + 1;
-                    PlotSurfer(run.toothGrids[t], type);
+                    PlotSurfer(toothGrids[t], type);
                 }
                 FileIndex = i;
             } else {

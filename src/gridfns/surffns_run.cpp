@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "engine/automation/application.h"
 #include "shared/scratch.h"
@@ -9,6 +10,7 @@
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
+#include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
 
 namespace orv {
@@ -19,6 +21,161 @@ GridStats ToolGeometry(const SurferRef& app, const std::string& grid, unsigned v
     if (SurferIsV6())
         log.Wrote((std::filesystem::path(grid).parent_path() / "volume.dat").string());
     return g;
+}
+
+// ---- blanking
+
+namespace {
+
+// The digitised areas of a grouped digit file, each able to enclose an area.
+std::vector<std::vector<XYPoint>> ReadAreas(const std::string& digit) {
+    auto areas = ReadDigitGroups(digit);
+    for (std::size_t a = 0; a < areas.size(); ++a)
+        if (areas[a].size() < 3)
+            throw UserError("Area " + std::to_string(a + 1) + " of the digitised point file " +
+                                digit + " has " + std::to_string(areas[a].size()) +
+                                (areas[a].size() == 1 ? " point" : " points") +
+                                "; an area needs at least 3. Digitise the areas again.",
+                            "Digitise map");
+    return areas;
+}
+
+// The blanked grid's remaining nodes gridded again over its own geometry, so that the
+// bubbles fill from their neighbours.
+void CallRegrid(engine::Application& e, const std::string& grid, const std::string& data,
+                const GridStats& g, const std::string& out) {
+    CallGridData(e, {.DataFile = data,
+                     .XMin = g.GridXMin,
+                     .XMax = g.GridXMax,
+                     .YMin = g.GridYMin,
+                     .YMax = g.GridYMax,
+                     .NumCols = g.GridNumCols,
+                     .NumRows = static_cast<double>(g.GridNumRows),
+                     .xSpacing = g.GridXInt,
+                     .ySpacing = g.GridYInt,
+                     .Algorithm = 2,
+                     .AlgorithmV6 = 1,
+                     .ExclusionFilter = "Z > 1E38",
+                     .OutGrid = out,
+                     .NameInErrors = grid});
+}
+
+}  // namespace
+
+void CheckBlankOptions(const BlankOptions& o) {
+    const int n = static_cast<int>(o.codes.size());
+    if (o.mode == BlankMode::Teeth && n < 2)
+        throw UserError(
+            "\"Multiple teeth\" cuts a grid into one grid per tooth along the "
+            "borders between them: tick at least two teeth in the frame "
+            "\"Teeth\" (" +
+                std::to_string(n) + " ticked).",
+            "Blank");
+}
+
+BlankResult RunBlank(const SurferRef& app, const BlankOptions& o, GridToolLog& log,
+                     Progress& progress) {
+    CheckBlankOptions(o);
+    engine::Application& e = EngineOf(app);
+    engine::Application::ProgressScope scope(e, &progress);
+    const BatchFile& f = o.file;
+    const std::string& S = f.DirBase;
+    const std::string& G = f.FullName;
+    const std::string digit = f.Dir + DigitFileName();
+    const int n = static_cast<int>(o.codes.size());
+    const bool teeth = o.mode == BlankMode::Teeth;
+    std::string bln;  // the blanking file of the one-file modes
+    BlankResult r;
+
+    // 1-2. The blanking files: reused, or made from the user's points.
+    if (o.useExisting) {
+        std::vector<std::pair<std::string, std::string>> copies;  // source, target
+        if (teeth) {
+            for (const auto& code : o.codes)
+                copies.emplace_back(ReusedToothBlnName(S, o.d, code), ToothBlnName(S, code));
+        } else {
+            bln = OutlineBlnName(S);
+            copies.emplace_back(ReusedOutlineName(S, o.d), bln);
+        }
+        if (o.d > 0) {
+            for (const auto& c : copies)
+                if (!IsPlainFile(c.first)) {
+                    r.outcome = BlankResult::Outcome::MissingReusedFile;
+                    return r;
+                }
+            for (const auto& c : copies) {
+                CopyReplacing(c.first, c.second);
+                log.Wrote(c.second);
+            }
+        }
+    } else if (o.mode == BlankMode::Outside || o.mode == BlankMode::Inside) {
+        bln = OutlineBlnName(S);
+        WriteClosedBln(digit, OutlinePointsName(S), bln, o.mode == BlankMode::Inside ? "1" : "0");
+        log.Wrote(OutlinePointsName(S));
+        log.Wrote(bln);
+    } else if (teeth) {
+        const auto borders = ReadDigitGroups(digit);
+        if (static_cast<int>(borders.size()) < n - 1)
+            throw UserError("The digitised point file " + digit + " holds " +
+                                std::to_string(borders.size()) +
+                                (borders.size() == 1 ? " border" : " borders") + "; " +
+                                std::to_string(n) + " teeth need " + std::to_string(n - 1) +
+                                ", typed '-1' between borders. Digitise the borders again.",
+                            "Digitise map");
+        const GridStats g = ReadGridStats(G);
+        const GridBox box{g.GridXMin, g.GridXMax, g.GridYMin, g.GridYMax};
+        CopyReplacing(digit, BorderPointsName(S, o.codes));
+        log.Wrote(BorderPointsName(S, o.codes));
+        for (int t = 1; t <= n; ++t) {
+            const std::string tbln = ToothBlnName(S, o.codes[static_cast<std::size_t>(t - 1)]);
+            WriteBlankingFile(tbln, {ToothPolygon(t, n, borders, box)});
+            log.Wrote(tbln);
+        }
+    } else {
+        const auto areas = ReadAreas(digit);
+        CopyReplacing(digit, BubblePointsName(S));
+        log.Wrote(BubblePointsName(S));
+        bln = BubbleBlnName(S);
+        WriteBlankingFile(bln, BubbleBlocks(areas));
+        log.Wrote(bln);
+    }
+
+    // 3. Blanking.
+    if (teeth) {
+        for (const auto& code : o.codes) {
+            const std::string grid = ToothGridName(S, code);
+            CallGridBlank(e, G, ToothBlnName(S, code), grid);
+            log.Wrote(grid);
+            r.toothGrids.push_back(grid);
+        }
+        return r;
+    }
+    r.grid = o.mode == BlankMode::Bubbles ? BubbleGridName(S) : BlankedGridName(S);
+    CallGridBlank(e, G, bln, r.grid);
+    log.Wrote(r.grid);
+
+    // 4. Bubbles refilled from their neighbours and the outline blanked again.
+    if (o.mode == BlankMode::Bubbles && o.regrid) {
+        const std::string outline = ReusedOutlineName(S, o.d);
+        if (!IsPlainFile(outline)) {
+            r.outcome = BlankResult::Outcome::MissingOutline;
+            return r;
+        }
+        const std::string bubbles = BubbleGridName(S);
+        r.grid = RefilledGridName(S);
+        const GridStats g = ReadGridStats(bubbles);
+        PrivateTempFile xyz(".dat");
+        PrivateTempFile regridded(".grd");
+        CallGridConvertXYZ(e, bubbles, xyz.path);
+        CallRegrid(e, bubbles, xyz.path, g, regridded.path);
+        if (o.d > 0) {
+            CopyReplacing(outline, OutlineBlnName(S));
+            log.Wrote(OutlineBlnName(S));
+        }
+        CallGridBlank(e, regridded.path, OutlineBlnName(S), r.grid);
+        log.Wrote(r.grid);
+    }
+    return r;
 }
 
 // ---- compare, rezero, surface areas

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gridfns/blanking.h"
 #include "gridfns/gridops.h"
 #include "platform/core/progress.h"
 #include "shared/batchlist.h"
@@ -35,6 +36,39 @@ class GridToolLog {
 // report it leaves beside the grid as "volume.dat", which `log` is told of.
 GridStats ToolGeometry(const SurferRef& app, const std::string& grid, unsigned v6Cells,
                        GridToolLog& log);
+
+// ---- blanking
+
+// "Digitise and blank area": the grid blanked outside or inside one digitised area,
+// inside several (bubbles, which "Regrid and blank" fills again from their neighbours
+// before blanking the grid's outline), or cut into one grid per tooth along digitised
+// borders. Without "Use existing bln file" the caller has run the digitising prompt for
+// the grid: the points are read from the digit file of the grid's folder (one area: the
+// prompt copied it to OutlinePointsName already). The blanking files reused from a shorter
+// name are found with `d` characters cut (the caller checked DeletionFits).
+enum class BlankMode { Outside, Inside, Bubbles, Teeth };
+struct BlankOptions {
+    BatchFile file{};
+    BlankMode mode = BlankMode::Outside;
+    bool regrid = false;               // bubbles: "Regrid and blank"
+    bool useExisting = false;          // "Use existing bln file"
+    double d = 0;                      // "Del. no. char. from grd fname"
+    std::vector<std::string> codes{};  // teeth: the ticked teeth's codes, front to back
+};
+// Refuses (UserError, title "Blank") "Multiple teeth" with fewer than two teeth ticked.
+void CheckBlankOptions(const BlankOptions& o);
+struct BlankResult {
+    enum class Outcome {
+        Done,
+        MissingReusedFile,  // a blanking file to reuse is missing: nothing was written
+        MissingOutline,     // "Regrid and blank" found no outline: the bubbles' grid is written
+    };
+    Outcome outcome = Outcome::Done;
+    std::string grid{};                    // the blanked grid (all but teeth)
+    std::vector<std::string> toothGrids{};  // teeth: their grids, front to back
+};
+BlankResult RunBlank(const SurferRef& app, const BlankOptions& o, GridToolLog& log,
+                     Progress& progress);
 
 // ---- compare, rezero, surface areas
 

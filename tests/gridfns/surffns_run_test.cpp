@@ -11,6 +11,7 @@
 #include "gridfns/surffns_run.h"
 #include "platform/core/errors.h"
 #include "shared/scratch.h"
+#include "support/blank_pattern.h"
 #include "surfer/enginecalls.h"
 #include "surfer/surfer_fixture.h"
 
@@ -97,6 +98,130 @@ class GridToolRun : public SurferTest, public ::testing::WithParamInterface<int>
     Progress progress;
     RecordingLog log;
 };
+
+// ---- blanking
+
+// The points the user saved from the digitising prompt, and the blanking they give:
+// bubbles refilled inside the grid's own outline, one area, and three teeth.
+TEST_P(GridToolRun, BlankingByTheDigitisedPointsOfEachMode) {
+    WritePlaneGrid("X.grd");
+    dir.write("Xblnpts.bln", "5,0\r\n1,1\r\n9,1\r\n9,7\r\n1,7\r\n1,1\r\n");
+    const std::string all = "...........\n", none = "###########\n";
+    const auto rows = [&](int from, int to) {  // rows y = from .. to kept
+        std::string p;
+        for (int y = 8; y >= 0; --y)
+            p += y >= from && y <= to ? all : none;
+        return p;
+    };
+    struct Case {
+        const char* name;
+        BlankMode mode;
+        bool regrid;
+        const char* points;
+        std::vector<const char*> written;  // in order
+        const char* grid;                  // the blanked grid; empty: teeth
+        std::vector<std::pair<const char*, std::string>> patterns;
+    };
+    const Case cases[] = {
+        {"bubbles refilled", BlankMode::Bubbles, true,
+         "1.5,1.5\r\n3.5,1.5\r\n3.5,3.5\r\n1.5,3.5\r\n",
+         {"Xblnmpts.dat", "Xblnmpts.bln", "Xu.grd", "Xub.grd"}, "Xub.grd",
+         {{"Xu.grd", all + all + all + all + all + "..##.......\n..##.......\n" + all + all},
+          {"Xub.grd", none + "#.........#\n#.........#\n#.........#\n#.........#\n"
+                             "#.........#\n#.........#\n#.........#\n" + none}}},
+        // Last of the one-file modes: it replaces the outline the bubbles were refilled in.
+        {"outside", BlankMode::Outside, false, "2,2\r\n8,2\r\n8,6\r\n2,6\r\n",
+         {"Xblnpts.dat", "Xblnpts.bln", "Xb.grd"}, "Xb.grd",
+         {{"Xb.grd", none + none + "##.......##\n##.......##\n##.......##\n##.......##\n"
+                                   "##.......##\n" + none + none}}},
+        {"teeth", BlankMode::Teeth, false,
+         "0,5.5\r\n5,5.5\r\n10,5.5\r\n-1\r\n0,2.5\r\n10,2.5\r\n",
+         {"X-sm1m2m3bordblnmpts.dat", "X-sm1blnpts.bln", "X-sm2blnpts.bln", "X-sm3blnpts.bln",
+          "X-sm1b.grd", "X-sm2b.grd", "X-sm3b.grd"},
+         "",
+         {{"X-sm1b.grd", rows(6, 8)}, {"X-sm2b.grd", rows(3, 5)}, {"X-sm3b.grd", rows(0, 2)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.written.clear();
+        dir.write("digit.dat", c.points);
+        BlankOptions o{.file = Listed("X.grd"), .mode = c.mode, .regrid = c.regrid};
+        if (c.mode == BlankMode::Teeth) o.codes = {"m1", "m2", "m3"};
+        const BlankResult r = RunBlank(app, o, log, progress);
+        EXPECT_EQ(r.outcome, BlankResult::Outcome::Done);
+        std::vector<std::string> want;
+        for (const char* n : c.written)
+            want.push_back(dir.file(n));
+        EXPECT_EQ(log.written, want);
+        if (*c.grid) {
+            EXPECT_EQ(r.grid, dir.file(c.grid));
+            EXPECT_TRUE(r.toothGrids.empty());
+        } else {
+            EXPECT_EQ(r.toothGrids,
+                      (std::vector<std::string>{want.end() - 3, want.end()}));
+        }
+        for (const auto& [grid, pattern] : c.patterns)
+            EXPECT_EQ(BlankPattern(Read(grid)), pattern) << grid;
+    }
+}
+
+// Blanking files of a shorter name reused (d = 4 finds X... for Xb150); missing ones end
+// the grid's work before anything is written, and a missing outline after the bubbles.
+TEST_P(GridToolRun, BlankingReusesFilesOrSaysWhichIsMissing) {
+    WritePlaneGrid("Xb150.grd");
+    const BlankOptions teeth{.file = Listed("Xb150.grd"),
+                             .mode = BlankMode::Teeth,
+                             .useExisting = true,
+                             .d = 4,
+                             .codes = {"m1", "m2"}};
+    dir.write("Xb-sm1blnpts.bln", "5,0\r\n0,5\r\n10,5\r\n10,8\r\n0,8\r\n0,5\r\n");
+    BlankResult r = RunBlank(app, teeth, log, progress);
+    EXPECT_EQ(r.outcome, BlankResult::Outcome::MissingReusedFile);
+    EXPECT_EQ(Files(), (std::set<std::string>{"Xb150.grd", "Xb-sm1blnpts.bln"}));
+    EXPECT_TRUE(log.written.empty());
+
+    dir.write("Xb-sm2blnpts.bln", "5,0\r\n0,0\r\n10,0\r\n10,5\r\n0,5\r\n0,0\r\n");
+    r = RunBlank(app, teeth, log, progress);
+    EXPECT_EQ(r.outcome, BlankResult::Outcome::Done);
+    EXPECT_EQ(log.written, Paths({"Xb150-sm1blnpts.bln", "Xb150-sm2blnpts.bln", "Xb150-sm1b.grd",
+                                  "Xb150-sm2b.grd"}));
+    EXPECT_EQ(dir.read("Xb150-sm2blnpts.bln"), dir.read("Xb-sm2blnpts.bln"));
+
+    // Bubbles to refill with no outline Xblnpts.bln: the bubbles' grid stays.
+    log.written.clear();
+    dir.write("digit.dat", "1,1\r\n3,1\r\n3,3\r\n");
+    r = RunBlank(app,
+                 {.file = Listed("Xb150.grd"), .mode = BlankMode::Bubbles, .regrid = true, .d = 4},
+                 log, progress);
+    EXPECT_EQ(r.outcome, BlankResult::Outcome::MissingOutline);
+    EXPECT_EQ(r.grid, dir.file("Xb150u.grd"));
+    EXPECT_EQ(log.written, Paths({"Xb150blnmpts.dat", "Xb150blnmpts.bln", "Xb150u.grd"}));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Xb150ub.grd")));
+}
+
+TEST_P(GridToolRun, BlankingRefusesTooFewTeethOrBorders) {
+    WritePlaneGrid("X.grd");
+    dir.write("digit.dat", "0,5\r\n10,5\r\n");  // one border
+    struct Case {
+        std::vector<std::string> codes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"m1"}, "tick at least two teeth in the frame \"Teeth\" (1 ticked)"},
+        {{"m1", "m2", "m3"}, "holds 1 border; 3 teeth need 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            RunBlank(app, {.file = Listed("X.grd"), .mode = BlankMode::Teeth, .codes = c.codes},
+                     log, progress);
+            ADD_FAILURE() << "not refused";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(Files(), (std::set<std::string>{"X.grd", "digit.dat"}));
+}
 
 // ---- compare, rezero, surface areas
 
