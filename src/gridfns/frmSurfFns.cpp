@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
@@ -18,15 +17,12 @@
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
 #include "platform/progressbar.h"
-#include "shared/files.h"
 #include "shared/numtext.h"
 #include "shared/scratch.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/connection.h"
 #include "surfer/digitise.h"
-#include "surfer/enginecalls.h"
-#include "surfer/gridstats.h"
 #include "surfer/plotlayout.h"
 
 namespace orv {

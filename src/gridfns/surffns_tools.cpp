@@ -1,27 +1,23 @@
 // The batch tools of the grid functions window: compare, rezero, surface areas,
 // extract, fix resolution, regrid at exact resolution, process, smoothing and curvature.
-// Names, boxes and tables come from gridops.h; this file asks the engine and the user.
+// Each reads its boxes into the options of its run (surffns_run.h), asks the user what
+// only the user can answer, and shows what the run returns.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <filesystem>
 
 #include "gridfns/frmSurfFns.h"
 #include "gridfns/gridops.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
-#include "platform/core/progress.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
-#include "shared/scratch.h"
-#include "shared/textio.h"
 #include "shell/controls.h"
 #include "surfer/connection.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
-#include "surfer/gridstats.h"
 
 namespace orv {
 
