@@ -3,6 +3,7 @@
 // window does. Each run names the files it writes, in order, as it writes them.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -83,14 +84,12 @@ class GridToolRun : public SurferTest, public ::testing::WithParamInterface<int>
             p.push_back(dir.file(n));
         return p;
     }
-    static void ExpectGeometry(const engine::Grid& g, int cols, int rows, double x0, double x1,
-                               double y0, double y1) {
-        EXPECT_EQ(g.nCols, cols);
-        EXPECT_EQ(g.nRows, rows);
-        EXPECT_NEAR(g.xMin, x0, 1e-9);
-        EXPECT_NEAR(g.xMax, x1, 1e-9);
-        EXPECT_NEAR(g.yMin, y0, 1e-9);
-        EXPECT_NEAR(g.yMax, y1, 1e-9);
+    // "cols x rows over x0..x1, y0..y1", the limits to 6 significant digits.
+    static std::string Geometry(const engine::Grid& g) {
+        char text[120];
+        std::snprintf(text, sizeof text, "%d x %d over %.6g..%.6g, %.6g..%.6g", g.nCols, g.nRows,
+                      g.xMin + 0.0, g.xMax + 0.0, g.yMin + 0.0, g.yMax + 0.0);
+        return text;
     }
 
     const Plane plane;
@@ -249,7 +248,7 @@ TEST_P(GridToolRun, RezeroMovesTheLowestCornerAndHeightToZero) {
     WriteGrid("G.grd", 11, 4, 10, 20, 5, 8, [](double x, double) { return -2 + 0.5 * (x - 10); });
     EXPECT_EQ(RunRezero(app, Listed("G.grd"), log, progress), dir.file("Grz.grd"));
     const engine::Grid g = Read("Grz.grd");
-    ExpectGeometry(g, 11, 4, 0, 10, 0, 3);
+    EXPECT_EQ(Geometry(g), "11 x 4 over 0..10, 0..3");
     EXPECT_NEAR(g.at(0, 0), 0, 1e-6);
     EXPECT_NEAR(g.at(10, 3), 5, 1e-6);
     EXPECT_EQ(log.written, Paths({"Grz.grd"}, true));
@@ -294,26 +293,25 @@ TEST_P(GridToolRun, ExtractCutsTheChosenAreaAtTheChosenStep) {
         const char* factor;  // empty: "Max no." 4
         Outcome outcome;
         const char* out;
-        int cols, rows_;
-        double x0, x1, y0, y1;
+        const char* geometry;
     };
     const Case cases[] = {
         // Three nodes beyond the island, cut at the grid's rows.
         {"unblanked", "X.grd", Area::Unblanked, {}, {}, false, "", Outcome::Written, "Xem.grd",
-         9, 9, 1, 9, 0, 8},
+         "9 x 9 over 1..9, 0..8"},
         {"unblanked, every 2nd", "X.grd", Area::Unblanked, {}, {}, true, "2", Outcome::Written,
-         "Xemrf2.grd", 5, 5, 1, 9, 0, 8},
+         "Xemrf2.grd", "5 x 5 over 1..9, 0..8"},
         // Corners on nodes: the first corner's column and row are left out.
         {"corners", "X.grd", Area::Corners, {2, 2}, {6, 5}, false, "", Outcome::Written,
-         "Xed.grd", 4, 3, 3, 6, 3, 5},
+         "Xed.grd", "4 x 3 over 3..6, 3..5"},
         {"whole, at most 4 a side", "X.grd", Area::Whole, {}, {}, true, nullptr,
-         Outcome::Written, "Xrm4.grd", 4, 3, 0, 9, 0, 6},
+         Outcome::Written, "Xrm4.grd", "4 x 3 over 0..9, 0..6"},
         {"corners off the grid", "X.grd", Area::Corners, {20, 20}, {30, 30}, false, "",
-         Outcome::CornersOffGrid, "", 0, 0, 0, 0, 0, 0},
+         Outcome::CornersOffGrid, "", ""},
         {"every node blank", "Z.grd", Area::Unblanked, {}, {}, false, "",
-         Outcome::NoUnblankedNode, "", 0, 0, 0, 0, 0, 0},
+         Outcome::NoUnblankedNode, "", ""},
         {"every node of the whole grid", "X.grd", Area::Whole, {}, {}, true, "1",
-         Outcome::NotRequired, "Xrf1.grd", 0, 0, 0, 0, 0, 0},
+         Outcome::NotRequired, "Xrf1.grd", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,7 +340,7 @@ TEST_P(GridToolRun, ExtractCutsTheChosenAreaAtTheChosenStep) {
         }
         EXPECT_EQ(log.written, Paths({c.out}, true));
         const engine::Grid g = Read(c.out);
-        ExpectGeometry(g, c.cols, c.rows_, c.x0, c.x1, c.y0, c.y1);
+        EXPECT_EQ(Geometry(g), c.geometry);
         // The kept nodes hold the grid's heights.
         int kept = 0;
         for (int row = 0; row < g.nRows; ++row)
@@ -393,7 +391,7 @@ TEST_P(GridToolRun, FixResolutionRoundsTheGeometryOrRefusesASpacingThatVanishes)
     WriteGrid("V.grd", 11, 9, -0.0004, -0.0004 + 10 * 1.0001, 0.0123, 0.0123 + 8 * 0.4999, plane);
     EXPECT_EQ(RunFixResolution(app, Listed("V.grd"), log, progress), dir.file("Vfixres.grd"));
     const engine::Grid v = Read("Vfixres.grd");
-    ExpectGeometry(v, 11, 9, 0, 10, 0.012, 0.012 + 8 * 0.5);
+    EXPECT_EQ(Geometry(v), "11 x 9 over 0..10, 0.012..4.012");
     EXPECT_NEAR(v.at(4, 4), plane(4, 0.012 + 4 * 0.5), 1e-3);
     EXPECT_EQ(log.written, Paths({"Vfixres.grd"}, true));
 
@@ -428,7 +426,7 @@ TEST_P(GridToolRun, ExactRegridWritesTheGridTheBlankedGridAndItsPoints) {
     EXPECT_EQ(log.written,
               Paths({"11_grd/X11.grd", "11b_grd/X11b.grd", "11b_dat/X11b.dat"}));
     const engine::Grid g = Read("11_grd/X11.grd");
-    ExpectGeometry(g, 11, 8, 0, 10, 0, 7);  // the short side ends a spacing short
+    EXPECT_EQ(Geometry(g), "11 x 8 over 0..10, 0..7");  // the short side ends a spacing short
     EXPECT_NEAR(g.at(5, 4), plane(5, 4), 0.05);  // the blank node kriged from its neighbours
     const engine::Grid b = Read("11b_grd/X11b.grd");
     int kept = 0;
@@ -464,7 +462,7 @@ TEST_P(GridToolRun, ExactRegridOfPointTextOrOfTooFewNodes) {
                          .outline = dir.file("Sblnpts.bln")};
     ExactRegridResult r = RunExactRegrid(app, o, log, progress);
     ASSERT_TRUE(r.regridded);
-    ExpectGeometry(Read(" 5b_grd/S 5b.grd"), 5, 2, 0, 4, 0, 1);
+    EXPECT_EQ(Geometry(Read(" 5b_grd/S 5b.grd")), "5 x 2 over 0..4, 0..1");
     EXPECT_EQ(dir.read("S.txt"), "0,0,1\r\n4,0,2\r\n0,2,3\r\n4,2,4\r\n2,1,2.5\r\n");
 
     // Two nodes on the long side leave the short one a single node: nothing written.
