@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "engine/automation/application.h"
-#include "shared/scratch.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/scratch.h"
 #include "shared/textio.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
@@ -205,8 +205,8 @@ std::string RunRezero(const SurferRef& app, const BatchFile& file, GridToolLog& 
     return out;
 }
 
-std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o,
-                              GridToolLog& log, Progress& progress) {
+std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o, GridToolLog& log,
+                              Progress& progress) {
     engine::Application& e = EngineOf(app);
     engine::Application::ProgressScope scope(e, &progress);
     const std::vector<double> results = CallGridVolumeResults(e, o.file.FullName);
@@ -323,8 +323,8 @@ std::string RunFixResolution(const SurferRef& app, const BatchFile& file, GridTo
     const GridStats g = ToolGeometry(app, grid, kV6Geometry, log);
     const FixedGeometry fx = FixResolution(g);
     if (!(fx.dx > 0) || !(fx.dy > 0) || fx.cols < 2 || fx.rows < 2)
-        throw UserError("The node spacing of " + grid + " (" + FormatGeneral(g.GridXInt) +
-                        " by " + FormatGeneral(g.GridYInt) +
+        throw UserError("The node spacing of " + grid + " (" + FormatGeneral(g.GridXInt) + " by " +
+                        FormatGeneral(g.GridYInt) +
                         ") rounds to 0 at 3 decimals, or the grid has fewer than 2 nodes a "
                         "side: it cannot be regridded at a fixed resolution.");
     PrivateTempFile xyz(".dat");

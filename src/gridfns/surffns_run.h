@@ -64,7 +64,7 @@ struct BlankResult {
         MissingOutline,     // "Regrid and blank" found no outline: the bubbles' grid is written
     };
     Outcome outcome = Outcome::Done;
-    std::string grid{};                    // the blanked grid (all but teeth)
+    std::string grid{};                     // the blanked grid (all but teeth)
     std::vector<std::string> toothGrids{};  // teeth: their grids, front to back
 };
 BlankResult RunBlank(const SurferRef& app, const BlankOptions& o, GridToolLog& log,
@@ -98,8 +98,8 @@ struct SurfaceAreaOptions {
     std::string table{};  // SATableName of the first listed grid's folder
     std::string tableSoFar{};
 };
-std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o,
-                              GridToolLog& log, Progress& progress);
+std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o, GridToolLog& log,
+                              Progress& progress);
 
 // ---- extract
 
@@ -115,9 +115,10 @@ struct ExtractOptions {
         Corners,    // between two digitised corners (suffix "ed")
     };
     Area area = Area::Whole;
-    XYPoint lowerLeft{}, upperRight{};  // Corners: as digitised, the first below and left of the second
-    bool rows = false;              // "Reduce no. row/col"
-    bool factor = true;             // "Factor" (else "Max no.")
+    // Corners: as digitised, the first below and left of the second.
+    XYPoint lowerLeft{}, upperRight{};
+    bool rows = false;   // "Reduce no. row/col"
+    bool factor = true;  // "Factor" (else "Max no.")
     std::string factorText{}, maxText{};
 };
 // Refuses (UserError, title "Extract") a "Factor" or "Max no." that gives no step, before
@@ -158,11 +159,11 @@ std::string RunFixResolution(const SurferRef& app, const BatchFile& file, GridTo
 // often the scanner text the grid was made from).
 struct ExactRegridOptions {
     BatchFile file{};
-    bool textInput = false;  // the listed file is point text, not a grid
-    int nodes = 0;           // N (ExactNodeCount)
-    std::string nodesText{};   // "Exact no." as typed: it names the outputs
+    bool textInput = false;   // the listed file is point text, not a grid
+    int nodes = 0;            // N (ExactNodeCount)
+    std::string nodesText{};  // "Exact no." as typed: it names the outputs
     ExactSide side = ExactSide::RowsCols;
-    std::string outline;     // the outline's blanking file (the caller checked it is there)
+    std::string outline{};     // the outline's blanking file (the caller checked it is there)
     std::string rowOutline{};  // the row's outline; empty: none
 };
 struct ExactRegridResult {
@@ -201,8 +202,8 @@ std::string RunProcess(const SurferRef& app, const ProcessOptions& o, GridToolLo
 // file.DirBase, the filter's tag and ".grd".
 struct SmoothOptions {
     BatchFile file{};
-    bool predefined = true;  // "Pre-defined filters" (else "Define filter")
-    int filter = 0;          // the pre-defined filter's number; 0: none chosen
+    bool predefined = true;    // "Pre-defined filters" (else "Define filter")
+    int filter = 0;            // the pre-defined filter's number; 0: none chosen
     std::string filterItem{};  // its item in the list (it names the tag)
     std::string sizeText{}, weightText{}, centralWeightText{}, passesText{};  // as typed
     // The own kernel kept from the last "Define filter" run (rows and columns from 1), which
@@ -231,7 +232,7 @@ SmoothResult RunSmooth(const SurferRef& app, const SmoothOptions& o, GridToolLog
 // grids and the running maxima live in a folder of the run's own, removed whatever
 // happens: named after the grid beside it, they could replace a user's grid (a tag "_fa5"
 // would make "..._fa51.grd", itself a real output).
-std::string RunCurvatureGrid(const SurferRef& app, const std::string& smoothed,
-                             GridToolLog& log, Progress& progress);
+std::string RunCurvatureGrid(const SurferRef& app, const std::string& smoothed, GridToolLog& log,
+                             Progress& progress);
 
 }  // namespace orv

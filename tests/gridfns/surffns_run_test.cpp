@@ -122,18 +122,31 @@ TEST_P(GridToolRun, BlankingByTheDigitisedPointsOfEachMode) {
         std::vector<std::pair<const char*, std::string>> patterns;
     };
     const Case cases[] = {
-        {"bubbles refilled", BlankMode::Bubbles, true,
+        {"bubbles refilled",
+         BlankMode::Bubbles,
+         true,
          "1.5,1.5\r\n3.5,1.5\r\n3.5,3.5\r\n1.5,3.5\r\n",
-         {"Xblnmpts.dat", "Xblnmpts.bln", "Xu.grd", "Xub.grd"}, "Xub.grd",
+         {"Xblnmpts.dat", "Xblnmpts.bln", "Xu.grd", "Xub.grd"},
+         "Xub.grd",
          {{"Xu.grd", all + all + all + all + all + "..##.......\n..##.......\n" + all + all},
-          {"Xub.grd", none + "#.........#\n#.........#\n#.........#\n#.........#\n"
-                             "#.........#\n#.........#\n#.........#\n" + none}}},
+          {"Xub.grd", none +
+                          "#.........#\n#.........#\n#.........#\n#.........#\n"
+                          "#.........#\n#.........#\n#.........#\n" +
+                          none}}},
         // Last of the one-file modes: it replaces the outline the bubbles were refilled in.
-        {"outside", BlankMode::Outside, false, "2,2\r\n8,2\r\n8,6\r\n2,6\r\n",
-         {"Xblnpts.dat", "Xblnpts.bln", "Xb.grd"}, "Xb.grd",
-         {{"Xb.grd", none + none + "##.......##\n##.......##\n##.......##\n##.......##\n"
-                                   "##.......##\n" + none + none}}},
-        {"teeth", BlankMode::Teeth, false,
+        {"outside",
+         BlankMode::Outside,
+         false,
+         "2,2\r\n8,2\r\n8,6\r\n2,6\r\n",
+         {"Xblnpts.dat", "Xblnpts.bln", "Xb.grd"},
+         "Xb.grd",
+         {{"Xb.grd", none + none +
+                         "##.......##\n##.......##\n##.......##\n##.......##\n"
+                         "##.......##\n" +
+                         none + none}}},
+        {"teeth",
+         BlankMode::Teeth,
+         false,
          "0,5.5\r\n5,5.5\r\n10,5.5\r\n-1\r\n0,2.5\r\n10,2.5\r\n",
          {"X-sm1m2m3bordblnmpts.dat", "X-sm1blnpts.bln", "X-sm2blnpts.bln", "X-sm3blnpts.bln",
           "X-sm1b.grd", "X-sm2b.grd", "X-sm3b.grd"},
@@ -156,8 +169,7 @@ TEST_P(GridToolRun, BlankingByTheDigitisedPointsOfEachMode) {
             EXPECT_EQ(r.grid, dir.file(c.grid));
             EXPECT_TRUE(r.toothGrids.empty());
         } else {
-            EXPECT_EQ(r.toothGrids,
-                      (std::vector<std::string>{want.end() - 3, want.end()}));
+            EXPECT_EQ(r.toothGrids, (std::vector<std::string>{want.end() - 3, want.end()}));
         }
         for (const auto& [grid, pattern] : c.patterns)
             EXPECT_EQ(BlankPattern(Read(grid)), pattern) << grid;
@@ -231,9 +243,9 @@ TEST_P(GridToolRun, CompareWritesTheLargerOrSmallerNodeUnderTheFirstGridsName) {
     for (const bool maximum : {true, false}) {
         SCOPED_TRACE(maximum);
         log.written.clear();
-        const std::string out = RunCompare(
-            app, {.file = Listed("A.grd"), .other = b, .tag = "_t", .maximum = maximum}, log,
-            progress);
+        const std::string out =
+            RunCompare(app, {.file = Listed("A.grd"), .other = b, .tag = "_t", .maximum = maximum},
+                       log, progress);
         EXPECT_EQ(out, dir.file("A_t.grd"));
         EXPECT_EQ(log.written, Paths({"A_t.grd"}));
         const engine::Grid g = Read("A_t.grd");
@@ -297,21 +309,77 @@ TEST_P(GridToolRun, ExtractCutsTheChosenAreaAtTheChosenStep) {
     };
     const Case cases[] = {
         // Three nodes beyond the island, cut at the grid's rows.
-        {"unblanked", "X.grd", Area::Unblanked, {}, {}, false, "", Outcome::Written, "Xem.grd",
+        {"unblanked",
+         "X.grd",
+         Area::Unblanked,
+         {},
+         {},
+         false,
+         "",
+         Outcome::Written,
+         "Xem.grd",
          "9 x 9 over 1..9, 0..8"},
-        {"unblanked, every 2nd", "X.grd", Area::Unblanked, {}, {}, true, "2", Outcome::Written,
-         "Xemrf2.grd", "5 x 5 over 1..9, 0..8"},
+        {"unblanked, every 2nd",
+         "X.grd",
+         Area::Unblanked,
+         {},
+         {},
+         true,
+         "2",
+         Outcome::Written,
+         "Xemrf2.grd",
+         "5 x 5 over 1..9, 0..8"},
         // Corners on nodes: the first corner's column and row are left out.
-        {"corners", "X.grd", Area::Corners, {2, 2}, {6, 5}, false, "", Outcome::Written,
-         "Xed.grd", "4 x 3 over 3..6, 3..5"},
-        {"whole, at most 4 a side", "X.grd", Area::Whole, {}, {}, true, nullptr,
-         Outcome::Written, "Xrm4.grd", "4 x 3 over 0..9, 0..6"},
-        {"corners off the grid", "X.grd", Area::Corners, {20, 20}, {30, 30}, false, "",
-         Outcome::CornersOffGrid, "", ""},
-        {"every node blank", "Z.grd", Area::Unblanked, {}, {}, false, "",
-         Outcome::NoUnblankedNode, "", ""},
-        {"every node of the whole grid", "X.grd", Area::Whole, {}, {}, true, "1",
-         Outcome::NotRequired, "Xrf1.grd", ""},
+        {"corners",
+         "X.grd",
+         Area::Corners,
+         {2, 2},
+         {6, 5},
+         false,
+         "",
+         Outcome::Written,
+         "Xed.grd",
+         "4 x 3 over 3..6, 3..5"},
+        {"whole, at most 4 a side",
+         "X.grd",
+         Area::Whole,
+         {},
+         {},
+         true,
+         nullptr,
+         Outcome::Written,
+         "Xrm4.grd",
+         "4 x 3 over 0..9, 0..6"},
+        {"corners off the grid",
+         "X.grd",
+         Area::Corners,
+         {20, 20},
+         {30, 30},
+         false,
+         "",
+         Outcome::CornersOffGrid,
+         "",
+         ""},
+        {"every node blank",
+         "Z.grd",
+         Area::Unblanked,
+         {},
+         {},
+         false,
+         "",
+         Outcome::NoUnblankedNode,
+         "",
+         ""},
+        {"every node of the whole grid",
+         "X.grd",
+         Area::Whole,
+         {},
+         {},
+         true,
+         "1",
+         Outcome::NotRequired,
+         "Xrf1.grd",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -423,11 +491,10 @@ TEST_P(GridToolRun, ExactRegridWritesTheGridTheBlankedGridAndItsPoints) {
     ExactRegridResult r = RunExactRegrid(app, o, log, progress);
     ASSERT_TRUE(r.regridded);
     EXPECT_EQ(r.names.blanked, dir.file("11b_grd/X11b.grd"));
-    EXPECT_EQ(log.written,
-              Paths({"11_grd/X11.grd", "11b_grd/X11b.grd", "11b_dat/X11b.dat"}));
+    EXPECT_EQ(log.written, Paths({"11_grd/X11.grd", "11b_grd/X11b.grd", "11b_dat/X11b.dat"}));
     const engine::Grid g = Read("11_grd/X11.grd");
     EXPECT_EQ(Geometry(g), "11 x 8 over 0..10, 0..7");  // the short side ends a spacing short
-    EXPECT_NEAR(g.at(5, 4), plane(5, 4), 0.05);  // the blank node kriged from its neighbours
+    EXPECT_NEAR(g.at(5, 4), plane(5, 4), 0.05);         // the blank node kriged from its neighbours
     const engine::Grid b = Read("11b_grd/X11b.grd");
     int kept = 0;
     for (double z : b.z)
@@ -546,7 +613,8 @@ TEST_P(GridToolRun, ProcessTurnsMirrorsInvertsOrMeasuresTheTerrain) {
 // centre weighed 4 keeps 9 * 4 / 12 there (version 6 smooths that way too); the moving
 // average keeps 1 and is handed the own kernel kept from before.
 TEST_P(GridToolRun, SmoothingByTheOwnKernelOrAPredefinedFilter) {
-    WriteGrid("X.grd", 11, 9, 0, 10, 0, 8, [](double x, double y) { return x == 5 && y == 4 ? 9 : 0; });
+    WriteGrid("X.grd", 11, 9, 0, 10, 0, 8,
+              [](double x, double y) { return x == 5 && y == 4 ? 9 : 0; });
     SmoothOptions o{.file = Listed("X.grd"),
                     .predefined = false,
                     .sizeText = "3",
@@ -589,9 +657,11 @@ TEST_P(GridToolRun, SmoothingRefusesASizeOrFilterItCannotUse) {
     };
     const Case cases[] = {
         {"4", false, 0, "Filter size must be odd number."},
-        {"1003", false, 0, "\"Filter size (n)\" must be an odd number from 1 to 1001; it is \"1003\"."},
+        {"1003", false, 0,
+         "\"Filter size (n)\" must be an odd number from 1 to 1001; it is \"1003\"."},
         {"3", true, 1, V6() ? "Must only use 'Define filter' option with Surfer v6." : ""},
-        {"3", true, 0, V6() ? "Must only use 'Define filter' option with Surfer v6." : "Choose filter."},
+        {"3", true, 0,
+         V6() ? "Must only use 'Define filter' option with Surfer v6." : "Choose filter."},
         {"3", false, 0, ""},
     };
     for (const Case& c : cases) {
@@ -653,12 +723,18 @@ TEST_P(GridToolRun, AStoppedRunWritesNothing) {
         [&] { RunCompare(app, {.file = Listed("A.grd"), .other = b, .tag = "_t"}, log, progress); },
         [&] { RunRezero(app, Listed("A.grd"), log, progress); },
         [&] { RunFixResolution(app, Listed("A.grd"), log, progress); },
-        [&] { RunProcess(app, {.file = Listed("A.grd"), .choice = ProcessChoice::Slope}, log, progress); },
-        [&] { RunSmooth(app, {.file = Listed("A.grd"), .predefined = false, .sizeText = "3"}, log, progress); },
+        [&] {
+            RunProcess(app, {.file = Listed("A.grd"), .choice = ProcessChoice::Slope}, log,
+                       progress);
+        },
+        [&] {
+            RunSmooth(app, {.file = Listed("A.grd"), .predefined = false, .sizeText = "3"}, log,
+                      progress);
+        },
         [&] { RunCurvatureGrid(app, dir.file("A.grd"), log, progress); },
         [&] {
-            RunExactRegrid(app, {.file = Listed("A.grd"), .nodes = 5, .nodesText = "5",
-                                 .outline = b},
+            RunExactRegrid(app,
+                           {.file = Listed("A.grd"), .nodes = 5, .nodesText = "5", .outline = b},
                            log, progress);
         },
     };
