@@ -744,6 +744,78 @@ TEST_P(GridToolRun, AStoppedRunWritesNothing) {
     EXPECT_TRUE(log.written.empty());
 }
 
+// Esc between the steps of a grid: the run ends there, and what it wrote so far is what
+// it named, file by file (the window lists these when a run stops).
+TEST_P(GridToolRun, AStopBetweenStepsLeavesWhatTheLogNamed) {
+    // Asks for the stop once `at` is written, or as the stage `at` begins.
+    class StoppingLog : public RecordingLog {
+      public:
+        StoppingLog(Progress& p, std::string at) : progress_(p), at_(std::move(at)) {}
+        void Stage(const std::string& what, double from, double to) override {
+            RecordingLog::Stage(what, from, to);
+            if (what == at_) progress_.Cancel();
+        }
+        void Wrote(const std::string& path) override {
+            RecordingLog::Wrote(path);
+            if (path == at_) progress_.Cancel();
+        }
+
+      private:
+        Progress& progress_;
+        std::string at_;
+    };
+    WritePlaneGrid("X.grd");
+    dir.write("Xblnpts.bln", "5,0\r\n1,1\r\n9,1\r\n9,7\r\n1,7\r\n1,1\r\n");
+    dir.write("digit.dat", "0,5.5\r\n10,5.5\r\n-1\r\n0,2.5\r\n10,2.5\r\n");
+    struct Case {
+        const char* name;
+        std::string at;
+        std::function<void(GridToolLog&, Progress&)> run;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"exact regrid, after its first grid",
+         dir.file("11_grd/X11.grd"),
+         [&](GridToolLog& l, Progress& p) {
+             RunExactRegrid(app,
+                            {.file = Listed("X.grd"),
+                             .nodes = 11,
+                             .nodesText = "11",
+                             .outline = dir.file("Xblnpts.bln")},
+                            l, p);
+         },
+         {dir.file("11_grd/X11.grd")}},
+        {"teeth, after the first tooth's grid", dir.file("X-sm1b.grd"),
+         [&](GridToolLog& l, Progress& p) {
+             RunBlank(
+                 app,
+                 {.file = Listed("X.grd"), .mode = BlankMode::Teeth, .codes = {"m1", "m2", "m3"}},
+                 l, p);
+         },
+         Paths({"X-sm1m2m3bordblnmpts.dat", "X-sm1blnpts.bln", "X-sm2blnpts.bln", "X-sm3blnpts.bln",
+                "X-sm1b.grd"})},
+        {"curvature, at its third direction",
+         "curvature at 20 degrees",
+         [&](GridToolLog& l, Progress& p) { RunCurvatureGrid(app, dir.file("X.grd"), l, p); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Progress stop;
+        StoppingLog stopping(stop, c.at);
+        const std::set<std::string> before = Files();
+        EXPECT_THROW(c.run(stopping, stop), OperationCancelled);
+        EXPECT_EQ(stopping.written, c.written);
+        // Nothing but the named files is new (their folders aside).
+        std::set<std::string> now = Files();
+        for (const std::string& f : c.written) {
+            EXPECT_TRUE(std::filesystem::exists(f)) << f;
+            now.erase(std::filesystem::relative(f, dir.path()).begin()->string());
+        }
+        EXPECT_EQ(now, before);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, GridToolRun, ::testing::Values(6, 8),
                          [](const auto& info) { return "V" + std::to_string(info.param); });
 
