@@ -351,8 +351,20 @@ std::string RunFixResolution(const SurferRef& app, const BatchFile& file, GridTo
 
 // ---- regrid at exact resolution
 
+void CheckExactRegridOptions(const ExactRegridOptions& o) {
+    if (!ExactNodeCount(o.nodesText))
+        throw UserError("\"Exact no.\" must be a number from 2 to " +
+                            std::to_string(kMaxExactNodes) +
+                            "; since it names the output folders, it may not hold \\ / "
+                            ": * ? \" < > |. It is \"" +
+                            o.nodesText + "\".",
+                        "Regrid");
+}
+
 ExactRegridResult RunExactRegrid(const SurferRef& app, const ExactRegridOptions& o,
                                  GridToolLog& log, Progress& progress) {
+    CheckExactRegridOptions(o);
+    const int nodes = *ExactNodeCount(o.nodesText);
     engine::Application& e = EngineOf(app);
     engine::Application::ProgressScope scope(e, &progress);
     const BatchFile& f = o.file;
@@ -378,7 +390,7 @@ ExactRegridResult RunExactRegrid(const SurferRef& app, const ExactRegridOptions&
     ExactRegridResult r;
     r.spanX = xmax - xmin;
     r.spanY = ymax - ymin;
-    const auto lat = ExactLattice(xmin, xmax, ymin, ymax, o.nodes, o.side);
+    const auto lat = ExactLattice(xmin, xmax, ymin, ymax, nodes, o.side);
     if (!lat) {
         r.regridded = false;
         return r;

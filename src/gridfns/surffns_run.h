@@ -159,9 +159,9 @@ std::string RunFixResolution(const SurferRef& app, const BatchFile& file, GridTo
 // often the scanner text the grid was made from).
 struct ExactRegridOptions {
     BatchFile file{};
-    bool textInput = false;   // the listed file is point text, not a grid
-    int nodes = 0;            // N (ExactNodeCount)
-    std::string nodesText{};  // "Exact no." as typed: it names the outputs
+    bool textInput = false;  // the listed file is point text, not a grid
+    // "Exact no." as typed: N (ExactNodeCount), and as typed it names the outputs.
+    std::string nodesText{};
     ExactSide side = ExactSide::RowsCols;
     std::string outline{};     // the outline's blanking file (the caller checked it is there)
     std::string rowOutline{};  // the row's outline; empty: none
@@ -173,6 +173,9 @@ struct ExactRegridResult {
     double spanX = 0, spanY = 0;  // the points' extent
     ExactNames names{};
 };
+// Refuses (UserError, title "Regrid") an "Exact no." that gives no N, before any grid is
+// touched.
+void CheckExactRegridOptions(const ExactRegridOptions& o);
 // Points without a height are refused (UserError naming the file).
 ExactRegridResult RunExactRegrid(const SurferRef& app, const ExactRegridOptions& o,
                                  GridToolLog& log, Progress& progress);

@@ -165,7 +165,6 @@ void frmSurfFns::cmdFixResolution_Click() {
 
 void frmSurfFns::cmdRegridExactResol_Click() {
     const std::string ntext = Str(txtExactNoRC->text());
-    const auto N = ExactNodeCount(ntext);
     const ExactSide side = optExactNoR->isChecked()   ? ExactSide::Rows
                            : optExactNoC->isChecked() ? ExactSide::Cols
                                                       : ExactSide::RowsCols;
@@ -174,13 +173,7 @@ void frmSurfFns::cmdRegridExactResol_Click() {
     const bool rowOutline = chkRegridIndivTeeth->isChecked();
 
     auto check = [&] {
-        if (!N)
-            throw UserError("\"Exact no.\" must be a number from 2 to " +
-                                std::to_string(kMaxExactNodes) +
-                                "; since it names the output folders, it may not hold \\ / "
-                                ": * ? \" < > |. It is \"" +
-                                ntext + "\".",
-                            "Regrid");
+        CheckExactRegridOptions({.nodesText = ntext});
         // Cutting more characters than the name has would cut into the folder's name.
         if (textInput) return;
         for (int i = 1; i <= FileList.FileCount(); ++i)
@@ -217,7 +210,6 @@ void frmSurfFns::cmdRegridExactResol_Click() {
         const ExactRegridResult r = RunExactRegrid(Engine(),
                                                    {.file = f,
                                                     .textInput = textInput,
-                                                    .nodes = *N,
                                                     .nodesText = ntext,
                                                     .side = side,
                                                     .outline = bln,

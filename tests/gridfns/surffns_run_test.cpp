@@ -484,10 +484,8 @@ TEST_P(GridToolRun, ExactRegridWritesTheGridTheBlankedGridAndItsPoints) {
     dir.write("Xblnpts.bln", "5,0\r\n1,1\r\n9,1\r\n9,7\r\n1,7\r\n1,1\r\n");
     // The row's outline cuts off x > 5.
     dir.write("Row.bln", "5,0\r\n-1,-1\r\n5,-1\r\n5,9\r\n-1,9\r\n-1,-1\r\n");
-    ExactRegridOptions o{.file = Listed("X.grd"),
-                         .nodes = 11,
-                         .nodesText = "11",
-                         .outline = dir.file("Xblnpts.bln")};
+    ExactRegridOptions o{
+        .file = Listed("X.grd"), .nodesText = "11", .outline = dir.file("Xblnpts.bln")};
     ExactRegridResult r = RunExactRegrid(app, o, log, progress);
     ASSERT_TRUE(r.regridded);
     EXPECT_EQ(r.names.blanked, dir.file("11b_grd/X11b.grd"));
@@ -524,7 +522,6 @@ TEST_P(GridToolRun, ExactRegridOfPointTextOrOfTooFewNodes) {
     dir.write("Sblnpts.bln", "5,0\r\n-1,-1\r\n5,-1\r\n5,3\r\n-1,3\r\n-1,-1\r\n");
     ExactRegridOptions o{.file = Listed("S.txt"),
                          .textInput = true,
-                         .nodes = 5,
                          .nodesText = " 5",
                          .outline = dir.file("Sblnpts.bln")};
     ExactRegridResult r = RunExactRegrid(app, o, log, progress);
@@ -534,7 +531,6 @@ TEST_P(GridToolRun, ExactRegridOfPointTextOrOfTooFewNodes) {
 
     // Two nodes on the long side leave the short one a single node: nothing written.
     log.written.clear();
-    o.nodes = 2;
     o.nodesText = "2";
     r = RunExactRegrid(app, o, log, progress);
     EXPECT_FALSE(r.regridded);
@@ -713,6 +709,24 @@ TEST_P(GridToolRun, CurvatureGridIsTheLargestOverEveryTenDegrees) {
         EXPECT_NEAR(g.z[k], want[k], 1e-6 * (1 + std::abs(want[k]))) << k;
 }
 
+// An "Exact no." that gives no N (or whose name no folder may take) is refused before the
+// grid is read.
+TEST_P(GridToolRun, ExactRegridRefusesANodeCountItCannotUse) {
+    WriteGrid("X.grd", 11, 9, 0, 10, 0, 8, plane);
+    for (const char* text : {"1", "0.4", "x11", "", "1/1", "1000000"}) {
+        SCOPED_TRACE(text);
+        try {
+            RunExactRegrid(app, {.file = Listed("X.grd"), .nodesText = text}, log, progress);
+            ADD_FAILURE() << "not refused";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"Exact no.\" must be a number from 2 to 999999"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(Files(), std::set<std::string>{"X.grd"});
+}
+
 // A stop before the run's first engine member: nothing written, nothing named.
 TEST_P(GridToolRun, AStoppedRunWritesNothing) {
     const std::string b = WriteGrid("B.grd", 11, 9, 0, 10, 0, 8, plane);
@@ -733,9 +747,8 @@ TEST_P(GridToolRun, AStoppedRunWritesNothing) {
         },
         [&] { RunCurvatureGrid(app, dir.file("A.grd"), log, progress); },
         [&] {
-            RunExactRegrid(app,
-                           {.file = Listed("A.grd"), .nodes = 5, .nodesText = "5", .outline = b},
-                           log, progress);
+            RunExactRegrid(app, {.file = Listed("A.grd"), .nodesText = "5", .outline = b}, log,
+                           progress);
         },
     };
     for (const auto& run : runs)
@@ -777,12 +790,10 @@ TEST_P(GridToolRun, AStopBetweenStepsLeavesWhatTheLogNamed) {
         {"exact regrid, after its first grid",
          dir.file("11_grd/X11.grd"),
          [&](GridToolLog& l, Progress& p) {
-             RunExactRegrid(app,
-                            {.file = Listed("X.grd"),
-                             .nodes = 11,
-                             .nodesText = "11",
-                             .outline = dir.file("Xblnpts.bln")},
-                            l, p);
+             RunExactRegrid(
+                 app,
+                 {.file = Listed("X.grd"), .nodesText = "11", .outline = dir.file("Xblnpts.bln")},
+                 l, p);
          },
          {dir.file("11_grd/X11.grd")}},
         {"teeth, after the first tooth's grid", dir.file("X-sm1b.grd"),
