@@ -260,8 +260,6 @@ class frmSurfFns : public QWidget, private GridToolLog {
     // The engine the run attached (a copy of the session's reference, which a tool's
     // geometry read may move to the running instance).
     static SurferRef Engine();
-    // The grid's geometry for a tool (version 6 leaves the volume report it was read from).
-    GridStats Geometry(const std::string& grid, unsigned v6Cells);
     struct BatchRun;
     BatchRun* run_ = nullptr;
     // Adds the chosen file as "Add filename" does (the pointer restored before a

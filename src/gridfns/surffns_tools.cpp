@@ -21,10 +21,6 @@
 
 namespace orv {
 
-GridStats frmSurfFns::Geometry(const std::string& grid, unsigned v6Cells) {
-    return ToolGeometry(Engine(), grid, v6Cells, *this);
-}
-
 // ---- compare, rezero, surface areas
 
 void frmSurfFns::cmdCompareGrids_Click() {
@@ -108,7 +104,7 @@ void frmSurfFns::cmdExtract_Click() {
 
         if (one.area == ExtractOptions::Area::Corners) {
             // The geometry first: version 6 reads it through the engine's documents.
-            one.geometry = Geometry(f.FullName, kV6Geometry);
+            one.geometry = ToolGeometry(Engine(), f.FullName, kV6Geometry, *this);
             const std::string copy = f.DirBase + "extpts.dat";
             const std::string instruction =
                 "Use 'Digitise' to digitise bottom left and top right of area in " + f.Base +
