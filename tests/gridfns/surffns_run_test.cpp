@@ -92,7 +92,7 @@ class GridToolRun : public SurferTest, public ::testing::WithParamInterface<int>
         return text;
     }
 
-    const Plane plane;
+    const Plane plane{};
     SurferRef app;
     Progress progress;
     RecordingLog log;
