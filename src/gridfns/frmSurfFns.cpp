@@ -38,9 +38,12 @@ std::string Num(double v) {
 
 }  // namespace
 
-frmSurfFns::frmSurfFns(QWidget* parent) : frmSurfFns(ownPlot_, parent) {}
+frmSurfFns::frmSurfFns(QWidget* parent) : frmSurfFns(nullptr, parent) {}
 
-frmSurfFns::frmSurfFns(PlotSettings& plot, QWidget* parent) : QWidget(parent), plot_(plot) {
+frmSurfFns::frmSurfFns(PlotSettings& plot, QWidget* parent) : frmSurfFns(&plot, parent) {}
+
+frmSurfFns::frmSurfFns(PlotSettings* plot, QWidget* parent)
+    : QWidget(parent), plot_(plot ? *plot : ownPlot_) {
     setObjectName("frmSurfFns");
     setWindowTitle("Surfer Functions");
 

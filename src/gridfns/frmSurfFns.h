@@ -38,6 +38,9 @@ class frmSurfFns : public QWidget, private GridToolLog {
     // is made on its own. (Before FileIndex, which refers into them.)
     PlotSettings ownPlot_;
     PlotSettings& plot_;
+    // Both public constructors come here (null: the window's own choices), so that the
+    // reference to its own set is taken once the window is under construction.
+    frmSurfFns(PlotSettings* plot, QWidget* parent);
 
   public:
     explicit frmSurfFns(QWidget* parent = nullptr);
