@@ -172,22 +172,21 @@ void frmRotateAll::cmdEnterGrid_Click() {
     RotBase = BaseLessExt4(name);
     RotInGrid = RotDir + name;
     const std::string stem = RotDir + RotBase;
-    std::string areaGrid = RotInGrid;
+    RotateAreaOptions o;
+    o.grid = RotInGrid;
+    o.stem = stem;
     if (Check1->isChecked()) {
         if (!DigitisePromptAndCopy("Use 'Digitise' to define area of tooth to rotate.",
                                    DigitFileName(), RotDir, stem + "_tap.dat", RotInGrid))
             return;
         WriteClosedBln(RotDir + DigitFileName(), stem + "_tap.dat", stem + "_tap.bln", "0");
-        areaGrid = stem + "_tab.grd";
-        CallGridBlank(EngineOf(RotSurfer), RotInGrid, stem + "_tap.bln", areaGrid);
+        o.outlineBln = stem + "_tap.bln";
     }
-    const std::string areaPoints = stem + "_tab.dat";
-    CallGridConvertXYZ(EngineOf(RotSurfer), areaGrid, areaPoints);
-    const GridStats st = ReadGridGeometry(RotSurfer, areaGrid, kV6XInt | kV6YInt, false, false);
-    AreaGrid = areaGrid;
-    AreaPoints = areaPoints;
-    OrigXInt = st.GridXInt;
-    OrigYInt = st.GridYInt;
+    const RotateAreaResult r = RunRotateArea(RotSurfer, o);
+    AreaGrid = r.areaGrid;
+    AreaPoints = r.areaPoints;
+    OrigXInt = r.xInt;
+    OrigYInt = r.yInt;
     Label5->setText(QStr(FormatGeneral(OrigXInt)));
     Label12->setText(QStr(FormatGeneral(OrigYInt)));
     Label7->setText(QStr(FormatGeneral(OrigXInt / 2)));

@@ -143,4 +143,19 @@ void RegridPoints(const SurferRef& app, const std::string& pointFile, double sx,
                                  .OutGrid = outGrid});
 }
 
+RotateAreaResult RunRotateArea(const SurferRef& app, const RotateAreaOptions& o) {
+    RotateAreaResult r;
+    r.areaGrid = o.grid;
+    if (!o.outlineBln.empty()) {
+        r.areaGrid = o.stem + "_tab.grd";
+        CallGridBlank(EngineOf(app), o.grid, o.outlineBln, r.areaGrid);
+    }
+    r.areaPoints = o.stem + "_tab.dat";
+    CallGridConvertXYZ(EngineOf(app), r.areaGrid, r.areaPoints);
+    const GridStats st = ReadGridGeometry(app, r.areaGrid, kV6XInt | kV6YInt, false, false);
+    r.xInt = st.GridXInt;
+    r.yInt = st.GridYInt;
+    return r;
+}
+
 }  // namespace orv

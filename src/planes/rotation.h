@@ -59,4 +59,17 @@ RegridLattice RegridLatticeOf(const std::string& pointFile, double sx, double sy
 void RegridPoints(const SurferRef& app, const std::string& pointFile, double sx, double sy,
                   const std::string& outGrid);
 
+// The area of a grid to rotate, as the engine's point file `stem`_tab.dat: the whole grid,
+// or, with an outline (`outlineBln`, a closed line), the grid blanked outside it first
+// (`stem`_tab.grd). The result names both and the grid's node spacing.
+struct RotateAreaOptions {
+    std::string grid, stem;
+    std::string outlineBln;  // empty: the whole grid
+};
+struct RotateAreaResult {
+    std::string areaGrid, areaPoints;
+    double xInt = 0, yInt = 0;
+};
+RotateAreaResult RunRotateArea(const SurferRef& app, const RotateAreaOptions& o);
+
 }  // namespace orv
