@@ -267,7 +267,12 @@ TEST_P(GridToolRun, RezeroMovesTheLowestCornerAndHeightToZero) {
 }
 
 TEST_P(GridToolRun, SurfaceAreaRowsAreAddedToTheWholeTableEachTime) {
-    if (V6()) GTEST_SKIP() << "version 6 gives no volume figures";
+    // Version 6 gives no volume figures: the window refuses the tool before any run.
+    if (V6()) {
+        EXPECT_FALSE(VolumeResultsAvailable());
+        return;
+    }
+    EXPECT_TRUE(VolumeResultsAvailable());
     WriteGrid("P.grd", 11, 9, 0, 10, 0, 8, [](double x, double) { return x - 4; });
     WriteGrid("Q.grd", 11, 9, 0, 10, 0, 8, plane);
     const std::string table = dir.file("00SAallresults.csv");
