@@ -8,6 +8,7 @@
 #include "features/approach_run.h"
 #include "features/crests.h"
 #include "features/featuresteps.h"
+#include "planes/occvector_step.h"
 #include "planes/planefit.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
@@ -102,9 +103,9 @@ void frmAppAng::cmdOccVect_Click() {
     OccVectorOptions opt = OccVectorStepOptions(g, CrestCode, optCarnass->isChecked());
     opt.v8Positional = true;
     stepStatus->Clear();
-    const auto v = FindOccVector(AppSurfer, opt);
-    if (!v) return;
-    OccVector = UnitVector(*v, "occlusal vector");
+    const auto r = DigitiseOccVector(AppSurfer, opt);
+    if (!r) return;
+    OccVector = UnitVector(r->v, "occlusal vector");
     stepStatus->Say(QStr(OccVectorStatus(opt, *OccVector)));
 }
 

@@ -8,6 +8,7 @@
 #include "features/capture_run.h"
 #include "features/crests.h"
 #include "features/featuresteps.h"
+#include "planes/occvector_step.h"
 #include "planes/planefit.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
@@ -112,12 +113,11 @@ void frmCapture::cmdOccVect_Click() {
     GridPath = g.path;
 
     OccVectorOptions opt = OccVectorStepOptions(g, CrestCode, optCarnass->isChecked());
-    OccVectorPoints points;
     stepStatus->Clear();
-    const auto v = FindOccVector(CapSurfer, opt, &points);
-    if (!v) return;
-    const Vec3 unit = UnitVector(*v, "occlusal vector");
-    Kept = KeptPoints{points.p1, points.p2, points.n, opt.carnassial};
+    const auto r = DigitiseOccVector(CapSurfer, opt);
+    if (!r) return;
+    const Vec3 unit = UnitVector(r->v, "occlusal vector");
+    Kept = KeptPoints{r->points.p1, r->points.p2, r->points.n, opt.carnassial};
     OccVector = unit;
     stepStatus->Say(QStr(OccVectorStatus(opt, unit)));
 }

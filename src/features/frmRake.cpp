@@ -12,6 +12,7 @@
 #include "features/featuresteps.h"
 #include "features/rake.h"
 #include "features/rake_run.h"
+#include "planes/occvector_step.h"
 #include "planes/planefit.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
@@ -193,9 +194,9 @@ void frmRake::cmdOccVect_Click() {
     opt.tag = carnassial ? "_ctp" : "_ovp";
     opt.carnassial = carnassial;
     stepStatus->Clear();
-    const auto v = FindOccVector(RakeSurfer, opt);
-    if (!v) return;
-    OccVector = UnitVector(*v, "occlusal vector");
+    const auto r = DigitiseOccVector(RakeSurfer, opt);
+    if (!r) return;
+    OccVector = UnitVector(r->v, "occlusal vector");
     stepStatus->Say(QStr(OccVectorStatus(opt, *OccVector)));
 }
 

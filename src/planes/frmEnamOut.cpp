@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "planes/occvector_step.h"
 #include "planes/outline.h"
 #include "planes/planefit.h"
 #include "planes/staged.h"
@@ -155,9 +156,9 @@ void frmEnamOut::cmdDigOccVect_Click() {
     opt.base = TopoBase;
     opt.stem = TopoStem;
     opt.tag = "_ovp";
-    const auto v = FindOccVector(OutSurfer, opt);
-    if (!v) return;
-    OccVector = UnitVector(*v, "occlusal vector");
+    const auto r = DigitiseOccVector(OutSurfer, opt);
+    if (!r) return;
+    OccVector = UnitVector(r->v, "occlusal vector");
 }
 
 void frmEnamOut::cmdDigEnamOut_Click() {

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "planes/occvector_step.h"
 #include "planes/planefit.h"
 #include "platform/core/busy.h"
 #include "platform/progressbar.h"
@@ -166,16 +167,17 @@ void frmPlaneFit::cmdOccVect_Click() {
     opt.stem = FitStem;
     opt.tag = "_ctp";
     opt.carnassial = true;
-    const auto V = FindOccVector(FitSurfer, opt);
-    if (!V) return;
+    const auto r = DigitiseOccVector(FitSurfer, opt);
+    if (!r) return;
+    const Vec3& V = r->v;
     const std::string facetFile = FitDir + FitBase + "planeform.txt";
     // The method always crosses the line of the cusp tips with the facet's normal; on a
     // tooth that is not carnassial that can give a nearly flat vector, so the line says
     // how it was made and how steep it is.
-    const std::string found = OccVectorLine(*V, facetFile);
+    const std::string found = OccVectorLine(V, facetFile);
     stepStatus->Say(QStr(found + "."));
     const PlaneCoefs facet = ReadPlaneSlopesFile(facetFile);
-    const PerpendicularPlane plane = PerpendicularPlanePoints(*V, {-facet.a, -facet.b, 1.0});
+    const PerpendicularPlane plane = PerpendicularPlanePoints(V, {-facet.a, -facet.b, 1.0});
     const std::string points = FitStem + "_ovplpts.dat";
     WritePerpendicularPlanePoints(points, plane);
     FitPlaneGrid(FitSurfer, FitGrid, FitDir, points, FitStem + "ovplane.grd");

@@ -9,7 +9,6 @@
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
-#include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
 #include "surfer/gridstats.h"
 #include "surfer/planes.h"
@@ -90,34 +89,37 @@ Vec3 CarnassialVector(const Vec3& d, double a, double b) {
     return v;
 }
 
-std::optional<Vec3> FindOccVector(const SurferRef& app, const OccVectorOptions& opt,
-                                  OccVectorPoints* kept) {
-    std::optional<PlaneCoefs> facet;
-    const std::string planeFile = opt.folder + opt.base + "planeform.txt";
-    if (opt.carnassial) facet = ReadPlaneSlopesFile(planeFile);
+std::string OccVectorPointFile(const OccVectorOptions& opt) {
+    return opt.stem + opt.tag + ".dat";
+}
 
-    const std::string copy = opt.stem + opt.tag + ".dat";
-    if (!DigitisePromptAndCopy(opt.instruction, DigitFileName(), opt.folder, copy, opt.gridPath))
-        return std::nullopt;
+std::string OccVectorFacetFile(const OccVectorOptions& opt) {
+    return opt.folder + opt.base + "planeform.txt";
+}
+
+std::optional<PlaneCoefs> ReadOccVectorFacet(const OccVectorOptions& opt) {
+    if (!opt.carnassial) return std::nullopt;
+    return ReadPlaneSlopesFile(OccVectorFacetFile(opt));
+}
+
+OccVectorResult RunOccVector(const SurferRef& app, const OccVectorOptions& opt,
+                             const std::optional<PlaneCoefs>& facet) {
+    const std::string copy = OccVectorPointFile(opt);
     const auto p = FindGridHeights(app, opt.gridPath, copy, 2, opt.stem + opt.tag + "0.dat",
                                    opt.stem + opt.tag + "z.dat", opt.v8Positional);
     const Vec3 d{p[0].x - p[1].x, p[0].y - p[1].y, p[0].z - p[1].z};
     if (Length(d) == 0)
         throw UserError("The two digitised points of " + copy +
                         " coincide, so they give no direction. Digitise two distinct points.");
-    if (!facet) {
-        if (kept) *kept = {{p[0].x, p[0].y, p[0].z}, {p[1].x, p[1].y, p[1].z}, {}};
-        return d;
-    }
+    const Vec3 p1{p[0].x, p[0].y, p[0].z}, p2{p[1].x, p[1].y, p[1].z};
+    if (!facet) return {d, {p1, p2, {}}};
     const Vec3 v = CarnassialVector(d, facet->a, facet->b);
     if (!(Length(v) > 1e-12 * Length(d)))
         throw UserError("The line between the two cusp tips of " + copy +
-                        " runs along the normal of the facet plane in " + planeFile +
+                        " runs along the normal of the facet plane in " + OccVectorFacetFile(opt) +
                         ", so the occlusal vector has no direction. Digitise the cusp tips "
                         "again.");
-    if (kept)
-        *kept = {{p[0].x, p[0].y, p[0].z}, {p[1].x, p[1].y, p[1].z}, {-facet->a, -facet->b, 1.0}};
-    return v;
+    return {v, {p1, p2, {-facet->a, -facet->b, 1.0}}};
 }
 
 PerpendicularPlane PerpendicularPlanePoints(const Vec3& V, const Vec3& n) {

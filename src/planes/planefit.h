@@ -8,6 +8,7 @@
 #include "surfer/connection.h"
 #include "surfer/enginecalls.h"
 #include "surfer/frame.h"
+#include "surfer/planes.h"
 
 namespace orv {
 
@@ -44,7 +45,7 @@ Vec3 CarnassialVector(const Vec3& d, double a, double b);
 
 // What one window asks of the occlusal-vector step.
 struct OccVectorOptions {
-    std::string instruction;  // the digitising prompt's first line
+    std::string instruction;  // the digitising prompt's first line (for the window's prompt)
     std::string folder;       // the grid's folder with its separator
     std::string gridPath;
     std::string base;  // the grid's base name (the facet plane's formula file is named by it)
@@ -61,16 +62,30 @@ struct OccVectorPoints {
     Vec3 p1, p2, n;
 };
 
-// Prompts for two points (digit.dat), copies them to stem & tag & ".dat", takes the
-// grid's heights there (stem & tag & "0.dat" probe, stem & tag & "z.dat" heights) and
-// returns V: P1 - P2, or with the carnassial step the facet normal crossed with it.
-// The facet plane's formula file (folder & base & "planeform.txt") is read before the
-// prompt, so a missing one is reported before the user digitises. Cancel: nullopt,
-// nothing written. A zero vector (coinciding points, or points in line with the facet
-// normal) is refused with a message: it has no direction.
-// `kept`, when given, receives the points and the normal of a vector that was found.
-std::optional<Vec3> FindOccVector(const SurferRef& app, const OccVectorOptions& opt,
-                                  OccVectorPoints* kept = nullptr);
+// The copy of the two digitised points the step measures: stem & tag & ".dat".
+std::string OccVectorPointFile(const OccVectorOptions& opt);
+// The facet plane's formula file of the carnassial step: folder & base & "planeform.txt".
+std::string OccVectorFacetFile(const OccVectorOptions& opt);
+
+// The facet plane of the carnassial step, read from OccVectorFacetFile; nullopt (nothing
+// read) for the two-point step. A missing or unreadable file throws a UserError naming
+// it: windows read it before their prompt, so that it is reported before the user
+// digitises.
+std::optional<PlaneCoefs> ReadOccVectorFacet(const OccVectorOptions& opt);
+
+// The vector found and what it was made from.
+struct OccVectorResult {
+    Vec3 v;
+    OccVectorPoints points;
+};
+
+// The occlusal vector from the two points digitised into OccVectorPointFile(opt): the
+// grid's heights there (stem & tag & "0.dat" probe, stem & tag & "z.dat" heights), then
+// V = P1 - P2, or with the facet plane (`facet`, as ReadOccVectorFacet gives it) the
+// facet normal crossed with it. A zero vector (coinciding points, or points in line with
+// the facet normal) is refused with a UserError: it has no direction.
+OccVectorResult RunOccVector(const SurferRef& app, const OccVectorOptions& opt,
+                             const std::optional<PlaneCoefs>& facet);
 
 // The three points spanning the plane through the origin perpendicular to V: the origin,
 // the facet normal n and q = V x n. A V without upward part (|Vz| negligible against |V|)

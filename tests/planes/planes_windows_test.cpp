@@ -18,6 +18,7 @@
 #include "planes/frmLandFind.h"
 #include "planes/frmPlaneFit.h"
 #include "planes/frmRotateAll.h"
+#include "planes/occvector_step.h"
 #include "planes/planefit.h"
 #include "platform/progressbar.h"
 #include "shared/numtext.h"
@@ -428,9 +429,9 @@ TEST_F(PlaneWindows, OcclusalVectorWithACrestCodeReadsThePlaneOfTheGrid) {
     opt.carnassial = true;
     ScriptedMsgBox box;
     Digitise(box, opt.instruction, "digit.dat", "2,3\r\n2,2\r\n");
-    const auto v = FindOccVector(app, opt);
-    ASSERT_TRUE(v);
-    const Vec3 u = UnitVector(*v, "occlusal vector");
+    const auto r = DigitiseOccVector(app, opt);
+    ASSERT_TRUE(r);
+    const Vec3 u = UnitVector(r->v, "occlusal vector");
     EXPECT_NEAR(u.x, std::sqrt(0.5), 1e-12);
     EXPECT_NEAR(u.z, std::sqrt(0.5), 1e-12);
     EXPECT_TRUE(Exists("m1prpac_ctp.dat"));
@@ -438,7 +439,7 @@ TEST_F(PlaneWindows, OcclusalVectorWithACrestCodeReadsThePlaneOfTheGrid) {
     // Cancel: nothing copied, no vector.
     std::filesystem::remove(dir.file("m1prpac_ctp.dat"));
     box.Expect("Save as digit.dat", MsgResult::Cancel, "Digitise map");
-    EXPECT_FALSE(FindOccVector(app, opt));
+    EXPECT_FALSE(DigitiseOccVector(app, opt));
     EXPECT_FALSE(Exists("m1prpac_ctp.dat"));
 }
 
