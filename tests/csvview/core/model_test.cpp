@@ -151,6 +151,57 @@ TEST(CSVViewModelGrids, CopiesTakeTheMatrixWithItsHeightRange) {
     EXPECT_EQ(m.ProcType, "Contour");
 }
 
+// Contour bands of the work matrix: the band height and the levels come from the loaded
+// grid (its spacing and height range), whatever the options carried in and whatever range
+// a copy gave the work matrix; a refused setting leaves the result field as it was.
+TEST(CSVViewModelGrids, ContourBandsTakeTheLoadedGridsSpacingAndRange) {
+    CSVViewModel m = ReadModel();  // heights 11, 12, 21, 22, 31, 32; loaded range 11..32
+    m.CSV.Spacing.XInt = 2;
+    m.WorkGrid(2, 2).z = kEmptyZ;
+    m.WorkZMin = 0;  // as after a copy into the work matrix
+    m.WorkZMax = 100;
+    m.TakeAspectSlope({}, Ramp(3, 2), AspectSlopeMode::Slope);
+    struct Case {
+        const char* name;
+        ContourScale scale;
+        std::vector<double> bands;  // of cells (1, 1), (2, 1), (3, 1), (1, 2), (3, 2)
+    };
+    const Case cases[] = {
+        // Band height 2 x 2 from 10, the multiple of the spacing at or below 11.
+        {"xy int", ContourScale::XYInterval, {0, 2, 5, 0, 5}},
+        // Three levels over 11..32: a step of 10.5.
+        {"z range", ContourScale::ZRange, {0, 1, 2, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContourOptions o;
+        o.scale = c.scale;
+        o.factor = 2;
+        o.levels = 3;
+        o.xInt = 0.5;  // replaced by the loaded grid's
+        o.zMin = 0;
+        o.zMax = 1;
+        m.RunContourOnWork(o);
+        EXPECT_EQ(m.ProcType, "Contour");
+        EXPECT_FALSE(m.ProcIsAspectSlope);
+        const std::vector<double> bands = {m.ProcGrid(1, 1).z, m.ProcGrid(2, 1).z,
+                                           m.ProcGrid(3, 1).z, m.ProcGrid(1, 2).z,
+                                           m.ProcGrid(3, 2).z};
+        EXPECT_EQ(bands, c.bands);
+        EXPECT_EQ(m.ProcGrid(2, 2).z, kEmptyZ);
+        EXPECT_EQ(m.ProcGrid(3, 2).x, 3);
+        EXPECT_EQ(m.ProcGrid(3, 2).y, 2);
+    }
+
+    ContourOptions one;
+    one.scale = ContourScale::ZRange;
+    one.levels = 1;
+    m.TakeResult(Ramp(3, 2), "Slope", true);
+    EXPECT_THROW(m.RunContourOnWork(one), UserError);
+    EXPECT_EQ(m.ProcType, "Slope");
+    EXPECT_EQ(m.ProcGrid(3, 2).z, 32);
+}
+
 // A patch layer in an image box: within the result field's size, its range from the cells
 // that hold a number (an empty cell is left out).
 TEST(CSVViewModelGrids, ALayerInABoxIsRangedByItsFilledCells) {

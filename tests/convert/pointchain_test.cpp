@@ -1,0 +1,378 @@
+// The point chain without the window: point files gridded through the stages by the
+// built-in engine in process, in both dialects, on files in a temporary folder; what the
+// window would show goes to a view that records it.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "convert/pointchain.h"
+#include "engine/grid/gridfile.h"
+#include "platform/core/errors.h"
+#include "support/recording_progress.h"
+#include "surfer/surfer_fixture.h"
+
+namespace orv::test {
+namespace {
+
+// What the chain told its view.
+class RecordingChainView : public PointChainView {
+  public:
+    void StartFile(int i, int count, const std::string& baseName, bool clearCounters) override {
+        started.push_back(std::to_string(i) + "/" + std::to_string(count) + " " + baseName +
+                          (clearCounters ? " cleared" : ""));
+    }
+    void ShowSetting(Box box, const std::string& text) override { shown[box] = text; }
+    void ShowCount(Counter counter, std::size_t n) override { counts[counter] = n; }
+    std::unique_ptr<Progress> StageProgress(Counter) override {
+        return std::make_unique<Progress>();
+    }
+    void OutlineFailed(const std::string& message) override { failures.push_back(message); }
+    bool GoOnDespite(const std::string& warning) override {
+        asked.push_back(warning);
+        return goOn;
+    }
+    void Note(const std::string& line) override { notes.push_back(line); }
+
+    bool goOn = true;  // the answer to the spacing warning
+    std::vector<std::string> started, failures, asked, notes;
+    std::map<Box, std::string> shown;
+    std::map<Counter, std::size_t> counts;
+};
+
+// A round scan: the points of a lattice 0.02 apart within 0.5 of (0.5, 0.5), a dome
+// z = 1 - r^2 over them; with `stray` one more point far below the disc, which leaves the
+// outline's walk no way on.
+std::string DiscScan(bool stray = false) {
+    std::string s;
+    char line[64];
+    for (int r = 0; r <= 50; ++r)
+        for (int c = 0; c <= 50; ++c) {
+            if ((c - 25) * (c - 25) + (r - 25) * (r - 25) > 625) continue;
+            const double x = c * 0.02, y = r * 0.02;
+            std::snprintf(line, sizeof line, "%.2f,%.2f,%.6f\r\n", x, y,
+                          1 - (x - 0.5) * (x - 0.5) - (y - 0.5) * (y - 0.5));
+            s += line;
+        }
+    if (stray) s += "0.50,-3.00,0.5\r\n";
+    return s;
+}
+
+class PointChainRun : public SurferTest, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        SurferTest::SetUp();
+        UseVersion(GetParam());
+        Surfer().app = AttachSurfer(false);
+    }
+
+    // The files `names` of the test folder as the window lists them: each read from its
+    // own name first.
+    ConversionList List(std::initializer_list<const char*> names) const {
+        ConversionList files{BaseRule::LastDotOff};
+        for (const char* n : names) {
+            EXPECT_EQ(files.Add(dir.str(), n), AddResult::Added) << n;
+            ListedFile& f = files[files.FileCount()];
+            f.InPath = f.FullName;
+        }
+        return files;
+    }
+    // The stages at default settings and the intervals the window starts with (0.03),
+    // gridded by the nearest neighbour (version 6 grids by kriging whatever is chosen).
+    static PointChainOptions Options(bool undercuts = true, bool outline = true) {
+        PointChainOptions o;
+        o.xInt = o.yInt = 0.03;
+        o.algorithm = 6;
+        o.removeUndercuts = undercuts;
+        o.blankOutline = outline;
+        return o;
+    }
+    PointChainResult Run(ConversionList& files, const PointChainOptions& o) {
+        return RunPointChain(files, o, view, progress);
+    }
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            names.insert(e.path().filename().string());
+        return names;
+    }
+    engine::Grid Read(const std::string& name) const {
+        return engine::ReadGridFile(dir.file(name));
+    }
+    // The node of `g` nearest (x, y).
+    static double At(const engine::Grid& g, double x, double y) {
+        return g.at(static_cast<int>(std::lround((x - g.xMin) / g.dx())),
+                    static_cast<int>(std::lround((y - g.yMin) / g.dy())));
+    }
+
+    RecordingChainView view;
+    Progress progress;
+};
+
+// Each stage hands its file to the next by name; the grid lies beside the input, blanked
+// outside the outline when the outline ran. A mould scan is mirrored once (x and z
+// negated), whichever stages run.
+TEST_P(PointChainRun, StagesHandOverByNameAndTheGridLiesBesideTheInput) {
+    dir.write("x.txt", DiscScan());
+    struct Case {
+        const char* name;
+        bool undercuts, outline, mould;
+        const char* grid;     // as gridded
+        const char* blanked;  // the file's OutName at the end: empty when nothing blanked
+        std::set<std::string> written;
+    };
+    const Case cases[] = {
+        {"every stage",
+         true,
+         true,
+         false,
+         "x-uct84_21p.grd",
+         "x-uct84_21pb.grd",
+         {"x-uct84_21.txt", "x-uct84_21_rej.txt", "x-uct84_21pblnpts.bln",
+          "x-uct84_21pblnptsinfo.txt", "x-uct84_21p.txt", "x-uct84_21p.grd", "x-uct84_21pb.grd"}},
+        {"no stage", false, false, false, "x.grd", "", {"x.grd"}},
+        {"mould, no stage", false, false, true, "xm.grd", "", {"xm.grd"}},
+        {"mould, undercuts",
+         true,
+         false,
+         true,
+         "x-uct84_21mm.grd",
+         "",
+         {"x-uct84_21m.txt", "x-uct84_21m_rej.txt", "x-uct84_21mm.grd"}},
+        {"mould, outline",
+         false,
+         true,
+         true,
+         "xpm.grd",
+         "xpmb.grd",
+         {"xpblnpts.bln", "xpblnptsinfo.txt", "xp.txt", "xpm.grd", "xpmb.grd"}},
+        {"mould, every stage",
+         true,
+         true,
+         true,
+         "x-uct84_21mpm.grd",
+         "x-uct84_21mpmb.grd",
+         {"x-uct84_21m.txt", "x-uct84_21m_rej.txt", "x-uct84_21mpblnpts.bln",
+          "x-uct84_21mpblnptsinfo.txt", "x-uct84_21mp.txt", "x-uct84_21mpm.grd",
+          "x-uct84_21mpmb.grd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : Files())
+            if (name != "x.txt") std::filesystem::remove(dir.file(name));
+        view = RecordingChainView{};
+        ConversionList files = List({"x.txt"});
+        PointChainOptions o = Options(c.undercuts, c.outline);
+        o.mould = c.mould;
+        if (c.mould) o.outSuffix = "m";  // as the window names a mould's grid
+        const PointChainResult r = Run(files, o);
+        EXPECT_FALSE(r.stopped);
+        EXPECT_EQ(r.xInt, 0.03);
+        EXPECT_EQ(r.yInt, 0.03);
+        std::set<std::string> want = c.written;
+        want.insert("x.txt");
+        EXPECT_EQ(Files(), want);
+        EXPECT_EQ(files[1].OutName, dir.file(*c.blanked ? c.blanked : c.grid));
+        EXPECT_EQ(view.started, std::vector<std::string>{"1/1 x cleared"});
+        EXPECT_TRUE(view.asked.empty());
+        EXPECT_TRUE(view.failures.empty());
+        if (c.undercuts) {
+            EXPECT_EQ(view.counts[PointChainView::Counter::UndercutPoints], 1961u);
+        }
+
+        // Mirrored once: x runs from the disc's right edge to 0 and the dome's top lies at -1.
+        const double side = c.mould ? -1 : 1;
+        const engine::Grid g = Read(c.grid);
+        // The outline's fillers reach a node beyond the disc on each side.
+        const int nodes = c.outline ? 37 : 34;
+        EXPECT_EQ(g.nCols, nodes);
+        EXPECT_EQ(g.nRows, nodes);
+        EXPECT_NEAR(std::min(side * g.xMin, side * g.xMax), c.outline ? -0.03 : 0, 1e-9);
+        EXPECT_NEAR(std::max(side * g.xMin, side * g.xMax), c.outline ? 1.05 : 0.99, 1e-9);
+        EXPECT_NEAR(At(g, side * 0.51, 0.51), side * 1, 0.01);
+        // The corner lies outside the disc: gridded, and blanked where the outline ran.
+        EXPECT_LT(At(g, side * 0.99, 0.99), 1e37);
+        if (*c.blanked) {
+            const engine::Grid b = Read(c.blanked);
+            EXPECT_GE(At(b, side * 0.99, 0.99), 1e37);
+            EXPECT_GE(At(b, 0, 0), 1e37);
+            EXPECT_NEAR(At(b, side * 0.51, 0.51), side * 1, 0.01);
+        }
+    }
+}
+
+// An interval finer than the points' spacing: one file asks before anything is written,
+// and No stops with nothing written; a batch asks nothing, writes the warning to a log
+// beside each file and grids every file.
+TEST_P(PointChainRun, ASpacingWarningAsksForOneFileAndIsLoggedInABatch) {
+    dir.write("x.txt", DiscScan());
+    dir.write("y.txt", DiscScan());
+    PointChainOptions o = Options();
+    o.xInt = o.yInt = 0.01;
+    const std::string finer = "The grid interval 0.01 is finer than that";
+
+    view.goOn = false;
+    ConversionList one = List({"x.txt"});
+    EXPECT_TRUE(Run(one, o).stopped);
+    ASSERT_EQ(view.asked.size(), 1u);
+    EXPECT_EQ(view.asked[0].rfind("The points of x.txt are about 0.02 apart.", 0), 0u)
+        << view.asked[0];
+    EXPECT_NE(view.asked[0].find(finer), std::string::npos) << view.asked[0];
+    EXPECT_EQ(Files(), (std::set<std::string>{"x.txt", "y.txt"}));
+
+    // Yes goes on; the warning is the user's answer now, not a log.
+    view = RecordingChainView{};
+    one = List({"x.txt"});
+    EXPECT_FALSE(Run(one, o).stopped);
+    EXPECT_EQ(view.asked.size(), 1u);
+    EXPECT_TRUE(Files().count("x-uct84_21pb.grd"));
+    EXPECT_FALSE(Files().count("x_spacing.log"));
+
+    for (const std::string& name : Files())
+        if (name != "x.txt" && name != "y.txt") std::filesystem::remove(dir.file(name));
+    view = RecordingChainView{};
+    view.goOn = false;  // never asked
+    ConversionList batch = List({"x.txt", "y.txt"});
+    EXPECT_EQ(SpacingLogPath(batch[2]), dir.file("y_spacing.log"));
+    const PointChainResult r = Run(batch, o);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.xInt, 0.01);
+    EXPECT_TRUE(view.asked.empty());
+    ASSERT_EQ(view.notes.size(), 2u);
+    for (const char* base : {"x", "y"}) {
+        SCOPED_TRACE(base);
+        const std::string b = base;
+        const std::string log = dir.read(b + "_spacing.log");
+        EXPECT_NE(log.find("  " + dir.file(b + ".txt") + "\r\n"), std::string::npos) << log;
+        EXPECT_NE(log.find(finer), std::string::npos) << log;
+        EXPECT_NE(log.find("the undercut search radius 0.021 (the interval gives 0.006) and the "
+                           "outline bin size 0.021 (the interval gives 0.015) were used."),
+                  std::string::npos)
+            << log;
+        EXPECT_TRUE(Files().count(b + "-uct84_21pb.grd"));
+    }
+    EXPECT_EQ(view.notes[1], "File 2 of 2, y.txt: settings finer than the points' spacing (about "
+                             "0.02). See " +
+                                 dir.file("y_spacing.log") + ".");
+}
+
+// An outline that does not close: the view is told, and the file's grid is written without
+// blanking under a name that says so; the next file of the batch is blanked as usual.
+TEST_P(PointChainRun, AnOutlineThatDoesNotCloseLeavesTheGridUnblanked) {
+    dir.write("x.txt", DiscScan(true));
+    dir.write("y.txt", DiscScan());
+    ConversionList files = List({"x.txt", "y.txt"});
+    Run(files, Options(false, true));
+    ASSERT_EQ(view.failures.size(), 1u);
+    EXPECT_NE(view.failures[0].find("E004"), std::string::npos) << view.failures[0];
+    EXPECT_NE(view.failures[0].find("The grid " + dir.file("x_unblanked.grd") + " of " +
+                                    dir.file("x.txt") + " is written without blanking."),
+              std::string::npos)
+        << view.failures[0];
+    EXPECT_EQ(files[1].OutName, dir.file("x_unblanked.grd"));
+    EXPECT_EQ(files[2].OutName, dir.file("ypb.grd"));
+    EXPECT_EQ(Files(), (std::set<std::string>{"x.txt", "x_unblanked.grd", "y.txt",
+                                              "ypblnpts.bln", "ypblnptsinfo.txt", "yp.txt",
+                                              "yp.grd", "ypb.grd"}));
+    // Outside the disc and the stray point, where blanking would have taken the nodes.
+    const engine::Grid g = Read("x_unblanked.grd");
+    EXPECT_LT(At(g, 0.99, 0.99), 1e37);
+    EXPECT_LT(At(g, 0, -2), 1e37);
+    EXPECT_GE(At(Read("ypb.grd"), 0.99, 0.99), 1e37);
+}
+
+// Esc between files: the run stops before the next file, and what it wrote stays.
+TEST_P(PointChainRun, AStopBetweenFilesEndsTheRunBeforeTheNextFile) {
+    dir.write("x.txt", DiscScan());
+    dir.write("y.txt", DiscScan());
+    ConversionList files = List({"x.txt", "y.txt"});
+    RecordingProgress stopping(2);  // asked at the report before the second file
+    EXPECT_THROW(RunPointChain(files, Options(false, false), view, stopping), OperationCancelled);
+    EXPECT_EQ(stopping.reports,
+              (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 2}, {1, 2}}));
+    EXPECT_EQ(view.started, (std::vector<std::string>{"1/2 x cleared", "2/2 y cleared"}));
+    EXPECT_EQ(Files(), (std::set<std::string>{"x.txt", "y.txt", "x.grd"}));
+}
+
+// With default settings the undercut radius (half the X interval and a tenth) and the
+// outline's bin (1.5 X intervals) rise to the spacing where the interval would make them
+// finer, and the view shows the values used; typed settings are used as typed and shown
+// nowhere.
+TEST_P(PointChainRun, DefaultSettingsRiseToTheSpacingAndAreShown) {
+    dir.write("x.txt", DiscScan());
+    using Box = PointChainView::Box;
+    struct Case {
+        const char* name;
+        double xInt;
+        bool defaults;
+        std::map<Box, std::string> shown;
+        const char* note;
+        const char* kept;  // the undercut stage's points
+    };
+    const std::string apart = "The points of x.txt are about 0.02 apart; with \"Use default "
+                              "settings\" ";
+    const Case cases[] = {
+        {"radius raised",
+         0.03,
+         true,
+         {{Box::SearchRadius, "0.021"},
+          {Box::UndercutBinSize, "0.021"},
+          {Box::Threshold, "0.084"},
+          {Box::OutlineBinSize, "0.045"}},
+         "the undercut search radius 0.021 (the interval gives 0.018) was used.",
+         "x-uct84_21.txt"},
+        {"both raised",
+         0.012,
+         true,
+         {{Box::SearchRadius, "0.021"},
+          {Box::UndercutBinSize, "0.021"},
+          {Box::Threshold, "0.084"},
+          {Box::OutlineBinSize, "0.021"}},
+         "the undercut search radius 0.021 (the interval gives 0.007) and the outline bin size "
+         "0.021 (the interval gives 0.018) were used.",
+         "x-uct84_21.txt"},
+        {"none raised",
+         0.1,
+         true,
+         {{Box::SearchRadius, "0.06"},
+          {Box::UndercutBinSize, "0.06"},
+          {Box::Threshold, "0.240"},
+          {Box::OutlineBinSize, "0.15"}},
+         "",
+         "x-uct240_60.txt"},
+        {"typed", 0.03, false, {}, "", "x-uct200_50.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : Files())
+            if (name != "x.txt") std::filesystem::remove(dir.file(name));
+        view = RecordingChainView{};
+        PointChainOptions o = Options();
+        // The lattice's own rows and columns: no interval to question.
+        o.geometry = PointChainOptions::Geometry::MaxRows;
+        o.maxRows = 51;
+        o.xInt = o.yInt = c.xInt;
+        o.defaults = c.defaults;
+        o.undercut.radius = o.undercut.binSize = 0.05;
+        o.undercut.threshold = 0.2;
+        o.undercut.rule = UndercutRule::Threshold;
+        o.outlineBinSize = 0.06;
+        ConversionList files = List({"x.txt"});
+        Run(files, o);
+        EXPECT_TRUE(view.asked.empty());
+        EXPECT_EQ(view.shown, c.shown);
+        EXPECT_EQ(view.notes,
+                  *c.note ? std::vector<std::string>{apart + c.note} : std::vector<std::string>{});
+        EXPECT_TRUE(Files().count(c.kept)) << ::testing::PrintToString(Files());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, PointChainRun, ::testing::Values(6, 8),
+                         [](const auto& info) { return "V" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace orv::test
