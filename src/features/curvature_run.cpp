@@ -12,6 +12,7 @@
 #include "shared/textio.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
+#include "surfer/largestcurvature.h"
 
 namespace orv {
 
@@ -61,47 +62,27 @@ CurvSmoothResult RunCurvSmooth(const SurferRef& ref, const CurvSmoothOptions& o,
     return r;
 }
 
-// Named after the grid's stem beside it, "t1" & 0 & ".grd" would be another specimen's
-// t10.grd: hence the scratch folder.
 void RunCurvDirections(const SurferRef& ref, const CurvDirectionsOptions& o, Progress& progress) {
     engine::Application& app = *ref;
     const AngleSteps& steps = o.steps;
     PrivateTempFolder scratch;
-    const int calls = 2 * steps.K + 1;
-    int done = 0;
-    // The engine call about to run reports into its share of the bar.
+    const int calls = LargestCurvatureMembers(steps.K);
+    // The engine member about to run reports into its share of the bar; a stop is
+    // honoured as each member ends.
     std::optional<ProgressPart> part;
     std::optional<engine::Application::ProgressScope> scope;
-    auto into = [&] {
+    CurvatureMemberHooks hooks;
+    hooks.before = [&](int member) {
         scope.reset();
-        part.emplace(&progress, static_cast<double>(done) / calls,
-                     static_cast<double>(done + 1) / calls);
+        part.emplace(&progress, static_cast<double>(member) / calls,
+                     static_cast<double>(member + 1) / calls);
         scope.emplace(app, &*part);
     };
-    auto next = [&] {
-        ++done;
-        progress.ThrowIfCancelled();
-        into();
-    };
-    into();
-    auto direction = [&](int a) { return scratch.File(std::to_string(a) + ".grd"); };
-    auto maximum = [&](int c) { return scratch.File("m" + std::to_string(c) + ".grd"); };
-    for (int a = 0; a <= steps.K; ++a) {
-        const double angle = a * steps.d;
-        CallGridCurvature(app, o.topoGrid, angle, direction(a));
-        next();
-    }
-    auto max = [&](const std::string& a, const std::string& b, const std::string& c) {
-        CallGridMath(app, o.topoGrid, "C=max(A,B)", a, b, c);
-    };
-    max(direction(0), direction(1), maximum(0));
-    next();
-    for (int c = 1; c <= steps.K - 1; ++c) {
-        max(direction(c + 1), maximum(c - 1), maximum(c));
-        next();
-    }
+    hooks.after = [&](int) { progress.ThrowIfCancelled(); };
+    const std::string last =
+        LargestDirectionalCurvature(app, o.topoGrid, steps.d, steps.K, scratch, hooks);
     scope.reset();
-    CopyReplacing(maximum(steps.K - 1), o.out);
+    CopyReplacing(last, o.out);
 }
 
 CrestSliceResult RunCrestSlice(const SurferRef& ref, const CrestSliceOptions& o,

@@ -32,7 +32,8 @@ CurvSmoothResult RunCurvSmooth(const SurferRef& app, const CurvSmoothOptions& o,
 
 // The largest directional curvature of `topoGrid` over the directions 0, d, ..., K d,
 // left in `out`. The directional grids and running maxima live in a scratch folder of
-// the run's own, removed whatever happens. `progress` steps by engine call (2 K + 1).
+// the run's own, removed whatever happens (LargestDirectionalCurvature says why).
+// `progress` steps by engine call (2 K + 1), and a stop is honoured as each ends.
 struct CurvDirectionsOptions {
     std::string topoGrid, out;
     AngleSteps steps;

@@ -12,6 +12,7 @@
 #include "shared/textio.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
+#include "surfer/largestcurvature.h"
 
 namespace orv {
 
@@ -597,33 +598,21 @@ std::string RunCurvatureGrid(const SurferRef& app, const std::string& G, GridToo
     engine::Application::ProgressScope scope(e, &progress);
     PrivateTempFolder scratch;
     const int N = kCurvatureSteps;
-    // Each engine member its equal share of the rest of the file's bar.
-    const int calls = 2 * N + 1;
-    int done = 0;
-    auto stage = [&](const std::string& what) {
-        log.Stage(what, kSmoothShare + kCurvatureShare * done / calls,
-                  kSmoothShare + kCurvatureShare * (done + 1) / calls);
+    // Each engine member its equal share of the rest of the file's bar, named on the
+    // status line; a stop is honoured as each member begins.
+    const int calls = LargestCurvatureMembers(N);
+    CurvatureMemberHooks hooks;
+    hooks.before = [&](int member) {
+        const std::string what =
+            member <= N ? "curvature at " + std::to_string(member * kCurvatureStep) + " degrees"
+                        : "largest curvature";
+        log.Stage(what, kSmoothShare + kCurvatureShare * member / calls,
+                  kSmoothShare + kCurvatureShare * (member + 1) / calls);
         progress.ThrowIfCancelled();
-        ++done;
     };
-    auto direction = [&](int a) { return scratch.File(std::to_string(a) + ".grd"); };
-    auto maximum = [&](int c) { return scratch.File("m" + std::to_string(c) + ".grd"); };
-    auto max = [&](const std::string& a, const std::string& b, const std::string& c) {
-        CallGridMath(e, G, "C=max(A,B)", a, b, c);
-    };
-    for (int a = 0; a <= N; ++a) {
-        const int angle = a * kCurvatureStep;
-        stage("curvature at " + std::to_string(angle) + " degrees");
-        CallGridCurvature(e, G, angle, direction(a));
-    }
-    stage("largest curvature");
-    max(direction(0), direction(1), maximum(0));
-    for (int c = 1; c <= N - 1; ++c) {
-        stage("largest curvature");
-        max(direction(c + 1), maximum(c - 1), maximum(c));
-    }
+    const std::string last = LargestDirectionalCurvature(e, G, kCurvatureStep, N, scratch, hooks);
     const std::string out = CurvatureOutName(G);
-    CopyIntoPlace(maximum(N - 1), out);
+    CopyIntoPlace(last, out);
     log.Wrote(out);
     return out;
 }

@@ -231,10 +231,11 @@ SmoothResult RunSmooth(const SurferRef& app, const SmoothOptions& o, GridToolLog
 
 // The largest directional curvature of a smoothed grid over 0 to 180 degrees in steps of
 // kCurvatureStep, written to CurvatureOutName(smoothed), which is returned. Its stages
-// take the last four fifths of the grid's share, one engine member each. The directional
-// grids and the running maxima live in a folder of the run's own, removed whatever
-// happens: named after the grid beside it, they could replace a user's grid (a tag "_fa5"
-// would make "..._fa51.grd", itself a real output).
+// take the last four fifths of the grid's share, one engine member each, and a stop is
+// honoured as each begins. The directional grids and the running maxima live in a folder
+// of the run's own, removed whatever happens (LargestDirectionalCurvature says why); the
+// result is copied into place through a temporary, so a failure leaves nothing under its
+// name.
 std::string RunCurvatureGrid(const SurferRef& app, const std::string& smoothed, GridToolLog& log,
                              Progress& progress);
 
