@@ -202,31 +202,29 @@ void frmRake::cmdOccVect_Click() {
 
 namespace {
 
-// The cusp area's spacings in the boxes, and the step's progress once its files are in
-// place.
+// The cusp area's spacings in the boxes, and what the step's stop line names once its
+// files are in place.
 class CuspAreaView : public RakeCuspAreaView {
   public:
-    explicit CuspAreaView(frmRake& w) : w_(w) {}
+    CuspAreaView(frmRake& w, StepFeedback& progress) : w_(w), progress_(progress) {}
     void ShowNodeSpacing(const NodeSpacing& measured) override {
         w_.Label9->setText(QStr(FormatGeneral(measured.dx)));
         w_.Label10->setText(QStr(FormatGeneral(measured.dy)));
     }
-    std::unique_ptr<Progress> Regridding(const std::string&, const NodeSpacing& spacing,
-                                         const std::string& written) override {
+    void Regridding(const std::string&, const NodeSpacing& spacing,
+                    const std::string& written) override {
         if (w_.Check1->isChecked()) {
             w_.Text3->setText(QStr(FormatGeneral(spacing.dx)));
             w_.Text4->setText(QStr(FormatGeneral(spacing.dy)));
         }
-        // The progress shows here, and Esc stops the gridding with nothing written under
-        // the grid's name.
-        auto progress =
-            std::make_unique<StepFeedback>(w_.stepStatus, "Regridding the translated cusp area");
-        progress->Wrote(QStr(written));
-        return progress;
+        // Esc from here on stops the gridding with nothing written under the grid's name.
+        progress_.Doing("Regridding the translated cusp area");
+        progress_.Wrote(QStr(written));
     }
 
   private:
     frmRake& w_;
+    StepFeedback& progress_;
 };
 
 }  // namespace
@@ -263,9 +261,14 @@ void frmRake::cmdDigCuspArea_Click() {
     o.stem = RakeDir + RakeBase;
     o.digitFile = RakeDir + DigitFileName("1");
     o.occ = *OccVector;
-    CuspAreaView view(*this);
-    Progress progress;
-    const RakeCuspAreaResult r = RunRakeCuspArea(RakeSurfer, o, view, progress);
+    // One progress for the whole run, from the blanking on: Esc in any part of it says
+    // here that the step stopped and what it left.
+    RakeCuspAreaResult r;
+    {
+        StepFeedback progress(stepStatus, "Blanking the cusp area");
+        CuspAreaView view(*this, progress);
+        r = RunRakeCuspArea(RakeSurfer, o, view, progress);
+    }
     if (r.foldsOver) throw UserError(CuspFoldMessage(r.fold, *OccVector), "Rake angle");
     TransGrid = r.transGrid;
     // The new grid is in the folder the list shows.

@@ -15,6 +15,13 @@
 
 namespace orv {
 
+namespace {
+// The share of the step's progress the blanking takes (it reads the whole grid and
+// writes the nodes inside the outline as text); the gridding of the turned points, the
+// longer part on a large cusp area, takes the rest.
+constexpr double kBlankingShare = 0.3;
+}  // namespace
+
 RakeCuspAreaResult RunRakeCuspArea(const SurferRef& app, const RakeCuspAreaOptions& o,
                                    RakeCuspAreaView& view, Progress& progress) {
     RakeCuspAreaResult r;
@@ -23,7 +30,13 @@ RakeCuspAreaResult RunRakeCuspArea(const SurferRef& app, const RakeCuspAreaOptio
     const std::string bln = staged.Stage(o.stem + "_cap.bln");
     WriteClosedBln(o.digitFile, outline, bln, "0");
     const std::string area = staged.Stage(o.stem + "_cab.dat");
-    CallGridBlankXYZ(EngineOf(app), o.gridPath, bln, area);
+    {
+        // The blanking reports into the step's own progress, so that a stop in it is the
+        // step's (and is told as such), not the engine's alone.
+        ProgressPart blanking(&progress, 0.0, kBlankingShare);
+        engine::Application::ProgressScope scope(EngineOf(app), &blanking);
+        CallGridBlankXYZ(EngineOf(app), o.gridPath, bln, area);
+    }
     r.fold = CountFacingAway(area, o.occ);
     if (CuspFoldsOver(r.fold)) {
         r.foldsOver = true;
@@ -50,9 +63,9 @@ RakeCuspAreaResult RunRakeCuspArea(const SurferRef& app, const RakeCuspAreaOptio
     for (const std::string& f :
          {o.stem + "_cap.dat", o.stem + "_cap.bln", o.stem + "_cab.dat", points})
         written += (written.empty() ? "" : ", ") + std::filesystem::path(f).filename().string();
-    // Gridding the turned points takes a while on a large cusp area.
-    const std::unique_ptr<Progress> regrid = view.Regridding(r.transGrid, r.spacing, written);
-    engine::Application::ProgressScope scope(EngineOf(app), regrid.get());
+    view.Regridding(r.transGrid, r.spacing, written);
+    ProgressPart gridding(&progress, kBlankingShare, 1.0);
+    engine::Application::ProgressScope scope(EngineOf(app), &gridding);
     RegridPoints(app, points, r.spacing.dx, r.spacing.dy, r.transGrid);
     return r;
 }

@@ -4,7 +4,6 @@
 // translated grid), and the rake angle measured along slices of that grid across a
 // crest. The window runs the digitising prompts and hands in what they gave, reads its
 // boxes into the options, calls, and shows the result.
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,16 +41,17 @@ class RakeCuspAreaView {
     // The node spacing read off the cusp area, before the default spacing is taken from it.
     virtual void ShowNodeSpacing(const NodeSpacing& measured) = 0;
     // The step's other files are in place beside the grid (`written`, their names) and
-    // the turned points are about to be gridded at `spacing` into `transGrid`: the
-    // progress of that gridding, which Esc stops with nothing under the grid's name.
-    virtual std::unique_ptr<Progress> Regridding(const std::string& transGrid,
-                                                 const NodeSpacing& spacing,
-                                                 const std::string& written) = 0;
+    // the turned points are about to be gridded at `spacing` into `transGrid`; a stop
+    // from here on leaves nothing under the grid's name.
+    virtual void Regridding(const std::string& transGrid, const NodeSpacing& spacing,
+                            const std::string& written) = 0;
 };
 // The files are made aside and put beside the grid only once the cusp has turned without
 // folding and the spacing is known, so a refused area leaves the folder as it was. A
 // default spacing of 0 (a node spacing too fine for it) is refused (UserError).
-// `progress` is asked before the files are put in place.
+// `progress` is the whole step's: the blanking reports into its first part and the
+// gridding into the rest, and a stop asked for in either ends the run with
+// OperationCancelled (before the files are put in place, or with the view told of them).
 RakeCuspAreaResult RunRakeCuspArea(const SurferRef& app, const RakeCuspAreaOptions& o,
                                    RakeCuspAreaView& view, Progress& progress);
 

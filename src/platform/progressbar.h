@@ -7,6 +7,7 @@
 #include <chrono>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "platform/core/progress.h"
 
@@ -81,6 +82,10 @@ class StepFeedback : public ProgressBarFeedback {
     // What the step has written so far, as the stop line should name it ("3 of 5
     // grids", a file name); empty: nothing yet.
     void Wrote(const QString& written) { written_ = written; }
+    // The part of the step now under way, as the stop line should name it: a step of
+    // several parts is covered by one feedback from its start, so that a stop in any of
+    // them is told.
+    void Doing(QString what) { what_ = std::move(what); }
 
   private:
     QPointer<StepStatus> status_;

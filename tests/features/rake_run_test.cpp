@@ -2,6 +2,7 @@
 // in a temporary folder, in both dialects, the digitised points handed in as the window
 // hands them.
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,19 +25,17 @@ std::vector<double> RakeNumbers(const std::string& line) {
     return v;
 }
 
-// What the window would show, kept; the gridding's progress is made cancelled on request.
+// What the window would show, kept; `stop`, when set, is cancelled as the gridding starts.
 class CuspAreaRecorder : public RakeCuspAreaView {
   public:
     void ShowNodeSpacing(const NodeSpacing& m) override { measured.push_back(m); }
-    std::unique_ptr<Progress> Regridding(const std::string& grid, const NodeSpacing& spacing,
-                                         const std::string& written) override {
+    void Regridding(const std::string& grid, const NodeSpacing& spacing,
+                    const std::string& written) override {
         regridding.push_back(grid + " at " + std::to_string(spacing.dx) + " x " +
                              std::to_string(spacing.dy) + " after " + written);
-        auto p = std::make_unique<Progress>();
-        if (stop) p->Cancel();
-        return p;
+        if (stop) stop->Cancel();
     }
-    bool stop = false;
+    Progress* stop = nullptr;
     std::vector<NodeSpacing> measured;
     std::vector<std::string> regridding;
 };
@@ -177,18 +176,41 @@ TEST_P(RakeRun, ARefusedCuspAreaLeavesTheFolderAsItWas) {
     }
 }
 
-// Esc while the turned points are gridded: the step's other files are in place (as the
-// view was told), the translated grid is not.
-TEST_P(RakeRun, AStopWhileGriddingLeavesTheFilesTheViewWasToldOf) {
+// Esc in either part of the run, through the step's own progress: while the grid is
+// blanked (the first report) nothing is put beside the grid and the view is told of
+// nothing; while the turned points are gridded the step's other files are in place (as
+// the view was told), the translated grid is not.
+TEST_P(RakeRun, AStopLeavesOnlyTheFilesTheViewWasToldOf) {
+    // Cancelled at its first report when asked to.
+    struct StopOnReport : Progress {
+        void Report(std::int64_t, std::int64_t) override {
+            ++reports;
+            if (stopAtFirst) Cancel();
+        }
+        bool stopAtFirst = false;
+        int reports = 0;
+    };
     const std::string grid = WritePlaneGrid("t1.grd");
     dir.write("digit1.dat", "0.5,0.5\r\n6.5,0.5\r\n6.5,4.5\r\n0.5,4.5\r\n");
-    CuspAreaRecorder view;
-    view.stop = true;
-    EXPECT_THROW(RunRakeCuspArea(app, CuspArea(grid, {0, 0, 1}), view, progress),
-                 OperationCancelled);
-    ASSERT_EQ(view.regridding.size(), 1u);
-    EXPECT_EQ(Files(), (std::set<std::string>{"t1.grd", "digit1.dat", "t1_cap.dat", "t1_cap.bln",
-                                              "t1_cab.dat", "t1_cabtrs.dat"}));
+    const std::set<std::string> before = Files();
+    for (const bool whileBlanking : {true, false}) {
+        SCOPED_TRACE(whileBlanking ? "while blanking" : "while gridding");
+        StopOnReport step;
+        step.stopAtFirst = whileBlanking;
+        CuspAreaRecorder view;
+        if (!whileBlanking) view.stop = &step;
+        EXPECT_THROW(RunRakeCuspArea(app, CuspArea(grid, {0, 0, 1}), view, step),
+                     OperationCancelled);
+        EXPECT_GT(step.reports, 0);
+        std::set<std::string> expected = before;
+        if (whileBlanking) {
+            EXPECT_TRUE(view.regridding.empty());
+        } else {
+            EXPECT_EQ(view.regridding.size(), 1u);
+            expected.insert({"t1_cap.dat", "t1_cap.bln", "t1_cab.dat", "t1_cabtrs.dat"});
+        }
+        EXPECT_EQ(Files(), expected);
+    }
 }
 
 // The plane z = 3 - 0.5 x as the translated grid; the crest runs along y through (2, 4)

@@ -14,6 +14,7 @@
 
 #include "engine/automation/documents.h"
 #include "engine/automation/plotmodel.h"
+#include "engine/automation/registry.h"
 #include "engine/grid/gridfile.h"
 #include "features/frmRake.h"
 #include "gridfns/frmSurfFns.h"
@@ -386,6 +387,59 @@ TEST_F(RakeWindow, AStoppedCuspAreaLeavesNoTranslatedGridToSlice) {
     box.Expect("Run \"Digitise cusp area and trans\" first");
     w.cmdSlice->click();
     EXPECT_EQ(box.Pending(), 0u);
+}
+
+// Esc in either part of the cusp area step, as soon as its progress moves (in this
+// window or in the engine's status bar, wherever a part of it reports): the status line
+// says the step stopped and what it left beside the grid.
+TEST_F(RakeWindow, AStoppedCuspAreaSaysWhereItStoppedAndWhatItLeft) {
+    struct Case {
+        const char* what;
+        const char* areaFile;  // Esc once this file is beside the grid; empty: at once
+        const char* line;
+        bool left;  // the outline, the blanked and the turned points are beside the grid
+    };
+    const Case cases[] = {
+        {"while blanking", "", "Stopped: Blanking the cusp area. Nothing was written.", false},
+        {"while gridding", "t1_cab.dat",
+         "Stopped: Regridding the translated cusp area. Written before the stop: t1_cap.dat, "
+         "t1_cap.bln, t1_cab.dat, t1_cabtrs.dat.",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"t1_cap.dat", "t1_cap.bln", "t1_cab.dat", "t1_cabtrs.dat"})
+            std::filesystem::remove(dir.file(f));
+        frmRake w;
+        w.picker->MoveTo(QString::fromStdString(dir.str()));
+        w.Text2->setText("t1.grd");
+        ScriptedMsgBox box;
+        Digitise(box, "Use 'Digitise' to define occlusal vector.", "digit.dat", "20,8\r\n19,8\r\n");
+        w.cmdOccVect->click();
+        ASSERT_TRUE(w.OccVector);
+        QWidget* engineWindow = engine::InstanceWindow(w.RakeSurfer.get());
+        ASSERT_NE(engineWindow, nullptr);
+        Digitise(box, "Use 'Digitise' to define cusp area.", "digit1.dat",
+                 "0.5,0.5\r\n16.5,0.5\r\n16.5,15.5\r\n0.5,15.5\r\n");
+        std::vector<QMetaObject::Connection> esc;
+        for (QProgressBar* bar : {w.stepStatus->Bar(),
+                                  engineWindow->findChild<QProgressBar*>("memberProgress")}) {
+            ASSERT_NE(bar, nullptr);
+            esc.push_back(QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+                if (v > 0 && (!*c.areaFile || Exists(c.areaFile))) SetAbortRequested(true);
+            }));
+        }
+        w.cmdDigCuspArea->click();
+        for (const auto& e : esc)
+            QObject::disconnect(e);
+        SetAbortRequested(false);
+        EXPECT_EQ(box.Pending(), 0u);
+        EXPECT_EQ(w.stepStatus->Text().toStdString(), c.line);
+        EXPECT_EQ(w.TransGrid, "");
+        EXPECT_FALSE(Exists("t1_cabtrs.grd"));
+        for (const char* f : {"t1_cap.dat", "t1_cap.bln", "t1_cab.dat", "t1_cabtrs.dat"})
+            EXPECT_EQ(Exists(f), c.left) << f;
+    }
 }
 
 TEST_F(RakeWindow, StepsOutOfOrderAndUnsafeTextsGiveMessages) {
