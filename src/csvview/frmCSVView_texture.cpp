@@ -15,7 +15,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -31,6 +30,7 @@
 #include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/writtenfiles.h"
 #include "shell/controls.h"
 
 namespace orv {
@@ -39,11 +39,6 @@ using namespace csvui;
 
 // ------------------------------------------------------------------------------------
 // What a stopped step wrote
-
-namespace {
-// Names shown in the line a stop leaves; the rest are in its tooltip.
-constexpr std::size_t kWrittenShown = 4;
-}  // namespace
 
 class frmCSVView::WrittenScope {
   public:
@@ -58,11 +53,7 @@ class frmCSVView::WrittenScope {
         w_.writtenRun_ = nullptr;
         // A stop's line shows the first few names; its tooltip holds them all.
         const bool stopped = std::uncaught_exceptions() > uncaught_ && AbortRequested();
-        QStringList all;
-        if (stopped && files_.Paths().size() > kWrittenShown)
-            for (const std::string& f : files_.Paths())
-                all << QStr(f);
-        w_.stepStatus->Line()->setToolTip(all.join("\n"));
+        w_.stepStatus->Line()->setToolTip(stopped ? QStr(files_.Tooltip()) : QString());
     }
     WrittenScope(const WrittenScope&) = delete;
     WrittenScope& operator=(const WrittenScope&) = delete;
@@ -78,7 +69,7 @@ class frmCSVView::WrittenScope {
 void frmCSVView::Wrote(const std::string& path) {
     if (!writtenRun_) return;
     writtenRun_->files->Add(path);
-    writtenRun_->feedback->Wrote(QStr(writtenRun_->files->Text(kWrittenShown)));
+    writtenRun_->feedback->Wrote(QStr(writtenRun_->files->Text()));
 }
 
 // ------------------------------------------------------------------------------------

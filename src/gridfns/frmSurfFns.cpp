@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -19,6 +18,7 @@
 #include "platform/progressbar.h"
 #include "shared/numtext.h"
 #include "shared/scratch.h"
+#include "shared/writtenfiles.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/connection.h"
@@ -522,10 +522,6 @@ class StageProgress : public Progress {
     double from_ = 0, to_ = 0, shown_ = 0;
 };
 
-// The files a stopped run names, at most this many in the line (all in its tooltip):
-// four full paths take about three lines under the operations.
-constexpr std::size_t kWrittenShown = 4;
-
 }  // namespace
 
 struct frmSurfFns::BatchRun {
@@ -541,7 +537,7 @@ struct frmSurfFns::BatchRun {
     int count, step;
     QString file;                      // "file i of n" (or "files i and i + 1 of n")
     double fileFrom = 0, fileTo = 0;   // the running file's share of the bar
-    std::vector<std::string> written;  // in the order written
+    WrittenFiles written;
 };
 
 void frmSurfFns::RunBatch(const char* step, bool clearAlways, const std::function<void()>& check,
@@ -583,11 +579,8 @@ void frmSurfFns::RunBatch(const char* step, const BatchRules& rules,
         ~Reset() {
             w.run_ = nullptr;
             const bool unwinding = std::uncaught_exceptions() > uncaught;
-            QStringList all;
-            if (unwinding && run.progress.Cancelled() && run.written.size() > kWrittenShown)
-                for (const auto& f : run.written)
-                    all << QStr(f);
-            w.stepStatus->Line()->setToolTip(all.join("\n"));
+            const bool stopped = unwinding && run.progress.Cancelled();
+            w.stepStatus->Line()->setToolTip(stopped ? QStr(run.written.Tooltip()) : QString());
             w.stepStatus->Clear();
         }
     } reset{*this, run};
@@ -624,17 +617,8 @@ void frmSurfFns::Stage(const std::string& what, double from, double to) {
 
 void frmSurfFns::Wrote(const std::string& path) {
     if (!run_) return;
-    auto& w = run_->written;
-    if (std::find(w.begin(), w.end(), path) == w.end()) w.push_back(path);
-    QStringList shown;
-    for (std::size_t k = 0; k < w.size() && k < kWrittenShown; ++k)
-        shown << QStr(w[k]);
-    QString text = shown.join(", ");
-    if (w.size() > kWrittenShown)
-        text += QString(" and %1 more (all %2 in the tooltip)")
-                    .arg(w.size() - kWrittenShown)
-                    .arg(w.size());
-    run_->progress.Wrote(text);
+    run_->written.Add(path);
+    run_->progress.Wrote(QStr(run_->written.Text()));
 }
 
 Progress& frmSurfFns::RunProgress() {

@@ -45,19 +45,4 @@ FolderBatchResult RunFolderBatch(const std::vector<std::string>& names,
     return r;
 }
 
-void WrittenFiles::Add(const std::string& path) {
-    if (path.empty() || std::find(paths_.begin(), paths_.end(), path) != paths_.end()) return;
-    paths_.push_back(path);
-}
-
-std::string WrittenFiles::Text(std::size_t shown) const {
-    std::string text;
-    for (std::size_t k = 0; k < paths_.size() && k < shown; ++k)
-        text += (k == 0 ? "" : ", ") + paths_[k];
-    if (paths_.size() > shown)
-        text += " and " + std::to_string(paths_.size() - shown) + " more (all " +
-                std::to_string(paths_.size()) + " in the tooltip)";
-    return text;
-}
-
 }  // namespace orv

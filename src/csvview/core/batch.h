@@ -28,20 +28,4 @@ FolderBatchResult RunFolderBatch(const std::vector<std::string>& names,
                                  const std::function<bool(const std::string& name, bool first)>& step,
                                  Progress& progress);
 
-// The files an action wrote, in the order first written, each once (a summary table
-// that every file of a batch appends to is one file): what the line a stop leaves names.
-class WrittenFiles {
-  public:
-    // Notes `path`; an empty path (a step that wrote nothing) is passed over.
-    void Add(const std::string& path);
-    const std::vector<std::string>& Paths() const { return paths_; }
-    bool Empty() const { return paths_.empty(); }
-    // The first `shown` paths joined by ", ", and when there are more, " and <n> more (all
-    // <count> in the tooltip)"; empty when nothing was written.
-    std::string Text(std::size_t shown) const;
-
-  private:
-    std::vector<std::string> paths_;
-};
-
 }  // namespace orv
