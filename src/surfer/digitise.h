@@ -75,7 +75,8 @@ void WriteBlankingLine(const std::string& path, const std::vector<XYPoint>& pts,
 void WriteClosedBln(const std::string& digitFile, const std::string& pointCopy,
                     const std::string& blankingFile, const std::string& flag);
 
-// Copies `from` to `to`, replacing it; UserError naming both on failure.
+// Copies `from` to `to`, replacing it; UserError naming both on failure, with `to` as it
+// was (the copy is renamed into place only when whole).
 void CopyReplacing(const std::string& from, const std::string& to);
 
 }  // namespace orv

@@ -1,7 +1,14 @@
 // The digitising prompt, digitised point files and blanking files.
 #include "surfer/digitise.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/automation/digitise_notice.h"
 #include "platform/core/errors.h"
@@ -205,6 +212,39 @@ TEST(DigitFiles, LoneCRFixtureAndADeviceInTheFilesPlace) {
             EXPECT_NE(std::string(e.what()).find("\"/dev/zero\""), std::string::npos) << e.what();
         }
     }
+}
+
+// A copy that fails part way (here at a file-size limit, as on a full disk) leaves the
+// file it was to replace as it was, and no temporary beside it.
+TEST_F(DigitiseTest, ACopyThatFailsPartWayLeavesTheEarlierFileWhole) {
+    dir.write("new.grd", std::string(64 * 1024, 'n'));
+    dir.write("result.grd", "the earlier result");
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        CopyReplacing(dir.file("new.grd"), dir.file("result.grd"));
+    } catch (const UserError& e) {
+        message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_NE(message.find(dir.file("new.grd")), std::string::npos) << message;
+    EXPECT_NE(message.find(dir.file("result.grd")), std::string::npos) << message;
+    const std::string left = dir.read("result.grd");
+    EXPECT_TRUE(left == "the earlier result") << "result.grd holds " << left.size() << " bytes";
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"new.grd", "result.grd"}));
+    // Whole, it replaces the earlier file.
+    CopyReplacing(dir.file("new.grd"), dir.file("result.grd"));
+    EXPECT_EQ(dir.read("result.grd"), dir.read("new.grd"));
 }
 
 }  // namespace
