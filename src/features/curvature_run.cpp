@@ -127,13 +127,29 @@ AreaCurvResult RunAreaCurvature(const SurferRef& ref, const AreaCurvOptions& o,
     const std::string& tag = o.tag;
     const std::string bln = tag + ".bln";
     AreaCurvResult r;
-    CallGridBlankXYZ(app, o.curvGrid, bln, tag + "out.dat");
-    progress.ThrowIfCancelled();
+    // Each member reports into its share of the step's progress; between members the step
+    // stops, if asked to, with the member's file in place. After the last one nothing
+    // long is left: the step finishes.
+    const int members = o.square ? 1 : 3;
+    int done = 0;
+    auto member = [&](const std::string& output, const std::function<void()>& call) {
+        {
+            ProgressPart part(&progress, static_cast<double>(done) / members,
+                              static_cast<double>(done + 1) / members);
+            engine::Application::ProgressScope scope(app, &part);
+            call();
+        }
+        if (++done == members) return;
+        if (o.wrote) o.wrote(output);
+        progress.ThrowIfCancelled();
+    };
+    member(tag + "out.dat", [&] { CallGridBlankXYZ(app, o.curvGrid, bln, tag + "out.dat"); });
 
     if (!o.square) {
-        CallGridBlank(app, o.topoGrid, bln, o.blankedTopo);
-        progress.ThrowIfCancelled();
-        const VolumeFigures v = CallGridVolumeOverLevel(app, o.blankedTopo, 0, o.volumeReport);
+        member(o.blankedTopo, [&] { CallGridBlank(app, o.topoGrid, bln, o.blankedTopo); });
+        VolumeFigures v;
+        member(o.volumeReport,
+               [&] { v = CallGridVolumeOverLevel(app, o.blankedTopo, 0, o.volumeReport); });
         r.planar = v.positivePlanarArea;
         r.surface = v.positiveSurfaceArea;
     }

@@ -3,6 +3,7 @@
 // the largest curvature over the directions, the crest slice through both grids and the
 // area statistics. The window reads its boxes into the options, runs the digitising
 // prompts and hands in what they gave, calls, and shows the result.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,16 @@ CrestSliceResult RunCrestSlice(const SurferRef& app, const CrestSliceOptions& o,
 // (`tag`out.dat, those not blank in `tag`outstr.dat), their mean and SD, and the table
 // `tag`_curvaresults.csv. A square gives its side; an irregular area also blanks the
 // topography into `blankedTopo` and takes its planar and surface areas over the level 0
-// (the engine's report saved as `volumeReport`).
+// (the engine's report saved as `volumeReport`). The engine members report into
+// `progress` in equal shares; a stop asked for ends the run inside a member or between
+// two (OperationCancelled), with `wrote` told of every member's file already in place.
 struct AreaCurvOptions {
     std::string topoGrid, curvGrid, tag;
     bool square = true;
     double side = 0;
     std::string blankedTopo, volumeReport;  // irregular areas only
+    // Told of each file of the run's engine members once it is in place (empty: none).
+    std::function<void(const std::string& path)> wrote = {};
 };
 struct AreaCurvResult {
     MeanSD stats;

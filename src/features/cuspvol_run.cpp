@@ -14,6 +14,7 @@ namespace orv {
 
 void RunCuspPlaneCheck(const SurferRef& ref, const CuspPlaneCheckOptions& o, Progress& progress) {
     PrivateTempFolder work;
+    engine::Application::ProgressScope scope(EngineOf(ref), &progress);
     CallGridMath(EngineOf(ref),
                  "the topography grid " + o.topoGrid + " less the " +
                      CuspPlaneNamed(o.planeGrid, o.planeFormula),

@@ -15,8 +15,9 @@ namespace orv {
 // The plane grid must lie on the topography's lattice: the topography less the plane,
 // into a grid of the run's own that is removed afterwards. A plane the engine cannot
 // take away from the topography (another lattice, a grid that cannot be read) is refused
-// with the engine's message, naming both grids (UserError). The engine shows the call's
-// progress as it shows any caller's; `progress` is asked once the check is made.
+// with the engine's message, naming both grids (UserError). The subtraction reports into
+// `progress` and stops when it asks to (OperationCancelled); nothing is written beside
+// the grids.
 struct CuspPlaneCheckOptions {
     std::string topoGrid, planeGrid, planeFormula;
 };

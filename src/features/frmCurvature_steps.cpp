@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 #include "engine/automation/application.h"
@@ -167,7 +168,13 @@ void frmCurvature::CurveOVAngle() {
     AttachIfNeeded();
     engine::Application& app = *SurferApp;
     const std::string out = GridStem + "curvOV" + a.text + ".grd";
-    CallGridCurvature(app, TopoGrid, a.theta, out);
+    {
+        // The curvature reports here, and a stop says so here.
+        StepFeedback progress(stepStatus, "Curvature (occlusal angle)");
+        progress.Wrote(QStr(std::filesystem::path(GridStem + "OV.dat").filename().string()));
+        engine::Application::ProgressScope scope(app, &progress);
+        CallGridCurvature(app, TopoGrid, a.theta, out);
+    }
     CurvGrid = out;
     ForgetSlice();
     ShowNewGrids();
@@ -361,6 +368,7 @@ void frmCurvature::CheckSquareSides(double unitFactor) {
 void frmCurvature::AreaOnce() {
     NeedGrids("\"Digitise area\"", true);
     const std::string folder = Str(Label1->text());
+    std::vector<std::string> written;  // by this step, in order
     std::string tag;
     double side = 0;
     const bool square = optAreaSquare->isChecked();
@@ -377,6 +385,7 @@ void frmCurvature::AreaOnce() {
             if (!GetDigitisedPoints("Use 'Digitise' to define bottom left corner of cusp area.",
                                     "digit.dat", folder, tag + ".dat", 1, CurvGrid))
                 return;
+            written.push_back(tag + ".dat");
         } else if (!IsPlainFile(tag + ".dat")) {
             throw UserError(
                 RunFirstMessage("Digitise area",
@@ -388,6 +397,7 @@ void frmCurvature::AreaOnce() {
         if (corner.empty()) throw UserError("The corner file " + tag + ".dat holds no point.");
         WriteWholeFile(tag + ".bln", SquareBlanking(corner[0].x, corner[0].y, f * side),
                        "blanking file");
+        written.push_back(tag + ".bln");
     } else {
         const std::string text = Str(Text4->text());
         RequireNameText(text, "Number or text to distinguish area");
@@ -396,19 +406,36 @@ void frmCurvature::AreaOnce() {
                                    tag + ".dat", CurvGrid))
             return;
         WriteClosedBln(DirWithSep(folder) + "digit.dat", tag + ".dat", tag + ".bln", "0");
+        written.insert(written.end(), {tag + ".dat", tag + ".bln"});
     }
     AttachIfNeeded();
-    Progress progress;
-    RunAreaCurvature(SurferApp,
-                     {.topoGrid = TopoGrid,
-                      .curvGrid = CurvGrid,
-                      .tag = tag,
-                      .square = square,
-                      .side = side,
-                      .blankedTopo = square ? std::string()
-                                            : GridStem + "_tiac-" + Str(Text4->text()) + "out.grd",
-                      .volumeReport = square ? std::string() : DirWithSep(folder) + "volume.dat"},
-                     progress);
+    {
+        // The engine members report here, and a stop says here what the step left.
+        StepFeedback progress(stepStatus, "Area curvature");
+        auto tell = [&] {
+            QStringList names;
+            for (const std::string& f : written)
+                names << QStr(std::filesystem::path(f).filename().string());
+            progress.Wrote(names.join(", "));
+        };
+        tell();
+        RunAreaCurvature(
+            SurferApp,
+            {.topoGrid = TopoGrid,
+             .curvGrid = CurvGrid,
+             .tag = tag,
+             .square = square,
+             .side = side,
+             .blankedTopo =
+                 square ? std::string() : GridStem + "_tiac-" + Str(Text4->text()) + "out.grd",
+             .volumeReport = square ? std::string() : DirWithSep(folder) + "volume.dat",
+             .wrote =
+                 [&](const std::string& path) {
+                     written.push_back(path);
+                     tell();
+                 }},
+            progress);
+    }
 
     if (chkAltValues->isChecked()) {
         const Alternation a =

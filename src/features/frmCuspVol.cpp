@@ -245,7 +245,9 @@ void frmCuspVol::Blank_Grid() {
 }
 
 void frmCuspVol::CheckPlaneMatchesTopo() {
-    Progress progress;
+    // The subtraction takes a while on a large grid: its progress shows here, and a stop
+    // says so here.
+    StepFeedback progress(stepStatus, "Checking the plane against the topography");
     try {
         RunCuspPlaneCheck(CuspSurfer,
                           {.topoGrid = CuspTopoGrid,

@@ -24,6 +24,7 @@
 #include "platform/core/busy.h"
 #include "platform/progressbar.h"
 #include "shell/filepicker.h"
+#include "support/esc_on_progress.h"
 #include "support/scripted_msgbox.h"
 #include "surfer/surfer_fixture.h"
 
@@ -761,6 +762,54 @@ TEST_P(CurvatureWindow, OcclusalAngleCurvature) {
     w->Command15->click();
     EXPECT_EQ(box.Pending(), 0u);
     EXPECT_EQ(w->Label12->text(), QString::fromUtf8("45.00\u00b0"));
+}
+
+// Esc in the occlusal-angle curvature or the area steps, as soon as their progress moves
+// (here or in the engine's status bar): the status line says the step stopped and names
+// what it wrote before the stop (the digitised points, the outline, the blanked nodes).
+TEST_P(CurvatureWindow, AStoppedStepSaysWhatItLeft) {
+    struct Case {
+        const char* what;
+        bool area;           // "Digitise area" (irregular "A"); else the occlusal angle
+        const char* after;   // Esc once this file is there; empty: at once
+        const char* line;
+    };
+    const Case cases[] = {
+        {"occlusal angle", false, "",
+         "Stopped: Curvature (occlusal angle). Written before the stop: t1OV.dat."},
+        {"area, blanking the curvature", true, "",
+         "Stopped: Area curvature. Written before the stop: t1_ciac-A.dat, t1_ciac-A.bln."},
+        {"area, blanking the topography", true, "t1_ciac-Aout.dat",
+         "Stopped: Area curvature. Written before the stop: t1_ciac-A.dat, t1_ciac-A.bln, "
+         "t1_ciac-Aout.dat."},
+    };
+    WriteTooth();
+    InputTooth();
+    w->chkAltValues->setChecked(false);
+    w->optAreaIrreg->setChecked(true);
+    w->Text4->setText("A");
+    const SurferRef app = AttachSurfer(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"t1OV.dat", "t1_ciac-A.dat", "t1_ciac-A.bln", "t1_ciac-Aout.dat"})
+            std::filesystem::remove(dir.file(f));
+        ScriptedMsgBox box;
+        if (c.area)
+            Digitise(box, "Use 'Digitise' to define irregular area.", "1,1\r\n5,1\r\n5,5\r\n1,5\r\n");
+        else
+            Digitise(box, "Use 'Digitise' to define occlusal vector with two points.",
+                     "1,1\r\n0,0\r\n");
+        {
+            const std::string after = *c.after ? dir.file(c.after) : std::string();
+            EscWhenProgressMoves esc({w->stepStatus->Bar(), EngineMemberBar(app.get())},
+                                     [after] { return after.empty() || std::filesystem::exists(after); });
+            (c.area ? w->Command13 : w->Command15)->click();
+        }
+        EXPECT_EQ(box.Pending(), 0u);
+        EXPECT_EQ(w->stepStatus->Text().toStdString(), c.line);
+        EXPECT_FALSE(Exists("t1_ciac-A_curvaresults.csv"));
+        EXPECT_FALSE(Exists("t1curvOV45.00.grd"));
+    }
 }
 
 TEST_P(CurvatureWindow, ADoubleClickOnTabOnesFileInputsIt) {

@@ -18,6 +18,7 @@
 #include "platform/progressbar.h"
 #include "shell/filepicker.h"
 #include "support/file_list_wait.h"
+#include "support/esc_on_progress.h"
 #include "support/scripted_msgbox.h"
 #include "support/text_lines.h"
 #include "surfer/planes.h"
@@ -377,6 +378,26 @@ TEST_F(CuspVolWindow, NoVolumeAboveThePlaneIsRefusedKeepingTheEarlierTable) {
 
 // A plane grid on another lattice than the topography is refused before the user
 // outlines the cusp, naming both grids; nothing is written.
+// Esc while the plane is checked against the topography, before the prompt: the status
+// line says the step stopped and that nothing was written.
+TEST_F(CuspVolWindow, EscWhileThePlaneIsCheckedSaysSo) {
+    frmCuspVol w;
+    Open(w);
+    w.Command3->click();
+    w.Combo1->setCurrentText("Paracone");
+    ScriptedMsgBox box;  // no prompt may come
+    {
+        EscWhenProgressMoves esc({w.stepStatus->Bar(), EngineMemberBar(w.CuspSurfer.get())});
+        w.Command5->click();
+    }
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_TRUE(box.Shown().empty());
+    EXPECT_EQ(w.stepStatus->Text().toStdString(),
+              "Stopped: Checking the plane against the topography. Nothing was written.");
+    for (const char* f : {"c1papoints.dat", "c1papoints.bln", "c1pab.grd", "c1pabtmp.grd"})
+        EXPECT_FALSE(Exists(f)) << f;
+}
+
 TEST_F(CuspVolWindow, PlaneOnAnotherLatticeIsRefusedBeforeThePrompt) {
     {
         std::ofstream f(dir.file("c1mmplane.grd"), std::ios::binary);

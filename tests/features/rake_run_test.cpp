@@ -2,7 +2,6 @@
 // in a temporary folder, in both dialects, the digitised points handed in as the window
 // hands them.
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +11,7 @@
 #include "features/rake_run.h"
 #include "platform/core/errors.h"
 #include "shared/numberline.h"
+#include "support/recording_progress.h"
 #include "support/text_lines.h"
 #include "surfer/surfer_fixture.h"
 
@@ -181,27 +181,17 @@ TEST_P(RakeRun, ARefusedCuspAreaLeavesTheFolderAsItWas) {
 // nothing; while the turned points are gridded the step's other files are in place (as
 // the view was told), the translated grid is not.
 TEST_P(RakeRun, AStopLeavesOnlyTheFilesTheViewWasToldOf) {
-    // Cancelled at its first report when asked to.
-    struct StopOnReport : Progress {
-        void Report(std::int64_t, std::int64_t) override {
-            ++reports;
-            if (stopAtFirst) Cancel();
-        }
-        bool stopAtFirst = false;
-        int reports = 0;
-    };
     const std::string grid = WritePlaneGrid("t1.grd");
     dir.write("digit1.dat", "0.5,0.5\r\n6.5,0.5\r\n6.5,4.5\r\n0.5,4.5\r\n");
     const std::set<std::string> before = Files();
     for (const bool whileBlanking : {true, false}) {
         SCOPED_TRACE(whileBlanking ? "while blanking" : "while gridding");
-        StopOnReport step;
-        step.stopAtFirst = whileBlanking;
+        RecordingProgress step(whileBlanking ? 1 : 0);  // the first report asks for the stop
         CuspAreaRecorder view;
         if (!whileBlanking) view.stop = &step;
         EXPECT_THROW(RunRakeCuspArea(app, CuspArea(grid, {0, 0, 1}), view, step),
                      OperationCancelled);
-        EXPECT_GT(step.reports, 0);
+        EXPECT_FALSE(step.reports.empty());
         std::set<std::string> expected = before;
         if (whileBlanking) {
             EXPECT_TRUE(view.regridding.empty());

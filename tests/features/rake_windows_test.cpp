@@ -14,7 +14,6 @@
 
 #include "engine/automation/documents.h"
 #include "engine/automation/plotmodel.h"
-#include "engine/automation/registry.h"
 #include "engine/grid/gridfile.h"
 #include "features/frmRake.h"
 #include "gridfns/frmSurfFns.h"
@@ -22,6 +21,7 @@
 #include "platform/progressbar.h"
 #include "shared/textio.h"
 #include "shell/filepicker.h"
+#include "support/esc_on_progress.h"
 #include "support/scripted_msgbox.h"
 #include "support/text_lines.h"
 #include "surfer/frame.h"
@@ -417,22 +417,14 @@ TEST_F(RakeWindow, AStoppedCuspAreaSaysWhereItStoppedAndWhatItLeft) {
         Digitise(box, "Use 'Digitise' to define occlusal vector.", "digit.dat", "20,8\r\n19,8\r\n");
         w.cmdOccVect->click();
         ASSERT_TRUE(w.OccVector);
-        QWidget* engineWindow = engine::InstanceWindow(w.RakeSurfer.get());
-        ASSERT_NE(engineWindow, nullptr);
+        ASSERT_NE(EngineMemberBar(w.RakeSurfer.get()), nullptr);
         Digitise(box, "Use 'Digitise' to define cusp area.", "digit1.dat",
                  "0.5,0.5\r\n16.5,0.5\r\n16.5,15.5\r\n0.5,15.5\r\n");
-        std::vector<QMetaObject::Connection> esc;
-        for (QProgressBar* bar : {w.stepStatus->Bar(),
-                                  engineWindow->findChild<QProgressBar*>("memberProgress")}) {
-            ASSERT_NE(bar, nullptr);
-            esc.push_back(QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
-                if (v > 0 && (!*c.areaFile || Exists(c.areaFile))) SetAbortRequested(true);
-            }));
+        {
+            EscWhenProgressMoves esc({w.stepStatus->Bar(), EngineMemberBar(w.RakeSurfer.get())},
+                                     [&] { return !*c.areaFile || Exists(c.areaFile); });
+            w.cmdDigCuspArea->click();
         }
-        w.cmdDigCuspArea->click();
-        for (const auto& e : esc)
-            QObject::disconnect(e);
-        SetAbortRequested(false);
         EXPECT_EQ(box.Pending(), 0u);
         EXPECT_EQ(w.stepStatus->Text().toStdString(), c.line);
         EXPECT_EQ(w.TransGrid, "");
