@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <cmath>
-#include <filesystem>
 #include <optional>
 
 #include "engine/automation/application.h"
@@ -171,7 +170,7 @@ void frmCurvature::CurveOVAngle() {
     {
         // The curvature reports here, and a stop says so here.
         StepFeedback progress(stepStatus, "Curvature (occlusal angle)");
-        progress.Wrote(QStr(std::filesystem::path(GridStem + "OV.dat").filename().string()));
+        progress.WroteFiles({GridStem + "OV.dat"});
         engine::Application::ProgressScope scope(app, &progress);
         CallGridCurvature(app, TopoGrid, a.theta, out);
     }
@@ -412,13 +411,7 @@ void frmCurvature::AreaOnce() {
     {
         // The engine members report here, and a stop says here what the step left.
         StepFeedback progress(stepStatus, "Area curvature");
-        auto tell = [&] {
-            QStringList names;
-            for (const std::string& f : written)
-                names << QStr(std::filesystem::path(f).filename().string());
-            progress.Wrote(names.join(", "));
-        };
-        tell();
+        progress.WroteFiles(written);
         RunAreaCurvature(
             SurferApp,
             {.topoGrid = TopoGrid,
@@ -432,7 +425,7 @@ void frmCurvature::AreaOnce() {
              .wrote =
                  [&](const std::string& path) {
                      written.push_back(path);
-                     tell();
+                     progress.WroteFiles(written);
                  }},
             progress);
     }

@@ -140,11 +140,26 @@ void frmPlaneFit::cmdPFit_Click() {
     const int available = static_cast<int>(ReadDigitPoints(copy).size());
     const int choice = Option2->isChecked() ? 2 : Option3->isChecked() ? 3 : 1;
     const int n = PlanePointCount(choice, available, Str(Text2->text()));
+    // The engine calls take a while on a large grid: their progress shows here, and a
+    // stop says here what the step wrote.
+    StepFeedback progress(stepStatus, "Digitise points for plane");
+    std::vector<std::string> written{copy};
+    const auto wrote = [&](const std::vector<std::string>& files) {
+        written.insert(written.end(), files.begin(), files.end());
+        progress.WroteFiles(written);
+    };
+    wrote({});
+    engine::Application::ProgressScope scope(EngineOf(FitSurfer), &progress);
     FindGridHeights(FitSurfer, FitGrid, copy, n, FitStem + "pl0.dat", FitStem + "plz.dat");
+    wrote({FitStem + "plz.dat"});
     const std::string planeGrid = FitStem + "plane.grd";
     FitPlaneGrid(FitSurfer, FitGrid, FitDir, FitStem + "plz.dat", planeGrid);
-    txtFormula->setText(QStr(ReadPlaneReport(FitSurfer, FitDir, FitStem + "plane_report.txt")));
+    wrote({planeGrid});
+    const std::string report = FitStem + "plane_report.txt";
+    txtFormula->setText(QStr(ReadPlaneReport(FitSurfer, FitDir, report)));
+    wrote(PlaneReportFiles(FitDir, report));
     WritePlaneFormulaFile(FitStem + "planeform.txt", Str(txtFormula->text()));
+    wrote({FitStem + "planeform.txt"});
 
     if (chkIntersectionGrid->isChecked()) {
         const std::string both = FitStem + "top+plane.grd";
@@ -180,7 +195,15 @@ void frmPlaneFit::cmdOccVect_Click() {
     const PerpendicularPlane plane = PerpendicularPlanePoints(V, {-facet.a, -facet.b, 1.0});
     const std::string points = FitStem + "_ovplpts.dat";
     WritePerpendicularPlanePoints(points, plane);
-    FitPlaneGrid(FitSurfer, FitGrid, FitDir, points, FitStem + "ovplane.grd");
+    {
+        // The plane's grid takes a while on a large grid: its progress shows here, and a
+        // stop says here what the step wrote (the line of the vector goes with it).
+        StepFeedback progress(stepStatus, "Find occlusal vector");
+        progress.WroteFiles({OccVectorPointFile(opt), opt.stem + opt.tag + "z.dat", points});
+        engine::Application::ProgressScope scope(EngineOf(FitSurfer), &progress);
+        FitPlaneGrid(FitSurfer, FitGrid, FitDir, points, FitStem + "ovplane.grd");
+    }
+    stepStatus->Say(QStr(found + "."));
     txtOVFormula->setText(QStr(ReadPlaneReport(FitSurfer, FitDir, FitStem + "ovplane_report.txt")));
     WritePlaneFormulaFile(FitStem + "ovplaneform.txt", Str(txtOVFormula->text()));
     stepStatus->Say(QStr(found + "; the plane perpendicular to it: " + FitStem + "ovplane.grd, " +

@@ -1,6 +1,7 @@
 #include "platform/progressbar.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <QApplication>
 #include <QEvent>
@@ -147,6 +148,13 @@ StepFeedback::StepFeedback(StepStatus* status, QString what, QProgressBar* bar)
       what_(std::move(what)),
       uncaught_(std::uncaught_exceptions()) {
     if (status_) status_->Clear();
+}
+
+void StepFeedback::WroteFiles(const std::vector<std::string>& paths) {
+    QStringList names;
+    for (const std::string& path : paths)
+        names << QString::fromStdString(std::filesystem::path(path).filename().string());
+    Wrote(names.join(", "));
 }
 
 StepFeedback::~StepFeedback() {

@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/progress.h"
 
@@ -82,6 +83,8 @@ class StepFeedback : public ProgressBarFeedback {
     // What the step has written so far, as the stop line should name it ("3 of 5
     // grids", a file name); empty: nothing yet.
     void Wrote(const QString& written) { written_ = written; }
+    // The same as the names of the files at `paths`, in the order given.
+    void WroteFiles(const std::vector<std::string>& paths);
     // The part of the step now under way, as the stop line should name it: a step of
     // several parts is covered by one feedback from its start, so that a stop in any of
     // them is told.

@@ -589,6 +589,10 @@ void frmPtCloud::ConnectSurfer() {
 void frmPtCloud::cmdBlank_Click() {
     BusyCursor busy;
     ConnectSurfer();
+    // Each grid's blanking reports here; Esc stops the run and the line names what it
+    // wrote.
+    StepFeedback stop(stepStatus, "Digitise and blank grid");
+    std::vector<std::string> written;
     ForEachListed([&](BatchFile& f) {
         // A digit file left from an earlier step is not taken without asking (the
         // prompt's own check); Cancel, or No to that question, ends the tool.
@@ -596,10 +600,18 @@ void frmPtCloud::cmdBlank_Click() {
             GetDigitisedPoints(ptgrid::BlankInstruction(f.Base), DigitFileName(), f.Dir,
                                ptgrid::BlankPointsName(f.DirBase), 3, f.FullName);
         if (!pts) return false;
+        written.push_back(ptgrid::BlankPointsName(f.DirBase));
         const std::string bln = ptgrid::BlankFileName(f.DirBase);
         WriteBlankingLine(bln, *pts, optBlankInside->isChecked() ? 1 : 0, true, BlnForm::Print);
+        written.push_back(bln);
+        stop.WroteFiles(written);
         f.OutName = ptgrid::BlankedGridName(f.DirBase);
-        CallGridBlank(EngineOf(SurferApp), f.FullName, bln, f.OutName);
+        {
+            engine::Application::ProgressScope scope(EngineOf(SurferApp), &stop);
+            CallGridBlank(EngineOf(SurferApp), f.FullName, bln, f.OutName);
+        }
+        written.push_back(f.OutName);
+        stop.WroteFiles(written);
         return true;
     });
 }
@@ -621,6 +633,10 @@ void frmPtCloud::cmdExtract_Click() {
                             "Extract smaller grid");
     }
     ConnectSurfer();
+    // Each grid's extraction reports here; Esc stops the run and the line names what it
+    // wrote.
+    StepFeedback stop(stepStatus, "Extract smaller grid");
+    std::vector<std::string> written;
     ForEachListed([&](BatchFile& f) {
         std::optional<NodeBox> box;  // none: the whole grid
         if (area) {
@@ -628,6 +644,8 @@ void frmPtCloud::cmdExtract_Click() {
                 ptgrid::ExtractInstruction(f.Base), DigitFileName(), f.Dir,
                 ptgrid::ExtractPointsName(f.DirBase), 2, f.FullName);
             if (!pts) return false;
+            written.push_back(ptgrid::ExtractPointsName(f.DirBase));
+            stop.WroteFiles(written);
             const XYPoint lowerLeft = (*pts)[0], upperRight = (*pts)[1];
             if (!ptgrid::BoxCornersValid(lowerLeft, upperRight)) {
                 busy.Restore();
@@ -642,7 +660,12 @@ void frmPtCloud::cmdExtract_Click() {
         ExtractBox cut;
         cut.rFreq = cut.cFreq = n;
         if (box) cut.r1 = box->r1, cut.r2 = box->r2, cut.c1 = box->c1, cut.c2 = box->c2;
-        CallGridExtract(EngineOf(SurferApp), f.FullName, cut, f.OutName);
+        {
+            engine::Application::ProgressScope scope(EngineOf(SurferApp), &stop);
+            CallGridExtract(EngineOf(SurferApp), f.FullName, cut, f.OutName);
+        }
+        written.push_back(f.OutName);
+        stop.WroteFiles(written);
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, f.Base);
         return true;
     });

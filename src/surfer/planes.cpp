@@ -210,6 +210,12 @@ std::string ReadPlaneReport(const SurferRef& app, const std::string& gridFolder,
     return PlaneFormulaLine(a, b, c);
 }
 
+std::vector<std::string> PlaneReportFiles(const std::string& gridFolder,
+                                          const std::string& reportCopy) {
+    if (SurferIsV6()) return {};
+    return {SurferReportPath(gridFolder, "1"), reportCopy};
+}
+
 namespace {
 // The number a report cell begins with; none when it does not begin with one (an empty
 // cell, a label): a report without the fit's coefficients.

@@ -73,6 +73,10 @@ std::string PlaneFormulaFromClipboard(const std::string& what, const std::string
 // Throws UserError when the clipboard holds no formula line or the report is missing.
 std::string ReadPlaneReport(const SurferRef& app, const std::string& gridFolder,
                             const std::string& reportCopy);
+// The files ReadPlaneReport writes: version 8's saved report and its copy; none for
+// version 6.
+std::vector<std::string> PlaneReportFiles(const std::string& gridFolder,
+                                          const std::string& reportCopy);
 
 // The formula line of the regression fit just made by the engine, the capture plane:
 //  - version 6: the clipboard's text, which must be a formula line;

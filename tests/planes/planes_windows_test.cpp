@@ -21,10 +21,12 @@
 #include "planes/occvector_step.h"
 #include "planes/planefit.h"
 #include "platform/progressbar.h"
+#include "shared/files.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
+#include "support/esc_on_progress.h"
 #include "support/scripted_msgbox.h"
 #include "surfer/planes.h"
 #include "surfer/surfer_fixture.h"
@@ -269,6 +271,71 @@ TEST_F(PlaneWindows, OcclusalVectorOfTwoCuspTipsAndThePerpendicularPlane) {
         EXPECT_TRUE(Exists("m1_ctp.dat"));
         EXPECT_TRUE(Exists("m1_ctpz.dat"));
         EXPECT_TRUE(Exists("m1ovplane.grd"));
+        engine::QuitAllInstances();
+    }
+}
+
+// Esc while the plane fit's or the occlusal vector's grids are made (as soon as the
+// progress moves, in the window or in the engine's status bar): the status line says the
+// step stopped and names the files it wrote before the stop.
+TEST_F(PlaneWindows, AStoppedPlaneStepSaysWhatItWrote) {
+    WritePlaneGrid("m1.grd", Plane{0.5, 0, 3});
+    struct Case {
+        const char* what;
+        bool occVector;     // "Find occlusal vector"; else "Digitise points for plane"
+        const char* after;  // Esc once this file is there; empty: at once
+        std::vector<std::string> written;  // before the report's files, after them
+    };
+    const Case cases[] = {
+        {"plane grid", false, "", {"m1pl.dat", "m1plz.dat"}},
+        {"intersection grid", false, "m1planeform.txt",
+         {"m1pl.dat", "m1plz.dat", "m1plane.grd", "", "m1planeform.txt"}},
+        {"perpendicular plane", true, "", {"m1_ctp.dat", "m1_ctpz.dat", "m1_ovplpts.dat"}},
+    };
+    for (int version : {6, 8}) {
+        UseVersion(version);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(version));
+            for (const char* f : {"m1planeform.txt", "m1plane.grd"})
+                std::filesystem::remove(dir.file(f));
+            dir.write("m1planeform.txt", "z(x,y) = 0 + 0y + 1x\r\n");
+            if (!c.occVector) std::filesystem::remove(dir.file("m1planeform.txt"));
+            frmPlaneFit w;
+            w.picker->MoveTo(Dir());
+            w.Text1->setText("m1.grd");
+            w.chkIntersectionGrid->setChecked(true);
+            w.chkPlotIntersectionGrid->setChecked(false);
+            ScriptedMsgBox box;
+            if (c.occVector)
+                Digitise(box, "Use 'Digitise' to define two cusp tips.", "digit.dat",
+                         "2,3\r\n2,2\r\n");
+            else
+                Digitise(box, "Use 'Digitise' to define points to fit plane.", "digit.dat",
+                         "1,1\r\n8.5,2\r\n4,7.25\r\n");
+            const SurferRef app = AttachSurfer(false);
+            {
+                const std::string after = *c.after ? dir.file(c.after) : std::string();
+                EscWhenProgressMoves esc(
+                    {w.stepStatus->Bar(), EngineMemberBar(app.get())},
+                    [after] { return after.empty() || std::filesystem::exists(after); });
+                (c.occVector ? w.cmdOccVect : w.cmdPFit)->click();
+            }
+            EXPECT_EQ(box.Pending(), 0u);
+            std::string names;
+            for (const std::string& f : c.written) {
+                std::vector<std::string> here{f};
+                if (f.empty())
+                    here = PlaneReportFiles(DirWithSep(dir.str()), dir.file("m1plane_report.txt"));
+                for (const std::string& h : here)
+                    names += (names.empty() ? "" : ", ") +
+                             std::filesystem::path(h).filename().string();
+            }
+            EXPECT_EQ(w.stepStatus->Text().toStdString(),
+                      std::string("Stopped: ") +
+                          (c.occVector ? "Find occlusal vector" : "Digitise points for plane") +
+                          ". Written before the stop: " + names + ".");
+            EXPECT_FALSE(Exists(c.occVector ? "m1ovplane.grd" : "m1top+plane.grd"));
+        }
         engine::QuitAllInstances();
     }
 }

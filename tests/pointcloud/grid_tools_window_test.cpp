@@ -17,8 +17,10 @@
 #include "engine/grid/gridfile.h"
 #include "engine/ui/mapview.h"
 #include "gridfns/frmSurfFns.h"
+#include "platform/progressbar.h"
 #include "pointcloud/frmPtCloud.h"
 #include "support/blank_pattern.h"
+#include "support/esc_on_progress.h"
 #include "support/scripted_msgbox.h"
 #include "surfer/surfer_fixture.h"
 
@@ -240,6 +242,43 @@ TEST_P(PtCloudGrids, StopsThatKeepTheListAndWriteNoGrid) {
         EXPECT_FALSE(Exists("Xe.grd"));
         EXPECT_FALSE(Exists("Xb.grd"));
         EXPECT_FALSE(Exists("Xblnpts.bln"));
+        EXPECT_EQ(w->txtNoFiles->text(), "1");  // the list is kept
+        w->cmdClearFilenames->click();
+    }
+}
+
+// Esc while a grid is blanked or extracted (as soon as the progress moves, in this window
+// or in the engine's status bar): the run stops with the list kept, and the status line
+// names what it wrote before the stop.
+TEST_P(PtCloudGrids, AStoppedRunSaysWhatItWrote) {
+    WritePlaneGrid("X.grd");
+    struct Case {
+        const char* what;
+        bool extract;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"blank", false,
+         "Stopped: Digitise and blank grid. Written before the stop: Xblnpts.dat, Xblnpts.bln."},
+        {"extract every 2nd node", true, "Stopped: Extract smaller grid. Nothing was written."},
+    };
+    w->chkRedArea->setChecked(false);
+    w->chkRedRow->setChecked(true);
+    w->txtRedRow->setText("2");
+    const SurferRef app = AttachSurfer(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Add("X.grd");
+        ScriptedMsgBox box;
+        if (!c.extract) UserDigitises(box, kBlankPrompt, kSquare);
+        {
+            EscWhenProgressMoves esc({w->stepStatus->Bar(), EngineMemberBar(app.get())});
+            (c.extract ? w->cmdExtract : w->cmdBlank)->click();
+        }
+        EXPECT_EQ(box.Pending(), 0u);
+        EXPECT_EQ(w->stepStatus->Text().toStdString(), c.line);
+        EXPECT_FALSE(Exists("Xb.grd"));
+        EXPECT_FALSE(Exists("Xer2.grd"));
         EXPECT_EQ(w->txtNoFiles->text(), "1");  // the list is kept
         w->cmdClearFilenames->click();
     }
