@@ -412,8 +412,7 @@ void frmCSVView::cmdRotateCW_Click() {
 }
 
 void frmCSVView::cmdRotate180_Click() {
-    TransformCSV("Rotate CSV", RotateCW);
-    TransformCSV("Rotate CSV", RotateCW);
+    TransformCSV("Rotate CSV", Rotate180);
 }
 
 void frmCSVView::cmdOutputCSV_Click() {

@@ -630,10 +630,6 @@ SurferRef frmSurfFns::Engine() {
     return Surfer().app;
 }
 
-void frmSurfFns::CheckCancel() const {
-    if (run_) run_->progress.ThrowIfCancelled();
-}
-
 int frmSurfFns::PlotTypeChosen() const {
     return plot_.type;
 }

@@ -250,9 +250,6 @@ class frmSurfFns : public QWidget, private GridToolLog {
                   const std::function<Next(int i, BusyCursor& busy)>& work);
     void RunBatch(const char* step, const BatchRules& rules, const std::function<void()>& check,
                   const std::function<Next(int i, BusyCursor& busy)>& work);
-    // Asks the running batch whether Esc was pressed (between the steps of one file);
-    // throws OperationCancelled when it was.
-    void CheckCancel() const;
     // The running file's work enters a stage: the line beside the bar names it, and the
     // engine's members report into [from, to] of the file's share of the bar.
     void Stage(const std::string& what, double from, double to) override;

@@ -28,7 +28,6 @@ class PictureBox : public QWidget {
     void SavePicture(const QString& path) const;
     // The image is shown stretched to the widget (true) or at its own size (false).
     void SetStretch(bool on);
-    bool Stretch() const { return stretch_; }
     // The image pixel under a point of the widget, clamped to the image
     // (the last column or row beyond it). (-1, -1) when there is no image.
     QPoint ImagePixelAt(const QPoint& widgetPos) const;

@@ -71,7 +71,6 @@ class LineReader {
     // 1-based number of the line last returned by Next (0 before the first); 64 bits, so
     // that a file of more than 2^31 lines counts on.
     std::uint64_t LineNumber() const { return lineNumber_; }
-    const std::string& Path() const { return path_; }
 
   private:
     bool Fill();  // reads more bytes behind what is unread; false at the end of the file

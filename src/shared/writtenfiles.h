@@ -17,7 +17,6 @@ class WrittenFiles {
 
     // Notes `path`; an empty path (a step that wrote nothing) is passed over.
     void Add(const std::string& path);
-    const std::vector<std::string>& Paths() const { return paths_; }
     // The first kShown paths joined by ", ", and when there are more, " and <n> more (all
     // <count> in the tooltip)"; empty when nothing was written.
     std::string Text() const;

@@ -63,7 +63,6 @@ class FilePicker : public QObject {
     // Wires controls a window made itself.
     FilePicker(QObject* owner, const Controls& controls, PickerBehaviour behaviour = {});
 
-    const Controls& controls() const { return c_; }
     DriveListBox* drive() const { return c_.drive; }
     DirListBox* dir() const { return c_.dir; }
     FileListBox* file() const { return c_.file; }

@@ -87,7 +87,6 @@ struct AspectSlopeStats {
     std::vector<CategoryRow> categories{};  // Slope: k bins over [0, 90); Orientation: k
                                             // categories, the first centred on 0; none for
                                             // Angularity
-    bool HasTables() const { return kind != AspectSlopeMode::ShadedRelief; }
 };
 
 // Values in table order (rows outer, columns inner) of the field the chosen option

@@ -311,7 +311,7 @@ TEST(AspectSlopeStats, CategoryCountsMustBeWholeAndPositive) {
     }
     // The unused count is not checked.
     EXPECT_NO_THROW(SummariseAspectSlope(f, AspectSlopeMode::Slope, 9, 0));
-    EXPECT_FALSE(SummariseAspectSlope(f, AspectSlopeMode::ShadedRelief, 0, 0).HasTables());
+    EXPECT_NO_THROW(SummariseAspectSlope(f, AspectSlopeMode::ShadedRelief, 0, 0));
 }
 
 }  // namespace

@@ -10,14 +10,9 @@ namespace orv {
 
 AspectSlopeRun RunAspectSlope(const XYZMatrix& work, const AspectSlopeRunOptions& o,
                               Progress& progress) {
-    AspectSlopeOptions opt;
-    opt.xInt = o.xInt;
-    opt.useMinSlope = o.useMinSlope;
-    opt.minSlope = o.minSlope;
-    opt.withAngularity =
-        o.mode == AspectSlopeMode::Angularity || o.selected == AspectSlopeMode::Angularity;
     AspectSlopeRun run;
-    run.fields = ComputeAspectSlopeFields(work, opt);
+    run.fields = ComputeAspectSlopeFields(
+        work, OptionsFor(o.mode, o.selected, o.xInt, o.useMinSlope, o.minSlope));
     progress.ThrowIfCancelled();
     run.tables = o.selected != AspectSlopeMode::ShadedRelief;
     if (run.tables && o.withStats)

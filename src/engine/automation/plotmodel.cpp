@@ -482,11 +482,6 @@ std::shared_ptr<Text> Page::AddText(double x, double y, const std::string& text)
     return t;
 }
 
-void Page::Remove(const std::shared_ptr<Shape>& s) {
-    shapes_.erase(std::remove(shapes_.begin(), shapes_.end(), s), shapes_.end());
-    selection_.erase(std::remove(selection_.begin(), selection_.end(), s), selection_.end());
-}
-
 std::shared_ptr<Shape> Page::FindByName(const std::string& name) const {
     for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it)
         if (!(*it)->Name().empty() && EqualsNoCase((*it)->Name(), name)) return *it;

@@ -99,7 +99,6 @@ class Axis {
 class Overlay {
   public:
     explicit Overlay(MapType type) : type_(type) {}
-    MapType Type() const { return type_; }
     // Relief: light from the horizontal angle HLightAngle (degrees counterclockwise from
     // east, 0 to 360; 135 is the upper left) at the elevation VLightAngle (0 to 90).
     double HLightAngle() const { return hLight_; }
@@ -222,7 +221,6 @@ class Map : public Shape {
     MapType Type() const { return type_; }
     bool IsSurface() const { return type_ == MapType::Surface; }
     const Grid& GetGrid() const { return *grid_; }
-    std::shared_ptr<const Grid> GridPtr() const { return grid_; }
     const std::string& GridPath() const { return path_; }
     double ZMin() const { return zMin_; }
     double ZMax() const { return zMax_; }
@@ -254,7 +252,6 @@ class Map : public Shape {
     Overlay& Overlays(int i);
     const Overlay& Overlays(int i) const;
     const Overlay& Layer() const { return overlay_; }
-    int OverlayCount() const { return 1; }
 
     // ScaleBars.Add: a bar of round cycles under the map's lower left corner.
     std::shared_ptr<ScaleBar> AddScaleBar();
@@ -328,7 +325,6 @@ class Page {
                                       const Placement& where = Placement::V8());
     // A text anchored at (x, y) in the default font.
     std::shared_ptr<Text> AddText(double x, double y, const std::string& text);
-    void Remove(const std::shared_ptr<Shape>& s);
 
     // The newest shape of that name (letter case ignored); null when there is none.
     std::shared_ptr<Shape> FindByName(const std::string& name) const;

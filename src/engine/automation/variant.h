@@ -101,11 +101,9 @@ class Variant {
     bool IsMissing() const { return kind_ == Kind::Missing; }
     bool IsNumber() const { return kind_ == Kind::Number; }
     bool IsText() const { return kind_ == Kind::Text; }
-    bool IsBool() const { return kind_ == Kind::Bool; }
     // An object that is a document (IsObject holds for it as well).
     bool IsDocument() const;
     bool IsObject() const { return kind_ == Kind::Object; }
-    bool IsArray() const { return kind_ == Kind::Array; }
 
     // A number (a truth value counts as -1 / 0, a text that is wholly a number is
     // converted); anything else throws AutomationError mentioning `what`.

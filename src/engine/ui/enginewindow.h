@@ -57,8 +57,6 @@ class EngineWindow : public QMainWindow {
     explicit EngineWindow(Application& app, QWidget* parent = nullptr);
     ~EngineWindow() override;
 
-    Application& App() const { return *app_; }
-
     enum class KeyState { Idle, MenuOpen, SavePrompt, ConfirmReplace };
     KeyState State() const { return state_; }
 
@@ -91,7 +89,6 @@ class EngineWindow : public QMainWindow {
     // The status bar's parts: the message (a refusal, what the tool does), the prompt's
     // hint, the pointer's coordinates.
     StatusLabel* StatusMessageLabel() const { return statusMsg_; }
-    StatusLabel* PromptLabel() const { return promptStatus_; }
     QLabel* PointerLabel() const { return pointer_; }
     // The map the waiting prompt's clicks belong to (null when none waits, it names no
     // grid, or the window is hidden).

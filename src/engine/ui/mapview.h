@@ -46,7 +46,6 @@ class MapView : public QWidget {
     double PixelSize(const plot::Map& map) const;
 
     void SetDigitising(bool on);
-    bool Digitising() const { return digitising_; }
 
     // The map the waiting prompt asks about (null: none; the map under the pointer counts).
     void SetTarget(std::shared_ptr<const plot::Map> map);
