@@ -25,6 +25,8 @@ std::vector<XYZPoint> ReadPointList(const std::string& path, Progress& progress,
                                     std::uint64_t availableBytes = 0);
 std::vector<XYZPoint> ReadPointList(const std::string& path);
 
+// Each point goes into the cell of its rounded position (GridCells in gridding.h), a later
+// point replacing an earlier one; points outside the grid are counted in SkippedPoints.
 // `rule` Unset (the "Other" size before any rule was chosen) falls back to Minimum.
 // The "no spacing" case is not an error: Spacing.Found() is false and the read goes on
 // with kNoSpacing, as the viewer does after its "Error" message.

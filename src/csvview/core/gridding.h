@@ -68,7 +68,6 @@ struct CSVSpacing {
     double XInt = kNoSpacing, YInt = kNoSpacing;
     bool Found() const { return XInt != kNoSpacing && YInt != kNoSpacing; }
 };
-CSVSpacing FindCSVSpacing(const std::vector<XYZPoint>& points);
 
 struct CSVGridGeometry {
     double GridXStart = 0, GridXEnd = 0, GridYStart = 0, GridYEnd = 0;
@@ -90,13 +89,6 @@ CSVGridExtent GridExtent(const CSVBounds& bounds, const CSVSpacing& spacing, Gri
 CSVGridGeometry GridGeometry(const CSVBounds& bounds, const CSVSpacing& spacing, GridSizeRule rule,
                              const std::string& path, std::uint64_t availableBytes,
                              double keptBytesPerCell = 0, double textBytes = kManyBlocks);
-
-// Places each point in the cell of its rounded (halves to even) position; a later
-// point in the same cell replaces an earlier one. A cell left (0, 0, 0) - also one whose
-// only point was (0, 0, 0) - becomes empty: its grid position and z = 9999. Points that
-// fall outside the grid are left out and counted in `skipped`.
-XYZMatrix GridPoints(const std::vector<XYZPoint>& points, const CSVSpacing& spacing,
-                     const CSVGridGeometry& geometry, std::int64_t* skipped = nullptr);
 
 // One whole read (ReadCSVGrid): the count of points, bounds, spacing, geometry, the grid,
 // and what the caller should tell the user.

@@ -563,7 +563,7 @@ Scan ScanFile(const TextFile& f, bool originalModelFile, unsigned stretches, Pas
 }
 
 // The bounds and spacing of the points from the stretches' findings, as FindCSVBounds
-// and FindCSVSpacing find them; `lowest` is the lowest height before an original model
+// and the spacing search (CSVSpacing) find them; `lowest` is the lowest height before an original model
 // file's heights are moved up to 0.
 void BoundsAndSpacing(const Scan& scan, bool originalModelFile, CSVBounds& b, CSVSpacing& sp,
                       double& lowest) {

@@ -34,7 +34,7 @@ std::vector<XYZPoint> ReadPointListStreaming(const std::string& path, Progress& 
                                              std::uint64_t availableBytes,
                                              unsigned stretches = 0);
 
-// The spacing search of FindCSVSpacing over a run of steps in file order: a step whose
+// The spacing search (CSVSpacing) over a run of steps in file order: a step whose
 // value at 6 decimals is above 0 and below the spacing so far becomes the spacing, kept
 // at 10 decimals. Runs are searched side by side and joined in file order:
 //   spacing = run.After(spacing)

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "csvview/core/csvgrid.h"
+#include "plain_read.h"
 #include "platform/core/errors.h"
 #include "shared/numtext.h"
 #include "support/peak_memory.h"
@@ -79,13 +80,18 @@ TEST(CSVGridRead, SpacingIsTheLeastStepBetweenConsecutivePoints) {
         // than 0.0250004, so it replaces it although it is a little longer.
         {{{0, 0, 1}, {0.0250004, 0, 1}, {0.05000085, 0.5, 1}}, 0.02500045, 0.5},
     };
+    test::TempDir dir;
+    auto spacingOf = [&](const std::vector<XYZPoint>& pts) {
+        dir.write("s.csv", test::PointListText(pts));
+        return ReadCSVGrid(dir.file("s.csv"), false, GridSizeRule::Minimum).Spacing;
+    };
     for (const auto& c : cases) {
-        const CSVSpacing s = FindCSVSpacing(c.pts);
+        const CSVSpacing s = spacingOf(c.pts);
         EXPECT_NEAR(s.XInt, c.xint, 1e-12);
         EXPECT_NEAR(s.YInt, c.yint, 1e-12);
         EXPECT_TRUE(s.Found());
     }
-    const CSVSpacing none = FindCSVSpacing({{3, 1, 1}, {3, 2, 1}});
+    const CSVSpacing none = spacingOf({{3, 1, 1}, {3, 2, 1}});
     EXPECT_FALSE(none.Found());
     EXPECT_EQ(none.XInt, kNoSpacing);
     EXPECT_EQ(none.YInt, 1);
@@ -102,26 +108,27 @@ TEST(CSVGridRead, NoSpacingGoesOnWithThreeLinesUnderTheMinimumRule) {
 }
 
 TEST(CSVGridRead, PlacementRoundsHalvesToEvenAndLaterPointsWin) {
-    CSVSpacing s;
-    s.XInt = s.YInt = 1;
-    CSVGridGeometry g;
-    g.GridXStart = g.GridYStart = 0;
-    g.ReadXLines = 6;
-    g.ReadYLines = 2;
-    const std::vector<XYZPoint> pts = {
-        {2.5, 0, 1},  // 2.5 -> column 3
-        {3.5, 0, 2},  // 3.5 -> column 5
-        {0.4, 1, 3},  // column 1, row 2
-        {0.1, 1, 4},  // same cell: replaces the point before it
-    };
-    std::int64_t skipped = -1;
-    const XYZMatrix m = GridPoints(pts, s, g, &skipped);
-    EXPECT_EQ(skipped, 0);
+    // The fixed extent starts at 1; the first two points set both spacings to 1, and no
+    // later step is shorter.
+    test::TempDir dir;
+    dir.write("p.csv", test::PointListText({
+                           {1, 1, 9},
+                           {2, 2, 9},
+                           {10.4, 3, 3},  // column 10, row 3
+                           {3.5, 1, 1},   // 2.5 steps from the start -> column 3
+                           {10.1, 3, 4},  // the same cell as 10.4: replaces it
+                           {4.5, 1, 2},   // 3.5 steps -> column 5
+                       }));
+    const CSVReadResult r = ReadCSVGrid(dir.file("p.csv"), false, GridSizeRule::Default24);
+    ASSERT_EQ(r.Spacing.XInt, 1);
+    ASSERT_EQ(r.Spacing.YInt, 1);
+    const XYZMatrix& m = r.Grid;
+    EXPECT_EQ(r.SkippedPoints, 0);
     EXPECT_EQ(m(3, 1).z, 1);
     EXPECT_EQ(m(5, 1).z, 2);
     EXPECT_TRUE(m.IsEmptyCell(4, 1));
-    EXPECT_EQ(m(1, 2).z, 4);
-    EXPECT_EQ(m(1, 2).x, 0.1);  // the cell keeps the point's own x and y
+    EXPECT_EQ(m(10, 3).z, 4);
+    EXPECT_EQ(m(10, 3).x, 10.1);  // the cell keeps the point's own x and y
 }
 
 TEST(CSVGridRead, ZeroPointIsEmptyAndOutsidePointsAreCounted) {
@@ -144,23 +151,11 @@ TEST(CSVGridRead, ZeroPointIsEmptyAndOutsidePointsAreCounted) {
     EXPECT_EQ(m.Grid(3, 2).z, 2);
 }
 
-// Spacing and placement go through long lists in blocks, many at a time; they must
-// give bit for bit what weighing one step and placing one point at a time in file order
-// gives. The list mixes scan order with jumps back, steps that undercut the spacing
-// only late in the list and only at 6 decimals, revisited cells and (0, 0, 0) points.
+// The read goes through long lists many lines at a time; it must give bit for bit what
+// weighing one step and placing one point at a time in file order gives. The list mixes
+// scan order with jumps back, steps that undercut the spacing only late in the list and
+// only at 6 decimals, revisited cells and (0, 0, 0) points.
 TEST(CSVGridRead, LongListsGiveWhatOnePointAtATimeGives) {
-    auto plainSpacing = [](const std::vector<XYZPoint>& pts) {
-        CSVSpacing s;
-        for (std::size_t i = 1; i < pts.size(); ++i) {
-            const double dx = std::fabs(pts[i].x - pts[i - 1].x);
-            const double dy = std::fabs(pts[i].y - pts[i - 1].y);
-            if (const double d6 = RoundHalfEven(dx, 6); d6 > 0 && d6 < s.XInt)
-                s.XInt = RoundHalfEven(dx, 10);
-            if (const double d6 = RoundHalfEven(dy, 6); d6 > 0 && d6 < s.YInt)
-                s.YInt = RoundHalfEven(dy, 10);
-        }
-        return s;
-    };
     std::vector<XYZPoint> pts;
     std::uint64_t seed = 12345;
     auto next = [&] {  // a small fixed random sequence
@@ -175,58 +170,53 @@ TEST(CSVGridRead, LongListsGiveWhatOnePointAtATimeGives) {
     pts.push_back({3.05000045, 3.0, 8});
     pts.push_back({4.0, 3.0, 9});
     pts.push_back({4.0499996, 3.0000001, 10});
-    pts.push_back({4.1, 3.00000065, 11});  // a y step of 5.5e-7 reads 0.000001
-    for (int k = 0; k < 40000; ++k) {  // jumps back over the whole grid
-        const double x = std::floor(next() * 300) * 0.05 + (next() - 0.5) * 0.05;
+    pts.push_back({4.1, 3.0, 11});  // a y step of 1e-7 is passed over
+    // Jumps back over the whole grid, off the scan's lattice by quarter steps (finer
+    // offsets would make a spacing too fine for a grid).
+    for (int k = 0; k < 40000; ++k) {
+        const double x =
+            std::floor(next() * 300) * 0.05 + std::round((next() - 0.5) * 4) * 0.0125;
         const double y = std::floor(next() * 300) * 0.05;
         pts.push_back(k % 97 == 0 ? XYZPoint{0, 0, 0} : XYZPoint{x, y, 2 + next()});
     }
-    const CSVSpacing want = plainSpacing(pts);
-    const CSVSpacing got = FindCSVSpacing(pts);
-    EXPECT_EQ(got.XInt, want.XInt);
-    EXPECT_EQ(got.YInt, want.YInt);
-    EXPECT_LT(want.XInt, 0.05);  // the late steps did change it
-    EXPECT_EQ(want.YInt, RoundHalfEven(3.00000065 - 3.0000001, 10));
+    EXPECT_LT(test::PlainSpacing(pts).XInt, 0.05);  // the jumps did change it
 
-    auto samePlacement = [](const std::vector<XYZPoint>& pts, const CSVSpacing& s) {
-        CSVGridGeometry g;
-        g.GridXStart = g.GridYStart = -0.05;
-        g.ReadXLines = g.ReadYLines = 280;  // some points fall outside
-        std::int64_t outside = 0, wantOutside = 0;
-        const XYZMatrix m = GridPoints(pts, s, g, &outside);
-        XYZMatrix plain(g.ReadXLines, g.ReadYLines);
-        for (const XYZPoint& p : pts) {
-            const double c = RoundHalfEven((p.x - g.GridXStart) / s.XInt) + 1;
-            const double r = RoundHalfEven((p.y - g.GridYStart) / s.YInt) + 1;
-            if (c >= 1 && c <= g.ReadXLines && r >= 1 && r <= g.ReadYLines)
-                plain(static_cast<int>(c), static_cast<int>(r)) = p;
-            else
-                ++wantOutside;
-        }
+    test::TempDir dir;
+    // Returns the points left outside the grid.
+    auto sameRead = [&](const std::vector<XYZPoint>& list, GridSizeRule rule) {
+        dir.write("long.csv", test::PointListText(list));
+        const CSVReadResult r = ReadCSVGrid(dir.file("long.csv"), false, rule);
+        const CSVSpacing s = test::PlainSpacing(list);
+        EXPECT_EQ(r.Spacing.XInt, s.XInt);
+        EXPECT_EQ(r.Spacing.YInt, s.YInt);
+        std::int64_t outside = 0;
+        const XYZMatrix plain = test::PlainGrid(list, r.Spacing, r.Geometry, &outside);
+        EXPECT_EQ(r.SkippedPoints, outside);
+        EXPECT_EQ(r.Grid.nx, plain.nx);
+        EXPECT_EQ(r.Grid.ny, plain.ny);
+        if (r.Grid.nx != plain.nx || r.Grid.ny != plain.ny) return outside;
         int differ = 0;
-        for (int r = 1; r <= g.ReadYLines; ++r)
-            for (int c = 1; c <= g.ReadXLines; ++c) {
-                XYZPoint want = plain(c, r);
-                if (want.x == 0 && want.y == 0 && want.z == 0)
-                    want = {g.GridXStart + s.XInt * (c - 1), g.GridYStart + s.YInt * (r - 1),
-                            kEmptyZ};
-                const XYZPoint& cell = m(c, r);
+        for (int row = 1; row <= plain.ny; ++row)
+            for (int c = 1; c <= plain.nx; ++c) {
+                const XYZPoint& cell = r.Grid(c, row);
+                const XYZPoint& want = plain(c, row);
                 if (std::memcmp(&cell, &want, sizeof want) != 0 && ++differ <= 3)
-                    ADD_FAILURE() << "cell " << c << ", " << r << ": z " << cell.z
+                    ADD_FAILURE() << "cell " << c << ", " << row << ": z " << cell.z
                                   << " instead of " << want.z;
             }
         EXPECT_EQ(differ, 0);
-        EXPECT_EQ(outside, wantOutside);
-        EXPECT_GT(outside, 0);
+        return outside;
     };
-    // The whole list, and its scan-ordered start alone (whose blocks reach cells apart),
-    // with a point that replaces the one before it in a cell and a (0, 0, 0) point.
+    // The whole list, and its scan-ordered start alone, with a point that replaces the
+    // one before it in its cell (a step too short to count) and a (0, 0, 0) point; under
+    // the fixed extent some points fall outside.
     std::vector<XYZPoint> scan(pts.begin(), pts.begin() + 90000);
-    scan[50000] = {scan[49999].x + 0.001, scan[49999].y, 5};
+    scan[50000] = {scan[49999].x + 0.0000004, scan[49999].y, 5};
     scan[3] = {0, 0, 0};  // in the cell of the first point: it becomes empty
-    for (const CSVSpacing& s : {got, CSVSpacing{0.05, 0.05}})
-        samePlacement(pts, s);
-    samePlacement(scan, {0.05, 0.05});
+    for (const auto* list : {&pts, &scan}) {
+        EXPECT_EQ(sameRead(*list, GridSizeRule::Minimum), 0);
+        EXPECT_GT(sameRead(*list, GridSizeRule::Default24), 0);
+    }
 }
 
 TEST(CSVGridBounds, BlanksTinyNegativesAndOriginalModelFile) {

@@ -17,6 +17,7 @@
 
 #include "csvview/core/csvgrid.h"
 #include "csvview/core/pointlist_read.h"
+#include "plain_read.h"
 #include "platform/core/errors.h"
 #include "shared/linereader.h"
 #include "shared/numberline.h"
@@ -29,7 +30,7 @@ namespace orv {
 namespace {
 
 // The whole text, its numbers, its points, then bounds, spacing and grid one after the
-// other: the read as it was before it was streamed.
+// other, the spacing weighed and the points placed one at a time.
 CSVReadResult WholeRead(const std::string& path, bool originalModelFile, GridSizeRule rule) {
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -43,10 +44,10 @@ CSVReadResult WholeRead(const std::string& path, bool originalModelFile, GridSiz
     CSVReadResult r;
     r.PointCount = points.size();
     r.Bounds = FindCSVBounds(points, originalModelFile);
-    r.Spacing = FindCSVSpacing(points);
+    r.Spacing = test::PlainSpacing(points);
     r.Rule = rule;
     r.Geometry = GridGeometry(r.Bounds, r.Spacing, rule, path, 0);
-    r.Grid = GridPoints(points, r.Spacing, r.Geometry, &r.SkippedPoints);
+    r.Grid = test::PlainGrid(points, r.Spacing, r.Geometry, &r.SkippedPoints);
     return r;
 }
 
