@@ -3,6 +3,7 @@
 // vector, the plane through the three capture points that caps it, and the strip between
 // them. The window runs the prompts and hands in the crest and the capture points.
 #include <array>
+#include <functional>
 
 #include "features/capture.h"
 #include "features/featuresteps.h"
@@ -18,11 +19,14 @@ namespace orv {
 // (`stem`_CPlpt.grd, its formula in `stem`planeform.txt from the engine's report
 // `stem`_report.txt), the crest projected onto it (`stem`_crsltrpp0.dat probe,
 // `stem`_crsltrppZ.dat heights) and the strip's areas in `stem`_capresults.csv. A crest
-// with no row on the grid is refused (UserError). `progress` is asked between the stages.
+// with no row on the grid is refused (UserError). The plane's gridding reports into
+// `progress`, which is also asked between the stages; a stop ends the run with
+// OperationCancelled, `wrote` having been told of every file in place by then.
 struct CaptureAreaOptions {
     CrestProfileOptions crest;
     Vec3 occ;
     std::array<Vec3, 3> capture;
+    std::function<void(const std::string& path)> wrote = {};
 };
 struct CaptureAreaResult {
     CaptureAreas areas;

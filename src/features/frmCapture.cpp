@@ -173,9 +173,26 @@ void frmCapture::cmdDigCrestLength_Click() {
     const auto crest =
         DigitiseCrest(GridDir, GridPath, GridDir + GridBase + CrestCode, DigitFileName("2"));
     if (!crest) return;
-    Progress progress;
-    const CaptureAreaResult r = RunCaptureArea(
-        CapSurfer, {.crest = *crest, .occ = *OccVector, .capture = Capture->pts}, progress);
+    // The plane's gridding shows its progress here, and a stop says here what the step
+    // wrote; a finished step leaves the line as it was (the occlusal vector's).
+    const QString shown = stepStatus->Text();
+    CaptureAreaResult r;
+    {
+        StepFeedback progress(stepStatus, "Digitise crest");
+        std::vector<std::string> written{crest->crestFile};
+        progress.WroteFiles(written);
+        r = RunCaptureArea(CapSurfer,
+                           {.crest = *crest,
+                            .occ = *OccVector,
+                            .capture = Capture->pts,
+                            .wrote =
+                                [&](const std::string& path) {
+                                    written.push_back(path);
+                                    progress.WroteFiles(written);
+                                }},
+                           progress);
+    }
+    stepStatus->Say(shown);
     if (r.blankRows > 0) {
         busy.Restore();
         MsgBox(std::to_string(r.blankRows) + " of the " + std::to_string(r.sliceRows) +

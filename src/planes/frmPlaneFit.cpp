@@ -141,7 +141,8 @@ void frmPlaneFit::cmdPFit_Click() {
     const int choice = Option2->isChecked() ? 2 : Option3->isChecked() ? 3 : 1;
     const int n = PlanePointCount(choice, available, Str(Text2->text()));
     // The engine calls take a while on a large grid: their progress shows here, and a
-    // stop says here what the step wrote.
+    // stop says here what the step wrote; a finished step leaves the line as it was.
+    const QString shown = stepStatus->Text();
     StepFeedback progress(stepStatus, "Digitise points for plane");
     std::vector<std::string> written{copy};
     const auto wrote = [&](const std::vector<std::string>& files) {
@@ -168,6 +169,7 @@ void frmPlaneFit::cmdPFit_Click() {
         // window's other plot choices.
         if (chkPlotIntersectionGrid->isChecked()) plot_->Plot(both, plot_->For(1));
     }
+    stepStatus->Say(shown);
 }
 
 void frmPlaneFit::cmdOccVect_Click() {

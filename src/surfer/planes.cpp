@@ -226,6 +226,11 @@ std::optional<double> CellNumber(const std::string& text) {
 }
 }  // namespace
 
+std::vector<std::string> CapturePlaneReportFiles(const std::string& reportCopy) {
+    if (SurferIsV6()) return {};
+    return {reportCopy};
+}
+
 std::string CapturePlaneFormula(const SurferRef& app, const std::string& reportCopy) {
     if (SurferIsV6())
         return PlaneFormulaFromClipboard("the capture plane's formula", "Repeat the step.");

@@ -86,5 +86,7 @@ std::vector<std::string> PlaneReportFiles(const std::string& gridFolder,
 // A fit that left no report, a report that could not be saved or cells without numbers
 // are refused with a UserError (never read as a plane of zeros).
 std::string CapturePlaneFormula(const SurferRef& app, const std::string& reportCopy);
+// The files CapturePlaneFormula writes: version 8's report copy; none for version 6.
+std::vector<std::string> CapturePlaneReportFiles(const std::string& reportCopy);
 
 }  // namespace orv

@@ -24,11 +24,15 @@
 #include "shared/numberline.h"
 #include "shell/filepicker.h"
 #include "support/file_list_wait.h"
+#include "support/esc_on_progress.h"
 #include "support/scripted_msgbox.h"
 #include "surfer/surfer_fixture.h"
 
 namespace orv::test {
 namespace {
+
+constexpr const char* kCapInstr =
+    "Use 'Digitise' to define anterior and posterior of cusp area, and cusp tip.";
 
 class FeatureWindows : public SurferTest {
   protected:
@@ -82,6 +86,16 @@ class FeatureWindows : public SurferTest {
         w.picker->MoveTo(Dir());
         w.Text2->setText(QString::fromStdString(grid));
         if (crest) w.Combo1->setCurrentText(crest);
+    }
+    // The capture window on the trough t1.grd (z = x^2 / 10) with the protocristid chosen,
+    // the occlusal vector from (5, 6) to (5, 2) and the capture area capped by `cap`.
+    void PrepareCapture(frmCapture& w, ScriptedMsgBox& box, const std::string& cap) {
+        WriteGrid("t1.grd", [](double x, double) { return 0.1 * x * x; });
+        Choose(w, "t1.grd", "Protocristid");
+        Digitise(box, "Use 'Digitise' to define occlusal vector.", "digit.dat", "5,6\r\n5,2\r\n");
+        w.cmdOccVect->click();
+        Digitise(box, kCapInstr, "digit1.dat", cap);
+        w.cmdDigCBound->click();
     }
 };
 
@@ -297,9 +311,6 @@ TEST_F(FeatureWindows, ApproachWarnsOfBlankRowsAndShortSlices) {
 // equal height along y): the frame is u = -z, v = -x, w = y. The capture points at
 // y = 7 cap the area at w = 7 (the third raised by .0001); the crest at y = 3 lies 4
 // below, so the strip stands 4 high over the crest's length in (u, v).
-constexpr const char* kCapInstr =
-    "Use 'Digitise' to define anterior and posterior of cusp area, and cusp tip.";
-
 double TroughCrestLength(int x0, int x1) {
     double len = 0;
     for (int x = x0; x < x1; ++x)
@@ -308,7 +319,6 @@ double TroughCrestLength(int x0, int x1) {
 }
 
 TEST_F(FeatureWindows, CaptureAreaOfACrestUnderALevelCap) {
-    WriteGrid("t1.grd", [](double x, double) { return 0.1 * x * x; });
     std::string crest;
     for (int x = 1; x <= 9; ++x)
         crest += std::to_string(x) + ",3\r\n";
@@ -316,17 +326,13 @@ TEST_F(FeatureWindows, CaptureAreaOfACrestUnderALevelCap) {
         SCOPED_TRACE(version);
         UseVersion(version);
         frmCapture w;
-        Choose(w, "t1.grd", "Protocristid");
         ScriptedMsgBox box;
-        Digitise(box, "Use 'Digitise' to define occlusal vector.", "digit.dat", "5,6\r\n5,2\r\n");
-        w.cmdOccVect->click();
+        PrepareCapture(w, box, "2,7\r\n8,7\r\n5,7\r\n1,1\r\n");
         ASSERT_TRUE(w.OccVector);
         EXPECT_NEAR(w.OccVector->y, 1, 1e-12);
         EXPECT_EQ(w.stepStatus->Text().toStdString(),
                   "Occlusal vector (0, 1, 0), 90.0 degrees from +z, by the two-point method "
                   "(from the second digitised point to the first).");
-        Digitise(box, kCapInstr, "digit1.dat", "2,7\r\n8,7\r\n5,7\r\n1,1\r\n");
-        w.cmdDigCBound->click();
         ASSERT_TRUE(w.Capture);
         EXPECT_NEAR(w.Capture->pts[2].z, 2.5, 1e-12);  // the tip's height on the grid
         EXPECT_TRUE(Exists("t1prcd_CPlpz.dat"));
@@ -334,6 +340,10 @@ TEST_F(FeatureWindows, CaptureAreaOfACrestUnderALevelCap) {
         Digitise(box, "Use 'Digitise' to define crest.", "digit2.dat", crest);
         w.cmdDigCrestLength->click();
         EXPECT_EQ(box.Pending(), 0u);
+        // The finished step leaves the vector's line.
+        EXPECT_EQ(w.stepStatus->Text().toStdString(),
+                  "Occlusal vector (0, 1, 0), 90.0 degrees from +z, by the two-point method "
+                  "(from the second digitised point to the first).");
 
         const auto t = Fields("t1prcd_capresults.csv");
         ASSERT_EQ(t.size(), 9u);  // 8 segments and the total
@@ -363,17 +373,34 @@ TEST_F(FeatureWindows, CaptureAreaOfACrestUnderALevelCap) {
     }
 }
 
+// Esc while the capture plane is gridded (as soon as the progress moves, in the window or
+// in the engine's status bar): the status line says the step stopped and names the files
+// it wrote; no plane grid and no table.
+TEST_F(FeatureWindows, AStoppedCaptureAreaSaysWhatItWrote) {
+    UseVersion(6);  // the fit in the positional dialect
+    frmCapture w;
+    ScriptedMsgBox box;
+    PrepareCapture(w, box, "2,7\r\n8,7\r\n5,7\r\n1,1\r\n");
+    ASSERT_TRUE(w.Capture);
+    Digitise(box, "Use 'Digitise' to define crest.", "digit2.dat", "1,3\r\n9,3\r\n");
+    {
+        EscWhenProgressMoves esc({w.stepStatus->Bar(), EngineMemberBar(w.CapSurfer.get())});
+        w.cmdDigCrestLength->click();
+    }
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(w.stepStatus->Text().toStdString(),
+              "Stopped: Digitise crest. Written before the stop: t1prcd_crp.dat, "
+              "t1prcd_crp.bln, t1prcd_crsl.dat, t1prcd_crsltrz.dat, t1prcd_CPlpt.dat.");
+    EXPECT_FALSE(Exists("t1prcd_CPlpt.grd"));
+    EXPECT_FALSE(Exists("t1prcd_capresults.csv"));
+}
+
 TEST_F(FeatureWindows, CaptureAreaLeavesBlankRowsOutAndSaysSo) {
     // The crest starts two units off the grid: those rows are left out, and the area is
     // the one of the crest's part on the grid, x = 0 .. 9.
-    WriteGrid("t1.grd", [](double x, double) { return 0.1 * x * x; });
     frmCapture w;
-    Choose(w, "t1.grd", "Protocristid");
     ScriptedMsgBox box;
-    Digitise(box, "Use 'Digitise' to define occlusal vector.", "digit.dat", "5,6\r\n5,2\r\n");
-    w.cmdOccVect->click();
-    Digitise(box, kCapInstr, "digit1.dat", "2,7\r\n8,7\r\n5,7\r\n");
-    w.cmdDigCBound->click();
+    PrepareCapture(w, box, "2,7\r\n8,7\r\n5,7\r\n");
     std::string crest;
     for (int x = -2; x <= 9; ++x)
         crest += std::to_string(x) + ",3\r\n";
@@ -390,14 +417,9 @@ TEST_F(FeatureWindows, CaptureAreaLeavesBlankRowsOutAndSaysSo) {
 }
 
 TEST_F(FeatureWindows, CaptureAreaDetectsAReportThatCouldNotBeSaved) {
-    WriteGrid("t1.grd", [](double x, double) { return 0.1 * x * x; });
     frmCapture w;
-    Choose(w, "t1.grd", "Protocristid");
     ScriptedMsgBox box;
-    Digitise(box, "Use 'Digitise' to define occlusal vector.", "digit.dat", "5,6\r\n5,2\r\n");
-    w.cmdOccVect->click();
-    Digitise(box, kCapInstr, "digit1.dat", "2,7\r\n8,7\r\n5,7\r\n");
-    w.cmdDigCBound->click();
+    PrepareCapture(w, box, "2,7\r\n8,7\r\n5,7\r\n");
     // A folder (not empty) where the report's copy should go: the save fails.
     std::filesystem::create_directory(dir.file("t1prcd_report.txt"));
     dir.write("t1prcd_report.txt/keep", "x");
