@@ -179,13 +179,6 @@ std::string WriteAspectSlopeSummary(const std::string& csvDir, const std::string
 
 std::string WriteAspectSlopeData(const std::string& csvDir, const std::string& csvBase,
                                  const XYZMatrix& work, const AspectSlopeFields& f,
-                                 AspectSlopeMode selected) {
-    Progress quiet;
-    return WriteAspectSlopeData(csvDir, csvBase, work, f, selected, quiet);
-}
-
-std::string WriteAspectSlopeData(const std::string& csvDir, const std::string& csvBase,
-                                 const XYZMatrix& work, const AspectSlopeFields& f,
                                  AspectSlopeMode selected, Progress& progress) {
     const ZField* field = nullptr;
     std::string path;

@@ -51,12 +51,9 @@ std::string WriteAspectSlopeSummary(const std::string& csvDir, const std::string
 
 // "slope/<base>slopedata.csv", "orient/<base>orientdata.csv" or
 // "angularity/<base>angularitydata.csv": x, y, value of every cell with a value, rows
-// outer, columns inner; x and y from `work`. Empty path for ShadedRelief.
-std::string WriteAspectSlopeData(const std::string& csvDir, const std::string& csvBase,
-                                 const XYZMatrix& work, const AspectSlopeFields& f,
-                                 AspectSlopeMode selected);
-// The same, reporting row by row; stops with OperationCancelled when asked to, leaving
-// any earlier file of that name as it was.
+// outer, columns inner; x and y from `work`. Empty path for ShadedRelief. Reports row by
+// row; stops with OperationCancelled when asked to, leaving any earlier file of that
+// name as it was.
 std::string WriteAspectSlopeData(const std::string& csvDir, const std::string& csvBase,
                                  const XYZMatrix& work, const AspectSlopeFields& f,
                                  AspectSlopeMode selected, Progress& progress);

@@ -86,13 +86,15 @@ TEST(ResultTables, DataFilesListCellsWithValuesRowByRow) {
     f.slope(1, 2) = 12.5;
     f.aspect(3, 1) = -1;  // below the minimum slope: listed
     f.aspect(1, 2) = 90;
-    WriteAspectSlopeData(dir.str(), "t", work, f, AspectSlopeMode::Slope);
-    WriteAspectSlopeData(dir.str(), "t", work, f, AspectSlopeMode::Orientation);
-    WriteAspectSlopeData(dir.str(), "t", work, f, AspectSlopeMode::Angularity);
+    Progress quiet;
+    WriteAspectSlopeData(dir.str(), "t", work, f, AspectSlopeMode::Slope, quiet);
+    WriteAspectSlopeData(dir.str(), "t", work, f, AspectSlopeMode::Orientation, quiet);
+    WriteAspectSlopeData(dir.str(), "t", work, f, AspectSlopeMode::Angularity, quiet);
     EXPECT_EQ(dir.read("slope/tslopedata.csv"), "3,1.5,45\r\n1.5,3,12.5\r\n");
     EXPECT_EQ(dir.read("orient/torientdata.csv"), "4.5,1.5,-1\r\n1.5,3,90\r\n");
     EXPECT_EQ(dir.read("angularity/tangularitydata.csv"), "");
-    EXPECT_EQ(WriteAspectSlopeData(dir.str(), "t", work, f, AspectSlopeMode::ShadedRelief), "");
+    EXPECT_EQ(WriteAspectSlopeData(dir.str(), "t", work, f, AspectSlopeMode::ShadedRelief, quiet),
+              "");
 }
 
 // A data file being written is stopped at a row when asked: the file from before stays
@@ -102,7 +104,8 @@ TEST(ResultTables, StoppedDataFileLeavesTheEarlierOne) {
     const XYZMatrix work = test::MakeGrid(3, 4, 1, [](int, int) { return 0.0; });
     AspectSlopeFields f;
     f.gradient = f.slope = f.aspect = f.angularity = ZField(3, 4, 10.0);
-    WriteAspectSlopeData(dir.str(), "t", work, f, AspectSlopeMode::Slope);
+    Progress quiet;
+    WriteAspectSlopeData(dir.str(), "t", work, f, AspectSlopeMode::Slope, quiet);
     const std::string before = dir.read("slope/tslopedata.csv");
     ASSERT_FALSE(before.empty());
     struct StopAtRow : Progress {

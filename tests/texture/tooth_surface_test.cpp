@@ -76,6 +76,7 @@ TEST(ToothSurface, EveryAnalysisWritesPlausibleTables) {
 
     const AspectSlopeFields f = ComputeAspectSlopeFields(work, {.xInt = d});
     SummaryTable slopeSummary, angSummary;
+    Progress quiet;
     for (int file = 0; file < 2; ++file) {  // a batch of two files over the same surface
         const std::string base = file == 0 ? "tooth1" : "tooth2";
         for (AspectSlopeMode mode : {AspectSlopeMode::Slope, AspectSlopeMode::Orientation,
@@ -83,7 +84,7 @@ TEST(ToothSurface, EveryAnalysisWritesPlausibleTables) {
             const XYZMatrix proc = ResultFieldFor(work, f, mode);
             const AspectSlopeStats st = SummariseAspectSlope(f, mode, 9, 8);
             WriteAspectSlopeStats(dir.str(), base, st);
-            WriteAspectSlopeData(dir.str(), base, work, f, mode);
+            WriteAspectSlopeData(dir.str(), base, work, f, mode, quiet);
             if (mode == AspectSlopeMode::Slope)
                 WriteAspectSlopeSummary(dir.str(), base, st, file == 0 ? 0 : -1, slopeSummary);
             if (mode == AspectSlopeMode::Angularity)

@@ -127,11 +127,6 @@ std::string VrmlSceneHead(const VrmlScene& scene) {
     return o.str();
 }
 
-std::string VrmlPreviewText(const VrmlPreviewInput& in) {
-    Progress quiet;
-    return VrmlPreviewText(in, quiet);
-}
-
 std::string VrmlPreviewText(const VrmlPreviewInput& in, Progress& progress) {
     double xInt = in.xInt, yInt = in.yInt;
     if (xInt == 0 && yInt == 0) xInt = yInt = 1;

@@ -83,8 +83,7 @@ struct VrmlPreviewInput {
 // The preview file: an elevation grid of the loaded grid, lines ending CR LF. Heights
 // row by row from row 1, each row from the last column to the first; an empty cell is
 // written as zMin.
-std::string VrmlPreviewText(const VrmlPreviewInput& in);
-// The same, reporting row by row; stops with OperationCancelled when asked to.
+// Reports row by row; stops with OperationCancelled when asked to.
 std::string VrmlPreviewText(const VrmlPreviewInput& in, Progress& progress);
 // Writes the text to `path` (complete or not at all). Throws UserError naming the file.
 void WriteTextFile(const std::string& path, const std::string& text);

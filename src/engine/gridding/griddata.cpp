@@ -275,10 +275,6 @@ std::vector<XYZ> MergeDuplicates(std::vector<XYZ>&& xyz, int* mergedCount) {
     return std::move(xyz);
 }
 
-std::vector<XYZ> MergeDuplicates(const std::vector<XYZ>& xyz, int* mergedCount) {
-    return MergeDuplicates(std::vector<XYZ>(xyz), mergedCount);
-}
-
 PreparedPoints PreparePoints(std::vector<XYZ>&& xyz, const GridDataOptions& opt) {
     PreparedPoints out;
     out.rowsRead = static_cast<int>(xyz.size());

@@ -124,9 +124,8 @@ NodeGeometry ResolveGeometry(const std::vector<XYZ>& xyz, const GridDataOptions&
 std::vector<XYZ> ApplyExclusionFilter(const std::vector<XYZ>& xyz, const std::string& filter);
 
 // Points with identical x and y folded into one point at their mean z; order
-// of first appearance is kept. Non-finite rows are dropped. The form taking the points
-// by value merges them in place (without repeats they are returned untouched).
-std::vector<XYZ> MergeDuplicates(const std::vector<XYZ>& xyz, int* mergedCount = nullptr);
+// of first appearance is kept. Non-finite rows are dropped. Merged in place (without
+// repeats the points are returned untouched).
 std::vector<XYZ> MergeDuplicates(std::vector<XYZ>&& xyz, int* mergedCount = nullptr);
 
 // The points a gridding run uses: rows with a blank height and rows the exclusion

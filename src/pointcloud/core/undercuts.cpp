@@ -130,12 +130,6 @@ UndercutResult RemoveUndercutPoints(const std::vector<XYZPoint>& points,
     return result;
 }
 
-UndercutResult RemoveUndercutPoints(const std::vector<XYZPoint>& points,
-                                    const UndercutSettings& settings) {
-    Progress quiet;
-    return RemoveUndercutPoints(points, settings, quiet);
-}
-
 namespace {
 std::string Right3(const std::string& s) {
     return s.size() <= 3 ? s : s.substr(s.size() - 3);

@@ -54,8 +54,6 @@ double DefaultUndercutThreshold(double radius);
 // after kMaxRadiusGrowths growths). Reports the points judged to `progress`.
 UndercutResult RemoveUndercutPoints(const std::vector<XYZPoint>& points,
                                     const UndercutSettings& settings, Progress& progress);
-UndercutResult RemoveUndercutPoints(const std::vector<XYZPoint>& points,
-                                    const UndercutSettings& settings);
 
 inline constexpr int kMaxRadiusGrowths = 10000;
 

@@ -62,7 +62,8 @@ TEST(CSVViews, PreviewFileOfASmallGrid) {
         " 3  2  1 \r\n"
         " 6  5  4 \r\n"
         "] } } ] }\r\n";
-    EXPECT_EQ(VrmlPreviewText(in), expected);
+    Progress quiet;
+    EXPECT_EQ(VrmlPreviewText(in, quiet), expected);
 }
 
 TEST(CSVViews, PreviewScaleViewpointAndEmptyCells) {
@@ -84,7 +85,8 @@ TEST(CSVViews, PreviewScaleViewpointAndEmptyCells) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xInt);
         VrmlPreviewInput in{&g, c.xInt, c.yInt, 3, 2, -4, 6};
-        const std::string t = VrmlPreviewText(in);
+        Progress quiet;
+        const std::string t = VrmlPreviewText(in, quiet);
         EXPECT_NE(t.find(c.scale), std::string::npos) << t;
         EXPECT_NE(t.find(c.position), std::string::npos) << t;
         EXPECT_NE(t.find(c.spacing), std::string::npos) << t;

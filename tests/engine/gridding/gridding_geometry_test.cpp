@@ -218,7 +218,7 @@ TEST(GriddingDuplicates, MergedToTheirMean) {
     const std::vector<XYZ> rows = {{1, 1, 2},    {0, 0, 5}, {1, 1, 4},
                                    {-0.0, 0, 7}, {1, 1, 9}, {2, 0, 1}};
     int merged = -1;
-    const auto m = MergeDuplicates(rows, &merged);
+    const auto m = MergeDuplicates(std::vector<XYZ>(rows), &merged);
     EXPECT_EQ(merged, 3);
     ASSERT_EQ(m.size(), 3u);
     EXPECT_EQ(m[0], (XYZ{1, 1, 5}));  // order of first appearance, mean z

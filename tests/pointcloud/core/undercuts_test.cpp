@@ -9,6 +9,12 @@
 namespace orv {
 namespace {
 
+// The judgement with a progress nobody watches.
+UndercutResult Judge(const std::vector<XYZPoint>& points, const UndercutSettings& s) {
+    Progress quiet;
+    return RemoveUndercutPoints(points, s, quiet);
+}
+
 // A flat surface at height `top` on a 0.01 grid over [0, 0.3]^2, and under its middle a
 // second, lower layer (an overhang seen from above) at height `low`, offset by half a
 // step so no point sits exactly under another.
@@ -59,7 +65,7 @@ TEST(Undercuts, BothRulesRejectExactlyTheOverhang) {
         s.rule = c.rule;
         s.threshold = 0.08;
         s.proportion = 0.9;
-        const UndercutResult r = RemoveUndercutPoints(o.points, s);
+        const UndercutResult r = Judge(o.points, s);
         EXPECT_TRUE(SamePoints(r.rejected, o.under));
         EXPECT_EQ(r.kept.size() + r.rejected.size(), o.points.size());
         EXPECT_FALSE(r.radiusGrew);
@@ -73,17 +79,17 @@ TEST(Undercuts, TestsAreStrictAtTheirBounds) {
     s.binSize = 0.02;
     s.threshold = 0.25;
     const std::vector<XYZPoint> pts{{0.1, 0.1, 1.0}, {0.101, 0.1, 0.75}};
-    EXPECT_TRUE(RemoveUndercutPoints(pts, s).rejected.empty());
+    EXPECT_TRUE(Judge(pts, s).rejected.empty());
     s.threshold = 0.2499;
-    EXPECT_EQ(RemoveUndercutPoints(pts, s).rejected.size(), 1u);
+    EXPECT_EQ(Judge(pts, s).rejected.size(), 1u);
 
     s.rule = UndercutRule::Proportion;
     s.proportion = 0.75;
-    EXPECT_TRUE(RemoveUndercutPoints(pts, s).rejected.empty());
+    EXPECT_TRUE(Judge(pts, s).rejected.empty());
     // A neighbourhood whose top is negative rejects everything, the top included.
     const std::vector<XYZPoint> neg{{0.1, 0.1, -1.0}};
     s.proportion = 0.9;
-    EXPECT_EQ(RemoveUndercutPoints(neg, s).rejected.size(), 1u);
+    EXPECT_EQ(Judge(neg, s).rejected.size(), 1u);
 
     // A point exactly r away in x is not a neighbour: the lower point keeps itself.
     s.rule = UndercutRule::Threshold;
@@ -91,7 +97,7 @@ TEST(Undercuts, TestsAreStrictAtTheirBounds) {
     s.radius = 0.001;
     s.binSize = 0.001;
     const std::vector<XYZPoint> edge{{0.25, 0.25, 1.0}, {0.25 + 0.001, 0.25, 0.0}};
-    const auto r = RemoveUndercutPoints(edge, s);
+    const auto r = Judge(edge, s);
     EXPECT_TRUE(r.rejected.empty());
 }
 
@@ -102,7 +108,7 @@ TEST(Undercuts, OutputIsInBinOrderWithInputOrderInsideABin) {
     s.threshold = 10;
     // Listed with descending y; the second and third share a bin.
     const std::vector<XYZPoint> pts{{0.05, 0.95, 1}, {0.05, 0.05, 2}, {0.06, 0.06, 3}, {0.55, 0.05, 4}};
-    const auto r = RemoveUndercutPoints(pts, s);
+    const auto r = Judge(pts, s);
     ASSERT_EQ(r.kept.size(), 4u);
     EXPECT_EQ(r.kept[0].z, 2);
     EXPECT_EQ(r.kept[1].z, 3);
@@ -132,9 +138,9 @@ TEST(Undercuts, RefusesInputsThatCannotBeJudgedOrWouldNeverEnd) {
         s.binSize = c.bin;
         s.growth = c.growth;
         s.alwaysFindNeighbour = c.always;
-        EXPECT_THROW(RemoveUndercutPoints(pts, s), UserError);
+        EXPECT_THROW(Judge(pts, s), UserError);
     }
-    EXPECT_THROW(RemoveUndercutPoints({}, UndercutSettings{}), UserError);
+    EXPECT_THROW(Judge({}, UndercutSettings{}), UserError);
 }
 
 TEST(Undercuts, AnEmptyWindowGrowsTheRadiusWhenAsked) {
@@ -146,12 +152,12 @@ TEST(Undercuts, AnEmptyWindowGrowsTheRadiusWhenAsked) {
     s.binSize = 1e-4;
     s.growth = 1e13;  // steps of 1e-4
     s.threshold = 0.5;
-    const auto r = RemoveUndercutPoints(pts, s);
+    const auto r = Judge(pts, s);
     EXPECT_TRUE(r.radiusGrew);
     ASSERT_EQ(r.rejected.size(), 1u);
     EXPECT_EQ(r.rejected[0].z, 0);
     s.alwaysFindNeighbour = false;  // nothing found: the top is -1,000,000, nothing rejected
-    EXPECT_TRUE(RemoveUndercutPoints(pts, s).rejected.empty());
+    EXPECT_TRUE(Judge(pts, s).rejected.empty());
 }
 
 TEST(Undercuts, Names) {
