@@ -12,6 +12,7 @@
 
 #include "planes/rotation.h"
 #include "platform/core/busy.h"
+#include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "shared/textcase.h"
@@ -23,6 +24,12 @@
 #include "surfer/planes.h"
 
 namespace orv {
+
+namespace {
+// The share of a rotation's progress that turning the points takes; the regridding
+// takes the rest.
+constexpr double kTurningShare = 0.5;
+}  // namespace
 
 frmRotateAll::frmRotateAll(QWidget* parent) : QWidget(parent) {
     setObjectName("frmRotateAll");
@@ -135,8 +142,11 @@ frmRotateAll::frmRotateAll(QWidget* parent) : QWidget(parent) {
     t2->addWidget(lblBanner3);
     t2->addLayout(row2, 1);
 
+    stepStatus = new StepStatus(this);
+
     auto* root = new QVBoxLayout(this);
-    root->addWidget(SSTab1);
+    root->addWidget(SSTab1, 1);
+    root->addWidget(stepStatus);
 
     // The first picker leads the other two.
     picker2->Follow(picker1);
@@ -182,7 +192,16 @@ void frmRotateAll::cmdEnterGrid_Click() {
         WriteClosedBln(RotDir + DigitFileName(), stem + "_tap.dat", stem + "_tap.bln", "0");
         o.outlineBln = stem + "_tap.bln";
     }
-    const RotateAreaResult r = RunRotateArea(RotSurfer, o);
+    // The blanking and the conversion take a while on a large grid: their progress shows
+    // here, and a stop says here what the step wrote.
+    StepFeedback progress(stepStatus, "Enter grid");
+    std::vector<std::string> written;
+    if (!o.outlineBln.empty()) written = {stem + "_tap.dat", o.outlineBln};
+    progress.WroteFiles(written);
+    const RotateAreaResult r = RunRotateArea(RotSurfer, o, progress, [&](const std::string& f) {
+        written.push_back(f);
+        progress.WroteFiles(written);
+    });
     AreaGrid = r.areaGrid;
     AreaPoints = r.areaPoints;
     OrigXInt = r.xInt;
@@ -226,8 +245,14 @@ void frmRotateAll::cmdRotPlane_Click() {
     if (EqualsNoCase(name, "*.txt") || name.empty())
         throw UserError("Choose plane formula filename", "Filename");
     const PlaneCoefs plane = ReadPlaneFormulaFile(DirWithSep(Str(Label2->text())) + name);
-    RotateByPlane(AreaPoints, plane, stem + "trs.dat");
-    RegridPoints(RotSurfer, stem + "trs.dat", NewXInt, NewYInt, stem + "trs.grd");
+    // The turning and the regridding take a while on a large grid: their progress shows
+    // here, and a stop says here what the step wrote.
+    StepFeedback progress(stepStatus, "Rotate by plane");
+    ProgressPart turning(&progress, 0.0, kTurningShare);
+    RotateByPlane(AreaPoints, plane, stem + "trs.dat", turning);
+    progress.WroteFiles({stem + "trs.dat"});
+    ProgressPart gridding(&progress, kTurningShare, 1.0);
+    RegridPoints(RotSurfer, stem + "trs.dat", NewXInt, NewYInt, stem + "trs.grd", &gridding);
 }
 
 void frmRotateAll::RotXY_Click() {
@@ -258,8 +283,13 @@ void frmRotateAll::RotXY_Click() {
     if (!work.isValid())
         throw UserError("No temporary folder could be made for the rotated points.");
     const std::string points = (std::filesystem::path(Str(work.path())) / "trs.dat").string();
-    RotateXYFile(AreaPoints, x, ax, y, ay, points);
-    RegridPoints(RotSurfer, points, NewXInt, NewYInt, out);
+    // The turning and the regridding take a while on a large grid: their progress shows
+    // here. The turned points go with their folder, so a stop leaves nothing written.
+    StepFeedback progress(stepStatus, "Rotate x or y");
+    ProgressPart turning(&progress, 0.0, kTurningShare);
+    RotateXYFile(AreaPoints, x, ax, y, ay, points, turning);
+    ProgressPart gridding(&progress, kTurningShare, 1.0);
+    RegridPoints(RotSurfer, points, NewXInt, NewYInt, out, &gridding);
 }
 
 void frmRotateAll::Form_Load() {

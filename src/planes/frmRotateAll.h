@@ -19,6 +19,7 @@ class QTabWidget;
 namespace orv {
 
 class FilePicker;
+class StepStatus;
 
 class frmRotateAll : public QWidget {
     Q_OBJECT
@@ -101,6 +102,7 @@ class frmRotateAll : public QWidget {
     QGroupBox* fraAxes;
     QCheckBox* chkXAxis;
     QCheckBox* chkYAxis;
+    StepStatus* stepStatus;  // progress of the long steps, and how a stopped one ended
     QLabel* Label25;
     QLineEdit* txtXAngle;
     QLabel* Label26;

@@ -1,10 +1,14 @@
 #include "planes/rotation.h"
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <vector>
 
+#include "engine/automation/application.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "shared/geometry.h"
@@ -17,11 +21,21 @@
 namespace orv {
 
 void ForEachPoint(const std::string& path, const char* kind, const char* readErrorEnd,
-                  const std::function<bool(const Vec3&)>& row) {
+                  const std::function<bool(const Vec3&)>& row, Progress* progress) {
     std::vector<double> v;
     try {
         LineReader in(path, kind);
+        // The share read is told by the bytes of the lines passed (their ends counted as
+        // one byte), every few thousand lines.
+        std::error_code ec;
+        const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path, ec));
+        const std::int64_t total = ec ? 0 : size;
+        std::int64_t bytes = 0;
+        if (progress) progress->Step(0, total);
         for (std::string_view line; in.Next(line);) {
+            bytes += static_cast<std::int64_t>(line.size()) + 1;
+            if (progress && in.LineNumber() % 4096 == 0)
+                progress->Step(std::min(bytes, total), total);
             if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
             if (!ParseNumberLine(line, v) || v.size() < 3)
                 throw UserError("Line " + std::to_string(in.LineNumber()) + " of the " + kind +
@@ -29,6 +43,7 @@ void ForEachPoint(const std::string& path, const char* kind, const char* readErr
                                 std::string(line.substr(0, 80)) + "\".");
             if (!row({v[0], v[1], v[2]})) return;
         }
+        if (progress) progress->Step(total, total);
     } catch (const TextFileError& e) {
         throw UserError(std::string(e.what()) + readErrorEnd);
     }
@@ -41,7 +56,7 @@ constexpr const char* kEnterGridFirst = ". Enter the grid first.";
 }  // namespace
 
 long RotateByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
-                   const std::string& outPath) {
+                   const std::string& outPath, Progress& progress) {
     if (plane.a == 0 && plane.b == 0)
         throw UserError("The plane z = " + FormatGeneral(plane.c) +
                         " is horizontal already, so there is nothing to rotate it into. "
@@ -56,7 +71,7 @@ long RotateByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
         w.Num(r.x).Num(r.y).Num(r.z).EndLine();
         ++count;
         return true;
-    });
+    }, &progress);
     WriteWholeFile(outPath, s.str(), "rotated point file");
     return count;
 }
@@ -76,7 +91,7 @@ Vec3 RotateAboutAxes(const Vec3& p, bool aboutX, double ax, bool aboutY, double 
 }
 
 long RotateXYFile(const std::string& areaPoints, bool aboutX, double ax, bool aboutY, double ay,
-                  const std::string& outPath) {
+                  const std::string& outPath, Progress& progress) {
     std::ostringstream s;
     long count = 0;
     const bool printZones = aboutX && !aboutY;
@@ -89,7 +104,7 @@ long RotateXYFile(const std::string& areaPoints, bool aboutX, double ax, bool ab
             WriteForm(s).Num(r.x).Num(r.y).Num(r.z).EndLine();
         ++count;
         return true;
-    });
+    }, &progress);
     WriteWholeFile(outPath, s.str(), "rotated point file");
     return count;
 }
@@ -98,7 +113,8 @@ double RotationRadians(double degrees) {
     return 3.1415926535898 * degrees / 180.0;
 }
 
-RegridLattice RegridLatticeOf(const std::string& pointFile, double sx, double sy) {
+RegridLattice RegridLatticeOf(const std::string& pointFile, double sx, double sy,
+                              Progress* progress) {
     double uMin = 100000, uMax = -100000, vMin = 100000, vMax = -100000;
     long rows = 0;
     ForEachPoint(pointFile, "rotated point file", kEnterGridFirst, [&](const Vec3& p) {
@@ -108,7 +124,7 @@ RegridLattice RegridLatticeOf(const std::string& pointFile, double sx, double sy
         vMax = std::max(vMax, p.y);
         ++rows;
         return true;
-    });
+    }, progress);
     if (rows == 0)
         throw UserError("The rotated point file " + pointFile +
                         " holds no point: every node of the area is blank. Digitise an area "
@@ -124,10 +140,16 @@ RegridLattice RegridLatticeOf(const std::string& pointFile, double sx, double sy
 }
 
 void RegridPoints(const SurferRef& app, const std::string& pointFile, double sx, double sy,
-                  const std::string& outGrid) {
+                  const std::string& outGrid, Progress* progress) {
     // Version 6 is given the spacings alone (its limits from the data, its counts from
-    // the spacings); version 8 the lattice snapped to multiples of the spacings.
-    const RegridLattice l = RegridLatticeOf(pointFile, sx, sy);
+    // the spacings); version 8 the lattice snapped to multiples of the spacings. The
+    // reading of the points takes about a quarter of the time the gridding takes.
+    constexpr double kReadingShare = 0.2;
+    ProgressPart reading(progress, 0.0, kReadingShare);
+    const RegridLattice l = RegridLatticeOf(pointFile, sx, sy, progress ? &reading : nullptr);
+    ProgressPart gridding(progress, kReadingShare, 1.0);
+    std::optional<engine::Application::ProgressScope> scope;
+    if (progress) scope.emplace(EngineOf(app), &gridding);
     CallGridData(EngineOf(app), {.DataFile = pointFile,
                                  .XMin = l.xMin,
                                  .XMax = l.xMax,
@@ -143,15 +165,32 @@ void RegridPoints(const SurferRef& app, const std::string& pointFile, double sx,
                                  .OutGrid = outGrid});
 }
 
-RotateAreaResult RunRotateArea(const SurferRef& app, const RotateAreaOptions& o) {
+RotateAreaResult RunRotateArea(const SurferRef& app, const RotateAreaOptions& o, Progress& progress,
+                               const std::function<void(const std::string&)>& wrote) {
+    const auto written = [&](const std::string& path) {
+        if (wrote) wrote(path);
+    };
+    // The blanking and the conversion each read the whole grid; the conversion writes a
+    // line per node besides, and takes the larger share.
+    constexpr double kBlankingShare = 0.4;
     RotateAreaResult r;
     r.areaGrid = o.grid;
+    double from = 0;
     if (!o.outlineBln.empty()) {
         r.areaGrid = o.stem + "_tab.grd";
+        ProgressPart blanking(&progress, 0.0, kBlankingShare);
+        engine::Application::ProgressScope scope(EngineOf(app), &blanking);
         CallGridBlank(EngineOf(app), o.grid, o.outlineBln, r.areaGrid);
+        written(r.areaGrid);
+        from = kBlankingShare;
     }
     r.areaPoints = o.stem + "_tab.dat";
-    CallGridConvertXYZ(EngineOf(app), r.areaGrid, r.areaPoints);
+    {
+        ProgressPart converting(&progress, from, 1.0);
+        engine::Application::ProgressScope scope(EngineOf(app), &converting);
+        CallGridConvertXYZ(EngineOf(app), r.areaGrid, r.areaPoints);
+    }
+    written(r.areaPoints);
     const GridStats st = ReadGridGeometry(app, r.areaGrid, kV6XInt | kV6YInt, false, false);
     r.xInt = st.GridXInt;
     r.yInt = st.GridYInt;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/progress.h"
 #include "surfer/connection.h"
 #include "surfer/frame.h"
 #include "surfer/planes.h"
@@ -16,16 +17,19 @@ inline constexpr double kAreaBlank = 1.7e38;
 // Calls `row` for each (x, y, z) line of a point file, blank lines skipped, until `row`
 // returns false. A line that is not a point is refused with a UserError naming its
 // number, `kind` and the file; a file that cannot be read with the reader's message
-// followed by `readErrorEnd` (". Enter the grid first.", or just ".").
+// followed by `readErrorEnd` (". Enter the grid first.", or just "."). `progress` (null:
+// none) hears the share of the file read, and a stop asked through it ends the reading
+// with OperationCancelled.
 void ForEachPoint(const std::string& path, const char* kind, const char* readErrorEnd,
-                  const std::function<bool(const Vec3&)>& row);
+                  const std::function<bool(const Vec3&)>& row, Progress* progress = nullptr);
 
 // Every non-blank row (x, y, z) of the area point file (the engine's XYZ text) as
 // AlignToVector((x, y, z), N), N the plane's unit normal, written u,v,w (Write form) to
 // `outPath`. A plane with a = b = 0 is already horizontal and gives no frame: refused
-// with a UserError. Returns the number of rows written.
+// with a UserError. Returns the number of rows written. The reading reports into
+// `progress`; a stop leaves `outPath` as it was.
 long RotateByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
-                   const std::string& outPath);
+                   const std::string& outPath, Progress& progress);
 
 // One point turned about the x axis by `ax` radians, then (or only) about y by `ay`.
 // The second coordinate of each step is computed from the one just turned:
@@ -36,9 +40,10 @@ long RotateByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
 Vec3 RotateAboutAxes(const Vec3& p, bool aboutX, double ax, bool aboutY, double ay);
 
 // Every non-blank row of the area point file turned by RotateAboutAxes and written
-// to `outPath`: x alone in print zones, otherwise comma-separated. Returns the rows.
+// to `outPath`: x alone in print zones, otherwise comma-separated. Returns the rows. The
+// reading reports into `progress`; a stop leaves `outPath` as it was.
 long RotateXYFile(const std::string& areaPoints, bool aboutX, double ax, bool aboutY, double ay,
-                  const std::string& outPath);
+                  const std::string& outPath, Progress& progress);
 
 // Degrees to radians with the program's pi of the rotate window, 3.1415926535898.
 double RotationRadians(double degrees);
@@ -51,17 +56,24 @@ struct RegridLattice {
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     long numCols = 0, numRows = 0;
 };
-RegridLattice RegridLatticeOf(const std::string& pointFile, double sx, double sy);
+// `progress` (null: none) hears the reading of the point file, as ForEachPoint.
+RegridLattice RegridLatticeOf(const std::string& pointFile, double sx, double sy,
+                              Progress* progress = nullptr);
 
 // The rotated points gridded at spacings sx, sy into `outGrid`: version 6 GridData by
 // position (the engine chooses the limits), version 8 on RegridLatticeOf's lattice by
-// triangulation.
+// triangulation. With `progress` (null: the caller's scope, or the engine's own), the
+// reading of the points and the gridding report into it, and a stop in either ends the
+// regridding with OperationCancelled, the grid not written.
 void RegridPoints(const SurferRef& app, const std::string& pointFile, double sx, double sy,
-                  const std::string& outGrid);
+                  const std::string& outGrid, Progress* progress = nullptr);
 
 // The area of a grid to rotate, as the engine's point file `stem`_tab.dat: the whole grid,
 // or, with an outline (`outlineBln`, a closed line), the grid blanked outside it first
-// (`stem`_tab.grd). The result names both and the grid's node spacing.
+// (`stem`_tab.grd). The result names both and the grid's node spacing. The engine calls
+// report into `progress` (a stop ends the run with OperationCancelled); `wrote` (may be
+// empty) hears the path of each file as soon as it is in place, so that a stop can say
+// what was written before it.
 struct RotateAreaOptions {
     std::string grid, stem;
     std::string outlineBln;  // empty: the whole grid
@@ -70,6 +82,7 @@ struct RotateAreaResult {
     std::string areaGrid, areaPoints;
     double xInt = 0, yInt = 0;
 };
-RotateAreaResult RunRotateArea(const SurferRef& app, const RotateAreaOptions& o);
+RotateAreaResult RunRotateArea(const SurferRef& app, const RotateAreaOptions& o, Progress& progress,
+                               const std::function<void(const std::string&)>& wrote = {});
 
 }  // namespace orv

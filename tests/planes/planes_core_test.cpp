@@ -283,13 +283,23 @@ TEST(RotationCore, RegridLatticeSnapsToTheSpacing) {
 TEST(RotationCore, PlaneRotationDropsBlankNodesAndRefusesAHorizontalPlane) {
     TempDir dir;
     dir.write("area.dat", "0,0,3\r\n1,0,1.70141e38\r\n1,1,3.25\r\n");
-    EXPECT_EQ(RotateByPlane(dir.file("area.dat"), {0.5, -0.25, 3}, dir.file("trs.dat")), 2);
+    Progress progress;
+    EXPECT_EQ(RotateByPlane(dir.file("area.dat"), {0.5, -0.25, 3}, dir.file("trs.dat"), progress), 2);
     const NumberList l = ReadNumberListFile(dir.file("trs.dat"));
     ASSERT_EQ(l.values.size(), 6u);
     EXPECT_NEAR(l.values[2], l.values[5], 1e-12) << "both nodes on the plane: one height";
-    EXPECT_THROW(RotateByPlane(dir.file("area.dat"), {0, 0, 3}, dir.file("t2.dat")), UserError);
-    EXPECT_EQ(RotateXYFile(dir.file("area.dat"), true, 0, false, 0, dir.file("x.dat")), 2);
+    EXPECT_THROW(RotateByPlane(dir.file("area.dat"), {0, 0, 3}, dir.file("t2.dat"), progress), UserError);
+    EXPECT_EQ(RotateXYFile(dir.file("area.dat"), true, 0, false, 0, dir.file("x.dat"), progress), 2);
     EXPECT_EQ(dir.read("x.dat").substr(0, 16), std::string(" 0") + std::string(12, ' ') + " 0");
+    // A stop asked for ends the turning with nothing written.
+    Progress stopped;
+    stopped.Cancel();
+    EXPECT_THROW(RotateByPlane(dir.file("area.dat"), {0.5, -0.25, 3}, dir.file("t3.dat"), stopped),
+                 OperationCancelled);
+    EXPECT_THROW(RotateXYFile(dir.file("area.dat"), true, 0, false, 0, dir.file("t4.dat"), stopped),
+                 OperationCancelled);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("t3.dat")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("t4.dat")));
 }
 
 }  // namespace

@@ -733,6 +733,73 @@ TEST_F(PlaneWindows, RotationOfADigitisedAreaLeavesTheBlankedNodesOut) {
     }
 }
 
+// Esc while a rotation step blanks, converts, turns or regrids (as soon as the window's
+// progress moves, or once a file is there): the status line says the step stopped and
+// names the files it wrote before the stop; the grid the step makes is not there.
+TEST_F(PlaneWindows, AStoppedRotationStepSaysWhatItWrote) {
+    const Plane plane{0.5, -0.25, 3};
+    WritePlaneGrid("m1.grd", plane);
+    dir.write("m1planeform.txt", PlaneFormulaLine(plane.a, plane.b, plane.c) + "\r\n");
+    enum Step { kEnter, kPlane, kXY };
+    struct Case {
+        const char* what;
+        Step step;
+        const char* after;  // Esc once this file is there; empty: at once
+        const char* line;
+        const char* notThere;
+    };
+    const Case cases[] = {
+        {"blanking", kEnter, "", "Stopped: Enter grid. Written before the stop: m1_tap.dat, "
+                                 "m1_tap.bln.", "m1_tab.grd"},
+        {"conversion", kEnter, "m1_tab.grd", "Stopped: Enter grid. Written before the stop: "
+                                             "m1_tap.dat, m1_tap.bln, m1_tab.grd.", "m1_tab.dat"},
+        {"turning by plane", kPlane, "", "Stopped: Rotate by plane. Nothing was written.",
+         "m1trs.dat"},
+        {"regridding by plane", kPlane, "m1trs.dat",
+         "Stopped: Rotate by plane. Written before the stop: m1trs.dat.", "m1trs.grd"},
+        {"turning about x", kXY, "", "Stopped: Rotate x or y. Nothing was written.",
+         "m1trs10x.grd"},
+    };
+    for (int version : {6, 8}) {
+        UseVersion(version);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(version));
+            for (const char* f : {"m1_tab.grd", "m1_tab.dat", "m1trs.dat", "m1trs.grd"})
+                std::filesystem::remove(dir.file(f));
+            frmRotateAll w;
+            w.Form_Load();
+            w.picker1->MoveTo(Dir());
+            w.Text1->setText("m1.grd");
+            w.picker2->MoveTo(Dir());
+            w.Text2->setText("m1planeform.txt");
+            ScriptedMsgBox box;
+            Digitise(box, "Use 'Digitise' to define area of tooth to rotate.", "digit.dat",
+                     "1.5,1.5\r\n6.5,1.5\r\n6.5,5.5\r\n1.5,5.5\r\n");
+            if (c.step != kEnter) {
+                w.cmdEnterGrid->click();
+                ASSERT_TRUE(Exists("m1_tab.dat"));
+                w.chkXAxis->setChecked(true);
+                w.txtXAngle->setText("10");
+            }
+            {
+                const std::string after = *c.after ? dir.file(c.after) : std::string();
+                EscWhenProgressMoves esc({w.stepStatus->Bar()}, [after] {
+                    return after.empty() || std::filesystem::exists(after);
+                });
+                (c.step == kEnter ? w.cmdEnterGrid : c.step == kPlane ? w.cmdRotPlane : w.RotXY)
+                    ->click();
+            }
+            EXPECT_EQ(box.Pending(), 0u);
+            EXPECT_EQ(w.stepStatus->Text().toStdString(), c.line);
+            EXPECT_FALSE(Exists(c.notThere));
+            if (c.step == kEnter) {
+                EXPECT_TRUE(w.AreaPoints.empty());
+            }
+        }
+        engine::QuitAllInstances();
+    }
+}
+
 TEST_F(PlaneWindows, RotationRefusals) {
     WritePlaneGrid("m1.grd");
     dir.write("flat.txt", "z(x,y) = 3 + 0y + 0x\r\n");
