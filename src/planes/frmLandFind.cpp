@@ -8,12 +8,14 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
+#include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "shared/textcase.h"
@@ -137,8 +139,11 @@ frmLandFind::frmLandFind(QWidget* parent) : QWidget(parent) {
     t3->setRowStretch(3, 1);
     t3->setColumnStretch(0, 1);
 
+    stepStatus = new StepStatus(this);
+
     auto* root = new QVBoxLayout(this);
-    root->addWidget(SSTab1);
+    root->addWidget(SSTab1, 1);
+    root->addWidget(stepStatus);
 
     // The trial picker leads: its drive and folder changes move the other three.
     for (FilePicker* p : {picker2, picker3, picker4})
@@ -208,11 +213,19 @@ void frmLandFind::SliceGrid() {
     GridPath = DirWithSep(Str(Label2->text())) + name;
     GridBase = BaseLessExt4(name);
     Text3->setText(QStr(GridBase + "calcresults.csv"));
+    // Each trial's slice reads the whole grid (about half a second on a 2001 x 2001 grid),
+    // so many trials take a while: the progress shows here, trial by trial, and a stop
+    // (between two slices) says here which slices are written.
+    StepFeedback progress(stepStatus, "Slice grid");
     std::vector<std::string> slices;
+    const auto n = static_cast<std::int64_t>(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
+        progress.Step(static_cast<std::int64_t>(i), n);
         slices.push_back(TrialFolderFile("tempdat" + std::to_string(i + 1) + ".dat"));
         CallGridSlice(EngineOf(LandSurfer), GridPath, BlnFiles[i], slices[i]);
+        progress.WroteFiles(slices);
     }
+    progress.Step(n, n);
     LandmarkRun run;
     for (std::size_t i = 0; i < files.size(); ++i) {
         run.lm.push_back(ReadTrialLandmarks(files[i], NumLandmarks));

@@ -21,6 +21,7 @@ class QTabWidget;
 namespace orv {
 
 class FilePicker;
+class StepStatus;
 
 class frmLandFind : public QWidget {
     Q_OBJECT
@@ -114,6 +115,7 @@ class frmLandFind : public QWidget {
     FilePicker* picker4;
     QPushButton* Command11;
     QPushButton* Command2;
+    StepStatus* stepStatus;  // progress of the long steps, and how a stopped one ended
 
     // Window state: the trial list, the landmarks and their matches, the statistics.
     TrialList Trials;

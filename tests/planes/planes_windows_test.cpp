@@ -598,6 +598,56 @@ TEST_F(PlaneWindows, LandmarkRunWritesTheTableToothLengthAndPlaneDistances) {
     }
 }
 
+// Esc while the trials' lines are sliced (as soon as the window's progress moves, after
+// the first slice, or once the second is there; the stop comes between two slices): the
+// status line says the step stopped and names the slices written before the stop; no
+// landmark is matched.
+TEST_F(PlaneWindows, AStoppedLandmarkSliceSaysWhichSlicesItWrote) {
+    WritePlaneGrid("m1.grd", Plane{0.5, 0.25, 1});
+    for (int i = 1; i <= 3; ++i)
+        dir.write("t" + std::to_string(i) + ".dat", "1," + std::to_string(i) + "\r\n4,5\r\n7,1\r\n");
+    struct Case {
+        const char* after;  // Esc once this file is there; empty: at once
+        const char* line;
+    };
+    const Case cases[] = {
+        {"", "Stopped: Slice grid. Written before the stop: tempdat1.dat."},
+        {"tempdat2.dat",
+         "Stopped: Slice grid. Written before the stop: tempdat1.dat, tempdat2.dat."},
+    };
+    for (int version : {6, 8}) {
+        UseVersion(version);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.after) + " " + std::to_string(version));
+            for (int i = 1; i <= 3; ++i)
+                std::filesystem::remove(dir.file("tempdat" + std::to_string(i) + ".dat"));
+            ScriptedMsgBox box;  // none expected
+            frmLandFind w;
+            w.Form_Load();
+            w.picker1->MoveTo(Dir());
+            w.Text5->setText("3");
+            for (int i = 1; i <= 3; ++i) {
+                w.Text1->setText(QString("t%1.dat").arg(i));
+                w.Command4->click();
+            }
+            w.Command5->click();
+            w.Text2->setText("m1.grd");
+            {
+                const std::string after = *c.after ? dir.file(c.after) : std::string();
+                EscWhenProgressMoves esc({w.stepStatus->Bar()}, [after] {
+                    return after.empty() || std::filesystem::exists(after);
+                });
+                w.Command6->click();
+            }
+            EXPECT_EQ(w.stepStatus->Text().toStdString(), c.line);
+            EXPECT_FALSE(Exists("tempdat3.dat"));
+            EXPECT_FALSE(Exists("t1z.dat"));
+            EXPECT_TRUE(w.Run.lm.empty());
+        }
+        engine::QuitAllInstances();
+    }
+}
+
 TEST_F(PlaneWindows, LandmarkRefusalsAndTheListOfUnmatchedLandmarks) {
     WritePlaneGrid("m1.grd", Plane{0.5, 0.25, 1});
     dir.write("t1.dat", "1,1\r\n4,5\r\n7,1\r\n");
