@@ -57,6 +57,19 @@ class PlaneWindows : public SurferTest {
                  "7,1\r\n9,1\r\n8,3\r\n");
         w.cmdDigEnamOut->click();
     }
+    // On a loaded landmark window: the trials t1.dat .. t`count`.dat of the test folder
+    // added one by one, then converted to slice lines.
+    void AddAndConvertTrials(frmLandFind& w, int count) {
+        w.Form_Load();
+        w.picker1->MoveTo(Dir());
+        w.Text5->setText(QString::number(count));
+        for (int i = 1; i <= count; ++i) {
+            w.Text1->setText(QString("t%1.dat").arg(i));
+            w.Command4->click();
+            EXPECT_EQ(w.Label7->text(), QString("%1/%2").arg(i).arg(count));
+        }
+        w.Command5->click();
+    }
 };
 
 std::string Fixture(const std::string& name) {
@@ -550,15 +563,7 @@ TEST_F(PlaneWindows, LandmarkRunWritesTheTableToothLengthAndPlaneDistances) {
         UseVersion(version);
         ScriptedMsgBox box;  // none expected
         frmLandFind w;
-        w.Form_Load();
-        w.picker1->MoveTo(Dir());
-        w.Text5->setText("3");
-        for (int i = 1; i <= 3; ++i) {
-            w.Text1->setText(QString("t%1.dat").arg(i));
-            w.Command4->click();
-            EXPECT_EQ(w.Label7->text(), QString("%1/3").arg(i));
-        }
-        w.Command5->click();
+        AddAndConvertTrials(w, 3);
         EXPECT_EQ(w.Label13->text(), "3");
         w.Text2->setText("m1.grd");
         w.Command6->click();
@@ -623,14 +628,7 @@ TEST_F(PlaneWindows, AStoppedLandmarkSliceSaysWhichSlicesItWrote) {
                 std::filesystem::remove(dir.file("tempdat" + std::to_string(i) + ".dat"));
             ScriptedMsgBox box;  // none expected
             frmLandFind w;
-            w.Form_Load();
-            w.picker1->MoveTo(Dir());
-            w.Text5->setText("3");
-            for (int i = 1; i <= 3; ++i) {
-                w.Text1->setText(QString("t%1.dat").arg(i));
-                w.Command4->click();
-            }
-            w.Command5->click();
+            AddAndConvertTrials(w, 3);
             w.Text2->setText("m1.grd");
             {
                 const std::string after = *c.after ? dir.file(c.after) : std::string();
