@@ -76,7 +76,7 @@ std::vector<SliceRow> RunCrestProfile(const SurferRef& app, const CrestProfileOp
 
 std::string OccVectorStatus(const OccVectorOptions& opt, const Vec3& v) {
     return OccVectorLine(v,
-                         opt.carnassial ? opt.folder + opt.base + "planeform.txt" : std::string()) +
+                         opt.carnassial ? OccVectorFacetFile(opt) : std::string()) +
            ".";
 }
 

@@ -187,14 +187,14 @@ void frmPlaneFit::cmdOccVect_Click() {
     const auto r = DigitiseOccVector(FitSurfer, opt);
     if (!r) return;
     const Vec3& V = r->v;
-    const std::string facetFile = FitDir + FitBase + "planeform.txt";
+    const std::string facetFile = OccVectorFacetFile(opt);
     // The method always crosses the line of the cusp tips with the facet's normal; on a
     // tooth that is not carnassial that can give a nearly flat vector, so the line says
     // how it was made and how steep it is.
     const std::string found = OccVectorLine(V, facetFile);
     stepStatus->Say(QStr(found + "."));
-    const PlaneCoefs facet = ReadPlaneSlopesFile(facetFile);
-    const PerpendicularPlane plane = PerpendicularPlanePoints(V, {-facet.a, -facet.b, 1.0});
+    // The facet normal the vector was made with (read once, before the prompt).
+    const PerpendicularPlane plane = PerpendicularPlanePoints(V, r->points.n);
     const std::string points = FitStem + "_ovplpts.dat";
     WritePerpendicularPlanePoints(points, plane);
     {
