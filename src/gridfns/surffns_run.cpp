@@ -517,20 +517,8 @@ constexpr double kCurvatureShare = 0.8;
 // a "C=A" grid formula would, without reading, evaluating and writing the grid again; a
 // failure leaves nothing under the result's name.
 void CopyIntoPlace(const std::string& from, const std::string& to) {
-    AtomicFile out(to);
-    std::error_code ec;
-    std::filesystem::copy_file(from, out.TempPath(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    std::string why = ec ? ec.message() : std::string();
-    if (!ec) {
-        try {
-            out.Commit();
-            return;
-        } catch (const std::exception& e) {
-            why = e.what();
-        }
-    }
-    throw UserError("The curvature grid " + to + " cannot be written: " + why);
+    const std::string why = CopyThroughTemporary(from, to);
+    if (!why.empty()) throw UserError("The curvature grid " + to + " cannot be written: " + why);
 }
 
 }  // namespace

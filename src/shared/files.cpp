@@ -261,6 +261,20 @@ void AtomicFile::Commit() {
     Unlock();
 }
 
+std::string CopyThroughTemporary(const std::string& from, const std::string& to) {
+    try {
+        AtomicFile out(to);
+        std::error_code ec;
+        std::filesystem::copy_file(from, out.TempPath(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) return ec.message();
+        out.Commit();
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
 void WriteWholeFile(const std::string& path, std::string_view content, const std::string& what) {
     WriteWholeFileBy(path, what, [&](std::ostream& f) { f << content; });
 }

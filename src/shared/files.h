@@ -52,6 +52,10 @@ class AtomicFile {
 // temporaries of other machines sharing the folder, are left alone.
 void RemoveStaleTemporaries(const std::string& folder);
 
+// Copies `from` over `to` through an AtomicFile, so a copy that fails part way (a full
+// disk) leaves `to` as it was. Returns "" when done, else why it failed.
+std::string CopyThroughTemporary(const std::string& from, const std::string& to);
+
 // Writes `content` as the whole file through an AtomicFile. When it cannot, throws
 // UserError "The <what> <path> cannot be written. Check that the folder exists and is
 // writable." and leaves nothing under the name.

@@ -53,23 +53,9 @@ std::string DigitisePromptText(const std::string& instruction, const std::string
 }
 
 void CopyReplacing(const std::string& from, const std::string& to) {
-    // Through a temporary beside `to`: a copy that fails part way (a full disk) would
-    // otherwise leave a truncated file under the final name in place of the earlier one.
-    std::string why;
-    try {
-        AtomicFile out(to);
-        std::error_code ec;
-        std::filesystem::copy_file(from, out.TempPath(),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (!ec) {
-            out.Commit();
-            return;
-        }
-        why = ec.message();
-    } catch (const std::exception& e) {
-        why = e.what();
-    }
-    throw UserError("The file " + from + " cannot be copied to " + to + ": " + why + ".");
+    const std::string why = CopyThroughTemporary(from, to);
+    if (!why.empty())
+        throw UserError("The file " + from + " cannot be copied to " + to + ": " + why + ".");
 }
 
 namespace {
