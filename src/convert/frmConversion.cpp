@@ -29,6 +29,7 @@
 #include "shared/files.h"
 #include "shared/linereader.h"
 #include "shared/numtext.h"
+#include "shared/scopeguard.h"
 #include "shared/scratch.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
@@ -695,24 +696,19 @@ void frmConversion::cmdConvert_Click() {
     // The list is emptied whatever the outcome. A run that ends early (an error, or Esc)
     // leaves no "Progress" of a file it did not finish; a stop says where it stopped and
     // names every file it wrote.
-    struct Clear {
-        frmConversion* w;
-        const FolderState& folders;
-        int uncaught = std::uncaught_exceptions();
-        ~Clear() {
-            if (std::uncaught_exceptions() > uncaught) {
-                if (AbortRequested()) {
-                    QStringList written;
-                    for (const std::string& f : folders.Written())
-                        written << QString::fromStdString(f);
-                    w->stepStatus->Say(StoppedLine("Convert", written.join(", ")));
-                }
-                w->txtProgress->clear();
-                w->txtCurrentFilename->clear();
+    const ScopeExit clearAfterwards([this, &folderState, uncaught = std::uncaught_exceptions()] {
+        if (std::uncaught_exceptions() > uncaught) {
+            if (AbortRequested()) {
+                QStringList written;
+                for (const std::string& f : folderState.Written())
+                    written << QString::fromStdString(f);
+                stepStatus->Say(StoppedLine("Convert", written.join(", ")));
             }
-            w->cmdClearFilenames_Click();
+            txtProgress->clear();
+            txtCurrentFilename->clear();
         }
-    } clearAfterwards{this, folderState};
+        cmdClearFilenames_Click();
+    });
     ForgetPrivateNames();
     try {
         Dispatch(from, to);

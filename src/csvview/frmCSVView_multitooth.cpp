@@ -36,6 +36,7 @@
 #include "shared/files.h"
 #include "shared/linereader.h"
 #include "shared/numtext.h"
+#include "shared/scopeguard.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "shell/savefile.h"
@@ -338,7 +339,7 @@ void frmCSVView::cmdViewMultiCSV_Click() {
 void frmCSVView::ShowTeeth() {
     RunHandler("View multi-teeth", [&] {
         BusyCursor busy;
-        AtExit clearPreset([this] { ViewRangePreset = false; });
+        const ScopeExit clearPreset([this] { ViewRangePreset = false; });
         double first = ViewFirstTooth, last = static_cast<double>(ViewLastTooth);
         if (!ViewRangePreset) {
             if (optViewTeethAll->isChecked()) {

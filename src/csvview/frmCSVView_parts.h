@@ -17,31 +17,6 @@ inline double ValOf(const QLineEdit* t) {
     return Val(Str(t->text()));
 }
 
-// Runs `fn` when the scope ends, whatever way it is left.
-template <class Fn>
-class AtExit {
-  public:
-    explicit AtExit(Fn fn) : fn_(std::move(fn)) {}
-    ~AtExit() { fn_(); }
-    AtExit(const AtExit&) = delete;
-    AtExit& operator=(const AtExit&) = delete;
-
-  private:
-    Fn fn_;
-};
-
-// Sets a flag for the life of a scope, whatever way the scope is left.
-class FlagGuard {
-  public:
-    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = false; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-  private:
-    bool& flag_;
-};
-
 // Makers that store each control in its member and return it for the layout. An edit
 // is at most `editWidth` pixels wide unless a width is given (0: no limit).
 struct ControlMakers {

@@ -30,6 +30,7 @@
 #include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/scopeguard.h"
 #include "shared/writtenfiles.h"
 #include "shell/controls.h"
 
@@ -279,7 +280,8 @@ bool frmCSVView::ProcAspectSlope() {
     bool ok = false;
     RunHandler("Orientation/slope", [&] {
         BusyCursor busy;
-        FlagGuard running(AspectSlopeRunning);
+        AspectSlopeRunning = true;
+        const ScopeExit done([this] { AspectSlopeRunning = false; });
         ProcMode = SelectedAspectSlopeMode();
         ok = AspectSlopeCalc();  // shows its own message when it stops
     });
@@ -327,7 +329,8 @@ bool frmCSVView::ProcContour() {
     return RunHandler("Contour", [&] {
         RequireWorkMatrix("Contour");
         BusyCursor busy;
-        FlagGuard running(ContourRunning);
+        ContourRunning = true;
+        const ScopeExit done([this] { ContourRunning = false; });
         ContourOptions o;
         o.scale = optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange;
         o.factor = ValOf(txtContourScaleZ);

@@ -20,6 +20,7 @@
 #include "shared/files.h"
 #include "shared/filtersize.h"
 #include "shared/numtext.h"
+#include "shared/scopeguard.h"
 #include "shell/controls.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
@@ -104,10 +105,7 @@ void frmCurvature::Smooth() {
     const int p = static_cast<int>(*passes);
     RequireNameText(passesText, "No. of times to smooth");
     // Whichever way the step ends, the lists show what it wrote.
-    struct Lists {
-        frmCurvature* w;
-        ~Lists() { w->ShowNewGrids(); }
-    } lists{this};
+    const ScopeExit lists([this] { ShowNewGrids(); });
     if (p == 0) {
         SmoothTag = "sm0";
         CopyReplacing(SourceGrid, GridStem + "sm0.grd");

@@ -17,6 +17,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/progressbar.h"
 #include "shared/numtext.h"
+#include "shared/scopeguard.h"
 #include "shared/scratch.h"
 #include "shared/writtenfiles.h"
 #include "shell/controls.h"
@@ -560,10 +561,7 @@ void frmSurfFns::RunBatch(const char* step, const BatchRules& rules,
     // The options are checked whether or not a file could be listed.
     if (check) check();
     // The results appear in the file list whichever way the run ends.
-    struct Lists {
-        FileListBox* list;
-        ~Lists() { list->Refresh(); }
-    } lists{File2};
+    const ScopeExit lists([this] { File2->Refresh(); });
     // One bar for the run, moving file by file and with the engine's members inside each,
     // and the file and its step beside it. Esc stops the run before the next file, or
     // inside a long member (the list stays); the line then says where it stopped and
@@ -572,18 +570,13 @@ void frmSurfFns::RunBatch(const char* step, const BatchRules& rules,
     run_ = &run;
     // Destroyed before the run's progress: the step's line goes (a stop's line follows),
     // and the tooltip holds the whole list of a stopped run's files.
-    struct Reset {
-        frmSurfFns& w;
-        BatchRun& run;
-        int uncaught = std::uncaught_exceptions();
-        ~Reset() {
-            w.run_ = nullptr;
-            const bool unwinding = std::uncaught_exceptions() > uncaught;
-            const bool stopped = unwinding && run.progress.Cancelled();
-            w.stepStatus->Line()->setToolTip(stopped ? QStr(run.written.Tooltip()) : QString());
-            w.stepStatus->Clear();
-        }
-    } reset{*this, run};
+    const ScopeExit reset([this, &run, uncaught = std::uncaught_exceptions()] {
+        run_ = nullptr;
+        const bool unwinding = std::uncaught_exceptions() > uncaught;
+        const bool stopped = unwinding && run.progress.Cancelled();
+        stepStatus->Line()->setToolTip(stopped ? QStr(run.written.Tooltip()) : QString());
+        stepStatus->Clear();
+    });
     for (FileIndex = 1; FileIndex <= count; FileIndex += rules.step) {
         const int last = std::min(FileIndex + rules.step - 1, count);
         run.file = last > FileIndex

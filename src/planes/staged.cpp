@@ -8,16 +8,10 @@
 
 namespace orv {
 
-StagedFiles::StagedFiles() {
-    if (!dir_.isValid())
-        throw UserError("No temporary folder could be made for the files of this step.");
-}
-
 std::string StagedFiles::Stage(const std::string& finalPath) {
     const std::filesystem::path name = std::filesystem::path(finalPath).filename();
     // Two final files of one name in different folders get private folders of their own.
-    std::filesystem::path folder = dir_.path().toStdString();
-    folder /= std::to_string(files_.size());
+    const std::filesystem::path folder = dir_.File(std::to_string(files_.size()));
     std::error_code ec;
     std::filesystem::create_directory(folder, ec);
     if (ec) throw UserError("No temporary folder could be made for " + finalPath + ".");

@@ -7,17 +7,18 @@
 //   const std::string copy = staged.Stage(stem + "_cap.dat");  // write to `copy`
 //   ...                                                          // checks may throw
 //   staged.Commit();                                             // now they are in place
-#include <QTemporaryDir>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "shared/scratch.h"
 
 namespace orv {
 
 class StagedFiles {
   public:
     // UserError when no private folder can be made.
-    StagedFiles();
+    StagedFiles() = default;
     // The private path that stands for `finalPath` until Commit().
     std::string Stage(const std::string& finalPath);
     // Puts every staged file that was written in place, in the order they were staged,
@@ -26,7 +27,7 @@ class StagedFiles {
     void Commit();
 
   private:
-    QTemporaryDir dir_;
+    PrivateTempFolder dir_;
     std::vector<std::pair<std::string, std::string>> files_;  // private path, final path
 };
 

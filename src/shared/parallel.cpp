@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "shared/scopeguard.h"
+
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -14,13 +16,6 @@
 namespace orv {
 namespace {
 thread_local bool inside_loop = false;
-
-// Marks the current thread as running loop items for as long as it lives.
-struct InsideLoop {
-    bool was = inside_loop;
-    InsideLoop() { inside_loop = true; }
-    ~InsideLoop() { inside_loop = was; }
-};
 }  // namespace
 
 unsigned parallel_threads() {
@@ -54,7 +49,10 @@ void run_chunks(std::size_t n, unsigned threads,
     std::mutex lock;
     std::exception_ptr first_failure;
     auto run = [&](unsigned t) {
-        InsideLoop mark;
+        // The thread runs loop items (a nested loop runs serially) until its chunk ends.
+        const bool was = inside_loop;
+        inside_loop = true;
+        const ScopeExit restore([was] { inside_loop = was; });
         try {
             chunk(std::min(n, t * size), std::min(n, (t + 1) * size), t);
         } catch (...) {

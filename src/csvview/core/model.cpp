@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/errors.h"
+#include "shared/scopeguard.h"
 
 namespace orv {
 
@@ -303,19 +304,12 @@ void CSVViewModel::SortTeethBy(ToothKey key, bool reorder) {
 FolderBatchResult CSVViewModel::RunBatch(const std::vector<std::string>& names,
                                          const std::function<bool(const std::string&)>& step,
                                          Progress& progress) {
-    struct Flags {
-        CSVViewModel& m;
-        explicit Flags(CSVViewModel& model) : m(model) {
-            m.AllFilesMode = true;
-            m.AllFilesNext = 0;
-        }
-        ~Flags() {
-            m.AllFilesNext = 0;
-            m.AllFilesMode = false;
-        }
-        Flags(const Flags&) = delete;
-        Flags& operator=(const Flags&) = delete;
-    } flags(*this);
+    AllFilesMode = true;
+    AllFilesNext = 0;
+    const ScopeExit flags([this] {
+        AllFilesNext = 0;
+        AllFilesMode = false;
+    });
     LastBatch = FolderBatchResult{};
     LastBatch.files = names.size();
     RunFolderBatch(
