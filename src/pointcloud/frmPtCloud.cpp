@@ -395,6 +395,7 @@ void frmPtCloud::cmdTipCal_Click() {
     ForEachListed([&](BatchFile& f) {
         auto cloud = ReadPointText(f.FullName);
         txtNoPts->setText(QString::number(cloud.points.size()));
+        RequirePoints(cloud.points, f.FullName);
         AddTipOffset(cloud.points, dx, dy, dz);
         f.OutName = f.DirBase + "tipcal" + f.Ext;
         WritePointFile(f.OutName, cloud.points, PointFileForm::Comma);
@@ -417,10 +418,13 @@ void frmPtCloud::cmdEnamThickCalc_Click() {
     StepFeedback stop(stepStatus, "Enamel thickness", pbarPtsPrcd);
     const auto cloud1 = ReadWithProgress(pbarPtsPrcd, first.FullName, 3).points;
     txtNoPts->setText(QString::number(cloud1.size()));
+    RequirePoints(cloud1, first.FullName, "first point file (the surface of interest)");
     NearestResult result;
     {
         // The second cloud is needed only for the search.
         const auto cloud2 = ReadWithProgress(pbarPtsPrcd, FileList[2].FullName, 3).points;
+        RequirePoints(cloud2, FileList[2].FullName,
+                      "second point file (the surface to find the distance to)");
         PointsProgress progress(pbarPtsPrcd, txtNoPtsPrcd);
         result = NearestDistances(cloud1, cloud2, ValOf(txtBinSizeE), progress);
     }
@@ -461,8 +465,9 @@ void frmPtCloud::CreateBlankingFile() {
     BatchFile& f = FileList[CurrentFile];
     std::vector<XYZPoint> points;
     OutlineResult r;
+    points = ReadWithProgress(pbarPtsPrcd, f.FullName, 3).points;
+    RequirePoints(points, f.FullName);
     try {
-        points = ReadWithProgress(pbarPtsPrcd, f.FullName, 3).points;
         if (chkMould->isChecked()) MirrorForMould(points);
         PointsProgress progress(nullptr, nullptr);
         r = TraceOutline(points, ValOf(txtBlnBinSize), PointCloudOutlineRules(), progress);
@@ -502,6 +507,7 @@ void frmPtCloud::RemoveUndercuts() {
     BatchFile& f = FileList[CurrentFile];
     auto points = ReadWithProgress(pbarPtsPrcd, f.FullName, 3).points;
     txtNoPts->setText(QString::number(points.size()));
+    RequirePoints(points, f.FullName);
     const bool mould = chkMould->isChecked();
     if (mould) MirrorForMould(points);
 
@@ -554,9 +560,7 @@ void frmPtCloud::cmdPointsToWrl_Click() {
     const bool coloured = optXYZT->isChecked();
     const PointCloud cloud = ReadWithProgress(pbarPtsPrcd, first.FullName, coloured ? 4 : 3);
     txtNoPts->setText(QString::number(cloud.points.size()));
-    if (cloud.points.empty())
-        throw UserError("The points file \"" + first.FullName +
-                        "\" holds no points; nothing was written.");
+    RequirePoints(cloud.points, first.FullName, "points file");
     const PolygonFile poly = ReadPolygonFile(polygons);
     std::vector<std::int64_t> match;
     {

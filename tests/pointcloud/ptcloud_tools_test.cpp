@@ -115,6 +115,47 @@ TEST_F(PtCloudTools, TipCalibration) {
     EXPECT_EQ(w.txtNoFiles->text(), "0");
 }
 
+// A point file with no point (empty, or blank lines only) is refused by every tool with
+// its path in the message; nothing is written and the list is kept for another try.
+TEST_F(PtCloudTools, EveryToolRefusesAnEmptyPointFileByName) {
+    tmp.write("empty.txt", "");
+    tmp.write("blank.txt", "\r\n \r\n");
+    tmp.write("good.txt", "0,0,1\r\n1,0,1\r\n0,1,1\r\n1,1,1\r\n");
+    tmp.write("mesh.wrl", "#VRML V2.0 utf8\n");
+    const std::string before = Files();
+    w.txtTipCalX->setText("0.5");
+    struct Case {
+        const char* tool;
+        std::vector<std::string> list;  // the file refused is named in the message
+        std::string refused;
+        QPushButton* button;
+    } cases[] = {
+        {"tip calibration", {"empty.txt"}, "empty.txt", w.cmdTipCal},
+        {"tip calibration, blank lines", {"blank.txt"}, "blank.txt", w.cmdTipCal},
+        {"undercuts", {"empty.txt"}, "empty.txt", w.cmdRemoveUndercuts},
+        {"thickness, first file", {"empty.txt", "good.txt"}, "empty.txt", w.cmdEnamThickCalc},
+        {"thickness, second file", {"good.txt", "blank.txt"}, "blank.txt", w.cmdEnamThickCalc},
+        {"coloured VRML", {"empty.txt", "mesh.wrl"}, "empty.txt", w.cmdPointsToWrl},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        w.cmbFileType->setCurrentText("Show all files (*.*)");
+        for (const auto& name : c.list) Add(name);
+        ScriptedMsgBox box;
+        box.Expect("\"" + tmp.file(c.refused) + "\" holds no points");
+        c.button->click();
+        EXPECT_EQ(Files(), before);
+        EXPECT_EQ(w.txtNoFiles->text(), QString::number(c.list.size()));
+        w.cmdClearFilenames->click();
+    }
+    // The outline tool shows the refusal and goes on with the next cloud.
+    Add("empty.txt");
+    ScriptedMsgBox box;
+    box.Expect("\"" + tmp.file("empty.txt") + "\" holds no points");
+    w.cmdCreateBlankingFile->click();
+    EXPECT_EQ(Files(), before);
+}
+
 TEST_F(PtCloudTools, EnamelThicknessBetweenParallelPlanes) {
     std::string top, bottom;
     for (int i = 0; i < 5; ++i) {

@@ -63,6 +63,13 @@ PointCloud ReadPointText(const std::string& path, int valuesPerPoint, const std:
     return ReadPointText(path, valuesPerPoint, quiet, kind);
 }
 
+void RequirePoints(const std::vector<XYZPoint>& points, const std::string& path,
+                   const std::string& kind) {
+    if (points.empty())
+        throw UserError("The " + kind + " \"" + path +
+                        "\" holds no points; nothing was written from it.");
+}
+
 void MirrorForMould(std::vector<XYZPoint>& points) {
     for (auto& p : points) {
         p.x = -p.x;

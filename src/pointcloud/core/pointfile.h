@@ -28,6 +28,11 @@ PointCloud ReadPointText(const std::string& path, int valuesPerPoint, Progress& 
 PointCloud ReadPointText(const std::string& path, int valuesPerPoint = 3,
                          const std::string& kind = "point file");
 
+// Refuses a cloud without a point, naming its file: UserError "The <kind> "<path>" holds
+// no points; nothing was written from it." (A file of blank lines reads as no points.)
+void RequirePoints(const std::vector<XYZPoint>& points, const std::string& path,
+                   const std::string& kind = "point file");
+
 // Scans of a negative impression: x and z change sign, y stays.
 void MirrorForMould(std::vector<XYZPoint>& points);
 
