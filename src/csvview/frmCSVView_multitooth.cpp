@@ -442,7 +442,7 @@ void frmCSVView::cmdOutputMultiCSV_Click() {
             OutCSVFile = dir + ToothFileName(tooth) + ".csv";
             WriteToothCSV(OutCSVFile, tooth);
             ++written;
-            progress.Wrote(QString("%1 tooth file%2 in %3")
+            progress.WroteSummary(QString("%1 tooth file%2 in %3")
                                .arg(written)
                                .arg(written == 1 ? "" : "s")
                                .arg(QStr(dir)));
@@ -534,7 +534,7 @@ void frmCSVView::cmdCTFiles_Click() {
             // A count of its own: the teeth of the file read into the store stay as they are.
             const ToothFileCount c = CountTeethToList(dir, name, progress);
             txtTempCTFiles->setText(QString::number(c.NoTeeth()));
-            progress.Wrote(QStr("the counts of the files before it in " + dir + "ToothCount.csv"));
+            progress.WroteSummary(QStr("the counts of the files before it in " + dir + "ToothCount.csv"));
         }
         lblMultiStatus->setText(QStr("Added " + std::to_string(names.size()) +
                                      (names.size() == 1 ? " count" : " counts") + " to " + dir +

@@ -70,7 +70,7 @@ class frmCSVView::WrittenScope {
 void frmCSVView::Wrote(const std::string& path) {
     if (!writtenRun_) return;
     writtenRun_->files->Add(path);
-    writtenRun_->feedback->Wrote(QStr(writtenRun_->files->Text()));
+    writtenRun_->feedback->WroteSummary(QStr(writtenRun_->files->Text()));
 }
 
 // ------------------------------------------------------------------------------------

@@ -12,20 +12,23 @@
 
 namespace orv {
 
-void RunCuspPlaneCheck(const SurferRef& ref, const CuspPlaneCheckOptions& o, Progress& progress) {
+void RunCuspPlaneCheck(const SurferRef& ref, const CuspPlaneCheckOptions& o,
+                       RunFeedback& feedback) {
     PrivateTempFolder work;
-    engine::Application::ProgressScope scope(EngineOf(ref), &progress);
+    engine::Application::ProgressScope scope(EngineOf(ref), &feedback);
     CallGridMath(EngineOf(ref),
                  "the topography grid " + o.topoGrid + " less the " +
                      CuspPlaneNamed(o.planeGrid, o.planeFormula),
                  "C=A-B", o.topoGrid, o.planeGrid, work.File("check.grd"));
-    progress.ThrowIfCancelled();
+    feedback.ThrowIfCancelled();
 }
 
-CuspBlankResult RunCuspBlank(const SurferRef& ref, const CuspBlankOptions& o, Progress& progress) {
+CuspBlankResult RunCuspBlank(const SurferRef& ref, const CuspBlankOptions& o,
+                             RunFeedback& feedback) {
     StagedFiles staged;
-    const std::string points = staged.Stage(o.stem + "points.dat");
-    const std::string bln = staged.Stage(o.stem + "points.bln");
+    const std::string pointsFile = o.stem + "points.dat", blnFile = o.stem + "points.bln";
+    const std::string points = staged.Stage(pointsFile);
+    const std::string bln = staged.Stage(blnFile);
     WriteClosedBln(o.outline, points, bln, "0");
     CuspBlankResult r;
     r.blankedGrid = o.stem + "b.grd";
@@ -34,30 +37,31 @@ CuspBlankResult RunCuspBlank(const SurferRef& ref, const CuspBlankOptions& o, Pr
     const std::string heightAside = staged.Stage(r.heightGrid);
     engine::Application& app = EngineOf(ref);
     {
-        ProgressPart part(&progress, 0.0, 0.5);
+        ProgressPart part(&feedback, 0.0, 0.5);
         engine::Application::ProgressScope scope(app, &part);
         CallGridBlank(app, o.topoGrid, bln, blankedAside);
     }
     {
-        ProgressPart part(&progress, 0.5, 1.0);
+        ProgressPart part(&feedback, 0.5, 1.0);
         engine::Application::ProgressScope scope(app, &part);
         CallGridMath(app, r.blankedGrid, "C=A-B", blankedAside, o.planeGrid, heightAside);
     }
     const GridStats st = ReadGridGeometry(ref, heightAside, kV6ZMin | kV6ZMax, true, true);
     staged.Commit();
+    feedback.Wrote({pointsFile, blnFile, r.blankedGrid, r.heightGrid});
     r.zMin = st.GridZMin;
     r.zMax = st.GridZMax;
     return r;
 }
 
 CuspVolumeResult RunCuspVolumes(const SurferRef& ref, const CuspVolumeOptions& o,
-                                Progress& progress) {
+                                RunFeedback& feedback) {
     engine::Application& app = EngineOf(ref);
     const int planes = o.planes;
     // Two engine members a plane: the level grid, then the volume above it.
     int calls = 0;
     auto member = [&](auto&& call) {
-        ProgressPart part(&progress, calls / (2.0 * planes), (calls + 1) / (2.0 * planes));
+        ProgressPart part(&feedback, calls / (2.0 * planes), (calls + 1) / (2.0 * planes));
         engine::Application::ProgressScope scope(app, &part);
         ++calls;
         return call();
@@ -70,10 +74,11 @@ CuspVolumeResult RunCuspVolumes(const SurferRef& ref, const CuspVolumeOptions& o
     const bool keep = !o.keepIn.empty();
     PrivateTempFolder work;
     StagedFiles kept;
-    std::vector<std::string> grids;
+    std::vector<std::string> grids, keptGrids;
     for (int i = 1; i <= planes; ++i) {
         const std::string name = "Plane" + std::to_string(i) + ".grd";
-        const std::string grid = keep ? kept.Stage(o.keepIn + name) : work.File(name);
+        if (keep) keptGrids.push_back(o.keepIn + name);
+        const std::string grid = keep ? kept.Stage(keptGrids.back()) : work.File(name);
         const std::string fn = PlaneLevelFunction(level(i));
         member([&] { CallGridMath(app, o.planeGrid, fn, o.planeGrid, {}, grid); });
         grids.push_back(grid);
@@ -97,7 +102,9 @@ CuspVolumeResult RunCuspVolumes(const SurferRef& ref, const CuspVolumeOptions& o
     }
     if (!r.anyVolume) return r;
     WriteWholeFile(o.table, table, "cusp volume table");
+    feedback.Wrote(o.table);
     kept.Commit();
+    feedback.Wrote(keptGrids);
     return r;
 }
 

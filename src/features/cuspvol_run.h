@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/progress.h"
+#include "platform/core/runfeedback.h"
 #include "surfer/connection.h"
 
 namespace orv {
@@ -16,12 +16,13 @@ namespace orv {
 // into a grid of the run's own that is removed afterwards. A plane the engine cannot
 // take away from the topography (another lattice, a grid that cannot be read) is refused
 // with the engine's message, naming both grids (UserError). The subtraction reports into
-// `progress` and stops when it asks to (OperationCancelled); nothing is written beside
+// `feedback` and stops when it asks to (OperationCancelled); nothing is written beside
 // the grids.
 struct CuspPlaneCheckOptions {
     std::string topoGrid, planeGrid, planeFormula;
 };
-void RunCuspPlaneCheck(const SurferRef& app, const CuspPlaneCheckOptions& o, Progress& progress);
+void RunCuspPlaneCheck(const SurferRef& app, const CuspPlaneCheckOptions& o,
+                       RunFeedback& feedback);
 
 // The cusp outlined in `outline` (a digitised point file of at least three points),
 // blanked out of the topography and measured above the basal plane:
@@ -31,8 +32,9 @@ void RunCuspPlaneCheck(const SurferRef& app, const CuspPlaneCheckOptions& o, Pro
 //  3. that grid less the plane into `stem`btmp.grd;
 //  4. the lowest and highest height of that grid.
 // The four files are made aside and put in place together once every step succeeded: a
-// refusal, a failure or a stop leaves the files of an earlier run whole. `progress`
-// takes the blanking as its first half and the subtraction as its second.
+// refusal, a failure or a stop leaves the files of an earlier run whole; `feedback` is
+// told of them once they are in place. Its progress takes the blanking as its first half
+// and the subtraction as its second.
 struct CuspBlankOptions {
     std::string topoGrid, planeGrid;
     std::string outline;  // the digitised outline (the grid folder's digit.dat)
@@ -42,7 +44,8 @@ struct CuspBlankResult {
     std::string blankedGrid, heightGrid;  // `stem`b.grd, `stem`btmp.grd
     double zMin = 0, zMax = 0;            // the heights above the plane
 };
-CuspBlankResult RunCuspBlank(const SurferRef& app, const CuspBlankOptions& o, Progress& progress);
+CuspBlankResult RunCuspBlank(const SurferRef& app, const CuspBlankOptions& o,
+                             RunFeedback& feedback);
 
 // The volume and the positive surface area of the blanked cusp above `planes` copies of
 // the basal plane, the first raised to `tip` and each next `verticalStep` lower, and the
@@ -50,7 +53,8 @@ CuspBlankResult RunCuspBlank(const SurferRef& app, const CuspBlankOptions& o, Pr
 // "Plane2.grd", ... in a folder of the run's own, removed afterwards, or kept in `keepIn`
 // (a folder with its separator) together with the table. When no level has any volume
 // the plane is not the cusp's basal plane: nothing is written and `anyVolume` is false.
-// `progress` steps by engine call (two a plane); a stop writes nothing.
+// The progress steps by engine call (two a plane); a stop writes nothing. `feedback` is
+// told of the table and the kept planes once they are in place.
 struct CuspVolumeOptions {
     std::string blankedGrid, planeGrid;
     double tip = 0;       // the tip's height above the plane
@@ -66,6 +70,6 @@ struct CuspVolumeResult {
     bool anyVolume = false;
 };
 CuspVolumeResult RunCuspVolumes(const SurferRef& app, const CuspVolumeOptions& o,
-                                Progress& progress);
+                                RunFeedback& feedback);
 
 }  // namespace orv

@@ -219,7 +219,7 @@ class CuspAreaView : public RakeCuspAreaView {
         }
         // Esc from here on stops the gridding with nothing written under the grid's name.
         progress_.Doing("Regridding the translated cusp area");
-        progress_.Wrote(QStr(written));
+        progress_.WroteSummary(QStr(written));
     }
 
   private:

@@ -611,7 +611,7 @@ void frmSurfFns::Stage(const std::string& what, double from, double to) {
 void frmSurfFns::Wrote(const std::string& path) {
     if (!run_) return;
     run_->written.Add(path);
-    run_->progress.Wrote(QStr(run_->written.Text()));
+    run_->progress.WroteSummary(QStr(run_->written.Text()));
 }
 
 Progress& frmSurfFns::RunProgress() {

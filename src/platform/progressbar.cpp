@@ -143,9 +143,9 @@ QString StoppedLine(const QString& what, const QString& written) {
 }
 
 StepFeedback::StepFeedback(StepStatus* status, QString what, QProgressBar* bar)
-    : ProgressBarFeedback(bar ? bar : status ? status->Bar() : nullptr),
+    : RunFeedback(what.toStdString()),
+      bar_(bar ? bar : status ? status->Bar() : nullptr),
       status_(status),
-      what_(std::move(what)),
       uncaught_(std::uncaught_exceptions()) {
     if (status_) status_->Clear();
 }
@@ -154,7 +154,15 @@ void StepFeedback::WroteFiles(const std::vector<std::string>& paths) {
     QStringList names;
     for (const std::string& path : paths)
         names << QString::fromStdString(std::filesystem::path(path).filename().string());
-    Wrote(names.join(", "));
+    WroteSummary(names.join(", "));
+}
+
+QString StepFeedback::WrittenText() const {
+    if (summary_) return *summary_;
+    QStringList names;
+    for (const std::string& path : Written())
+        names << QString::fromStdString(std::filesystem::path(path).filename().string());
+    return names.join(", ");
 }
 
 StepFeedback::~StepFeedback() {
@@ -162,8 +170,8 @@ StepFeedback::~StepFeedback() {
     // Only a stop is told here: an error has its own message box, and a finished step
     // its results.
     const bool unwinding = std::uncaught_exceptions() > uncaught_;
-    if (unwinding && (Progress::Cancelled() || AbortRequested()))
-        status_->Say(StoppedLine(what_, written_));
+    if (unwinding && (RunFeedback::Cancelled() || AbortRequested()))
+        status_->Say(StoppedLine(QString::fromStdString(Stage()), WrittenText()));
 }
 
 }  // namespace orv

@@ -6,11 +6,13 @@
 #include <QWidget>
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/core/progress.h"
+#include "platform/core/runfeedback.h"
 
 class QLabel;
 class QProgressBar;
@@ -66,34 +68,40 @@ class StepStatus : public QWidget {
     QLabel* line_;
 };
 
-// The progress of one step into a window's StepStatus: the bar moves (the windows
-// repaint and Esc stops the step, as ProgressBarFeedback), and the status line is cleared
-// as the step starts. When the step ends by a stop (OperationCancelled passing), the line
-// says "Stopped: <what>." and what the step wrote before it stopped ("Nothing was
-// written." unless Wrote() was told otherwise). An engine member run inside the step
+// The feedback of one step of a window (RunFeedback, platform/core/runfeedback.h) into
+// its StepStatus: the bar moves (the windows repaint and Esc stops the step, as
+// ProgressBarFeedback), and the status line is cleared as the step starts. When the step
+// ends by a stop (OperationCancelled passing), the line says "Stopped: <stage>." (the
+// step's name, or the part the run last named) and names the files the run told it had
+// written ("Nothing was written." when none). An engine member run inside the step
 // reports into the part given to it:
-//   StepFeedback progress(stepStatus, "Curvature directions");
-//   ProgressPart part(&progress, 0.0, 0.5);
-//   engine::Application::ProgressScope scope(app, &part);
-class StepFeedback : public ProgressBarFeedback {
+//   StepFeedback feedback(stepStatus, "Curvature directions");
+//   RunCurvDirections(app, options, feedback);
+class StepFeedback : public RunFeedback {
   public:
     // `bar`: a bar of the window's own to move instead of the status line's.
     StepFeedback(StepStatus* status, QString what, QProgressBar* bar = nullptr);
     ~StepFeedback() override;
-    // What the step has written so far, as the stop line should name it ("3 of 5
-    // grids", a file name); empty: nothing yet.
-    void Wrote(const QString& written) { written_ = written; }
-    // The same as the names of the files at `paths`, in the order given.
+
+    void Report(std::int64_t done, std::int64_t total) override { bar_.Report(done, total); }
+    bool Cancelled() const override { return RunFeedback::Cancelled() || bar_.Cancelled(); }
+
+    // What the step has written so far as the stop line should say it, in place of the
+    // files' names ("3 of 5 grids"); empty: nothing yet.
+    void WroteSummary(const QString& written) { summary_ = written; }
+    // The stop line names the files at `paths` (by their names, in the order given), in
+    // place of those the run told.
     void WroteFiles(const std::vector<std::string>& paths);
-    // The part of the step now under way, as the stop line should name it: a step of
-    // several parts is covered by one feedback from its start, so that a stop in any of
-    // them is told.
-    void Doing(QString what) { what_ = std::move(what); }
+    // The part of the step now under way, as the stop line should name it.
+    void Doing(const QString& what) { Stage(what.toStdString()); }
 
   private:
+    // The written files as the stop line names them.
+    QString WrittenText() const;
+
+    ProgressBarFeedback bar_;
     QPointer<StepStatus> status_;
-    QString what_;
-    QString written_;
+    std::optional<QString> summary_;
     int uncaught_;
 };
 

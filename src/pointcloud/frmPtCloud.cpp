@@ -456,7 +456,7 @@ void frmPtCloud::cmdCreateBlankingFile_Click() {
             busy.Restore();
             MsgBox(e.what(), MsgButtons::OK, e.title());
         }
-        if (IsPlainFile(bln) && stamp() != before) stop.Wrote(FilesDone(++written));
+        if (IsPlainFile(bln) && stamp() != before) stop.WroteSummary(FilesDone(++written));
         return true;
     });
 }
@@ -498,7 +498,7 @@ void frmPtCloud::cmdRemoveUndercuts_Click() {
     StepFeedback stop(stepStatus, "Remove undercuts", pbarPtsPrcd);
     ForEachListed([&](BatchFile&) {
         RemoveUndercuts();
-        stop.Wrote(FilesDone(CurrentFile));
+        stop.WroteSummary(FilesDone(CurrentFile));
         return true;
     });
 }

@@ -12,6 +12,7 @@
 #include "features/cuspvol_run.h"
 #include "platform/core/errors.h"
 #include "shared/scratch.h"
+#include "support/recording_feedback.h"
 #include "support/text_lines.h"
 #include "surfer/surfer_fixture.h"
 
@@ -88,15 +89,18 @@ class CuspVolRun : public SurferTest, public ::testing::WithParamInterface<int> 
     }
 
     SurferRef app;
-    Progress progress;
+    RecordingFeedback progress;
     std::string outline;
 };
 
 // The outline copied beside the grid with its closed blanking polygon, the topography
 // blanked outside it and the heights above the tilted plane: 0 at the cone's foot, 4 at
-// its tip. Nothing else is left in the folder.
+// its tip. Nothing else is left in the folder, and the run names its four files.
 TEST_P(CuspVolRun, BlankingKeepsTheCuspAndMeasuresItAboveThePlane) {
     const CuspBlankResult r = RunCuspBlank(app, Blank(), progress);
+    EXPECT_EQ(progress.Written(),
+              (std::vector<std::string>{dir.file("c1papoints.dat"), dir.file("c1papoints.bln"),
+                                        dir.file("c1pab.grd"), dir.file("c1pabtmp.grd")}));
     EXPECT_EQ(r.blankedGrid, dir.file("c1pab.grd"));
     EXPECT_EQ(r.heightGrid, dir.file("c1pabtmp.grd"));
     EXPECT_NEAR(r.zMin, 0, 1e-5);
@@ -154,6 +158,7 @@ TEST_P(CuspVolRun, ABlankingRefusedOrStoppedLeavesTheEarlierFiles) {
         c.run();
         for (const char* n : names)
             EXPECT_EQ(dir.read(n), std::string("earlier ") + n) << n;
+        EXPECT_TRUE(progress.Written().empty());
         std::set<std::string> want = Inputs();
         want.insert(std::begin(names), std::end(names));
         EXPECT_EQ(Files(), want);
@@ -200,7 +205,8 @@ TEST_P(CuspVolRun, VolumesAboveThePlanesFromTheTipDown) {
         SCOPED_TRACE(keep);
         CuspVolumeOptions o = Volumes();
         if (keep) o.keepIn = dir.str() + "/";
-        const CuspVolumeResult r = RunCuspVolumes(app, o, progress);
+        RecordingFeedback feedback;
+        const CuspVolumeResult r = RunCuspVolumes(app, o, feedback);
         EXPECT_TRUE(r.anyVolume);
         ASSERT_EQ(r.volumes.size(), 5u);
         ASSERT_EQ(r.areas.size(), 5u);
@@ -222,9 +228,13 @@ TEST_P(CuspVolRun, VolumesAboveThePlanesFromTheTipDown) {
                 << i;
         std::set<std::string> want = blanked;
         want.insert("c1pa-50_cuspvolresults.csv");
-        for (int i = 1; keep && i <= 5; ++i)
+        std::vector<std::string> written{dir.file("c1pa-50_cuspvolresults.csv")};
+        for (int i = 1; keep && i <= 5; ++i) {
             want.insert("Plane" + std::to_string(i) + ".grd");
+            written.push_back(o.keepIn + "Plane" + std::to_string(i) + ".grd");
+        }
         EXPECT_EQ(Files(), want);
+        EXPECT_EQ(feedback.Written(), written);
         NoScratchLeft();
         if (keep) {
             // The fifth plane lies at the cone's foot: the basal plane itself.
@@ -245,15 +255,18 @@ TEST_P(CuspVolRun, NoVolumeOrAStopWritesNothing) {
     o.keepIn = dir.str() + "/";
 
     o.tip = 100;
-    const CuspVolumeResult r = RunCuspVolumes(app, o, progress);
+    RecordingFeedback feedback;
+    const CuspVolumeResult r = RunCuspVolumes(app, o, feedback);
     EXPECT_FALSE(r.anyVolume);
+    EXPECT_TRUE(feedback.Written().empty());
     EXPECT_EQ(r.volumes, std::vector<double>(5, 0.0));
     EXPECT_EQ(dir.read("c1pa-50_cuspvolresults.csv"), "earlier table");
     EXPECT_EQ(Files(), before);
 
     o.tip = 4;
-    progress.Cancel();
-    EXPECT_THROW(RunCuspVolumes(app, o, progress), OperationCancelled);
+    feedback.Cancel();
+    EXPECT_THROW(RunCuspVolumes(app, o, feedback), OperationCancelled);
+    EXPECT_TRUE(feedback.Written().empty());
     EXPECT_EQ(dir.read("c1pa-50_cuspvolresults.csv"), "earlier table");
     EXPECT_EQ(Files(), before);
     NoScratchLeft();

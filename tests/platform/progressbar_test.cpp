@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "platform/core/errors.h"
@@ -181,4 +183,51 @@ TEST(ProgressBarFeedback, AnInnerOperationKeepsTheOuterEsc) {
     }
     EXPECT_TRUE(w.bar->isVisible());
     EXPECT_TRUE(outer.Cancelled());
+}
+
+// How a window's step ends, on its status line: a stop names the part under way and the
+// files the run put in place (by name, each once), or says nothing was written; an error
+// or a finished step leaves the line to the window.
+TEST(StepFeedback, AStopSaysWhereAndWhatTheRunWrote) {
+    struct Case {
+        const char* name;
+        std::function<void(orv::StepFeedback&)> run;
+        QString line;
+    };
+    const Case cases[] = {
+        {"a stop after two files",
+         [](orv::StepFeedback& f) {
+             f.Wrote("/data/t1/a.grd");
+             f.Stage("Regridding");
+             f.Wrote({"/data/t1/b.bln", "/data/t1/a.grd", ""});
+             f.Cancel();
+             f.ThrowIfCancelled();
+         },
+         "Stopped: Regridding. Written before the stop: a.grd, b.bln."},
+        {"a stop before any file",
+         [](orv::StepFeedback& f) {
+             f.Cancel();
+             f.ThrowIfCancelled();
+         },
+         "Stopped: Blank. Nothing was written."},
+        {"Esc", [](orv::StepFeedback& f) { SlowWork(f, 1000); }, "Stopped: Blank. Nothing was written."},
+        {"an error", [](orv::StepFeedback&) { throw orv::UserError("no grid"); }, "before"},
+        {"finished", [](orv::StepFeedback& f) { f.Wrote("/data/a.grd"); }, "before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        orv::StepStatus status;
+        status.show();
+        if (std::string(c.name) == "Esc")
+            QTimer::singleShot(30, [&] { PostKey(&status, Qt::Key_Escape); });
+        try {
+            status.Say("before");
+            orv::StepFeedback feedback(&status, "Blank");
+            EXPECT_TRUE(status.Text().isEmpty());
+            status.Say("before");
+            c.run(feedback);
+        } catch (const std::exception&) {
+        }
+        EXPECT_EQ(status.Text(), c.line);
+    }
 }

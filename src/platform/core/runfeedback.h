@@ -1,0 +1,64 @@
+#pragma once
+// What a run tells whoever started it, without any window: how far it is (Progress, so
+// the readers and engine members it calls report into it, or into a ProgressPart of it),
+// whether to stop, the part under way, and the files it has put in place.
+//
+// A run (`Result Run…(SurferRef, const Options&, RunFeedback&)`) names its parts as it
+// enters them and each file as soon as it stands under its final name:
+//   feedback.Stage("Blanking the cusp area");
+//   ...
+//   staged.Commit();
+//   feedback.Wrote({blankedGrid, heightGrid});
+// so that a stop or a failure later on can say truly what is there. A window passes its
+// StepFeedback (platform/progressbar.h), which moves the step's bar, turns Esc into a
+// stop and leaves the line "Stopped: <part>. Written before the stop: <files>."; tests
+// pass a recording one. Code with nobody to tell passes a plain RunFeedback, which keeps
+// the stage and the files and is cancelled only through Cancel().
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/progress.h"
+
+namespace orv {
+
+class RunFeedback : public Progress {
+  public:
+    // `stage`: what the run is called until it names a part of its own.
+    explicit RunFeedback(std::string stage = {}) : stage_(std::move(stage)) {}
+
+    // The part of the run now under way, as a stop names it.
+    void Stage(std::string what) {
+        stage_ = std::move(what);
+        OnStage(stage_);
+    }
+    const std::string& Stage() const { return stage_; }
+
+    // `path` now stands under its final name (written or replaced). Each path is kept
+    // once, in the order first told; an empty one (a part that wrote nothing) is passed
+    // over.
+    void Wrote(const std::string& path) {
+        if (path.empty() || std::find(written_.begin(), written_.end(), path) != written_.end())
+            return;
+        written_.push_back(path);
+        OnWrote(path);
+    }
+    void Wrote(const std::vector<std::string>& paths) {
+        for (const std::string& p : paths)
+            Wrote(p);
+    }
+    // The files put in place so far, in order.
+    const std::vector<std::string>& Written() const { return written_; }
+
+  protected:
+    // Told after the stage changed and after a new file was noted, for a window to show.
+    virtual void OnStage(const std::string& what) { (void)what; }
+    virtual void OnWrote(const std::string& path) { (void)path; }
+
+  private:
+    std::string stage_;
+    std::vector<std::string> written_;
+};
+
+}  // namespace orv
