@@ -753,10 +753,21 @@ void frmConversion::ForEachListed(const std::function<void(ListedFile&)>& work) 
     PrepareSurfer();
     const int count = StartList();
     ProgressBarFeedback progress(nullptr);
-    for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
-        progress.Step(FileIndex - 1, count);
-        work(File(FileIndex));
-    }
+    const auto refused = ConvertEachListed(Files, [&](int i, ListedFile& f) {
+        FileIndex = i;
+        progress.Step(i - 1, count);
+        work(f);
+    });
+    ReportRefused(refused, count, busy);
+}
+
+void frmConversion::ReportRefused(std::vector<RefusedFile> refused, int count, BusyCursor& busy) {
+    if (refused.empty()) return;
+    for (RefusedFile& r : refused)
+        r.reason = WithUsersNames(r.reason);
+    stepStatus->Say(QString::fromStdString(RefusedFilesLine(refused, count)));
+    busy.Restore();
+    MsgBox(RefusedFilesMessage(refused, count), MsgButtons::OK, "Convert");
 }
 
 // ---- grids to VRML, DAT, XYZ, DXF
@@ -822,6 +833,7 @@ void frmConversion::PlotSurfer(const std::string& GridFilename, int PlotType) {
 void frmConversion::PlotAll(int count) {
     if (!chkPlotSurfer->isChecked()) return;
     for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
+        if (File(FileIndex).OutName.empty()) continue;  // not converted
         const int type = optRelief->isChecked()    ? 1
                          : optContour->isChecked() ? 2
                          : optImage->isChecked()   ? 3
@@ -965,13 +977,14 @@ void frmConversion::RunChain(PointChainOptions::Input input) {
         txtCurrentFilename->clear();
         return;
     }
-    if (count > 0) {
+    if (count > static_cast<int>(r.refused.size())) {
         XInt = r.xInt;
         YInt = r.yInt;
     }
     PlotAll(count);
     txtProgress->clear();
     txtCurrentFilename->clear();
+    ReportRefused(r.refused, count, busy);
 }
 
 
@@ -1073,17 +1086,18 @@ void frmConversion::ConvertPIX_GRD() {
     const int count = StartList();
     const double unit = PiczaUnit(optOutum->isChecked());
     ProgressBarFeedback progress(nullptr);
-    for (FileIndex = 1; FileIndex <= count; ++FileIndex) {
-        progress.Step(FileIndex - 1, count);
-        ListedFile& f = File(FileIndex);
-        txtProgress->setText(QString("%1/%2").arg(FileIndex).arg(count));
+    const auto refused = ConvertEachListed(Files, [&](int i, ListedFile& f) {
+        FileIndex = i;
+        progress.Step(i - 1, count);
+        txtProgress->setText(QString("%1/%2").arg(i).arg(count));
         txtCurrentFilename->setText(QString::fromStdString(f.Base));
         f.OutName = f.DirBase + OutSuffix + ".grd";
         ConvertPiczaToGrid(f.InPath, f.OutName, unit);
-    }
+    });
     PlotAll(count);
     txtProgress->clear();
     txtCurrentFilename->clear();
+    ReportRefused(refused, count, busy);
 }
 
 void frmConversion::ConvertPIX_CSV() {

@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace orv {
 
+class BusyCursor;
 class FilePicker;
 class StepStatus;
 
@@ -228,6 +229,9 @@ class frmConversion : public QWidget {
     void ForEachListed(const std::function<void(ListedFile&)>& work);
     // The converter the From and To types name.
     void Dispatch(const std::string& from, const std::string& to);
+    // The files of a batch that were not converted, with their reasons: in the status
+    // line and a message.
+    void ReportRefused(std::vector<RefusedFile> refused, int count, BusyCursor& busy);
     // The units of "Convert to WRL options".
     VrmlUnits WrlUnits() const;
 };

@@ -176,8 +176,7 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
     // The intervals as the boxes read: the automatic intervals replace them.
     double xText = o.xInt, yText = o.yInt;
     const int count = files.FileCount();
-    for (int i = 1; i <= count; ++i) {
-        ListedFile& f = files[i];
+    result.refused = ConvertEachListed(files, [&](int i, ListedFile& f) {
         // The window counts file i as begun before Esc can stop the run.
         view.StartFile(i, count, f.Base, o.clearCounters);
         progress.Step(i - 1, count);
@@ -194,7 +193,7 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
         const std::string warning = plan.warning;
         if (!warning.empty() && count == 1 && !view.GoOnDespite(warning)) {
             result.stopped = true;
-            return result;
+            return;
         }
 
         FirstStage(f, o, listed, progress);
@@ -280,7 +279,8 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
             : o.geometry == Geometry::Intervals ? GeometryFromIntervals(bounds, xText, yText)
                                                 : GeometryFromMaxRows(bounds, o.maxRows);
         RequireTwoByTwo(g, listed);
-        result = {g.xInt, g.yInt};
+        result.xInt = g.xInt;
+        result.yInt = g.yInt;
         // The engine reads plain point records: an Alicona export's header (and whatever
         // follows its announced count) stays out of what it grids.
         if (aliconaHeader) {
@@ -312,7 +312,7 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
         } else if (!plan.note.empty()) {
             view.Note(plan.note);
         }
-    }
+    });
     return result;
 }
 

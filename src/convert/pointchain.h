@@ -74,10 +74,11 @@ class PointChainView {
 };
 
 // The intervals the last file was gridded at; `stopped` when the user stopped at the
-// spacing warning (nothing was written).
+// spacing warning (nothing was written); the files of a batch that were not gridded.
 struct PointChainResult {
     double xInt = 0, yInt = 0;
     bool stopped = false;
+    std::vector<RefusedFile> refused;
 };
 
 // The log a batch writes beside a listed file whose settings its spacing questioned
@@ -85,7 +86,10 @@ struct PointChainResult {
 std::string SpacingLogPath(const ListedFile& listed);
 
 // Every file of `files` through the chain; the grid of each (blanked when blanking ran)
-// is left in its OutName. `progress` steps by file and stops between files on Esc.
+// is left in its OutName. In a batch a file that is refused or fails is set aside in
+// `refused` (its OutName empty) and the chain goes on with the next (ConvertEachListed);
+// a single file's refusal is thrown. `progress` steps by file and stops between files
+// on Esc.
 // Before a file's first stage its points' spacing is checked against the settings
 // (PlanForSpacing): a single file asks the view whether to go on; in a batch the view
 // notes the warning and it is written to the file's SpacingLogPath. With default

@@ -399,15 +399,85 @@ TEST_P(TextToGrid, StopsAndErrorsClearTheProgressLine) {
 
     // A file that fails: no progress of it stays, and no stop is claimed.
     dir.write("z.txt", "no points here\r\n");
-    for (const char* name : {"y.txt", "z.txt"}) {
-        Choose(name);
-        w->cmdAddFilename_Click();
-    }
+    Choose("z.txt");
+    w->cmdAddFilename_Click();
     box.AllowAny();
     EXPECT_FALSE(RunHandler("Convert", [&] { w->cmdConvert_Click(); }));
     EXPECT_EQ(w->txtProgress->text(), "");
     EXPECT_EQ(w->txtCurrentFilename->text(), "");
     EXPECT_EQ(w->stepStatus->Text(), "");
+}
+
+// A batch that meets a file it cannot convert sets it aside and converts the others; the
+// end of the run names the file with its reason. Point files and grids alike.
+TEST_P(TextToGrid, ABatchGoesOnPastARefusedFileAndNamesIt) {
+    std::string lattice;  // z = x + y on a 5 x 5 lattice 0.25 apart
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            lattice += std::to_string(c * 0.25) + "," + std::to_string(r * 0.25) + "," +
+                       std::to_string((c + r) * 0.25) + "\r\n";
+    dir.write("a.txt", "");
+    for (const char* name : {"b.txt", "c.txt", "d.txt", "e.txt"})
+        dir.write(name, lattice);
+    WritePlaneGrid("g1.grd");
+    dir.write("g2.grd", "DSAA\r\nnot a grid\r\n");
+    WritePlaneGrid("g3.grd");
+    w->chkRemoveUndercuts->setChecked(false);
+    w->chkBlankOutline->setChecked(false);
+    w->txtXInt->setText("0.25");
+    w->chkPlotSurfer->setChecked(true);
+
+    struct Case {
+        const char* from;
+        const char* to;
+        std::vector<std::string> list;
+        std::string refused, reason;
+        std::set<std::string> written;
+    } cases[] = {
+        {"Text file (irregular, e.g. Hawk) (*.txt)",
+         "Surfer grid file (*.grd)",
+         {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"},
+         "a.txt",
+         "holds no point to grid",
+         {"b.grd", "c.grd", "d.grd", "e.grd"}},
+        {"Surfer grid file (*.grd)",
+         "XYZ text file (*.xyz)",
+         {"g1.grd", "g2.grd", "g3.grd"},
+         "g2.grd",
+         "g2.grd",
+         {"g1.xyz", "g3.xyz"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        Types(c.from, c.to);
+        for (const auto& name : c.list) {
+            Choose(name);
+            w->cmdAddFilename_Click();
+        }
+        const std::set<std::string> before = Files();
+        const int n = static_cast<int>(c.list.size());
+        ScriptedMsgBox box;
+        box.Expect("Not converted: 1 of " + std::to_string(n) + " files.", MsgResult::OK,
+                   "Convert");
+        EXPECT_TRUE(RunHandler("Convert", [&] { w->cmdConvert_Click(); }));
+        ASSERT_EQ(box.Shown().size(), 1u);
+        const std::string& text = box.Shown()[0].text;
+        EXPECT_NE(text.find(dir.file(c.refused) + ":"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_NE(text.find("The other " + std::to_string(n - 1) + " files were converted."),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(w->stepStatus->Text().toStdString(),
+                  "Convert: " + std::to_string(n - 1) + " of " + std::to_string(n) +
+                      " files converted; not converted: " + c.refused + ".");
+        std::set<std::string> added;
+        for (const auto& f : Files())
+            if (!before.count(f)) added.insert(f);
+        EXPECT_EQ(added, c.written);
+        EXPECT_EQ(w->txtNoFiles->text(), "0");
+    }
+    // Every grid of the point batch was plotted, the refused file's place left empty.
+    EXPECT_EQ(engine::AsPlot(Surfer().app->ActiveDocument(), "test")->Page().Maps().size(), 4u);
 }
 
 TEST_P(TextToGrid, OutlineClosedEarlyOnADenseLatticeIsRefusedWithItsOwnMessage) {
