@@ -79,13 +79,14 @@ long RotateByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
 Vec3 RotateAboutAxes(const Vec3& p, bool aboutX, double ax, bool aboutY, double ay) {
     Vec3 r = p;
     if (aboutX) {
-        r.y = p.y * std::cos(ax) + r.z * std::sin(ax);
-        r.z = r.z * std::cos(ax) - r.y * std::sin(ax);  // uses the new y, as stored results do
+        const double y = r.y, z = r.z;
+        r.y = y * std::cos(ax) + z * std::sin(ax);
+        r.z = z * std::cos(ax) - y * std::sin(ax);
     }
     if (aboutY) {
-        const double x = r.x;
-        r.x = x * std::cos(ay) + r.z * std::sin(ay);
-        r.z = r.z * std::cos(ay) - r.x * std::sin(ay);  // uses the new x, as stored results do
+        const double x = r.x, z = r.z;
+        r.x = x * std::cos(ay) + z * std::sin(ay);
+        r.z = z * std::cos(ay) - x * std::sin(ay);
     }
     return r;
 }

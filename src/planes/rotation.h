@@ -31,12 +31,13 @@ void ForEachPoint(const std::string& path, const char* kind, const char* readErr
 long RotateByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
                    const std::string& outPath, Progress& progress);
 
-// One point turned about the x axis by `ax` radians, then (or only) about y by `ay`.
-// The second coordinate of each step is computed from the one just turned:
-//   about x: y' = y cos ax + z sin ax,  z' = z cos ax - y' sin ax
-//   about y: x' = x cos ay + z sin ay,  z' = z cos ay - x' sin ay
-// which agrees with a rigid rotation only to first order in the angle. Kept as it is:
-// the rotated grids of stored studies were made with it and must stay comparable.
+// One point turned rigidly about the x axis by `ax` radians, then (or only) about y by
+// `ay`; each step takes the coordinates from before it:
+//   about x: y' = y cos ax + z sin ax,  z' = z cos ax - y sin ax
+//   about y: x' = x cos ay + z sin ay,  z' = z cos ay - x sin ay
+// Earlier versions took the new y (or x) in z', which agrees with a rotation only to
+// first order in the angle and shears the heights: by y sin a (1 - cos a) - z sin^2 a,
+// 0.67 mm at the far end of a 10 mm crown turned by 30 degrees.
 Vec3 RotateAboutAxes(const Vec3& p, bool aboutX, double ax, bool aboutY, double ay);
 
 // Every non-blank row of the area point file turned by RotateAboutAxes and written

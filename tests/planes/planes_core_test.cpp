@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "planes/landmarks.h"
 #include "planes/outline.h"
@@ -236,7 +238,7 @@ TEST(LandmarkCore, TrialListGrowsAndRefusesAddsBeyondItsCount) {
     EXPECT_EQ(t.Complete().size(), 1u);
 }
 
-TEST(RotationCore, AxisRotationsKeepTheStoredFormula) {
+TEST(RotationCore, AxisRotationsAreRigid) {
     const Vec3 p{1, 2, 3};
     for (int axes = 1; axes <= 3; ++axes) {
         const Vec3 r = RotateAboutAxes(p, axes & 1, 0, axes & 2, 0);
@@ -244,16 +246,59 @@ TEST(RotationCore, AxisRotationsKeepTheStoredFormula) {
         EXPECT_EQ(r.y, 2);
         EXPECT_EQ(r.z, 3);
     }
-    // A quarter turn about x: y' = z = 3, then z' = z cos - y' sin = -3 (from the new
-    // y), where a rigid rotation would give -2.
+    // A quarter turn about x takes (y, z) = (2, 3) to (3, -2), about y (x, z) = (1, 3) to
+    // (3, -1). The first-order form of earlier versions gave z' = -3 for both.
     const double q = RotationRadians(90);
     const Vec3 rx = RotateAboutAxes(p, true, q, false, 0);
+    EXPECT_NEAR(rx.x, 1, 1e-12);
     EXPECT_NEAR(rx.y, 3, 1e-12);
-    EXPECT_NEAR(rx.z, -3, 1e-12);
+    EXPECT_NEAR(rx.z, -2, 1e-12);
     const Vec3 ry = RotateAboutAxes(p, false, 0, true, q);
     EXPECT_NEAR(ry.x, 3, 1e-12);
-    EXPECT_NEAR(ry.z, -3, 1e-12);
+    EXPECT_NEAR(ry.y, 2, 1e-12);
+    EXPECT_NEAR(ry.z, -1, 1e-12);
     EXPECT_DOUBLE_EQ(RotationRadians(180), 3.1415926535898);
+}
+
+TEST(RotationCore, ATiltedPlaneTurnedByItsSlopeComesOutFlatAndTurningBackRestoresIt) {
+    // The planes z = 0.5 y and z = 0.5 x + 1, turned about x (or y) by atan(0.5), lie flat:
+    // every height the same. A shear leaves a slope of 0.047 along the 11.2 units.
+    const double a = RotationRadians(std::atan(0.5) * 180 / 3.1415926535898);
+    std::vector<double> aboutX, aboutY;
+    for (double u = 0; u <= 10; u += 2.5)
+        for (double w = -5; w <= 5; w += 2.5) {
+            aboutX.push_back(RotateAboutAxes({w, u, 0.5 * u}, true, a, false, 0).z);
+            aboutY.push_back(RotateAboutAxes({u, w, 0.5 * u + 1}, false, 0, true, a).z);
+        }
+    for (std::size_t i = 0; i < aboutX.size(); ++i) {
+        EXPECT_NEAR(aboutX[i], 0, 1e-12) << i;
+        EXPECT_NEAR(aboutY[i], aboutY[0], 1e-12) << i;
+    }
+
+    // +a then -a gives the points back; the turn keeps the distances between points.
+    const Vec3 pts[] = {{0, 0, 0}, {10, 0, 2}, {0, 10, 5}, {-3.5, 7.25, -1.5}};
+    const auto distance = [](const Vec3& p, const Vec3& q) {
+        return std::hypot(p.x - q.x, p.y - q.y, p.z - q.z);
+    };
+    for (const double deg : {5.0, 10.0, 20.0, 30.0, -45.0}) {
+        const double r = RotationRadians(deg);
+        for (int axes = 1; axes <= 3; ++axes) {
+            SCOPED_TRACE(std::to_string(deg) + " degrees, axes " + std::to_string(axes));
+            const bool x = axes & 1, y = axes & 2;
+            std::vector<Vec3> turned;
+            for (const Vec3& p : pts) {
+                turned.push_back(RotateAboutAxes(p, x, r, y, r));
+                // Back in the reverse order: y first, then x.
+                const Vec3 back = RotateAboutAxes(RotateAboutAxes(turned.back(), false, 0, y, -r),
+                                                  x, -r, false, 0);
+                EXPECT_NEAR(back.x, p.x, 1e-12);
+                EXPECT_NEAR(back.y, p.y, 1e-12);
+                EXPECT_NEAR(back.z, p.z, 1e-12);
+            }
+            for (std::size_t i = 1; i < turned.size(); ++i)
+                EXPECT_NEAR(distance(turned[i], turned[0]), distance(pts[i], pts[0]), 1e-12);
+        }
+    }
 }
 
 TEST(RotationCore, RegridLatticeSnapsToTheSpacing) {

@@ -749,6 +749,53 @@ TEST_F(PlaneWindows, RotationByItsOwnPlaneIsFlatAndAboutXByZeroKeepsTheHeights) 
     }
 }
 
+// The grid of z = 0.5 y turned about x by atan(0.5) lies flat at 0 (a shear of the heights
+// would slope it from 0 to -0.53 across the grid), and turned back by the same angle it
+// is the plane again.
+TEST_F(PlaneWindows, RotationAboutXByThePlanesSlopeLevelsIt) {
+    const Plane plane{0, 0.5, 0};
+    const QString angle = QString::number(std::atan(0.5) * 180 / 3.1415926535898, 'g', 15);
+    for (int version : {6, 8}) {
+        SCOPED_TRACE(version);
+        UseVersion(version);
+        WritePlaneGrid("m1.grd", plane);
+        frmRotateAll w;
+        w.Form_Load();
+        w.picker1->MoveTo(Dir());
+        w.Text1->setText("m1.grd");
+        w.Check1->setChecked(false);
+        w.cmdEnterGrid->click();
+        w.chkXAxis->setChecked(true);
+        w.txtXAngle->setText(angle);
+        w.Text3->setText("flat.grd");
+        w.RotXY->click();
+        const engine::Grid flat = engine::ReadGridFile(dir.file("flat.grd"));
+        int nodes = 0;
+        for (double z : flat.z)
+            if (!engine::IsBlank(z)) {
+                EXPECT_NEAR(z, 0, 1e-9);
+                ++nodes;
+            }
+        EXPECT_GT(nodes, 80);
+
+        w.Text1->setText("flat.grd");
+        w.cmdEnterGrid->click();
+        w.txtXAngle->setText("-" + angle);
+        w.Text3->setText("back.grd");
+        w.RotXY->click();
+        const engine::Grid back = engine::ReadGridFile(dir.file("back.grd"));
+        nodes = 0;
+        for (int r = 0; r < back.nRows; ++r)
+            for (int c = 0; c < back.nCols; ++c)
+                if (!engine::IsBlank(back.at(c, r))) {
+                    EXPECT_NEAR(back.at(c, r), plane(back.X(c), back.Y(r)), 1e-6);
+                    ++nodes;
+                }
+        EXPECT_GT(nodes, 60);
+        engine::QuitAllInstances();
+    }
+}
+
 TEST_F(PlaneWindows, RotationOfADigitisedAreaLeavesTheBlankedNodesOut) {
     const Plane plane{0.5, -0.25, 3};
     WritePlaneGrid("m1.grd", plane);
