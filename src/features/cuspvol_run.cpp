@@ -5,6 +5,7 @@
 #include "planes/staged.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
+#include "shared/numtext.h"
 #include "shared/scratch.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
@@ -47,6 +48,18 @@ CuspBlankResult RunCuspBlank(const SurferRef& ref, const CuspBlankOptions& o,
         CallGridMath(app, r.blankedGrid, "C=A-B", blankedAside, o.planeGrid, heightAside);
     }
     const GridStats st = ReadGridGeometry(ref, heightAside, kV6ZMin | kV6ZMax, true, true);
+    const std::string plane = CuspPlaneNamed(o.planeGrid, o.planeFormula);
+    if (st.GridZMin > st.GridZMax)  // every node blank
+        throw UserError("The cusp outline " + o.outline +
+                        " holds no node of the topography grid " + o.topoGrid +
+                        " with a height, so there is no cusp to measure. Nothing was written. "
+                        "Outline the cusp over the surface.");
+    if (!(st.GridZMax > 0))
+        throw UserError("The cusp tip stands " + FormatGeneral(st.GridZMax) + " above the " +
+                        plane +
+                        ": the cusp does not rise above that plane, so it has no volume. "
+                        "Nothing was written. Take the tooth's basal plane ([name]plane.grd, "
+                        "made by the plane fit window on this grid).");
     staged.Commit();
     feedback.Wrote({pointsFile, blnFile, r.blankedGrid, r.heightGrid});
     r.zMin = st.GridZMin;

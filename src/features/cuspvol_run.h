@@ -31,12 +31,15 @@ void RunCuspPlaneCheck(const SurferRef& app, const CuspPlaneCheckOptions& o,
 //  2. the topography blanked outside it into `stem`b.grd;
 //  3. that grid less the plane into `stem`btmp.grd;
 //  4. the lowest and highest height of that grid.
-// The four files are made aside and put in place together once every step succeeded: a
-// refusal, a failure or a stop leaves the files of an earlier run whole; `feedback` is
-// told of them once they are in place. Its progress takes the blanking as its first half
-// and the subtraction as its second.
+// A tip that does not stand above the plane leaves no cusp to measure (the plane is not
+// the tooth's basal plane, or the outline holds no height): refused with a UserError
+// naming the plane and the tip's height. The four files are made aside and put in place
+// together once every step succeeded: a refusal, a failure or a stop leaves the files of
+// an earlier run whole; `feedback` is told of them once they are in place. Its progress
+// takes the blanking as its first half and the subtraction as its second.
 struct CuspBlankOptions {
     std::string topoGrid, planeGrid;
+    std::string planeFormula;  // the plane's formula file, as the refusal names the plane
     std::string outline;  // the digitised outline (the grid folder's digit.dat)
     std::string stem;     // the grid's folder and base name, then the cusp code
 };

@@ -265,12 +265,21 @@ void frmCuspVol::BlankAndMeasure() {
     StepFeedback progress(stepStatus, "Blank and analyse grids");
     BlankedGrid.clear();
     BlankedCode = CuspCode;
-    const CuspBlankResult r = RunCuspBlank(CuspSurfer,
-                                           {.topoGrid = CuspTopoGrid,
-                                            .planeGrid = BasalPlaneGrid,
-                                            .outline = CuspDir + DigitFileName(),
-                                            .stem = CuspStem + CuspCode},
-                                           progress);
+    CuspBlankResult r;
+    try {
+        r = RunCuspBlank(CuspSurfer,
+                         {.topoGrid = CuspTopoGrid,
+                          .planeGrid = BasalPlaneGrid,
+                          .planeFormula = PlaneFormulaFile,
+                          .outline = CuspDir + DigitFileName(),
+                          .stem = CuspStem + CuspCode},
+                         progress);
+    } catch (const UserError&) {
+        // The run refuses before it puts anything in place.
+        stepStatus->Say(QStr("Refused: Blank and analyse grids, with the " + PlaneNamed() +
+                             ". Nothing was written."));
+        throw;
+    }
     BlankedGrid = r.blankedGrid;
     HeightGrid = r.heightGrid;
     Label6->setText(QStr(FormatGeneral(r.zMin)));

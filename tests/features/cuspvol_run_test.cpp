@@ -71,6 +71,7 @@ class CuspVolRun : public SurferTest, public ::testing::WithParamInterface<int> 
     CuspBlankOptions Blank() const {
         return {.topoGrid = dir.file("c1.grd"),
                 .planeGrid = dir.file("c1plane.grd"),
+                .planeFormula = dir.file("c1planeform.txt"),
                 .outline = dir.file("digit.dat"),
                 .stem = dir.file("c1pa")};
     }
@@ -122,8 +123,8 @@ TEST_P(CuspVolRun, BlankingKeepsTheCuspAndMeasuresItAboveThePlane) {
     EXPECT_NEAR(node(h, 50, 92), 0, 1e-5);  // (5, 9.2): inside the outline, off the cone
 }
 
-// An outline that encloses nothing, or a stop, leaves the files of the earlier run whole
-// and adds none.
+// An outline of too few points, a plane the tip does not rise above, or a stop, leaves
+// the files of the earlier run whole and adds none.
 TEST_P(CuspVolRun, ABlankingRefusedOrStoppedLeavesTheEarlierFiles) {
     const char* names[] = {"c1papoints.dat", "c1papoints.bln", "c1pab.grd", "c1pabtmp.grd"};
     for (const char* n : names)
@@ -145,9 +146,30 @@ TEST_P(CuspVolRun, ABlankingRefusedOrStoppedLeavesTheEarlierFiles) {
                      << e.what();
              }
          }},
-        {"stopped",
+        // The plane raised 10 above the cone's foot: the tip, 4 above the foot, stands
+        // 6 below it, found once the heights are measured and before anything is put in
+        // place.
+        {"plane above the tip",
          [&] {
              dir.write("digit.dat", outline);
+             Grid("c1plane.grd", [](double x, double y) { return CuspRunBase(x, y) + 10; });
+         },
+         [&] {
+             try {
+                 RunCuspBlank(app, Blank(), progress);
+                 ADD_FAILURE() << "not refused";
+             } catch (const UserError& e) {
+                 EXPECT_NE(std::string(e.what()).find(
+                               "The cusp tip stands -6 above the " +
+                               CuspPlaneNamed(dir.file("c1plane.grd"), dir.file("c1planeform.txt")) +
+                               ": the cusp does not rise above that plane"),
+                           std::string::npos)
+                     << e.what();
+             }
+         }},
+        {"stopped",
+         [&] {
+             Grid("c1plane.grd", CuspRunBase);
              progress.Cancel();
          },
          [&] { EXPECT_THROW(RunCuspBlank(app, Blank(), progress), OperationCancelled); }},

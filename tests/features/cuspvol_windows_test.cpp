@@ -317,9 +317,10 @@ TEST_F(CuspVolWindow, ProgressStopsAndFiguresBelongToTheRunShown) {
 }
 
 // A plane the cusp does not rise above (the plane of an occlusal vector that lies nearly
-// flat stands nearly upright), or levels all above the cusp, give no volume: refused
-// before the table is written, naming the plane and the tip's height; the earlier table
-// of that name stays.
+// flat stands nearly upright) is refused at "Blank and analyse grids", where the tip's
+// height above it is first known: no "Done", and the earlier cusp's outline and grids
+// stay. Levels all above the cusp give no volume: refused at "Calculate". Either way the
+// message names the plane and the tip's height, and the earlier table stays.
 TEST_F(CuspVolWindow, NoVolumeAboveThePlaneIsRefusedKeepingTheEarlierTable) {
     // A plane over the cone's lattice at z = 10, above its tip.
     {
@@ -356,17 +357,34 @@ TEST_F(CuspVolWindow, NoVolumeAboveThePlaneIsRefusedKeepingTheEarlierTable) {
         ASSERT_EQ(w.Label13->text(), "Done");
         const std::string good = dir.read(table);
 
+        const bool atBlank = c.tip == nullptr;
+        std::map<std::string, std::string> blanked;
+        for (const char* f : {"c1papoints.dat", "c1papoints.bln", "c1pab.grd", "c1pabtmp.grd"})
+            blanked[f] = dir.read(f);
+
         w.txtPlaneOpt->setText(c.planeText);
         w.Command3->click();
         w.Combo1->setCurrentText("Paracone");
         w.chkAutoCalc->setChecked(false);
         Outline(box);
+        if (atBlank) box.Expect(c.message, MsgResult::OK);
         w.Command5->click();
-        if (c.tip) w.Text8->setText(c.tip);
-        box.Expect(c.message, MsgResult::OK);
+        if (atBlank) {
+            EXPECT_EQ(w.Label12->text(), "");
+            EXPECT_EQ(w.Text8->text(), "");
+            for (const auto& [f, text] : blanked)
+                EXPECT_EQ(dir.read(f), text) << f;
+            box.Expect("Run \"Blank and analyse grids\" first", MsgResult::OK);
+        } else {
+            EXPECT_EQ(w.Label12->text(), "Done");
+            w.Text8->setText(c.tip);
+            box.Expect(c.message, MsgResult::OK);
+        }
         w.Command11->click();
         EXPECT_EQ(box.Pending(), 0u);
-        EXPECT_NE(box.Shown().back().text.find("Nothing was written."), std::string::npos);
+        EXPECT_NE(box.Shown()[box.Shown().size() - (atBlank ? 2 : 1)].text.find(
+                      "Nothing was written."),
+                  std::string::npos);
         EXPECT_EQ(w.Label13->text(), "");
         EXPECT_EQ(dir.read(table), good);
         EXPECT_NE(
