@@ -187,13 +187,29 @@ void CheckSquareSide(double sideUm, const std::string& sideText, double unitFact
                         " nodes across on it.");
     // A side typed as a whole number of spacings counts them all, whatever the rounding
     // of the micrometres into grid units.
-    const double across = Int(sideUm * unitFactor / spacing * (1 + 1e-9));
-    if (across >= kMinSquareNodesAcross) return;
+    const auto nodesAcross = [&](double d) {
+        return static_cast<long long>(Int(sideUm * unitFactor / d * (1 + 1e-9)));
+    };
+    const long long nx = nodesAcross(dx), ny = nodesAcross(dy);
+    if (std::min(nx, ny) >= kMinSquareNodesAcross) return;
+    // Where its corner falls decides between n and n + 1 nodes across each way.
+    const auto range = [](long long lo, long long hi) {
+        return lo == 0 ? "at most " + std::to_string(hi) : std::to_string(lo) + " to " +
+                                                                std::to_string(hi);
+    };
+    const auto nodes = [&](long long lo, long long hi) {
+        return range(lo, hi) + (hi == 1 ? " node" : " nodes");
+    };
+    const std::string across = nx == ny ? nodes(nx, nx + 1) + " across"
+                                        : nodes(nx, nx + 1) + " across x and " +
+                                              range(ny, ny + 1) + " across y";
+    const std::string holds =
+        across + ", " + nodes(nx * ny, (nx + 1) * (ny + 1)) + " in all as its corner falls";
     const double smallest = kMinSquareNodesAcross * spacing / unitFactor;
     throw UserError("A square of side " + sideText + " \u00b5m holds fewer than " +
                         std::to_string(kMinSquareNodesAcross) + " nodes across on the grid " +
-                        grid + " (node spacing " + spacingText +
-                        "): its mean and standard deviation would rest on one or two nodes. "
+                        grid + " (node spacing " + spacingText + "): " + holds +
+                        ", too few for a sound mean and standard deviation of the curvature. "
                         "Type a length of square of at least " +
                         FormatGeneral(smallest) + " \u00b5m.",
                     "Length of square");

@@ -86,10 +86,10 @@ std::string SquareBlanking(double x0, double y0, double s);
 
 // A square of side s (grid units) holds at least Int(s / spacing) nodes across on a grid
 // of that node spacing, wherever its corner is digitised (one more when a side falls on
-// a row or column of nodes). Fewer than kMinSquareNodesAcross make its mean one or two
-// nodes and its standard deviation next to nothing, so such a side is refused
-// (UserError) naming the grid's spacing (dx by dy, in the grid's units `unitName`) and
-// the smallest side in micrometres that holds enough on it. `sideUm` is the side as
+// a row or column of nodes). Fewer than kMinSquareNodesAcross either way leave its mean
+// and standard deviation to a handful of nodes, so such a side is refused (UserError)
+// saying how many nodes it holds, naming the grid's spacing (dx by dy, in the grid's
+// units `unitName`) and the smallest side in micrometres that holds enough on it. `sideUm` is the side as
 // typed, in micrometres; `unitFactor` turns micrometres into grid units.
 inline constexpr int kMinSquareNodesAcross = 3;
 void CheckSquareSide(double sideUm, const std::string& sideText, double unitFactor, double dx,

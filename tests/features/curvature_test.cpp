@@ -170,21 +170,25 @@ TEST(SquareSideTest, AtLeastThreeNodesAcrossWhereverTheCornerLies) {
         double f;     // micrometres to grid units
         double dx, dy;
         const char* smallest;  // the least side the refusal names; nullptr: accepted
+        const char* holds;     // what the refusal says the square holds
     };
     const Case cases[] = {
-        {50, 0.001, 0.1, 0.1, "300"},  // the default sides on a 0.1 mm grid
-        {100, 0.001, 0.1, 0.1, "300"},
-        {299, 0.001, 0.1, 0.1, "300"},
-        {300, 0.001, 0.1, 0.1, nullptr},  // 0.3 / 0.1 computes to 2.9999999999999996
-        {60, 0.001, 0.02, 0.02, nullptr},
-        {59.9, 0.001, 0.02, 0.02, "60"},
-        {500, 0.001, 0.1, 0.2, "600"},  // the coarser spacing decides (0.5 / 0.2: 2 nodes)
-        {600, 0.001, 0.2, 0.1, nullptr},
-        {4, 1, 1, 1, nullptr},
-        {2.5, 1, 1, 1, "3"},
-        {20, 1, 7, 7, "21"},
-        {21, 1, 7, 7, nullptr},
-        {20, 0.001, 1, 1, "3000"},  // a grid in millimetres at 1 mm spacing
+        // The default sides on a 0.1 mm grid.
+        {50, 0.001, 0.1, 0.1, "300", "at most 1 node across, at most 1 node in all"},
+        {100, 0.001, 0.1, 0.1, "300", "1 to 2 nodes across, 1 to 4 nodes in all"},
+        {299, 0.001, 0.1, 0.1, "300", "2 to 3 nodes across, 4 to 9 nodes in all"},
+        {300, 0.001, 0.1, 0.1, nullptr, ""},  // 0.3 / 0.1 computes to 2.9999999999999996
+        {60, 0.001, 0.02, 0.02, nullptr, ""},
+        {59.9, 0.001, 0.02, 0.02, "60", "2 to 3 nodes across, 4 to 9 nodes in all"},
+        // The coarser spacing decides (0.5 / 0.2: 2 nodes).
+        {500, 0.001, 0.1, 0.2, "600",
+         "5 to 6 nodes across x and 2 to 3 across y, 10 to 18 nodes in all"},
+        {600, 0.001, 0.2, 0.1, nullptr, ""},
+        {4, 1, 1, 1, nullptr, ""},
+        {2.5, 1, 1, 1, "3", "2 to 3 nodes across, 4 to 9 nodes in all"},
+        {20, 1, 7, 7, "21", "2 to 3 nodes across, 4 to 9 nodes in all"},
+        {21, 1, 7, 7, nullptr, ""},
+        {20, 0.001, 1, 1, "3000", "at most 1 node across"},  // a grid in millimetres at 1 mm
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.side) + " on " + std::to_string(c.dx) + " by " +
@@ -199,6 +203,8 @@ TEST(SquareSideTest, AtLeastThreeNodesAcrossWhereverTheCornerLies) {
                              "grid g.grd (node spacing "),
                       std::string::npos)
                 << m;
+            EXPECT_NE(m.find(std::string("): ") + c.holds), std::string::npos) << m;
+            EXPECT_EQ(m.find("one or two"), std::string::npos) << m;
             EXPECT_NE(m.find(std::string("of at least ") + c.smallest + " \u00b5m."),
                       std::string::npos)
                 << m;
