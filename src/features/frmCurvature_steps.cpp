@@ -55,6 +55,18 @@ void frmCurvature::NeedGrids(const char* step, bool curvature) const {
                             "topo grid\" with \"Input curvature grid automat.\" or \"Input "
                             "curvature grid and plot",
                             std::string(step) + " needs the curvature grid they set."));
+    // The grids are named when they are taken, not read: one that is not there is found
+    // here, before the user is asked to digitise anything.
+    if (!IsPlainFile(TopoGrid))
+        throw UserError("The smoothed topography grid " + TopoGrid + " is not there, so " + step +
+                        " cannot run. Nothing was written. Smooth the grid again (\"Smoothing\", "
+                        "tab \"1a. Smooth and curvature\") or choose it with \"Input smoothed topo "
+                        "grid\".");
+    if (curvature && !IsPlainFile(CurvGrid))
+        throw UserError("The curvature grid " + CurvGrid + " is not there, so " + step +
+                        " cannot run. Nothing was written. Make it with \"Curvature\" (tab \"1a. "
+                        "Smooth and curvature\"), or untick \"Input curvature grid automat.\" and "
+                        "choose a curvature grid with \"Input curvature grid and plot\".");
 }
 
 void frmCurvature::ForgetSlice() {

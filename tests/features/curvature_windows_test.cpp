@@ -507,6 +507,47 @@ TEST_P(CurvatureWindow, StepsOutOfOrderNameTheStepToRunFirst) {
     EXPECT_EQ(Files(), (std::set<std::string>{"t1.grd", "t1_fwa9,4x3_curv10.grd"}));
 }
 
+// "Input curvature grid automat." names the curvature grid of the chosen topography
+// grid without reading it: when that grid was never made, the crest and area steps refuse
+// before the prompt, naming it, and nothing is written (before, the user digitised and
+// the slice then failed, leaving the digitised points and the slice line). A topography
+// grid that is not there is refused so too.
+TEST_P(CurvatureWindow, GridsThatAreNotThereAreRefusedBeforeThePrompt) {
+    WriteGrid("t1.grd", [](double, double) { return 1.0; });
+    InputTooth();
+    ScriptedMsgBox box;
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        QPushButton* button;
+        std::string message;
+    };
+    const std::string curv = "The curvature grid " + dir.file("t1_fwa9,4x3_curv10.grd") +
+                             " is not there, so ";
+    const Case cases[] = {
+        {"crest", [] {}, w->Command5, curv + "\"Slice and analyse grids\" cannot run. Nothing"},
+        {"square area", [] {}, w->Command13, curv + "\"Digitise area\" cannot run."},
+        {"irregular area", [&] { w->optAreaIrreg->setChecked(true); }, w->Command13,
+         curv + "\"Digitise area\" cannot run."},
+        {"topography", [&] {
+             w->Text7->setText("t2.grd");
+             w->chkInputCurvGrid->setChecked(false);
+             w->Command3->click();
+         },
+         w->Command4,
+         "The smoothed topography grid " + dir.file("t2.grd") +
+             " is not there, so \"Curvature\" cannot run."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set();
+        box.Expect(c.message);
+        c.button->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        EXPECT_EQ(Files(), std::set<std::string>{"t1.grd"});
+    }
+}
+
 TEST_P(CurvatureWindow, TypedTextsEnteringFileNamesAreRefused) {
     WriteTooth();
     ScriptedMsgBox box;
