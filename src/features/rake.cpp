@@ -1,5 +1,6 @@
 #include "features/rake.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -19,6 +20,55 @@ namespace orv {
 namespace {
 
 constexpr double kBlank = 1.7e38;
+
+// The nodes marked `away` on the rows x cols lattice of `nodes`, gathered into patches of
+// neighbours (diagonals included), largest first (then by position, for a stable order).
+std::vector<FoldPatch> FoldPatches(const std::vector<Vec3>& nodes, std::vector<char> away,
+                                   size_t rows, size_t cols) {
+    const auto inside = [&](long r, long c) {
+        return r >= 0 && c >= 0 && r < static_cast<long>(rows) && c < static_cast<long>(cols);
+    };
+    // Near the edge: a node without height, or the lattice's end, within kFoldEdgeNodes.
+    const auto nearEdge = [&](long r, long c) {
+        for (long i = -kFoldEdgeNodes; i <= kFoldEdgeNodes; ++i)
+            for (long j = -kFoldEdgeNodes; j <= kFoldEdgeNodes; ++j)
+                if (!inside(r + i, c + j) ||
+                    nodes[static_cast<size_t>(r + i) * cols + static_cast<size_t>(c + j)].z > kBlank)
+                    return true;
+        return false;
+    };
+    std::vector<FoldPatch> patches;
+    std::vector<size_t> stack;
+    for (size_t start = 0; start < away.size(); ++start) {
+        if (!away[start]) continue;
+        FoldPatch p;
+        away[start] = 0;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const size_t k = stack.back();
+            stack.pop_back();
+            const long r = static_cast<long>(k / cols), c = static_cast<long>(k % cols);
+            ++p.nodes;
+            p.x += nodes[k].x;
+            p.y += nodes[k].y;
+            p.atEdge = p.atEdge || nearEdge(r, c);
+            for (long i = -1; i <= 1; ++i)
+                for (long j = -1; j <= 1; ++j) {
+                    if (!inside(r + i, c + j)) continue;
+                    const size_t n = static_cast<size_t>(r + i) * cols + static_cast<size_t>(c + j);
+                    if (!away[n]) continue;
+                    away[n] = 0;
+                    stack.push_back(n);
+                }
+        }
+        p.x /= static_cast<double>(p.nodes);
+        p.y /= static_cast<double>(p.nodes);
+        patches.push_back(p);
+    }
+    std::stable_sort(patches.begin(), patches.end(),
+                     [](const FoldPatch& a, const FoldPatch& b) { return a.nodes > b.nodes; });
+    return patches;
+}
 
 }  // namespace
 
@@ -74,6 +124,7 @@ CuspFold CountFacingAway(const std::string& areaPoints, const Vec3& occ) {
         out = (b.z - a.z) / run;
         return true;
     };
+    std::vector<char> away(nodes.size(), 0);
     for (size_t r = 0; r < rows; ++r)
         for (size_t c = 0; c < cols; ++c) {
             if (!has(r, c)) continue;
@@ -81,8 +132,12 @@ CuspFold CountFacingAway(const std::string& areaPoints, const Vec3& occ) {
             if (!slope(r, c, true, zx) || !slope(r, c, false, zy)) continue;
             ++f.judged;
             // The upward normal (-zx, -zy, 1) against the vector.
-            if (-zx * occ.x - zy * occ.y + occ.z < 0) ++f.facingAway;
+            if (-zx * occ.x - zy * occ.y + occ.z < 0) {
+                ++f.facingAway;
+                away[r * cols + c] = 1;
+            }
         }
+    f.patches = FoldPatches(nodes, away, rows, cols);
     return f;
 }
 
@@ -92,12 +147,39 @@ bool CuspFoldsOver(const CuspFold& f) {
 }
 
 std::string CuspFoldMessage(const CuspFold& f, const Vec3& occ) {
-    return std::to_string(f.facingAway) + " of the cusp area's " + std::to_string(f.judged) +
-           " nodes face away from the occlusal vector (" + FormatPattern(AngleFromZ(occ), "0.0") +
-           " degrees from +z): turned into its frame the cusp folds over itself, and its grid "
-           "would mix the two sheets, so the rake angles would be wrong. Nothing was written. "
-           "Find the occlusal vector again with points that give a vector closer to the "
-           "cusp's axis.";
+    std::string m = std::to_string(f.facingAway) + " of the cusp area's " +
+                    std::to_string(f.judged) + " nodes face away from the occlusal vector (" +
+                    FormatPattern(AngleFromZ(occ), "0.0") +
+                    " degrees from +z): turned into its frame the cusp folds over itself, and "
+                    "its grid would mix the two sheets, so the rake angles would be wrong. "
+                    "Nothing was written.";
+    // Where they lie: the largest patches, with their centres as the map shows them.
+    constexpr size_t kShown = 3;
+    bool anyAtEdge = false;
+    long shownNodes = 0;
+    for (size_t i = 0; i < f.patches.size() && i < kShown; ++i) {
+        const FoldPatch& p = f.patches[i];
+        m += (i == 0 ? (f.patches.size() == 1 ? " They lie in one patch: "
+                                              : " They lie in " + std::to_string(f.patches.size()) +
+                                                    " patches: ")
+                     : "; ") +
+             std::to_string(p.nodes) + (p.nodes == 1 ? " node" : " nodes") + " around x " +
+             FormatGeneral(RoundHalfEven(p.x, 3)) + ", y " + FormatGeneral(RoundHalfEven(p.y, 3)) +
+             (p.atEdge ? ", at the edge of the cusp area" : ", inside the cusp area");
+        anyAtEdge = anyAtEdge || p.atEdge;
+        shownNodes += p.nodes;
+    }
+    if (f.patches.size() > kShown)
+        m += "; " + std::to_string(f.facingAway - shownNodes) + " more in smaller patches";
+    if (!f.patches.empty()) m += ".";
+    if (anyAtEdge)
+        m += " Digitise the cusp area again with its edge inside the patches at the edge, "
+             "where the crest and the rake surface do not need them, or find the occlusal "
+             "vector again with points that give a vector closer to the cusp's axis.";
+    else
+        m += " Find the occlusal vector again with points that give a vector closer to the "
+             "cusp's axis, or digitise the cusp area again without the parts that face away.";
+    return m;
 }
 
 NodeSpacing MeasureNodeSpacing(const std::string& areaPoints) {

@@ -21,10 +21,21 @@ long TranslateCuspArea(const std::string& areaPoints, const Vec3& occ, const std
 // lattice, makes more than a right angle with the vector) ends up under the surface
 // next to it once the area is turned: the turned cusp folds over itself, and a grid of
 // the turned points interleaves the two sheets. Only nodes with a height and with a
-// neighbour along x and along y are judged.
+// neighbour along x and along y are judged. The nodes facing away are gathered into
+// patches (nodes next to each other on the lattice, diagonals included), largest first,
+// so that a refusal can say where they lie: pits at the edge of a generous outline are
+// left out by digitising the area again, a fold across the cusp needs another vector.
+struct FoldPatch {
+    long nodes = 0;
+    double x = 0, y = 0;  // the patch's centre, in the grid's coordinates
+    bool atEdge = false;  // a node of it lies within kFoldEdgeNodes nodes of the area's edge
+    bool operator==(const FoldPatch&) const = default;
+};
+inline constexpr int kFoldEdgeNodes = 2;
 struct CuspFold {
     long judged = 0;      // nodes whose surface could be judged
     long facingAway = 0;  // of those, the nodes facing away from the vector
+    std::vector<FoldPatch> patches;
 };
 CuspFold CountFacingAway(const std::string& areaPoints, const Vec3& occ);
 
@@ -33,7 +44,8 @@ CuspFold CountFacingAway(const std::string& areaPoints, const Vec3& occ);
 inline constexpr double kMaxFacingAwayShare = 0.05;
 // True when the fold is more than that share.
 bool CuspFoldsOver(const CuspFold& f);
-// The refusal: how many nodes face away, the vector's angle from +z, and what to do.
+// The refusal: how many nodes face away, the vector's angle from +z, where the largest
+// patches of them lie, and what to do.
 std::string CuspFoldMessage(const CuspFold& f, const Vec3& occ);
 
 // The node spacing read off the cusp-area point file: dx = x2 - x1 of the first two rows,

@@ -225,13 +225,68 @@ TEST(CuspArea, NodesFacingAwayFromTheVectorAreCounted) {
         EXPECT_EQ(CuspFoldsOver(f), c.folds);
     }
     // The share allowed: a few nodes on a steep wall are not a fold.
-    EXPECT_FALSE(CuspFoldsOver({100, 5}));
-    EXPECT_TRUE(CuspFoldsOver({100, 6}));
-    EXPECT_FALSE(CuspFoldsOver({0, 0}));
-    const std::string m = CuspFoldMessage({421, 142}, leaning(54));
+    EXPECT_FALSE(CuspFoldsOver({.judged = 100, .facingAway = 5, .patches = {}}));
+    EXPECT_TRUE(CuspFoldsOver({.judged = 100, .facingAway = 6, .patches = {}}));
+    EXPECT_FALSE(CuspFoldsOver({.judged = 0, .facingAway = 0, .patches = {}}));
+    const std::string m = CuspFoldMessage({.judged = 421, .facingAway = 142, .patches = {}}, leaning(54));
     EXPECT_NE(m.find("142 of the cusp area's 421 nodes face away"), std::string::npos) << m;
     EXPECT_NE(m.find("54.0 degrees from +z"), std::string::npos) << m;
     EXPECT_NE(m.find("closer to the cusp's axis"), std::string::npos) << m;
+}
+
+// A flat cusp area of 20 by 20 nodes with the vector leaning 30 degrees towards +x: a node
+// faces away where the surface rises towards +x by more than cot 30 = 1.73. A pit 5 deep
+// along the area's left edge (columns 0 and 1 of the first 12 rows) has such a wall at
+// columns 1 and 2: 24 of 400 nodes, over the 5 % allowed. The refusal says where they lie
+// and that the area can be digitised again; drawn again with its edge further in (the
+// pit's columns blank), the same vector passes. A pit inside the area is told as such.
+TEST(CuspArea, TheFoldRefusalSaysWhereTheNodesFacingAwayLie) {
+    TempDir dir;
+    auto write = [&](const std::string& name, auto height) {
+        std::string s;
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 20; ++c)
+                s += std::to_string(c) + " " + std::to_string(r) + " " + height(c, r) + "\r\n";
+        dir.write(name, s);
+    };
+    write("edge_cab.dat", [](int c, int r) { return c <= 1 && r < 12 ? "-5" : "0"; });
+    write("redrawn_cab.dat",
+          [](int c, int r) { return c <= 3 ? "1.70141e+38" : c <= 1 && r < 12 ? "-5" : "0"; });
+    write("inner_cab.dat", [](int c, int r) {
+        return c >= 9 && c <= 10 && r >= 4 && r < 16 ? "-5" : c < 2 ? "1.70141e+38" : "0";
+    });
+    const double d = 3.14159265358979 / 180;
+    const Vec3 occ{std::sin(30 * d), 0, std::cos(30 * d)};
+
+    const CuspFold edge = CountFacingAway(dir.file("edge_cab.dat"), occ);
+    EXPECT_EQ(edge.judged, 400);
+    EXPECT_EQ(edge.facingAway, 24);
+    EXPECT_TRUE(CuspFoldsOver(edge));
+    EXPECT_EQ(edge.patches, (std::vector<FoldPatch>{{24, 1.5, 5.5, true}}));
+    std::string m = CuspFoldMessage(edge, occ);
+    EXPECT_NE(m.find("24 of the cusp area's 400 nodes face away from the occlusal vector (30.0 "
+                     "degrees from +z)"),
+              std::string::npos)
+        << m;
+    EXPECT_NE(m.find("They lie in one patch: 24 nodes around x 1.5, y 5.5, at the edge of the "
+                     "cusp area. Digitise the cusp area again with its edge inside the patches"),
+              std::string::npos)
+        << m;
+
+    const CuspFold redrawn = CountFacingAway(dir.file("redrawn_cab.dat"), occ);
+    EXPECT_EQ(redrawn.judged, 320);
+    EXPECT_EQ(redrawn.facingAway, 0);
+    EXPECT_FALSE(CuspFoldsOver(redrawn));
+
+    const CuspFold inner = CountFacingAway(dir.file("inner_cab.dat"), occ);
+    EXPECT_EQ(inner.facingAway, 24);
+    EXPECT_TRUE(CuspFoldsOver(inner));
+    EXPECT_EQ(inner.patches, (std::vector<FoldPatch>{{24, 10.5, 9.5, false}}));
+    m = CuspFoldMessage(inner, occ);
+    EXPECT_NE(m.find("24 nodes around x 10.5, y 9.5, inside the cusp area. Find the occlusal "
+                     "vector again"),
+              std::string::npos)
+        << m;
 }
 
 TEST(ToothLength, ReadsTheOneNumberOrNamesTheFile) {
