@@ -188,7 +188,7 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
         const std::string shownName = std::filesystem::path(listed).filename().string();
 
         // The settings against the points' spacing, before anything is written.
-        const double spacing = PointSpacing(InputPoints(f, o));
+        const double spacing = PointSpacing(InputPoints(f, o), view.SpacingProgress().get());
         SpacingPlan plan = PlanFor(o, shownName, spacing, xText, yText);
         const std::string warning = plan.warning;
         if (!warning.empty() && count == 1 && !view.GoOnDespite(warning)) {

@@ -21,6 +21,7 @@
 #include "platform/core/errors.h"
 #include "platform/progressbar.h"
 #include "shell/controls.h"
+#include "support/esc_on_progress.h"
 #include "support/recorded.h"
 #include "support/scripted_msgbox.h"
 
@@ -194,6 +195,21 @@ TEST_F(ToothScan, SettingsFinerThanTheSpacingAreNamedBeforeAnythingIsWritten) {
     EXPECT_EQ(w->stepStatus->Text().toStdString(),
               "File 2 of 2, tooth2.stl: settings finer than the points' spacing (about 0.116). "
               "See " + dir.file("tooth2_spacing.log") + ".");
+}
+
+// The spacing pass shows its progress in the window's status bar, and Esc there stops the
+// conversion before anything is written.
+TEST_F(ToothScan, EscWhileTheSpacingIsMeasuredStopsBeforeAnythingIsWritten) {
+    {
+        ScriptedMsgBox none;
+        EscWhenProgressMoves esc({w->stepStatus->Bar()});
+        w->txtXInt->setText("0.2");
+        w->Text1->setText("tooth.stl");
+        EXPECT_THROW(w->cmdConvert_Click(), OperationCancelled);
+    }
+    EXPECT_EQ(Files(), std::set<std::string>{"tooth.stl"});
+    EXPECT_EQ(w->stepStatus->Text().toStdString(), "Stopped: Convert. Nothing was written.");
+    EXPECT_TRUE(w->stepStatus->Bar()->isHidden());
 }
 
 TEST_F(ToothScan, ExamineSaysItReadsPointFiles) {

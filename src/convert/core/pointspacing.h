@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/progress.h"
 #include "shared/points.h"
 
 namespace orv {
@@ -23,10 +24,18 @@ namespace orv {
 // that lies no more steeply above or below it than 45 degrees (a height difference of at
 // most that distance): a point straight above another, or on a wall beside it, is not its
 // neighbour in x and y. Points that have no such neighbour among their 1024 nearest in x
-// and y are left out, as are points with a coordinate that is not finite; of an even count
-// the upper middle value is taken. 0 when no point has a neighbour. Parallel over the
-// points.
-double PointSpacing(const std::vector<XYZPoint>& points);
+// and y (themselves and points at their very x and y counted) are left out, as are
+// points with a coordinate that is not finite; of an even count the upper middle value
+// is taken. 0 when no point has a neighbour. Over 50,000 points the median is taken over
+// a fixed sample of 50,000 of them, each one's neighbour still sought among all the
+// points (the same figure on every run, within a few tenths of a percent of the whole
+// cloud's).
+//
+// Takes the points over (move them in: they are reordered in place, not copied). Time
+// about n log n however the points lie, points listed many times over included.
+// Reports to `progress` and stops with OperationCancelled when it asks to; the search
+// runs in parallel over the points.
+double PointSpacing(std::vector<XYZPoint> points, Progress* progress = nullptr);
 
 // The least setting a spacing asks for: the next number above `spacing` on two
 // significant digits (0.0876 -> 0.088, 0.02 -> 0.021, 0.125 -> 0.13, 5.2 -> 5.3), so that

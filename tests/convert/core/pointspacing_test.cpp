@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
+
+#include "support/peak_memory.h"
+#include "support/recording_progress.h"
+#include "support/scatter.h"
 
 namespace orv::test {
 namespace {
@@ -55,6 +61,115 @@ TEST(PointSpacing, IsTheMedianDistanceToTheNearestOtherPoint) {
     };
     for (const auto& c : cases)
         EXPECT_NEAR(PointSpacing(c.points), c.spacing, 1e-12) << c.what;
+}
+
+// The spacing as defined, point by point: the nearest other point in x and y within 45
+// degrees, among the 1024 nearest (the point itself and points at its x and y counted).
+double SpacingByDefinition(const std::vector<XYZPoint>& points) {
+    std::vector<double> nearest;
+    std::vector<std::pair<double, double>> byDistance;  // squared distance, height difference
+    for (const XYZPoint& q : points) {
+        byDistance.clear();
+        for (const XYZPoint& p : points)
+            byDistance.emplace_back((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y),
+                                    p.z - q.z);
+        const std::size_t k = std::min<std::size_t>(1024, byDistance.size());
+        std::partial_sort(byDistance.begin(), byDistance.begin() + static_cast<std::ptrdiff_t>(k),
+                          byDistance.end());
+        for (std::size_t i = 0; i < k; ++i) {
+            const double d = std::sqrt(byDistance[i].first);
+            if (d > 0 && std::abs(byDistance[i].second) <= d) {
+                nearest.push_back(d);
+                break;
+            }
+        }
+    }
+    if (nearest.empty()) return 0;
+    std::nth_element(nearest.begin(),
+                     nearest.begin() + static_cast<std::ptrdiff_t>(nearest.size() / 2),
+                     nearest.end());
+    return nearest[nearest.size() / 2];
+}
+
+// Clouds where the search has to look past many points: noise in z as large as the
+// spacing or far larger, points stacked at one x and y (no-data records "0 0 0" among
+// them, more than 1024), each point's answer as the definition gives it.
+TEST(PointSpacing, AgreesWithTheDefinitionOnNoisyAndStackedClouds) {
+    Scatter s{5};
+    std::vector<XYZPoint> flat, steep;
+    for (int i = 0; i < 3000; ++i)
+        flat.push_back({s.Next() * 2, s.Next() * 2, s.Next() * 0.2});
+    for (int i = 0; i < 3000; ++i)
+        steep.push_back({s.Next(), s.Next(), s.Next() * 2});
+    // A jittered lattice 0.1 apart from (1, 1), a stack of 500 points rising 0.01 apart
+    // over the middle of one of its cells, and 1500 no-data records.
+    std::vector<XYZPoint> stacks;
+    for (int r = 0; r < 15; ++r)
+        for (int c = 0; c < 15; ++c)
+            stacks.push_back({1 + c * 0.1 + (s.Next() - 0.5) * 0.02,
+                              1 + r * 0.1 + (s.Next() - 0.5) * 0.02, (s.Next() - 0.5) * 0.02});
+    for (int k = 0; k < 500; ++k)
+        stacks.push_back({1.75, 1.75, k * 0.01});
+    stacks.insert(stacks.begin() + 100, 1500, XYZPoint{0, 0, 0});
+    for (const auto& [what, cloud] :
+         {std::pair{"flat", flat}, std::pair{"steep", steep}, std::pair{"stacks", stacks}}) {
+        const double expected = SpacingByDefinition(cloud);
+        EXPECT_GT(expected, 0) << what;
+        EXPECT_EQ(PointSpacing(cloud), expected) << what;
+    }
+}
+
+// Over 50,000 points the median is taken over a sample: on a lattice it is still the
+// lattice's spacing, no-data records change nothing, and one point listed 80,000 times
+// has no neighbour.
+TEST(PointSpacing, LargeAndDegenerateClouds) {
+    std::vector<XYZPoint> lattice;  // 300 x 300 on a curved surface, 0.02 apart
+    for (int r = 0; r < 300; ++r)
+        for (int c = 0; c < 300; ++c)
+            lattice.push_back({c * 0.02, r * 0.02, 0.3 * std::sin(c * 0.02) * std::cos(r * 0.014)});
+    std::vector<XYZPoint> noData;  // the lattice with 50,000 "0 0 0" records spread through it
+    for (std::size_t i = 0; i < lattice.size(); ++i) {
+        noData.push_back({lattice[i].x + 1, lattice[i].y + 1, lattice[i].z});
+        if (i % 9 < 5) noData.push_back({0, 0, 0});
+    }
+    std::vector<XYZPoint> repeated(80000, XYZPoint{1.5, 2.5, 0.25});
+    repeated.push_back({1.52, 2.5, 0.25});
+    struct Case {
+        const char* what;
+        std::vector<XYZPoint> points;
+        double spacing;
+    } cases[] = {
+        {"a lattice", lattice, 0.02},
+        {"no-data records", noData, 0.02},
+        {"one point 80,000 times", std::vector<XYZPoint>(80000, XYZPoint{1.5, 2.5, 0.25}), 0},
+        // only the point beside has a neighbour
+        {"one point 80,000 times, one beside it", repeated, 0.02},
+    };
+    for (auto& c : cases)
+        EXPECT_NEAR(PointSpacing(std::move(c.points)), c.spacing, 1e-12) << c.what;
+}
+
+// The pass reports its progress from 0 to the end, stops when asked, and works on the
+// points it is given: it keeps no second copy of them.
+TEST(PointSpacing, ReportsProgressStopsAndKeepsNoCopy) {
+    std::vector<XYZPoint> cloud;
+    Scatter s{7};
+    for (int i = 0; i < 1000000; ++i)
+        cloud.push_back({s.Next() * 10, s.Next() * 10, s.Next() * 0.1});
+    {
+        RecordingProgress progress;
+        EXPECT_GT(PointSpacing(cloud, &progress), 0);
+        EXPECT_TRUE(progress.InOrder());
+        EXPECT_GT(progress.reports.size(), 10u);
+    }
+    {
+        RecordingProgress stop(3);
+        EXPECT_THROW(PointSpacing(cloud, &stop), OperationCancelled);
+    }
+    const double bytes = static_cast<double>(cloud.size() * sizeof(XYZPoint));
+    const double rise = PeakRise([&] { PointSpacing(std::move(cloud)); });
+    ASSERT_NE(rise, -1.0) << "the peak of the resident memory cannot be reset";
+    EXPECT_LT(rise, 0.25 * bytes) << rise << " bytes over points of " << bytes;
 }
 
 TEST(PointSpacing, SettingsLieAStepAboveOnTwoDigits) {
