@@ -19,7 +19,6 @@
 #include "shared/numtext.h"
 #include "shared/scopeguard.h"
 #include "shared/scratch.h"
-#include "shared/writtenfiles.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/connection.h"
@@ -497,12 +496,14 @@ void frmSurfFns::cmdClearFilenames_Click() {
 
 namespace {
 
-// The engine's members of one stage of a file report into its range of the run's bar.
-// The bar only moves forward: a stage of several members does not refill it.
-class StageProgress : public Progress {
+// A tool's run on one file of the list reports into the file's share of the step's bar,
+// which only moves forward (a part of several engine members does not refill it); the
+// parts it names show beside the bar, and the files it writes go to the step's stop line.
+class FileFeedback : public RunFeedback {
   public:
-    explicit StageProgress(Progress& whole) : whole_(whole) {}
-    // [from, to]: fractions of the whole run.
+    FileFeedback(StepFeedback& step, std::function<void(const std::string&)> say)
+        : step_(step), say_(std::move(say)) {}
+    // [from, to]: fractions of the whole step.
     void SetRange(double from, double to) {
         from_ = from;
         to_ = to;
@@ -513,13 +514,18 @@ class StageProgress : public Progress {
             total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0)
                       : 1.0;
         shown_ = std::max(shown_, from_ + (to_ - from_) * part);
-        whole_.Report(static_cast<std::int64_t>(shown_ * ProgressPart::kScale + 0.5),
-                      ProgressPart::kScale);
+        step_.Report(static_cast<std::int64_t>(shown_ * ProgressPart::kScale + 0.5),
+                     ProgressPart::kScale);
     }
-    bool Cancelled() const override { return Progress::Cancelled() || whole_.Cancelled(); }
+    bool Cancelled() const override { return RunFeedback::Cancelled() || step_.Cancelled(); }
+
+  protected:
+    void OnStage(const std::string& what) override { say_(what); }
+    void OnWrote(const std::string& path) override { step_.Wrote(path); }
 
   private:
-    Progress& whole_;
+    StepFeedback& step_;
+    std::function<void(const std::string&)> say_;
     double from_ = 0, to_ = 0, shown_ = 0;
 };
 
@@ -530,15 +536,21 @@ struct frmSurfFns::BatchRun {
         : progress(status, QString("the run over the list of %1 grid%2")
                                .arg(count)
                                .arg(count == 1 ? "" : "s")),
-          stage(progress),
+          tool(progress,
+               [this, status](const std::string& what) {
+                   if (status) status->Say(file + ": " + QStr(what));
+               }),
           count(count),
-          step(step) {}
+          step(step) {
+        // The files of a run over a list lie in several folders: the stop line names
+        // them by their paths.
+        progress.NameByPath();
+    }
     StepFeedback progress;
-    StageProgress stage;
+    FileFeedback tool;
     int count, step;
     QString file;                      // "file i of n" (or "files i and i + 1 of n")
     double fileFrom = 0, fileTo = 0;   // the running file's share of the bar
-    WrittenFiles written;
 };
 
 void frmSurfFns::RunBatch(const char* step, bool clearAlways, const std::function<void()>& check,
@@ -568,13 +580,9 @@ void frmSurfFns::RunBatch(const char* step, const BatchRules& rules,
     // names every file the run wrote.
     BatchRun run(stepStatus, count, rules.step);
     run_ = &run;
-    // Destroyed before the run's progress: the step's line goes (a stop's line follows),
-    // and the tooltip holds the whole list of a stopped run's files.
-    const ScopeExit reset([this, &run, uncaught = std::uncaught_exceptions()] {
+    // Destroyed before the run's progress: the step's line goes (a stop's line follows).
+    const ScopeExit reset([this] {
         run_ = nullptr;
-        const bool unwinding = std::uncaught_exceptions() > uncaught;
-        const bool stopped = unwinding && run.progress.Cancelled();
-        stepStatus->Line()->setToolTip(stopped ? QStr(run.written.Tooltip()) : QString());
         stepStatus->Clear();
     });
     for (FileIndex = 1; FileIndex <= count; FileIndex += rules.step) {
@@ -587,7 +595,7 @@ void frmSurfFns::RunBatch(const char* step, const BatchRules& rules,
         Stage(step, 0, 1);
         const Next next = [&] {
             std::optional<engine::Application::ProgressScope> scope;
-            if (Surfer().app) scope.emplace(*Surfer().app, &run.stage);
+            if (Surfer().app) scope.emplace(*Surfer().app, &run.tool);
             return work(FileIndex, busy);
         }();
         if (next == Next::StopKeepList) return;
@@ -602,21 +610,15 @@ void frmSurfFns::RunBatch(const char* step, const BatchRules& rules,
 void frmSurfFns::Stage(const std::string& what, double from, double to) {
     if (!run_) return;
     BatchRun& run = *run_;
-    stepStatus->Say(run.file + ": " + QStr(what));
     const double share = run.fileTo - run.fileFrom;
-    run.stage.SetRange(run.fileFrom + share * from, run.fileFrom + share * to);
+    run.tool.SetRange(run.fileFrom + share * from, run.fileFrom + share * to);
+    run.tool.Stage(what);
     run.progress.ThrowIfCancelled();
 }
 
-void frmSurfFns::Wrote(const std::string& path) {
-    if (!run_) return;
-    run_->written.Add(path);
-    run_->progress.WroteSummary(QStr(run_->written.Text()));
-}
-
-Progress& frmSurfFns::RunProgress() {
+RunFeedback& frmSurfFns::Feedback() {
     if (!run_) throw std::logic_error("A tool's run reports only inside a batch.");
-    return run_->stage;
+    return run_->tool;
 }
 
 SurferRef frmSurfFns::Engine() {
@@ -743,7 +745,7 @@ void frmSurfFns::cmdBlank_Click() {
                 if (!DigitisePromptAndCopy(OneAreaInstruction(f.Base), DigitFileName(), f.Dir,
                                            copy, f.FullName))
                     return Next::StopKeepList;
-                Wrote(copy);
+                Feedback().Wrote(copy);
             } else {
                 // The points are checked before anything is written beside the grid: the
                 // prompt's copy goes to a file of our own, and the user's file is read.
@@ -759,7 +761,7 @@ void frmSurfFns::cmdBlank_Click() {
 
         BlankOptions one = o;
         one.file = f;
-        const BlankResult r = RunBlank(Engine(), one, *this, RunProgress());
+        const BlankResult r = RunBlank(Engine(), one, Feedback());
         if (r.outcome == BlankResult::Outcome::MissingReusedFile) {
             busy.Restore();
             MsgBox("Check that blanking file (file no. " + std::to_string(i) +

@@ -26,13 +26,11 @@ class QRadioButton;
 namespace orv {
 
 class BusyCursor;
-class Progress;
+class RunFeedback;
 class FilePicker;
 class StepStatus;
 
-// The window is the log of its tools' runs: their stages move its bar and their files
-// are named when a run stops.
-class frmSurfFns : public QWidget, private GridToolLog {
+class frmSurfFns : public QWidget {
     Q_OBJECT
     // The plot choices this window edits: the application's, or a set of its own when it
     // is made on its own. (Before FileIndex, which refers into them.)
@@ -250,13 +248,13 @@ class frmSurfFns : public QWidget, private GridToolLog {
                   const std::function<Next(int i, BusyCursor& busy)>& work);
     void RunBatch(const char* step, const BatchRules& rules, const std::function<void()>& check,
                   const std::function<Next(int i, BusyCursor& busy)>& work);
-    // The running file's work enters a stage: the line beside the bar names it, and the
-    // engine's members report into [from, to] of the file's share of the bar.
-    void Stage(const std::string& what, double from, double to) override;
-    // A file the run has written (or replaced): a stopped run lists every one of them.
-    void Wrote(const std::string& path) override;
-    // The progress a tool's run reports into: the running stage's part of the bar.
-    Progress& RunProgress();
+    // The running file's work enters a stage of the window's own: the line beside the bar
+    // names it, and the engine's members report into [from, to] of the file's share of
+    // the bar.
+    void Stage(const std::string& what, double from, double to);
+    // What a tool's run on the running file reports into: the parts it names show beside
+    // the bar, and a stopped run names every file it was told of.
+    RunFeedback& Feedback();
     // The engine the run attached (a copy of the session's reference, which a tool's
     // geometry read may move to the running instance).
     static SurferRef Engine();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "engine/automation/application.h"
@@ -17,10 +18,10 @@
 namespace orv {
 
 GridStats ToolGeometry(const SurferRef& app, const std::string& grid, unsigned v6Cells,
-                       GridToolLog& log) {
+                       RunFeedback& feedback) {
     const GridStats g = ReadGridGeometry(app, grid, v6Cells, true, true);
     if (SurferIsV6())
-        log.Wrote((std::filesystem::path(grid).parent_path() / "volume.dat").string());
+        feedback.Wrote((std::filesystem::path(grid).parent_path() / "volume.dat").string());
     return g;
 }
 
@@ -74,11 +75,10 @@ void CheckBlankOptions(const BlankOptions& o) {
             "Blank");
 }
 
-BlankResult RunBlank(const SurferRef& app, const BlankOptions& o, GridToolLog& log,
-                     Progress& progress) {
+BlankResult RunBlank(const SurferRef& app, const BlankOptions& o, RunFeedback& feedback) {
     CheckBlankOptions(o);
     engine::Application& e = EngineOf(app);
-    engine::Application::ProgressScope scope(e, &progress);
+    engine::Application::ProgressScope scope(e, &feedback);
     const BatchFile& f = o.file;
     const std::string& S = f.DirBase;
     const std::string& G = f.FullName;
@@ -106,14 +106,14 @@ BlankResult RunBlank(const SurferRef& app, const BlankOptions& o, GridToolLog& l
                 }
             for (const auto& c : copies) {
                 CopyReplacing(c.first, c.second);
-                log.Wrote(c.second);
+                feedback.Wrote(c.second);
             }
         }
     } else if (o.mode == BlankMode::Outside || o.mode == BlankMode::Inside) {
         bln = OutlineBlnName(S);
         WriteClosedBln(digit, OutlinePointsName(S), bln, o.mode == BlankMode::Inside ? "1" : "0");
-        log.Wrote(OutlinePointsName(S));
-        log.Wrote(bln);
+        feedback.Wrote(OutlinePointsName(S));
+        feedback.Wrote(bln);
     } else if (teeth) {
         const auto borders = ReadDigitGroups(digit);
         if (static_cast<int>(borders.size()) < n - 1)
@@ -126,19 +126,19 @@ BlankResult RunBlank(const SurferRef& app, const BlankOptions& o, GridToolLog& l
         const GridStats g = ReadGridStats(G);
         const GridBox box{g.GridXMin, g.GridXMax, g.GridYMin, g.GridYMax};
         CopyReplacing(digit, BorderPointsName(S, o.codes));
-        log.Wrote(BorderPointsName(S, o.codes));
+        feedback.Wrote(BorderPointsName(S, o.codes));
         for (int t = 1; t <= n; ++t) {
             const std::string tbln = ToothBlnName(S, o.codes[static_cast<std::size_t>(t - 1)]);
             WriteBlankingFile(tbln, {ToothPolygon(t, n, borders, box)});
-            log.Wrote(tbln);
+            feedback.Wrote(tbln);
         }
     } else {
         const auto areas = ReadAreas(digit);
         CopyReplacing(digit, BubblePointsName(S));
-        log.Wrote(BubblePointsName(S));
+        feedback.Wrote(BubblePointsName(S));
         bln = BubbleBlnName(S);
         WriteBlankingFile(bln, BubbleBlocks(areas));
-        log.Wrote(bln);
+        feedback.Wrote(bln);
     }
 
     // 3. Blanking.
@@ -146,14 +146,14 @@ BlankResult RunBlank(const SurferRef& app, const BlankOptions& o, GridToolLog& l
         for (const auto& code : o.codes) {
             const std::string grid = ToothGridName(S, code);
             CallGridBlank(e, G, ToothBlnName(S, code), grid);
-            log.Wrote(grid);
+            feedback.Wrote(grid);
             r.toothGrids.push_back(grid);
         }
         return r;
     }
     r.grid = o.mode == BlankMode::Bubbles ? BubbleGridName(S) : BlankedGridName(S);
     CallGridBlank(e, G, bln, r.grid);
-    log.Wrote(r.grid);
+    feedback.Wrote(r.grid);
 
     // 4. Bubbles refilled from their neighbours and the outline blanked again.
     if (o.mode == BlankMode::Bubbles && o.regrid) {
@@ -171,50 +171,47 @@ BlankResult RunBlank(const SurferRef& app, const BlankOptions& o, GridToolLog& l
         CallRegrid(e, bubbles, xyz.path, g, regridded.path);
         if (o.d > 0) {
             CopyReplacing(outline, OutlineBlnName(S));
-            log.Wrote(OutlineBlnName(S));
+            feedback.Wrote(OutlineBlnName(S));
         }
         CallGridBlank(e, regridded.path, OutlineBlnName(S), r.grid);
-        log.Wrote(r.grid);
+        feedback.Wrote(r.grid);
     }
     return r;
 }
 
 // ---- compare, rezero, surface areas
 
-std::string RunCompare(const SurferRef& app, const CompareOptions& o, GridToolLog& log,
-                       Progress& progress) {
+std::string RunCompare(const SurferRef& app, const CompareOptions& o, RunFeedback& feedback) {
     engine::Application& e = EngineOf(app);
-    engine::Application::ProgressScope scope(e, &progress);
+    engine::Application::ProgressScope scope(e, &feedback);
     const std::string& grid = o.file.FullName;
     const std::string out = CompareOutName(o.file.DirBase, o.tag);
     CallGridMath(e, grid, CompareFunction(o.maximum), grid, o.other, out);
-    log.Wrote(out);
+    feedback.Wrote(out);
     return out;
 }
 
-std::string RunRezero(const SurferRef& app, const BatchFile& file, GridToolLog& log,
-                      Progress& progress) {
+std::string RunRezero(const SurferRef& app, const BatchFile& file, RunFeedback& feedback) {
     engine::Application& e = EngineOf(app);
-    engine::Application::ProgressScope scope(e, &progress);
+    engine::Application::ProgressScope scope(e, &feedback);
     const std::string& grid = file.FullName;
-    const GridStats g = ToolGeometry(app, grid, kV6All, log);
+    const GridStats g = ToolGeometry(app, grid, kV6All, feedback);
     PrivateTempFile moved(".grd");
     const std::string out = RezeroOutName(file.DirBase);
     CallGridOffset(e, grid, -g.GridXMin, -g.GridYMin, moved.path);
     CallGridMath(e, grid, RezeroFunction(g.GridZMin), moved.path, {}, out);
-    log.Wrote(out);
+    feedback.Wrote(out);
     return out;
 }
 
-std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o, GridToolLog& log,
-                              Progress& progress) {
+std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o, RunFeedback& feedback) {
     engine::Application& e = EngineOf(app);
-    engine::Application::ProgressScope scope(e, &progress);
+    engine::Application::ProgressScope scope(e, &feedback);
     const std::vector<double> results = CallGridVolumeResults(e, o.file.FullName);
     std::string table = o.tableSoFar.empty() ? SATableHeader() : o.tableSoFar;
     table += SATableRow(o.file.Base, results);
     WriteWholeFile(o.table, table, "results table");
-    log.Wrote(o.table);
+    feedback.Wrote(o.table);
     return table;
 }
 
@@ -263,13 +260,12 @@ void CheckExtractOptions(const ExtractOptions& o) {
             "Extract");
 }
 
-ExtractResult RunExtract(const SurferRef& app, const ExtractOptions& o, GridToolLog& log,
-                         Progress& progress) {
+ExtractResult RunExtract(const SurferRef& app, const ExtractOptions& o, RunFeedback& feedback) {
     CheckExtractOptions(o);
     engine::Application& e = EngineOf(app);
-    engine::Application::ProgressScope scope(e, &progress);
+    engine::Application::ProgressScope scope(e, &feedback);
     const std::string& grid = o.file.FullName;
-    const GridStats g = o.geometry ? *o.geometry : ToolGeometry(app, grid, kV6Geometry, log);
+    const GridStats g = o.geometry ? *o.geometry : ToolGeometry(app, grid, kV6Geometry, feedback);
     const NodeBox whole{1, 1, g.GridNumCols, static_cast<int>(g.GridNumRows)};
     NodeBox box = whole;
     std::string suffix;
@@ -310,18 +306,17 @@ ExtractResult RunExtract(const SurferRef& app, const ExtractOptions& o, GridTool
         return r;
     }
     CallGridExtract(e, grid, {box.r1, box.r2, step, box.c1, box.c2, step}, r.grid);
-    log.Wrote(r.grid);
+    feedback.Wrote(r.grid);
     return r;
 }
 
 // ---- fix resolution
 
-std::string RunFixResolution(const SurferRef& app, const BatchFile& file, GridToolLog& log,
-                             Progress& progress) {
+std::string RunFixResolution(const SurferRef& app, const BatchFile& file, RunFeedback& feedback) {
     engine::Application& e = EngineOf(app);
-    engine::Application::ProgressScope scope(e, &progress);
+    engine::Application::ProgressScope scope(e, &feedback);
     const std::string& grid = file.FullName;
-    const GridStats g = ToolGeometry(app, grid, kV6Geometry, log);
+    const GridStats g = ToolGeometry(app, grid, kV6Geometry, feedback);
     const FixedGeometry fx = FixResolution(g);
     if (!(fx.dx > 0) || !(fx.dy > 0) || fx.cols < 2 || fx.rows < 2)
         throw UserError("The node spacing of " + grid + " (" + FormatGeneral(g.GridXInt) + " by " +
@@ -346,7 +341,7 @@ std::string RunFixResolution(const SurferRef& app, const BatchFile& file, GridTo
                      .AlgorithmV6 = 1,
                      .OutGrid = out,
                      .NameInErrors = grid});
-    log.Wrote(out);
+    feedback.Wrote(out);
     return out;
 }
 
@@ -363,11 +358,11 @@ void CheckExactRegridOptions(const ExactRegridOptions& o) {
 }
 
 ExactRegridResult RunExactRegrid(const SurferRef& app, const ExactRegridOptions& o,
-                                 GridToolLog& log, Progress& progress) {
+                                 RunFeedback& feedback) {
     CheckExactRegridOptions(o);
     const int nodes = *ExactNodeCount(o.nodesText);
     engine::Application& e = EngineOf(app);
-    engine::Application::ProgressScope scope(e, &progress);
+    engine::Application::ProgressScope scope(e, &feedback);
     const BatchFile& f = o.file;
     PrivateTempFile xyz(".dat");
     PrivateTempFile gridPoints(".txt");
@@ -413,19 +408,19 @@ ExactRegridResult RunExactRegrid(const SurferRef& app, const ExactRegridOptions&
                      .AlgorithmV6 = 1,
                      .OutGrid = names.grid,
                      .NameInErrors = f.FullName});
-    log.Wrote(names.grid);
-    progress.ThrowIfCancelled();
+    feedback.Wrote(names.grid);
+    feedback.ThrowIfCancelled();
 
     MakeFolder(names.blankedFolder);
     CallGridBlank(e, names.grid, o.outline, names.blanked);
-    log.Wrote(names.blanked);
+    feedback.Wrote(names.blanked);
     if (!o.rowOutline.empty()) CallGridBlank(e, names.blanked, o.rowOutline, names.blanked);
 
     MakeFolder(names.pointsFolder);
     PrivateTempFile blankedXyz(".dat");
     CallGridConvertXYZ(e, names.blanked, blankedXyz.path);
     WriteXYZPointText(blankedXyz.path, names.points);
-    log.Wrote(names.points);
+    feedback.Wrote(names.points);
     return r;
 }
 
@@ -437,11 +432,10 @@ void CheckProcessOptions(const ProcessOptions& o) {
         throw UserError("This function is not available in Surfer v6.");
 }
 
-std::string RunProcess(const SurferRef& app, const ProcessOptions& o, GridToolLog& log,
-                       Progress& progress) {
+std::string RunProcess(const SurferRef& app, const ProcessOptions& o, RunFeedback& feedback) {
     CheckProcessOptions(o);
     engine::Application& e = EngineOf(app);
-    engine::Application::ProgressScope scope(e, &progress);
+    engine::Application::ProgressScope scope(e, &feedback);
     const std::string& G = o.file.FullName;
     const std::string out =
         ProcessOutName(o.file.DirBase, o.choice, o.minSlopeText, !AspectTakesMinSlope());
@@ -487,7 +481,7 @@ std::string RunProcess(const SurferRef& app, const ProcessOptions& o, GridToolLo
         case ProcessChoice::Aspect: {
             const bool slope = o.choice == ProcessChoice::Slope;
             CallGridTerrain(e, G, slope, Val(o.minSlopeText) / 180 * 3.14159265358979, out);
-            log.Wrote(out);
+            feedback.Wrote(out);
             PrivateTempFile xyz(".dat");
             CallGridConvertXYZ(e, out, xyz.path);
             const std::vector<double> v = ReadXYZValues(xyz.path);
@@ -496,11 +490,11 @@ std::string RunProcess(const SurferRef& app, const ProcessOptions& o, GridToolLo
             for (std::size_t k = 2; k < v.size(); k += 3)
                 if (!(v[k] > 1e38)) values.push_back(v[k]);
             WriteWholeFile(TerrainTableName(out), TerrainTable(values, slope), "results table");
-            log.Wrote(TerrainTableName(out));
+            feedback.Wrote(TerrainTableName(out));
             return out;
         }
     }
-    log.Wrote(out);
+    feedback.Wrote(out);
     return out;
 }
 
@@ -536,15 +530,16 @@ void CheckSmoothOptions(const SmoothOptions& o) {
         throw UserError("Choose filter.", "Filter");
 }
 
-SmoothResult RunSmooth(const SurferRef& app, const SmoothOptions& o, GridToolLog& log,
-                       Progress& progress) {
+SmoothResult RunSmooth(const SurferRef& app, const SmoothOptions& o, RunFeedback& feedback) {
     CheckSmoothOptions(o);
     engine::Application& e = EngineOf(app);
-    engine::Application::ProgressScope scope(e, &progress);
+    // With the curvature to follow, the smoothing takes its share of the grid's progress.
+    ProgressPart part(&feedback, 0, o.curvatureFollows ? kSmoothShare : 1);
+    engine::Application::ProgressScope scope(e, &part);
     const double n = Val(o.sizeText);
     const double w = Val(o.weightText);
-    log.Stage("smooth", 0, o.curvatureFollows ? kSmoothShare : 1);
-    progress.ThrowIfCancelled();
+    feedback.Stage("smooth");
+    feedback.ThrowIfCancelled();
     SmoothResult r;
     r.kernelSize = o.keptKernelSize;
     r.kernel = o.keptKernel;
@@ -552,7 +547,7 @@ SmoothResult RunSmooth(const SurferRef& app, const SmoothOptions& o, GridToolLog
         r.tag = MatrixSmoothTag(n);
         r.grid = o.file.DirBase + r.tag + ".grd";
         CallGridMatrixSmooth(e, o.file.FullName, w, (n - 1) / 2, r.grid);
-        log.Wrote(r.grid);
+        feedback.Wrote(r.grid);
         return r;
     }
     const double passes = Val(o.passesText);
@@ -576,32 +571,35 @@ SmoothResult RunSmooth(const SurferRef& app, const SmoothOptions& o, GridToolLog
                        .KernelSize = r.kernelSize,
                        .Kernel = r.kernel,
                        .OutGrid = r.grid});
-    log.Wrote(r.grid);
+    feedback.Wrote(r.grid);
     return r;
 }
 
-std::string RunCurvatureGrid(const SurferRef& app, const std::string& G, GridToolLog& log,
-                             Progress& progress) {
+std::string RunCurvatureGrid(const SurferRef& app, const std::string& G, RunFeedback& feedback) {
     engine::Application& e = EngineOf(app);
-    engine::Application::ProgressScope scope(e, &progress);
     PrivateTempFolder scratch;
     const int N = kCurvatureSteps;
-    // Each engine member its equal share of the rest of the file's bar, named on the
-    // status line; a stop is honoured as each member begins.
+    // Each engine member its equal share of the rest of the grid's progress, named as the
+    // part under way; a stop is honoured as each member begins.
     const int calls = LargestCurvatureMembers(N);
+    std::optional<ProgressPart> part;
+    std::optional<engine::Application::ProgressScope> scope;
     CurvatureMemberHooks hooks;
     hooks.before = [&](int member) {
         const std::string what =
             member <= N ? "curvature at " + std::to_string(member * kCurvatureStep) + " degrees"
                         : "largest curvature";
-        log.Stage(what, kSmoothShare + kCurvatureShare * member / calls,
-                  kSmoothShare + kCurvatureShare * (member + 1) / calls);
-        progress.ThrowIfCancelled();
+        scope.reset();
+        part.emplace(&feedback, kSmoothShare + kCurvatureShare * member / calls,
+                     kSmoothShare + kCurvatureShare * (member + 1) / calls);
+        scope.emplace(e, &*part);
+        feedback.Stage(what);
+        feedback.ThrowIfCancelled();
     };
     const std::string last = LargestDirectionalCurvature(e, G, kCurvatureStep, N, scratch, hooks);
     const std::string out = CurvatureOutName(G);
     CopyIntoPlace(last, out);
-    log.Wrote(out);
+    feedback.Wrote(out);
     return out;
 }
 

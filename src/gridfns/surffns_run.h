@@ -5,16 +5,16 @@
 // result (its messages, the maps). Names, boxes and tables come from gridops.h and
 // blanking.h.
 //
-// Each run installs `progress` for the engine members it calls and stops on Esc between
-// its steps (OperationCancelled); it tells `log` of each file as it writes it, so that a
-// stopped run can name every one.
+// Each run reports into `feedback` (the engine members it calls report there too), stops
+// on Esc between its steps (OperationCancelled), names its parts as it enters them, and
+// tells `feedback` of each file as it writes it, so that a stopped run can name every one.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "gridfns/blanking.h"
 #include "gridfns/gridops.h"
-#include "platform/core/progress.h"
+#include "platform/core/runfeedback.h"
 #include "shared/batchlist.h"
 #include "shared/points.h"
 #include "surfer/connection.h"
@@ -22,20 +22,10 @@
 
 namespace orv {
 
-// What a tool tells as it works on one grid, beyond its progress.
-class GridToolLog {
-  public:
-    virtual ~GridToolLog() = default;
-    // The grid's work enters `what`, which takes [from, to] of the grid's share of the run.
-    virtual void Stage(const std::string& what, double from, double to) = 0;
-    // A file the run has written or replaced.
-    virtual void Wrote(const std::string& path) = 0;
-};
-
 // The grid's geometry for a tool (ReadGridGeometry). Version 6 reads it from a volume
-// report it leaves beside the grid as "volume.dat", which `log` is told of.
+// report it leaves beside the grid as "volume.dat", which `feedback` is told of.
 GridStats ToolGeometry(const SurferRef& app, const std::string& grid, unsigned v6Cells,
-                       GridToolLog& log);
+                       RunFeedback& feedback);
 
 // ---- blanking
 
@@ -67,8 +57,7 @@ struct BlankResult {
     std::string grid{};                     // the blanked grid (all but teeth)
     std::vector<std::string> toothGrids{};  // teeth: their grids, front to back
 };
-BlankResult RunBlank(const SurferRef& app, const BlankOptions& o, GridToolLog& log,
-                     Progress& progress);
+BlankResult RunBlank(const SurferRef& app, const BlankOptions& o, RunFeedback& feedback);
 
 // ---- compare, rezero, surface areas
 
@@ -80,14 +69,12 @@ struct CompareOptions {
     std::string tag{};
     bool maximum = true;
 };
-std::string RunCompare(const SurferRef& app, const CompareOptions& o, GridToolLog& log,
-                       Progress& progress);
+std::string RunCompare(const SurferRef& app, const CompareOptions& o, RunFeedback& feedback);
 
 // The grid moved so that its lowest corner lies at (0, 0) and its lowest node at height
 // 0, written to RezeroOutName(file.DirBase), which is returned. The moved grid between
 // the two steps is a file of the run's own.
-std::string RunRezero(const SurferRef& app, const BatchFile& file, GridToolLog& log,
-                      Progress& progress);
+std::string RunRezero(const SurferRef& app, const BatchFile& file, RunFeedback& feedback);
 
 // The surface-area table with the grid's row: `tableSoFar` (empty for the run's first
 // grid, which starts it with the header) and the row of the engine's volume figures,
@@ -98,8 +85,7 @@ struct SurfaceAreaOptions {
     std::string table{};  // SATableName of the first listed grid's folder
     std::string tableSoFar{};
 };
-std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o, GridToolLog& log,
-                              Progress& progress);
+std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o, RunFeedback& feedback);
 
 // ---- extract
 
@@ -137,8 +123,7 @@ struct ExtractResult {
 };
 // The grid's export for the unblanked nodes is a file of the run's own (a digit.dat
 // beside the grid is the user's).
-ExtractResult RunExtract(const SurferRef& app, const ExtractOptions& o, GridToolLog& log,
-                         Progress& progress);
+ExtractResult RunExtract(const SurferRef& app, const ExtractOptions& o, RunFeedback& feedback);
 
 // ---- fix resolution
 
@@ -146,8 +131,7 @@ ExtractResult RunExtract(const SurferRef& app, const ExtractOptions& o, GridTool
 // from its own non-blank nodes, written to FixResOutName(file.DirBase), which is
 // returned. A spacing that rounds to 0, or fewer than 2 nodes a side, is refused
 // (UserError naming the grid) before anything is written.
-std::string RunFixResolution(const SurferRef& app, const BatchFile& file, GridToolLog& log,
-                             Progress& progress);
+std::string RunFixResolution(const SurferRef& app, const BatchFile& file, RunFeedback& feedback);
 
 // ---- regrid at exact resolution
 
@@ -178,7 +162,7 @@ struct ExactRegridResult {
 void CheckExactRegridOptions(const ExactRegridOptions& o);
 // Points without a height are refused (UserError naming the file).
 ExactRegridResult RunExactRegrid(const SurferRef& app, const ExactRegridOptions& o,
-                                 GridToolLog& log, Progress& progress);
+                                 RunFeedback& feedback);
 
 // ---- process
 
@@ -194,8 +178,7 @@ struct ProcessOptions {
 // Version 6 makes terrain grids only: the other choices are refused (UserError) before
 // any grid is touched.
 void CheckProcessOptions(const ProcessOptions& o);
-std::string RunProcess(const SurferRef& app, const ProcessOptions& o, GridToolLog& log,
-                       Progress& progress);
+std::string RunProcess(const SurferRef& app, const ProcessOptions& o, RunFeedback& feedback);
 
 // ---- smoothing and curvature
 
@@ -226,8 +209,7 @@ struct SmoothResult {
     int kernelSize = 0;  // the own kernel now kept (the one handed in, when none was built)
     std::vector<double> kernel{};
 };
-SmoothResult RunSmooth(const SurferRef& app, const SmoothOptions& o, GridToolLog& log,
-                       Progress& progress);
+SmoothResult RunSmooth(const SurferRef& app, const SmoothOptions& o, RunFeedback& feedback);
 
 // The largest directional curvature of a smoothed grid over 0 to 180 degrees in steps of
 // kCurvatureStep, written to CurvatureOutName(smoothed), which is returned. Its stages
@@ -236,7 +218,6 @@ SmoothResult RunSmooth(const SurferRef& app, const SmoothOptions& o, GridToolLog
 // of the run's own, removed whatever happens (LargestDirectionalCurvature says why); the
 // result is copied into place through a temporary, so a failure leaves nothing under its
 // name.
-std::string RunCurvatureGrid(const SurferRef& app, const std::string& smoothed, GridToolLog& log,
-                             Progress& progress);
+std::string RunCurvatureGrid(const SurferRef& app, const std::string& smoothed, RunFeedback& feedback);
 
 }  // namespace orv

@@ -45,7 +45,7 @@ void frmSurfFns::cmdCompareGrids_Click() {
         f.OutName = RunCompare(Engine(),
                                {.file = f, .other = FileList[i + 1].FullName, .tag = tag,
                                 .maximum = maximum},
-                               *this, RunProgress());
+                               Feedback());
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });
@@ -54,7 +54,7 @@ void frmSurfFns::cmdCompareGrids_Click() {
 void frmSurfFns::cmdReZero_Click() {
     RunBatch("rezero", true, {}, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
-        f.OutName = RunRezero(Engine(), f, *this, RunProgress());
+        f.OutName = RunRezero(Engine(), f, Feedback());
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });
@@ -70,7 +70,7 @@ void frmSurfFns::cmdSAVol_Click() {
         table = RunSurfaceAreaRow(
             Engine(),
             {.file = FileList[i], .table = SATableName(FileList[1].Dir), .tableSoFar = table},
-            *this, RunProgress());
+            Feedback());
         return Next::Go;
     });
 }
@@ -104,14 +104,14 @@ void frmSurfFns::cmdExtract_Click() {
 
         if (one.area == ExtractOptions::Area::Corners) {
             // The geometry first: version 6 reads it through the engine's documents.
-            one.geometry = ToolGeometry(Engine(), f.FullName, kV6Geometry, *this);
+            one.geometry = ToolGeometry(Engine(), f.FullName, kV6Geometry, Feedback());
             const std::string copy = f.DirBase + "extpts.dat";
             const std::string instruction =
                 "Use 'Digitise' to digitise bottom left and top right of area in " + f.Base +
                 " to keep.";
             if (!DigitisePromptAndCopy(instruction, DigitFileName(), f.Dir, copy, f.FullName))
                 return Next::StopKeepList;
-            Wrote(copy);
+            Feedback().Wrote(copy);
             const auto pts = ReadDigitPoints(copy);
             if (pts.size() < 2)
                 throw UserError("The digitised point file " + copy + " holds " +
@@ -127,7 +127,7 @@ void frmSurfFns::cmdExtract_Click() {
             one.upperRight = pts[1];
         }
 
-        const ExtractResult r = RunExtract(Engine(), one, *this, RunProgress());
+        const ExtractResult r = RunExtract(Engine(), one, Feedback());
         switch (r.outcome) {
             case ExtractResult::Outcome::CornersOffGrid:
                 return skip(
@@ -151,7 +151,7 @@ void frmSurfFns::cmdExtract_Click() {
 void frmSurfFns::cmdFixResolution_Click() {
     RunBatch("fix resolution", false, {}, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
-        f.OutName = RunFixResolution(Engine(), f, *this, RunProgress());
+        f.OutName = RunFixResolution(Engine(), f, Feedback());
         PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });
@@ -210,7 +210,7 @@ void frmSurfFns::cmdRegridExactResol_Click() {
                                                     .side = side,
                                                     .outline = bln,
                                                     .rowOutline = rowBln},
-                                                   *this, RunProgress());
+                                                   Feedback());
         if (!r.regridded) {
             MsgBox("The points of " + f.Base + " span " + FormatGeneral(r.spanX) + " by " +
                        FormatGeneral(r.spanY) + ": with " + ntext +
@@ -256,7 +256,7 @@ void frmSurfFns::cmdProcess_Click() {
     RunBatch("process", true, check, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
         f.OutName = RunProcess(Engine(), {.file = f, .choice = choice, .minSlopeText = minSlopeText},
-                               *this, RunProgress());
+                               Feedback());
         if (chkPlotSurfer->isChecked())
             PlotSurfer(f.OutName,
                        terrain || choice == ProcessChoice::Inverse ? 3 : PlotTypeChosen());
@@ -295,13 +295,13 @@ void frmSurfFns::cmdSmooth_Click() {
         one.file = f;
         one.keptKernelSize = KernelSize;
         one.keptKernel = KernelMatrix;
-        const SmoothResult r = RunSmooth(Engine(), one, *this, RunProgress());
+        const SmoothResult r = RunSmooth(Engine(), one, Feedback());
         f.OutName = r.grid;
         SmoothTag = r.tag;
         KernelSize = r.kernelSize;
         KernelMatrix = r.kernel;
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
-        if (curvature) RunCurvatureGrid(Engine(), f.OutName, *this, RunProgress());
+        if (curvature) RunCurvatureGrid(Engine(), f.OutName, Feedback());
         return Next::Go;
     });
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "platform/core/events.h"
+#include "shared/writtenfiles.h"
 
 namespace orv {
 namespace {
@@ -157,11 +158,24 @@ void StepFeedback::WroteFiles(const std::vector<std::string>& paths) {
     WroteSummary(names.join(", "));
 }
 
+WrittenFiles StepFeedback::ByPath() const {
+    WrittenFiles files;
+    for (const std::string& path : Written())
+        files.Add(path);
+    return files;
+}
+
 QString StepFeedback::WrittenText() const {
     if (summary_) return *summary_;
+    if (byPath_) return QString::fromStdString(ByPath().Text());
+    // A file replaced twice (a table each file of a batch adds to) is one file.
     QStringList names;
-    for (const std::string& path : Written())
+    std::vector<std::string> seen;
+    for (const std::string& path : Written()) {
+        if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
+        seen.push_back(path);
         names << QString::fromStdString(std::filesystem::path(path).filename().string());
+    }
     return names.join(", ");
 }
 
@@ -170,8 +184,11 @@ StepFeedback::~StepFeedback() {
     // Only a stop is told here: an error has its own message box, and a finished step
     // its results.
     const bool unwinding = std::uncaught_exceptions() > uncaught_;
-    if (unwinding && (RunFeedback::Cancelled() || AbortRequested()))
-        status_->Say(StoppedLine(QString::fromStdString(Stage()), WrittenText()));
+    const bool stopped = unwinding && (RunFeedback::Cancelled() || AbortRequested());
+    if (stopped) status_->Say(StoppedLine(QString::fromStdString(Stage()), WrittenText()));
+    if (byPath_)
+        status_->Line()->setToolTip(stopped ? QString::fromStdString(ByPath().Tooltip())
+                                            : QString());
 }
 
 }  // namespace orv

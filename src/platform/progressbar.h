@@ -19,6 +19,8 @@ class QProgressBar;
 
 namespace orv {
 
+class WrittenFiles;
+
 // Lives for the length of one operation, on the user-interface thread:
 //   ProgressBarFeedback progress(pbarRead);
 //   auto result = ReadSomething(path, progress);  // throws OperationCancelled on Esc
@@ -94,14 +96,20 @@ class StepFeedback : public RunFeedback {
     void WroteFiles(const std::vector<std::string>& paths);
     // The part of the step now under way, as the stop line should name it.
     void Doing(const QString& what) { Stage(what.toStdString()); }
+    // The stop line names the files by their paths, as many as fit (WrittenFiles), its
+    // tooltip holding them all when it cannot: for a step whose files lie in several
+    // folders.
+    void NameByPath() { byPath_ = true; }
 
   private:
     // The written files as the stop line names them.
     QString WrittenText() const;
+    WrittenFiles ByPath() const;
 
     ProgressBarFeedback bar_;
     QPointer<StepStatus> status_;
     std::optional<QString> summary_;
+    bool byPath_ = false;
     int uncaught_;
 };
 

@@ -13,22 +13,12 @@
 #include "platform/core/errors.h"
 #include "shared/scratch.h"
 #include "support/blank_pattern.h"
+#include "support/recording_feedback.h"
 #include "surfer/enginecalls.h"
 #include "surfer/surfer_fixture.h"
 
 namespace orv::test {
 namespace {
-
-// The stages and files a run tells of.
-class RecordingLog : public GridToolLog {
-  public:
-    void Stage(const std::string& what, double from, double to) override {
-        stages.push_back(what);
-        EXPECT_LE(from, to) << what;
-    }
-    void Wrote(const std::string& path) override { written.push_back(path); }
-    std::vector<std::string> stages, written;
-};
 
 class GridToolRun : public SurferTest, public ::testing::WithParamInterface<int> {
   protected:
@@ -94,8 +84,7 @@ class GridToolRun : public SurferTest, public ::testing::WithParamInterface<int>
 
     const Plane plane{};
     SurferRef app;
-    Progress progress;
-    RecordingLog log;
+    RecordingFeedback log;
 };
 
 // ---- blanking
@@ -159,7 +148,7 @@ TEST_P(GridToolRun, BlankingByTheDigitisedPointsOfEachMode) {
         dir.write("digit.dat", c.points);
         BlankOptions o{.file = Listed("X.grd"), .mode = c.mode, .regrid = c.regrid};
         if (c.mode == BlankMode::Teeth) o.codes = {"m1", "m2", "m3"};
-        const BlankResult r = RunBlank(app, o, log, progress);
+        const BlankResult r = RunBlank(app, o, log);
         EXPECT_EQ(r.outcome, BlankResult::Outcome::Done);
         std::vector<std::string> want;
         for (const char* n : c.written)
@@ -186,13 +175,13 @@ TEST_P(GridToolRun, BlankingReusesFilesOrSaysWhichIsMissing) {
                              .d = 4,
                              .codes = {"m1", "m2"}};
     dir.write("Xb-sm1blnpts.bln", "5,0\r\n0,5\r\n10,5\r\n10,8\r\n0,8\r\n0,5\r\n");
-    BlankResult r = RunBlank(app, teeth, log, progress);
+    BlankResult r = RunBlank(app, teeth, log);
     EXPECT_EQ(r.outcome, BlankResult::Outcome::MissingReusedFile);
     EXPECT_EQ(Files(), (std::set<std::string>{"Xb150.grd", "Xb-sm1blnpts.bln"}));
     EXPECT_TRUE(log.written.empty());
 
     dir.write("Xb-sm2blnpts.bln", "5,0\r\n0,0\r\n10,0\r\n10,5\r\n0,5\r\n0,0\r\n");
-    r = RunBlank(app, teeth, log, progress);
+    r = RunBlank(app, teeth, log);
     EXPECT_EQ(r.outcome, BlankResult::Outcome::Done);
     EXPECT_EQ(log.written, Paths({"Xb150-sm1blnpts.bln", "Xb150-sm2blnpts.bln", "Xb150-sm1b.grd",
                                   "Xb150-sm2b.grd"}));
@@ -202,8 +191,7 @@ TEST_P(GridToolRun, BlankingReusesFilesOrSaysWhichIsMissing) {
     log.written.clear();
     dir.write("digit.dat", "1,1\r\n3,1\r\n3,3\r\n");
     r = RunBlank(app,
-                 {.file = Listed("Xb150.grd"), .mode = BlankMode::Bubbles, .regrid = true, .d = 4},
-                 log, progress);
+                 {.file = Listed("Xb150.grd"), .mode = BlankMode::Bubbles, .regrid = true, .d = 4}, log);
     EXPECT_EQ(r.outcome, BlankResult::Outcome::MissingOutline);
     EXPECT_EQ(r.grid, dir.file("Xb150u.grd"));
     EXPECT_EQ(log.written, Paths({"Xb150blnmpts.dat", "Xb150blnmpts.bln", "Xb150u.grd"}));
@@ -224,8 +212,7 @@ TEST_P(GridToolRun, BlankingRefusesTooFewTeethOrBorders) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         try {
-            RunBlank(app, {.file = Listed("X.grd"), .mode = BlankMode::Teeth, .codes = c.codes},
-                     log, progress);
+            RunBlank(app, {.file = Listed("X.grd"), .mode = BlankMode::Teeth, .codes = c.codes}, log);
             ADD_FAILURE() << "not refused";
         } catch (const UserError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
@@ -244,8 +231,7 @@ TEST_P(GridToolRun, CompareWritesTheLargerOrSmallerNodeUnderTheFirstGridsName) {
         SCOPED_TRACE(maximum);
         log.written.clear();
         const std::string out =
-            RunCompare(app, {.file = Listed("A.grd"), .other = b, .tag = "_t", .maximum = maximum},
-                       log, progress);
+            RunCompare(app, {.file = Listed("A.grd"), .other = b, .tag = "_t", .maximum = maximum}, log);
         EXPECT_EQ(out, dir.file("A_t.grd"));
         EXPECT_EQ(log.written, Paths({"A_t.grd"}));
         const engine::Grid g = Read("A_t.grd");
@@ -258,7 +244,7 @@ TEST_P(GridToolRun, CompareWritesTheLargerOrSmallerNodeUnderTheFirstGridsName) {
 
 TEST_P(GridToolRun, RezeroMovesTheLowestCornerAndHeightToZero) {
     WriteGrid("G.grd", 11, 4, 10, 20, 5, 8, [](double x, double) { return -2 + 0.5 * (x - 10); });
-    EXPECT_EQ(RunRezero(app, Listed("G.grd"), log, progress), dir.file("Grz.grd"));
+    EXPECT_EQ(RunRezero(app, Listed("G.grd"), log), dir.file("Grz.grd"));
     const engine::Grid g = Read("Grz.grd");
     EXPECT_EQ(Geometry(g), "11 x 4 over 0..10, 0..3");
     EXPECT_NEAR(g.at(0, 0), 0, 1e-6);
@@ -278,13 +264,13 @@ TEST_P(GridToolRun, SurfaceAreaRowsAreAddedToTheWholeTableEachTime) {
     const std::string table = dir.file("00SAallresults.csv");
     dir.write("00SAallresults.csv", "an older table");
     const std::string first = RunSurfaceAreaRow(
-        app, {.file = Listed("P.grd"), .table = table, .tableSoFar = {}}, log, progress);
+        app, {.file = Listed("P.grd"), .table = table, .tableSoFar = {}}, log);
     EXPECT_EQ(first.rfind(SATableHeader(), 0), 0u) << first;
     // Half of P lies above 0: planar area 48 of the 80 positive.
     EXPECT_NE(first.find("\"P\",48,32,"), std::string::npos) << first;
     EXPECT_EQ(dir.read("00SAallresults.csv"), first);
     const std::string both = RunSurfaceAreaRow(
-        app, {.file = Listed("Q.grd"), .table = table, .tableSoFar = first}, log, progress);
+        app, {.file = Listed("Q.grd"), .table = table, .tableSoFar = first}, log);
     EXPECT_EQ(both.rfind(first, 0), 0u);
     EXPECT_NE(both.find("\"Q\","), std::string::npos) << both;
     EXPECT_EQ(dir.read("00SAallresults.csv"), both);
@@ -399,7 +385,7 @@ TEST_P(GridToolRun, ExtractCutsTheChosenAreaAtTheChosenStep) {
         o.factor = c.factor != nullptr;
         o.factorText = c.factor ? c.factor : "";
         o.maxText = "4";
-        const ExtractResult r = RunExtract(app, o, log, progress);
+        const ExtractResult r = RunExtract(app, o, log);
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(r.grid, *c.out ? dir.file(c.out) : "");
         if (c.outcome != Outcome::Written) {
@@ -448,7 +434,7 @@ TEST_P(GridToolRun, ExtractRefusesAStepOfNoRows) {
         o.factor = c.factor;
         (c.factor ? o.factorText : o.maxText) = c.text;
         try {
-            RunExtract(app, o, log, progress);
+            RunExtract(app, o, log);
             ADD_FAILURE() << "not refused";
         } catch (const UserError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
@@ -462,7 +448,7 @@ TEST_P(GridToolRun, ExtractRefusesAStepOfNoRows) {
 
 TEST_P(GridToolRun, FixResolutionRoundsTheGeometryOrRefusesASpacingThatVanishes) {
     WriteGrid("V.grd", 11, 9, -0.0004, -0.0004 + 10 * 1.0001, 0.0123, 0.0123 + 8 * 0.4999, plane);
-    EXPECT_EQ(RunFixResolution(app, Listed("V.grd"), log, progress), dir.file("Vfixres.grd"));
+    EXPECT_EQ(RunFixResolution(app, Listed("V.grd"), log), dir.file("Vfixres.grd"));
     const engine::Grid v = Read("Vfixres.grd");
     EXPECT_EQ(Geometry(v), "11 x 9 over 0..10, 0.012..4.012");
     EXPECT_NEAR(v.at(4, 4), plane(4, 0.012 + 4 * 0.5), 1e-3);
@@ -472,7 +458,7 @@ TEST_P(GridToolRun, FixResolutionRoundsTheGeometryOrRefusesASpacingThatVanishes)
     WriteGrid("F.grd", 11, 9, 0, 0.001, 0, 0.0008, plane);
     log.written.clear();
     try {
-        RunFixResolution(app, Listed("F.grd"), log, progress);
+        RunFixResolution(app, Listed("F.grd"), log);
         ADD_FAILURE() << "not refused";
     } catch (const UserError& e) {
         EXPECT_NE(std::string(e.what()).find("The node spacing of " + dir.file("F.grd")),
@@ -491,7 +477,7 @@ TEST_P(GridToolRun, ExactRegridWritesTheGridTheBlankedGridAndItsPoints) {
     dir.write("Row.bln", "5,0\r\n-1,-1\r\n5,-1\r\n5,9\r\n-1,9\r\n-1,-1\r\n");
     ExactRegridOptions o{
         .file = Listed("X.grd"), .nodesText = "11", .outline = dir.file("Xblnpts.bln")};
-    ExactRegridResult r = RunExactRegrid(app, o, log, progress);
+    ExactRegridResult r = RunExactRegrid(app, o, log);
     ASSERT_TRUE(r.regridded);
     EXPECT_EQ(r.names.blanked, dir.file("11b_grd/X11b.grd"));
     EXPECT_EQ(log.written, Paths({"11_grd/X11.grd", "11b_grd/X11b.grd", "11b_dat/X11b.dat"}));
@@ -509,7 +495,7 @@ TEST_P(GridToolRun, ExactRegridWritesTheGridTheBlankedGridAndItsPoints) {
     // With the row's outline too: only x up to 5 stays.
     log.written.clear();
     o.rowOutline = dir.file("Row.bln");
-    r = RunExactRegrid(app, o, log, progress);
+    r = RunExactRegrid(app, o, log);
     kept = 0;
     const engine::Grid row = Read("11b_grd/X11b.grd");
     for (int rr = 0; rr < row.nRows; ++rr)
@@ -529,7 +515,7 @@ TEST_P(GridToolRun, ExactRegridOfPointTextOrOfTooFewNodes) {
                          .textInput = true,
                          .nodesText = " 5",
                          .outline = dir.file("Sblnpts.bln")};
-    ExactRegridResult r = RunExactRegrid(app, o, log, progress);
+    ExactRegridResult r = RunExactRegrid(app, o, log);
     ASSERT_TRUE(r.regridded);
     EXPECT_EQ(Geometry(Read(" 5b_grd/S 5b.grd")), "5 x 2 over 0..4, 0..1");
     EXPECT_EQ(dir.read("S.txt"), "0,0,1\r\n4,0,2\r\n0,2,3\r\n4,2,4\r\n2,1,2.5\r\n");
@@ -537,7 +523,7 @@ TEST_P(GridToolRun, ExactRegridOfPointTextOrOfTooFewNodes) {
     // Two nodes on the long side leave the short one a single node: nothing written.
     log.written.clear();
     o.nodesText = "2";
-    r = RunExactRegrid(app, o, log, progress);
+    r = RunExactRegrid(app, o, log);
     EXPECT_FALSE(r.regridded);
     EXPECT_NEAR(r.spanX, 4, 1e-12);
     EXPECT_NEAR(r.spanY, 2, 1e-12);
@@ -576,11 +562,11 @@ TEST_P(GridToolRun, ProcessTurnsMirrorsInvertsOrMeasuresTheTerrain) {
         log.written.clear();
         const ProcessOptions o{.file = Listed("X.grd"), .choice = c.choice, .minSlopeText = "10"};
         if (V6()) {
-            EXPECT_THROW(RunProcess(app, o, log, progress), UserError);
+            EXPECT_THROW(RunProcess(app, o, log), UserError);
             EXPECT_FALSE(std::filesystem::exists(dir.file(c.out)));
             continue;
         }
-        EXPECT_EQ(RunProcess(app, o, log, progress), dir.file(c.out));
+        EXPECT_EQ(RunProcess(app, o, log), dir.file(c.out));
         EXPECT_EQ(log.written, Paths({c.out}));
         const engine::Grid g = Read(c.out);
         ASSERT_EQ(g.nCols, c.cols);
@@ -600,7 +586,7 @@ TEST_P(GridToolRun, ProcessTurnsMirrorsInvertsOrMeasuresTheTerrain) {
     for (const C t : {C::Slope, C::Aspect}) {
         log.written.clear();
         const std::string out = RunProcess(
-            app, {.file = Listed("X.grd"), .choice = t, .minSlopeText = "10"}, log, progress);
+            app, {.file = Listed("X.grd"), .choice = t, .minSlopeText = "10"}, log);
         const std::string stem = t == C::Slope ? "Xts" : V6() ? "Xta" : "Xta10";
         EXPECT_EQ(out, dir.file(stem + ".grd"));
         EXPECT_EQ(log.written, Paths({(stem + ".grd").c_str(), (stem + "results.csv").c_str()}));
@@ -622,7 +608,7 @@ TEST_P(GridToolRun, SmoothingByTheOwnKernelOrAPredefinedFilter) {
                     .weightText = "4",
                     .centralWeightText = "3",
                     .passesText = "1"};
-    const SmoothResult own = RunSmooth(app, o, log, progress);
+    const SmoothResult own = RunSmooth(app, o, log);
     const std::string tag = V6() ? "3sm" : "_fwa3,4";
     EXPECT_EQ(own.tag, tag);
     EXPECT_EQ(own.grid, dir.file("X" + tag + ".grd"));
@@ -642,7 +628,7 @@ TEST_P(GridToolRun, SmoothingByTheOwnKernelOrAPredefinedFilter) {
     o.passesText = "2";
     o.keptKernelSize = own.kernelSize;
     o.keptKernel = own.kernel;
-    const SmoothResult avg = RunSmooth(app, o, log, progress);
+    const SmoothResult avg = RunSmooth(app, o, log);
     EXPECT_EQ(avg.tag, "_fa3x2");
     EXPECT_EQ(avg.kernel, own.kernel);  // kept
     // Two passes of the mean: the spike's node gathers 1/9 of its nine neighbours' 1.
@@ -689,7 +675,7 @@ TEST_P(GridToolRun, CurvatureGridIsTheLargestOverEveryTenDegrees) {
     const std::string grid = WriteGrid("X_fa3.grd", 11, 9, 0, 10, 0, 8, [](double x, double y) {
         return x * (y - 4) * (y - 4) / 10 + 0.05 * x * x;
     });
-    const std::string out = RunCurvatureGrid(app, grid, log, progress);
+    const std::string out = RunCurvatureGrid(app, grid, log);
     EXPECT_EQ(out, dir.file("X_fa3_curv10.grd"));
     EXPECT_EQ(log.written, (std::vector<std::string>{out}));
     ASSERT_EQ(log.stages.size(), 37u);
@@ -721,7 +707,7 @@ TEST_P(GridToolRun, ExactRegridRefusesANodeCountItCannotUse) {
     for (const char* text : {"1", "0.4", "x11", "", "1/1", "1000000"}) {
         SCOPED_TRACE(text);
         try {
-            RunExactRegrid(app, {.file = Listed("X.grd"), .nodesText = text}, log, progress);
+            RunExactRegrid(app, {.file = Listed("X.grd"), .nodesText = text}, log);
             ADD_FAILURE() << "not refused";
         } catch (const UserError& e) {
             EXPECT_NE(std::string(e.what()).find("\"Exact no.\" must be a number from 2 to 999999"),
@@ -737,23 +723,20 @@ TEST_P(GridToolRun, AStoppedRunWritesNothing) {
     const std::string b = WriteGrid("B.grd", 11, 9, 0, 10, 0, 8, plane);
     WriteGrid("A.grd", 11, 9, 0, 10, 0, 8, plane);
     const std::set<std::string> before = Files();
-    progress.Cancel();
+    log.Cancel();
     const std::function<void()> runs[] = {
-        [&] { RunCompare(app, {.file = Listed("A.grd"), .other = b, .tag = "_t"}, log, progress); },
-        [&] { RunRezero(app, Listed("A.grd"), log, progress); },
-        [&] { RunFixResolution(app, Listed("A.grd"), log, progress); },
+        [&] { RunCompare(app, {.file = Listed("A.grd"), .other = b, .tag = "_t"}, log); },
+        [&] { RunRezero(app, Listed("A.grd"), log); },
+        [&] { RunFixResolution(app, Listed("A.grd"), log); },
         [&] {
-            RunProcess(app, {.file = Listed("A.grd"), .choice = ProcessChoice::Slope}, log,
-                       progress);
+            RunProcess(app, {.file = Listed("A.grd"), .choice = ProcessChoice::Slope}, log);
         },
         [&] {
-            RunSmooth(app, {.file = Listed("A.grd"), .predefined = false, .sizeText = "3"}, log,
-                      progress);
+            RunSmooth(app, {.file = Listed("A.grd"), .predefined = false, .sizeText = "3"}, log);
         },
-        [&] { RunCurvatureGrid(app, dir.file("A.grd"), log, progress); },
+        [&] { RunCurvatureGrid(app, dir.file("A.grd"), log); },
         [&] {
-            RunExactRegrid(app, {.file = Listed("A.grd"), .nodesText = "5", .outline = b}, log,
-                           progress);
+            RunExactRegrid(app, {.file = Listed("A.grd"), .nodesText = "5", .outline = b}, log);
         },
     };
     for (const auto& run : runs)
@@ -765,62 +748,45 @@ TEST_P(GridToolRun, AStoppedRunWritesNothing) {
 // Esc between the steps of a grid: the run ends there, and what it wrote so far is what
 // it named, file by file (the window lists these when a run stops).
 TEST_P(GridToolRun, AStopBetweenStepsLeavesWhatTheLogNamed) {
-    // Asks for the stop once `at` is written, or as the stage `at` begins.
-    class StoppingLog : public RecordingLog {
-      public:
-        StoppingLog(Progress& p, std::string at) : progress_(p), at_(std::move(at)) {}
-        void Stage(const std::string& what, double from, double to) override {
-            RecordingLog::Stage(what, from, to);
-            if (what == at_) progress_.Cancel();
-        }
-        void Wrote(const std::string& path) override {
-            RecordingLog::Wrote(path);
-            if (path == at_) progress_.Cancel();
-        }
-
-      private:
-        Progress& progress_;
-        std::string at_;
-    };
     WritePlaneGrid("X.grd");
     dir.write("Xblnpts.bln", "5,0\r\n1,1\r\n9,1\r\n9,7\r\n1,7\r\n1,1\r\n");
     dir.write("digit.dat", "0,5.5\r\n10,5.5\r\n-1\r\n0,2.5\r\n10,2.5\r\n");
     struct Case {
         const char* name;
         std::string at;
-        std::function<void(GridToolLog&, Progress&)> run;
+        std::function<void(RunFeedback&)> run;
         std::vector<std::string> written;
     };
     const Case cases[] = {
         {"exact regrid, after its first grid",
          dir.file("11_grd/X11.grd"),
-         [&](GridToolLog& l, Progress& p) {
+         [&](RunFeedback& l) {
              RunExactRegrid(
                  app,
                  {.file = Listed("X.grd"), .nodesText = "11", .outline = dir.file("Xblnpts.bln")},
-                 l, p);
+                 l);
          },
          {dir.file("11_grd/X11.grd")}},
         {"teeth, after the first tooth's grid", dir.file("X-sm1b.grd"),
-         [&](GridToolLog& l, Progress& p) {
+         [&](RunFeedback& l) {
              RunBlank(
                  app,
                  {.file = Listed("X.grd"), .mode = BlankMode::Teeth, .codes = {"m1", "m2", "m3"}},
-                 l, p);
+                 l);
          },
          Paths({"X-sm1m2m3bordblnmpts.dat", "X-sm1blnpts.bln", "X-sm2blnpts.bln", "X-sm3blnpts.bln",
                 "X-sm1b.grd"})},
         {"curvature, at its third direction",
          "curvature at 20 degrees",
-         [&](GridToolLog& l, Progress& p) { RunCurvatureGrid(app, dir.file("X.grd"), l, p); },
+         [&](RunFeedback& l) { RunCurvatureGrid(app, dir.file("X.grd"), l); },
          {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Progress stop;
-        StoppingLog stopping(stop, c.at);
+        RecordingFeedback stopping;
+        stopping.StopAt(c.at);
         const std::set<std::string> before = Files();
-        EXPECT_THROW(c.run(stopping, stop), OperationCancelled);
+        EXPECT_THROW(c.run(stopping), OperationCancelled);
         EXPECT_EQ(stopping.written, c.written);
         // Nothing but the named files is new (their folders aside).
         std::set<std::string> now = Files();

@@ -30,7 +30,8 @@ class RecordingFeedback : public RunFeedback {
     }
 
     std::vector<std::pair<std::int64_t, std::int64_t>> reports;
-    std::vector<std::string> stages;  // every part named, in order
+    std::vector<std::string> stages;   // every part named, in order
+    std::vector<std::string> written;  // every file told of, in order (a test may clear it)
     int offThread = 0;
 
   protected:
@@ -39,6 +40,7 @@ class RecordingFeedback : public RunFeedback {
         if (what == stopAt_) Cancel();
     }
     void OnWrote(const std::string& path) override {
+        written.push_back(path);
         if (path == stopAt_) Cancel();
     }
 

@@ -14,7 +14,6 @@
 // stop and leaves the line "Stopped: <part>. Written before the stop: <files>."; tests
 // pass a recording one. Code with nobody to tell passes a plain RunFeedback, which keeps
 // the stage and the files and is cancelled only through Cancel().
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,12 +34,10 @@ class RunFeedback : public Progress {
     }
     const std::string& Stage() const { return stage_; }
 
-    // `path` now stands under its final name (written or replaced). Each path is kept
-    // once, in the order first told; an empty one (a part that wrote nothing) is passed
-    // over.
+    // `path` now stands under its final name (written or replaced); an empty one (a part
+    // that wrote nothing) is passed over.
     void Wrote(const std::string& path) {
-        if (path.empty() || std::find(written_.begin(), written_.end(), path) != written_.end())
-            return;
+        if (path.empty()) return;
         written_.push_back(path);
         OnWrote(path);
     }
@@ -48,11 +45,11 @@ class RunFeedback : public Progress {
         for (const std::string& p : paths)
             Wrote(p);
     }
-    // The files put in place so far, in order.
+    // The files put in place so far, in the order told (a file replaced twice, twice).
     const std::vector<std::string>& Written() const { return written_; }
 
   protected:
-    // Told after the stage changed and after a new file was noted, for a window to show.
+    // Told after the stage changed and after a file was noted, for a window to show.
     virtual void OnStage(const std::string& what) { (void)what; }
     virtual void OnWrote(const std::string& path) { (void)path; }
 
