@@ -644,19 +644,19 @@ void frmPtCloud::cmdExtract_Click() {
     ForEachListed([&](BatchFile& f) {
         std::optional<NodeBox> box;  // none: the whole grid
         if (area) {
+            // Corners the box cannot take are refused before their copy replaces the
+            // corners of an earlier run.
             const auto pts = GetDigitisedPoints(
                 ptgrid::ExtractInstruction(f.Base), DigitFileName(), f.Dir,
-                ptgrid::ExtractPointsName(f.DirBase), 2, f.FullName);
+                ptgrid::ExtractPointsName(f.DirBase), 2, f.FullName,
+                [](const std::vector<XYPoint>& corners) {
+                    if (!ptgrid::BoxCornersValid(corners[0], corners[1]))
+                        throw UserError("Points invalid - redigitise points.");
+                });
             if (!pts) return false;
             written.push_back(ptgrid::ExtractPointsName(f.DirBase));
             stop.WroteFiles(written);
-            const XYPoint lowerLeft = (*pts)[0], upperRight = (*pts)[1];
-            if (!ptgrid::BoxCornersValid(lowerLeft, upperRight)) {
-                busy.Restore();
-                MsgBox("Points invalid - redigitise points.");
-                return false;
-            }
-            box = ptgrid::NodesInside(lowerLeft, upperRight, GridOriginOf(SurferApp, f.FullName));
+            box = ptgrid::NodesInside((*pts)[0], (*pts)[1], GridOriginOf(SurferApp, f.FullName));
         }
         ExtSuffix = ptgrid::ExtractSuffix(area, step);
         f.OutName = ptgrid::ExtractedGridName(f.DirBase, ExtSuffix);

@@ -108,9 +108,13 @@ void CheckDigitiseGrid(const std::string& gridFile) {
                     "Digitise map");
 }
 
-bool DigitisePromptAndCopy(const std::string& instruction, const std::string& digitFile,
-                           const std::string& gridFolder, const std::string& copyPath,
-                           const std::string& gridFile) {
+namespace {
+// The prompt and the checks of the digit file it asks for: the file's path on OK, nothing
+// on Cancel (or No to the question about an old file).
+std::optional<std::string> PromptForDigitFile(const std::string& instruction,
+                                              const std::string& digitFile,
+                                              const std::string& gridFolder,
+                                              const std::string& gridFile) {
     // Before the prompt: a step on a grid that is missing or no grid would otherwise
     // have the user digitise first and fail afterwards.
     CheckDigitiseGrid(gridFile);
@@ -120,7 +124,7 @@ bool DigitisePromptAndCopy(const std::string& instruction, const std::string& di
         PromptNotice notice({digit, gridFile, instruction});
         if (MsgBox(DigitisePromptText(instruction, digitFile), MsgButtons::OKCancel,
                    "Digitise map") != MsgResult::OK)
-            return false;
+            return std::nullopt;
     }
     if (!IsPlainFile(digit))
         throw UserError("The digitised point file " + digit +
@@ -131,8 +135,17 @@ bool DigitisePromptAndCopy(const std::string& instruction, const std::string& di
     if (SavedBefore(digit, began) &&
         MsgBox(digitFile + " was not saved after this step began. Use it anyway?",
                MsgButtons::YesNo, "Digitise map") != MsgResult::Yes)
-        return false;
-    CopyReplacing(digit, copyPath);
+        return std::nullopt;
+    return digit;
+}
+}  // namespace
+
+bool DigitisePromptAndCopy(const std::string& instruction, const std::string& digitFile,
+                           const std::string& gridFolder, const std::string& copyPath,
+                           const std::string& gridFile) {
+    const auto digit = PromptForDigitFile(instruction, digitFile, gridFolder, gridFile);
+    if (!digit) return false;
+    CopyReplacing(*digit, copyPath);
     return true;
 }
 
@@ -140,18 +153,21 @@ std::optional<std::vector<XYPoint>> GetDigitisedPoints(const std::string& instru
                                                        const std::string& digitFile,
                                                        const std::string& gridFolder,
                                                        const std::string& copyPath, int needed,
-                                                       const std::string& gridFile) {
-    if (!DigitisePromptAndCopy(instruction, digitFile, gridFolder, copyPath, gridFile))
-        return std::nullopt;
-    // The copy holds the same lines; reading the user's own file lets a message name it.
-    const std::string digit = DigitPath(gridFolder, digitFile);
-    std::vector<XYPoint> pts = ReadDigitPoints(digit);
+                                                       const std::string& gridFile,
+                                                       const DigitCheck& check) {
+    const auto digit = PromptForDigitFile(instruction, digitFile, gridFolder, gridFile);
+    if (!digit) return std::nullopt;
+    // The points are judged before the copy replaces that of an earlier run, and read
+    // from the user's own file so that a message names it.
+    std::vector<XYPoint> pts = ReadDigitPoints(*digit);
     if (static_cast<int>(pts.size()) < needed)
-        throw UserError("The digitised point file " + digit + " holds " +
+        throw UserError("The digitised point file " + *digit + " holds " +
                             std::to_string(pts.size()) + " point" + (pts.size() == 1 ? "" : "s") +
                             "; this step needs " + std::to_string(needed) +
                             ". Digitise them again, then repeat the step.",
                         "Digitise map");
+    if (check) check(pts);
+    CopyReplacing(*digit, copyPath);
     return pts;
 }
 

@@ -9,6 +9,7 @@
 //
 // Blanking file: blocks of a header line (vertex count, flag "1" blank inside or "0"
 // outside) and the vertex lines, written in print zones or comma-separated.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,15 +42,18 @@ bool DigitisePromptAndCopy(const std::string& instruction, const std::string& di
 
 // The digitising prompt: a message box titled "Digitise map" with OK and Cancel.
 // Cancel (or No to the question about an old digit file): nullopt, nothing copied or
-// read. OK: the folder's digit file is copied to `copyPath` (replacing an earlier copy)
-// and the points are read from the copy. A missing digit file, or one with fewer than
-// `needed` points, throws UserError naming the file (the step ends; the copy is not
-// made for a missing file). `gridFile` as for DigitisePromptAndCopy.
+// read. OK: the points of the folder's digit file are read and judged, then the file is
+// copied to `copyPath` (replacing an earlier copy). A missing digit file, one with fewer
+// than `needed` points, or points that `check` refuses (it throws UserError) end the
+// step with that message, and the copy of an earlier run stays as it was. `gridFile`
+// as for DigitisePromptAndCopy.
+using DigitCheck = std::function<void(const std::vector<XYPoint>&)>;
 std::optional<std::vector<XYPoint>> GetDigitisedPoints(const std::string& instruction,
                                                        const std::string& digitFile,
                                                        const std::string& gridFolder,
                                                        const std::string& copyPath, int needed = 0,
-                                                       const std::string& gridFile = {});
+                                                       const std::string& gridFile = {},
+                                                       const DigitCheck& check = {});
 
 // All points of a digitised point file, in order. Throws UserError naming the file
 // (unreadable, a line that is not a point, a "-1" group line).

@@ -247,6 +247,39 @@ TEST_P(PtCloudGrids, StopsThatKeepTheListAndWriteNoGrid) {
     }
 }
 
+// Points the step cannot take are refused before their copy replaces the one an earlier
+// run left beside the grid.
+TEST_P(PtCloudGrids, ARefusedDigitisationKeepsTheEarlierCopy) {
+    WritePlaneGrid("X.grd");
+    struct Case {
+        const char* what;
+        bool extract;
+        const char* points;
+        std::string refusal;
+        const char* copy;
+    } cases[] = {
+        {"one corner", true, "2.5,1.5\r\n", "holds 1 point; this step needs 2", "Xextpts.dat"},
+        {"corners the wrong way round", true, "7.5,5.5\r\n2.5,1.5\r\n",
+         "Points invalid - redigitise points.", "Xextpts.dat"},
+        {"two points of an area", false, "2.5,1.5\r\n7.5,1.5\r\n",
+         "holds 2 points; this step needs 3", "Xblnpts.dat"},
+    };
+    w->chkRedArea->setChecked(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write(c.copy, "the points of an earlier run\r\n");
+        Add("X.grd");
+        ScriptedMsgBox box;
+        UserDigitises(box, c.extract ? kExtractPrompt : kBlankPrompt, c.points);
+        box.Expect(c.refusal);
+        (c.extract ? w->cmdExtract : w->cmdBlank)->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        EXPECT_EQ(dir.read(c.copy), "the points of an earlier run\r\n");
+        EXPECT_EQ(w->txtNoFiles->text(), "1");  // the list is kept
+        w->cmdClearFilenames->click();
+    }
+}
+
 // Esc while a grid is blanked or extracted (as soon as the progress moves, in this window
 // or in the engine's status bar): the run stops with the list kept, and the status line
 // names what it wrote before the stop.
