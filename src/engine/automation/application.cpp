@@ -162,6 +162,12 @@ void Application::SetVisible(bool on) {
     emit VisibleChanged(on);
 }
 
+void Application::SetInUse(bool on) {
+    if (inUse_ == on) return;
+    inUse_ = on;
+    emit InUseChanged(on);
+}
+
 void Application::Quit() {
     if (!running_) return;
     running_ = false;

@@ -52,6 +52,11 @@ class Application : public QObject {
     // Ends the instance: its documents are closed and it leaves the registry.
     void Quit();
     bool Running() const { return running_; }
+    // False once the client has attached or created an instance of the other version:
+    // this one stays open with its documents, but the client's calls and digitising
+    // prompts go to the other one. Set by the registry.
+    bool InUse() const { return inUse_; }
+    void SetInUse(bool on);
 
     // ---- grid members (typed; version-8 meanings) ----
     bool GridData(const GridDataArgs& a);
@@ -154,6 +159,7 @@ class Application : public QObject {
     void DocumentsChanged();
     void ActiveDocumentChanged();
     void VisibleChanged(bool visible);
+    void InUseChanged(bool inUse);
     // A plot document's page changed (a map, a text, a property, the selection).
     void PlotChanged(const Document* doc);
     void Quitting();
@@ -176,6 +182,7 @@ class Application : public QObject {
     int version_;
     bool visible_ = false;
     bool running_ = true;
+    bool inUse_ = true;
     std::vector<DocRef> docs_;       // in order of opening (Documents.Item by number)
     std::vector<Document*> zOrder_;  // activation order; back() is active
     std::vector<std::pair<std::string, int>> nameCounters_;

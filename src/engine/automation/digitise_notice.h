@@ -5,7 +5,7 @@
 // and is offered F when saving the digitised points.
 //
 // The prompt does not know which instance the asking window holds, so the notice is for
-// every running instance: each engine window shows it. Prompts can nest (a prompt's
+// every running instance in use: each of their engine windows shows it. Prompts can nest (a prompt's
 // wait runs other handlers, which may ask again); the newest one still waiting counts.
 #include <QObject>
 #include <optional>

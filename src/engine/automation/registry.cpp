@@ -26,6 +26,16 @@ std::vector<Entry>& Entries() {
     return e;
 }
 
+int g_versionInUse = 0;
+
+// The client has just asked for an instance of `version`: that version is the one in use.
+void NoteVersionUsed(int version) {
+    if (g_versionInUse == version) return;
+    g_versionInUse = version;
+    for (const auto& e : Entries())
+        e.app->SetInUse(e.app->Version() == version);
+}
+
 }  // namespace
 
 int VersionOfProgID(const std::string& progId) {
@@ -39,6 +49,7 @@ std::shared_ptr<Application> CreateInstance(const std::string& progId) {
     if (version == 0)
         throw AutomationError("No grid engine is registered as \"" + progId +
                               "\" (known: " + kProgIdV6 + ", " + kProgIdV8 + ")");
+    NoteVersionUsed(version);
     auto app = std::make_shared<Application>(version);
     Entry e{app, Factory() ? Factory()(*app) : nullptr};
     if (e.window) e.window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -55,8 +66,15 @@ std::shared_ptr<Application> RunningInstance(const std::string& progId) {
     return nullptr;
 }
 
+int VersionInUse() {
+    return g_versionInUse;
+}
+
 std::shared_ptr<Application> AttachInstance(const std::string& progId) {
-    if (auto app = RunningInstance(progId)) return app;
+    if (auto app = RunningInstance(progId)) {
+        NoteVersionUsed(app->Version());
+        return app;
+    }
     // Started because none ran: open as the user would find it, with a plot document.
     auto app = CreateInstance(progId);
     app->DocumentsAdd(kDocPlot);
@@ -93,6 +111,8 @@ void UnregisterInstance(const Application* app) {
     if (it == all.end()) return;
     Entry e = *it;
     all.erase(it);
+    // With nothing running, the next instance of either version starts afresh.
+    if (all.empty()) g_versionInUse = 0;
     if (e.window) e.window->deleteLater();
     // The caller may be the instance itself (its window was closed): keep the object
     // alive; it holds no documents any more.

@@ -26,6 +26,10 @@ std::shared_ptr<Application> CreateInstance(const std::string& progId);
 // The instance running under the identifier (the first started that still runs), or a
 // new one, opened with an empty plot document, when none runs.
 std::shared_ptr<Application> AttachInstance(const std::string& progId);
+// The version of the last instance attached or created (0 when none runs). The client
+// speaks one version at a time: when it turns to the other one, the instances of the
+// version it left are no longer in use (Application::InUse), and say so in their windows.
+int VersionInUse();
 // The running instance, or null.
 std::shared_ptr<Application> RunningInstance(const std::string& progId);
 std::vector<std::shared_ptr<Application>> RunningInstances();

@@ -56,6 +56,11 @@ class MemberFeedback : public ProgressBarFeedback {
 // A worksheet view shows at most this many rows; the document keeps them all.
 constexpr int kMaxShownRows = 2000;
 
+// The version as the toolkit's version menu names it.
+QString VersionName(int version) {
+    return QStringLiteral("Surfer%1").arg(version);
+}
+
 std::filesystem::file_time_type FileStamp(const std::string& path) {
     std::error_code ec;
     const auto t = std::filesystem::last_write_time(path, ec);
@@ -166,6 +171,17 @@ EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(pare
         const auto it = views_.find(doc);
         if (it == views_.end()) return;
         if (auto* m = qobject_cast<MapView*>(it->second)) m->PageChanged();
+    });
+    connect(&app, &Application::InUseChanged, this, [this](bool inUse) {
+        SyncTitle();
+        // Two windows both titled after their "Plot1" and both asking for the same points
+        // would leave the user to guess which one the toolkit reads.
+        ShowStatus(inUse ? QString()
+                         : tr("The toolkit now works with %1: this %2 window is no longer used. "
+                              "Close it once its maps are no longer needed.")
+                               .arg(VersionName(app_->Version() == 6 ? 8 : 6),
+                                    VersionName(app_->Version())));
+        OnDigitisePromptChanged();
     });
     connect(&app, &Application::VisibleChanged, this, [this](bool on) {
         setVisible(on);
@@ -283,8 +299,13 @@ void EngineWindow::SyncDocuments() {
 
 void EngineWindow::SyncTitle() {
     auto active = app_->ActiveDocumentOrNull();
-    setWindowTitle(QStringLiteral("Surfer - ") +
-                   (active ? QString::fromStdString(active->Name()) : QString()));
+    QString title = QStringLiteral("Surfer - ") +
+                    (active ? QString::fromStdString(active->Name()) : QString());
+    if (!app_->InUse())
+        title += (active ? QStringLiteral(" ") : QString()) +
+                 tr("(%1, not in use: the toolkit now works with %2)")
+                     .arg(VersionName(app_->Version()), VersionName(app_->Version() == 6 ? 8 : 6));
+    setWindowTitle(title);
 }
 
 QString EngineWindow::ShownReportText() const {
@@ -496,6 +517,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
+std::optional<DigitisePromptNotice> EngineWindow::WaitingPrompt() const {
+    // The prompts are the toolkit's, which no longer reads an instance that is not in use.
+    if (!app_->InUse()) return std::nullopt;
+    return WaitingDigitisePrompt();
+}
+
 bool EngineWindow::Digitising() const {
     return digitiseAction_->isChecked();
 }
@@ -505,7 +532,7 @@ QString EngineWindow::PromptStatus() const {
 }
 
 void EngineWindow::OnDigitisePromptChanged() {
-    const auto waiting = WaitingDigitisePrompt();
+    const auto waiting = WaitingPrompt();
     const int id = WaitingDigitisePromptId();
     if (!waiting) {
         promptStatus_->SetText({});
@@ -592,7 +619,7 @@ std::shared_ptr<plot::Map> EngineWindow::ShowPromptGrid(const QString& gridPath)
 }
 
 void EngineWindow::OnClickRefused() {
-    const auto waiting = WaitingDigitisePrompt();
+    const auto waiting = WaitingPrompt();
     if (!waiting) return;
     const QString grid = QFileInfo(QString::fromStdString(waiting->gridFile)).fileName();
     // Back to the prompt's page, opened again if the user closed it.
@@ -629,8 +656,7 @@ void EngineWindow::UpdateViews() {
 }
 
 QString EngineWindow::DefaultDigitPath() const {
-    if (const auto waiting = WaitingDigitisePrompt())
-        return QString::fromStdString(waiting->digitFile);
+    if (const auto waiting = WaitingPrompt()) return QString::fromStdString(waiting->digitFile);
     if (!lastDigitSave_.isEmpty()) return lastDigitSave_;
     if (auto* view = ActiveMapView()) {
         const auto maps = view->Document().Page().Maps();

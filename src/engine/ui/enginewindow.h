@@ -27,6 +27,10 @@
 // active again unless the user moved on. The prompts are never modal to this window,
 // so the user can work here while one waits.
 //
+// An instance the toolkit no longer uses (it has turned to the other version) keeps its
+// window and documents, but its title and status line say that it is not in use, and it
+// takes no part in the toolkit's digitising prompts.
+//
 // The status bar holds three parts side by side: messages (refusals, what the tool
 // does), the waiting prompt's hint, and the pointer's map coordinates; long texts are
 // cut short with their whole text as the tip.
@@ -39,6 +43,7 @@
 #include <vector>
 
 #include "engine/automation/application.h"
+#include "engine/automation/digitise_notice.h"
 
 class QAction;
 class QLabel;
@@ -115,6 +120,8 @@ class EngineWindow : public QMainWindow {
     void CloseActive();
     QWidget* MakeView(const std::shared_ptr<Document>& doc);
     void OnDigitisePromptChanged();
+    // The toolkit's waiting prompt, when this instance is the one in use.
+    std::optional<DigitisePromptNotice> WaitingPrompt() const;
     void AskOpenGrid(plot::MapType type);
     void ShowPointer(const std::optional<plot::MapHit>& hit, double pixelSize);
     // `paths`: the file paths in `text`, which a short status bar shows by name alone.
