@@ -114,13 +114,15 @@ frmCuspVol::frmCuspVol(QWidget* parent) : QWidget(parent) {
     g->addWidget(Check1, r++, 0, 1, 2);
     g->addWidget(Command1, r, 0);
     g->addWidget(cmdExit, r++, 1);
-    g->addWidget(stepStatus, r++, 0, 1, 3);
     g->setRowStretch(r, 1);
 
     auto* left = new QVBoxLayout;
     left->addWidget(fraInput, 1);
     left->addWidget(lblNaming);
     LayOutBannerOverColumns(this, lblBanner, left, g);
+    // The status line names the plane's two files with their folders: it takes the
+    // window's whole width.
+    layout()->addWidget(stepStatus);
 
     OnListClick(Combo1, this, "Cusp name", [this] { Combo1_Click(); });
     OnEvent(chkReadPlane, &QCheckBox::toggled, this, "Read plane file",

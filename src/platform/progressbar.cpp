@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
+#include <QTextLayout>
+#include <QToolTip>
 #include <QWidget>
 
 #include "platform/core/events.h"
@@ -111,15 +115,85 @@ void ProgressBarFeedback::PumpIfDue() const {
     lastPump_ = std::chrono::steady_clock::now();
 }
 
+namespace {
+
+// A wrapped line of plain text that, given less height than its text needs, shows the
+// lines that fit and ends the last of them in "...", the whole text in its tooltip. A
+// window that sizes itself once, as tool windows do, does not grow when a long message
+// arrives; without this the message was clipped in the middle of a line.
+class StatusLine : public QLabel {
+  public:
+    explicit StatusLine(QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        const QMargins m = contentsMargins();
+        setMinimumHeight(StepStatus::kStatusLines * fontMetrics().lineSpacing() + m.top() +
+                         m.bottom());
+    }
+
+    bool Cut() const {
+        return !text().isEmpty() && heightForWidth(width()) > height();
+    }
+    QString TipShown() const {
+        if (!Cut()) return toolTip();
+        return toolTip().isEmpty() ? text() : text() + "\n\n" + toolTip();
+    }
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::ToolTip) return QLabel::event(e);
+        const QString tip = TipShown();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), tip, this);
+        return true;
+    }
+
+    void paintEvent(QPaintEvent* e) override {
+        if (!Cut()) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        const QRect r = contentsRect();
+        const QFontMetrics fm(font());
+        QString t = text();
+        t.replace('\n', QChar::LineSeparator);
+        QTextLayout layout(t, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        const int fit = std::max(1, r.height() / fm.lineSpacing());
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        layout.beginLayout();
+        for (int i = 0; i < fit; ++i) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(r.width());
+            const int y = r.top() + i * fm.lineSpacing() + fm.ascent();
+            // The last line that fits takes the rest of the text, cut to its width.
+            QString shown = i == fit - 1 ? t.mid(line.textStart())
+                                         : t.mid(line.textStart(), line.textLength());
+            shown.replace(QChar::LineSeparator, ' ');
+            if (i == fit - 1) shown = fm.elidedText(shown, Qt::ElideRight, r.width());
+            p.drawText(r.left(), y, shown);
+        }
+        layout.endLayout();
+    }
+};
+
+}  // namespace
+
 StepStatus::StepStatus(QWidget* parent) : QWidget(parent) {
     setObjectName("StepStatus");
     bar_ = new QProgressBar(this);
     bar_->setObjectName("pbarStep");
     bar_->setMaximumHeight(16);
     bar_->hide();  // shown while a step runs
-    line_ = new QLabel(this);
+    line_ = new StatusLine(this);
     line_->setObjectName("lblStepStatus");
-    line_->setWordWrap(true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(bar_, 1);
@@ -128,6 +202,14 @@ StepStatus::StepStatus(QWidget* parent) : QWidget(parent) {
 
 QString StepStatus::Text() const {
     return line_->text();
+}
+
+bool StepStatus::Cut() const {
+    return static_cast<const StatusLine*>(line_)->Cut();
+}
+
+QString StepStatus::ToolTipShown() const {
+    return static_cast<const StatusLine*>(line_)->TipShown();
 }
 
 void StepStatus::Say(const QString& text) {

@@ -56,14 +56,23 @@ class ProgressBarFeedback : public Progress {
 // A tool window's line for its long steps, where the user is looking: a progress bar
 // (`pbarStep`) shown while a step runs, and a line (`lblStepStatus`) that says how the
 // last step ended when it did not simply finish (a stop, and what it left written).
+// The line holds at least kStatusLines lines of text and wraps into more where the window
+// gives it room; a text longer than its room ends in "..." where it is cut, and the line's
+// tooltip then shows the whole text (before any tooltip the window gave the line).
 class StepStatus : public QWidget {
   public:
+    static constexpr int kStatusLines = 2;
     explicit StepStatus(QWidget* parent = nullptr);
     QProgressBar* Bar() const { return bar_; }
     QLabel* Line() const { return line_; }
     QString Text() const;
     void Say(const QString& text);
     void Clear() { Say({}); }
+    // True when the line's text is longer than the room it has, so it is shown cut.
+    bool Cut() const;
+    // What hovering over the line shows: the whole text when it is cut, then the
+    // window's own tooltip of the line.
+    QString ToolTipShown() const;
 
   private:
     QProgressBar* bar_;

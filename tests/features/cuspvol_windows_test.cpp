@@ -264,6 +264,33 @@ TEST_F(CuspVolWindow, RefusalsNameTheirCause) {
 
 // The window shows the progress of its steps itself, says when Esc stopped one, and
 // keeps no figure of an earlier grid or run.
+// The status lines name the plane's grid and formula file with their folders: on a
+// laptop's screen, in a folder of a long name, the line shows the whole text, growing
+// where the window has room, or ends cut in "..." with the whole text in its tooltip; it
+// is never clipped in mid-line (it was a one-line strip under the buttons).
+TEST_F(CuspVolWindow, StatusLinesWithLongFolderNamesAreShownWhole) {
+    const std::string sub = "Research data of the primate molar project/Specimens of the "
+                            "second field season/scans at 0.025 mm";
+    std::filesystem::create_directories(dir.file(sub));
+    for (const char* f : {"c1.grd", "c1ovplane.grd", "c1ovplaneform.txt", "c1_tl.txt"})
+        std::filesystem::copy_file(dir.file(f), dir.file(sub + "/" + f));
+    frmCuspVol w;
+    w.resize(w.sizeHint().boundedTo(QSize(1366, 740)));
+    w.show();
+    w.picker->MoveTo(QString::fromStdString(dir.file(sub)));
+    w.Text7->setText("c1.grd");
+    w.Command3->click();
+    QCoreApplication::processEvents();
+    const QLabel* line = w.stepStatus->Line();
+    const std::string text = w.stepStatus->Text().toStdString();
+    EXPECT_NE(text.find(dir.file(sub + "/c1ovplaneform.txt")), std::string::npos) << text;
+    EXPECT_GE(line->height(), 2 * line->fontMetrics().lineSpacing());
+    if (w.stepStatus->Cut())
+        EXPECT_EQ(w.stepStatus->ToolTipShown(), w.stepStatus->Text());
+    else
+        EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+}
+
 TEST_F(CuspVolWindow, ProgressStopsAndFiguresBelongToTheRunShown) {
     frmCuspVol w;
     std::vector<int> shownValues;  // bar values set while the bar was shown

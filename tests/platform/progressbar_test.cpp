@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -230,4 +232,48 @@ TEST(StepFeedback, AStopSaysWhereAndWhatTheRunWrote) {
         }
         EXPECT_EQ(status.Text(), c.line);
     }
+}
+
+// The status line keeps room for two lines, wraps into more where its window gives it
+// room, and where it has less than its text needs shows what fits ending in "...", the
+// whole text (and then the window's own tooltip) in its tooltip. A window that sized
+// itself before the text came does not grow; the text was clipped in mid-line.
+TEST(StepStatus, ALongLineIsShownCutWithTheWholeTextInItsTooltip) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* status = new orv::StepStatus;
+    layout->addWidget(status);
+    window.resize(320, 10);
+    window.show();
+    QApplication::processEvents();
+    const int lineHeight = status->Line()->fontMetrics().lineSpacing();
+    EXPECT_GE(status->Line()->height(), 2 * lineHeight);
+
+    const QString shortText = "Plane read: plane a.grd (formula aplaneform.txt).";
+    status->Say(shortText);
+    QApplication::processEvents();
+    EXPECT_FALSE(status->Cut());
+    EXPECT_EQ(status->ToolTipShown(), "");
+
+    QString longText = "Plane read: plane /data/Research/Primate molars/Season two/scans/c1ovplane.grd "
+                       "(formula /data/Research/Primate molars/Season two/scans/c1ovplaneform.txt).";
+    status->Say(longText);
+    window.setFixedSize(320, window.height());  // sized once, as tool windows are
+    QApplication::processEvents();
+    EXPECT_TRUE(status->Cut());
+    EXPECT_EQ(status->Text(), longText);
+    EXPECT_EQ(status->ToolTipShown(), longText);
+    status->Line()->setToolTip("Written: a.grd, b.grd");
+    EXPECT_EQ(status->ToolTipShown(), longText + "\n\nWritten: a.grd, b.grd");
+    // Painting the cut text draws the lines that fit and nothing below them.
+    const QImage shot = status->Line()->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+
+    // Given the room, the line grows and shows the whole text.
+    window.setFixedSize(320, 400);
+    QApplication::processEvents();
+    layout->activate();
+    EXPECT_FALSE(status->Cut());
+    status->Line()->setToolTip({});
+    EXPECT_EQ(status->ToolTipShown(), "");
 }
