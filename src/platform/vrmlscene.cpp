@@ -317,6 +317,21 @@ QRgb ToRgb(double r, double g, double b) {
 constexpr size_t kMaxNodes = 1'000'000;
 constexpr size_t kMaxPoints = 10'000'000;
 constexpr size_t kMaxTriangles = 20'000'000;
+// A file that lists its shapes in full holds at most about one point or triangle for
+// each of its bytes (an ElevationGrid's height "0 " is two bytes for a point and two
+// triangles). Re-used shapes may multiply that, but not past this many for each byte:
+// the work of reading a file stays in proportion to its size, so that a file of a few
+// hundred bytes cannot ask for millions of triangles under the bounds above.
+constexpr size_t kPerByte = 64;
+
+// The bounds of a scene read from `bytes` bytes of text.
+struct SceneBounds {
+    size_t bytes, points, triangles;
+    explicit SceneBounds(size_t textBytes)
+        : bytes(textBytes),
+          points(std::min(kMaxPoints, kPerByte * textBytes)),
+          triangles(std::min(kMaxTriangles, kPerByte * textBytes)) {}
+};
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 
 // Built in two passes over the same walk: the first only counts nodes, points and
@@ -324,8 +339,8 @@ constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // it; the second builds into storage reserved from those counts.
 class Builder {
   public:
-    Builder(VrmlScene& scene, bool countOnly, bool bounded = true)
-        : s_(scene), counting_(countOnly), bounded_(bounded) {}
+    Builder(VrmlScene& scene, bool countOnly, SceneBounds bounds, bool bounded = true)
+        : s_(scene), counting_(countOnly), bounds_(bounds), bounded_(bounded) {}
 
     size_t Points() const { return points_; }
     size_t Triangles() const { return triangles_; }
@@ -336,8 +351,8 @@ class Builder {
             // A node whose whole walk stays within the bounds is counted from its tally;
             // the walk goes into one that passes a bound to refuse it where it passes it.
             const Tally t = TallyOf(n, depth);
-            if (t.nodes <= kMaxNodes - nodes_ && t.points <= kMaxPoints - points_ &&
-                t.triangles <= kMaxTriangles - triangles_) {
+            if (t.nodes <= kMaxNodes - nodes_ && t.points <= bounds_.points - points_ &&
+                t.triangles <= bounds_.triangles - triangles_) {
                 nodes_ += t.nodes;
                 points_ += t.points;
                 triangles_ += t.triangles;
@@ -416,7 +431,7 @@ class Builder {
         if (const auto it = tallies_.find(key); it != tallies_.end()) return it->second;
         Tally t{1, 0, 0};
         if (n.type == "Shape") {
-            Builder one(s_, true, false);
+            Builder one(s_, true, bounds_, false);
             one.Shape(n, QMatrix4x4());
             t.points = one.points_;
             t.triangles = one.triangles_;
@@ -453,11 +468,16 @@ class Builder {
         points_ += points;
         triangles_ += triangles;
         if (!bounded_) return;
-        if (points_ > kMaxPoints)
-            throw ParseError("the scene has more than " + std::to_string(kMaxPoints) + " points");
-        if (triangles_ > kMaxTriangles)
-            throw ParseError("the scene has more than " + std::to_string(kMaxTriangles) +
-                             " triangles");
+        if (points_ > bounds_.points) Refuse(bounds_.points, kMaxPoints, "points");
+        if (triangles_ > bounds_.triangles) Refuse(bounds_.triangles, kMaxTriangles, "triangles");
+    }
+    [[noreturn]] void Refuse(size_t bound, size_t most, const char* what) const {
+        std::string why = "the scene has more than " + std::to_string(bound) + " " + what;
+        if (bound < most)
+            why += " once its shared nodes (USE) are expanded, over " + std::to_string(kPerByte) +
+                   " for each of the file's " + std::to_string(bounds_.bytes) +
+                   " bytes: a file that re-uses its shapes that often is not shown";
+        throw ParseError(why);
     }
     int AddPoint(const QMatrix4x4& m, double x, double y, double z) {
         s_.points.push_back(m.map(QVector3D(float(x), float(y), float(z))));
@@ -551,6 +571,7 @@ class Builder {
 
     VrmlScene& s_;
     const bool counting_;
+    const SceneBounds bounds_;
     const bool bounded_;  // a count that passes a bound is refused
     size_t nodes_ = 0, points_ = 0, triangles_ = 0;
     std::map<std::pair<const Node*, int>, Tally> tallies_;
@@ -592,13 +613,14 @@ bool ParseVrml(const QByteArray& text, VrmlScene& out, QString* error) {
         Parser parser(lex);
         const std::vector<NodePtr> roots = parser.Document();
         QMatrix4x4 identity;
-        Builder counter(out, true);
+        const SceneBounds bounds(size_t(e - b));
+        Builder counter(out, true, bounds);
         for (const NodePtr& n : roots)
             counter.Walk(*n, identity, 0);
         out.points.reserve(counter.Points());
         out.triangles.reserve(counter.Triangles());
         out.colours.reserve(counter.Triangles());
-        Builder builder(out, false);
+        Builder builder(out, false, bounds);
         for (const NodePtr& n : roots)
             builder.Walk(*n, identity, 0);
     } catch (const ParseError& ex) {

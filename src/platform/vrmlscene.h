@@ -26,7 +26,9 @@ struct VrmlScene {
 // IndexedFaceSet with their Color nodes (per vertex or per face, with or without
 // colorIndex). Other nodes (Viewpoint, lights, Background, NavigationInfo, ...) are
 // read and passed over. Shared nodes (USE) are expanded within bounds on the node,
-// point and triangle counts; a scene beyond them is refused. On failure returns false
+// point and triangle counts (points and triangles also at most 64 for each byte of the
+// text, so that the work stays in proportion to the file); a scene beyond them is
+// refused. On failure returns false
 // with `error` set and `out` empty; ReadVrmlFile's error begins with the file's path,
 // and it also refuses a file that holds no shape to show. A file is read
 // as text through the shared line reader: any line ends, bounded lines.

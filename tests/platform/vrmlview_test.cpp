@@ -384,8 +384,11 @@ TEST(VrmlScene, DamagedFilesNeverCrashTheReader) {
 
 // Shared nodes multiply a small file into a huge scene: fifteen groups each re-using the
 // one below four times (735 bytes, a billion nodes), a face set of 97 triangles re-used
-// a million times (100 million triangles), a shape of 200 points re-used 65536 times.
-// Each is refused, quickly, with a message that names the file and the bound.
+// a million times (100 million triangles), a shape of 200 points re-used 65536 times, the
+// same face set re-used 87,381 times (728 bytes, 8.5 million triangles: under the bound
+// on triangles, but over 64 for each byte of the file). Each is refused, quickly, with a
+// message that names the file and the bound. The face set re-used 85 times (31 triangles
+// a byte) is shown.
 TEST(VrmlScene, SharedNodeBombsAreRefusedNamingTheFile) {
     orv::test::TempDir dir;
     std::string points = "#VRML V2.0 utf8\nDEF A Shape{geometry IndexedFaceSet{coord Coordinate{point[";
@@ -405,6 +408,9 @@ TEST(VrmlScene, SharedNodeBombsAreRefusedNamingTheFile) {
         {data + "/hostile/vrml_nested_use.wrl", "nodes"},
         {data + "/hostile/vrml_triangle_bomb.wrl", "triangles"},
         {dir.file("points.wrl"), "points"},
+        {data + "/hostile/vrml_misspelt_children.wrl",
+         "the scene has more than 46592 triangles once its shared nodes (USE) are expanded, "
+         "over 64 for each of the file's 728 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -416,6 +422,17 @@ TEST(VrmlScene, SharedNodeBombsAreRefusedNamingTheFile) {
         EXPECT_TRUE(s.empty());
         EXPECT_TRUE(s.points.empty());
     }
+    std::string fewCopies;
+    {
+        std::ifstream in(data + "/hostile/vrml_triangle_bomb.wrl");
+        std::string line;
+        for (int k = 0; k < 5 && std::getline(in, line); ++k)  // the header, A, B, C and D
+            fewCopies += line + "\n";
+    }
+    VrmlScene s;
+    QString err;
+    ASSERT_TRUE(orv::ParseVrml(QByteArray::fromStdString(fewCopies), s, &err)) << err.toStdString();
+    EXPECT_EQ(s.triangles.size(), 85u * 97u);
 }
 
 // The node bound counts the nodes the walk visits: a shared group re-used where its
