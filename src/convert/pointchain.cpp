@@ -214,14 +214,16 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
         }
 
         PlaneBounds firstScan;
+        Intervals lattice;  // the automatic intervals as found, which lay out the grid
         if (o.geometry == Geometry::Auto) {
             const auto points = ReadConversionPoints(f.InPath, aliconaHeader);
             firstScan = PointBounds(points);
-            const Intervals d = CheckedAutoIntervals(points, listed);
+            const AutoIntervalsFound d = CheckedAutoIntervals(points, listed, spacing);
+            lattice = d;
             // Writing the X box re-derives the window's settings (and may copy X into the
             // Y box), so the Y text is written from the computed value afterwards.
-            xText = Shown(view, Box::XInt, SpacingText(d.x));
-            yText = Shown(view, Box::YInt, SpacingText(d.y));
+            xText = Shown(view, Box::XInt, IntervalText(d.x, d.xDecimals));
+            yText = Shown(view, Box::YInt, IntervalText(d.y, d.yDecimals));
             plan = PlanFor(o, shownName, spacing, xText, yText);
         }
 
@@ -275,7 +277,7 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
         RefuseReplacingInput(f.OutName, listed);
         const PlaneBounds bounds = PointBounds(points);
         const GridGeometry g =
-            o.geometry == Geometry::Auto        ? AutoGeometry(firstScan, xText, yText)
+            o.geometry == Geometry::Auto        ? AutoGeometry(firstScan, lattice.x, lattice.y)
             : o.geometry == Geometry::Intervals ? GeometryFromIntervals(bounds, xText, yText)
                                                 : GeometryFromMaxRows(bounds, o.maxRows);
         RequireTwoByTwo(g, listed);

@@ -549,7 +549,12 @@ TEST_P(TextToGrid, InGridTextTakesItsOwnIntervals) {
     const engine::Grid g = engine::ReadGridFile(dir.file("g.grd"));
     EXPECT_EQ(g.nCols, 30);
     EXPECT_EQ(g.nRows, 20);
-    EXPECT_NEAR(g.xMin, 0.99, 1e-9);  // 1 / 0.03 = 33.3 rounds to 33 intervals
+    // The first and last nodes on the data's first and last lines (x from 1, which is no
+    // whole number of intervals from 0).
+    EXPECT_NEAR(g.xMin, 1, 1e-9);
+    EXPECT_NEAR(g.xMax, 1.87, 1e-9);
+    EXPECT_NEAR(g.yMin, 2, 1e-9);
+    EXPECT_NEAR(g.yMax, 2.95, 1e-9);
 }
 
 TEST_P(TextToGrid, AvizoSurfaceRunsThePointChain) {
@@ -835,6 +840,52 @@ TEST_P(TextToGrid, AutoIntervalsComputeARealIntervalOrRefuseNamingTheFile) {
     std::filesystem::remove(dir.file("cols.grd"));
     EXPECT_FALSE(RunHandler("Convert", [&] { w->cmdConvert_Click(); }));
     EXPECT_FALSE(Files().count("cols.grd"));
+}
+
+// Lattices written with few decimals: 1/30 with three (whose least gap, 0.033, was once
+// taken for 61 steps along a line of 60) and 1/60 with four, its lines 0.2 and 0.8 of a
+// step off whole steps from 0. The boxes show the step to a decimal more than the data,
+// and the grid's first and last nodes lie on the data's first and last lines.
+TEST_P(TextToGrid, AutoIntervalsFitTheWrittenPrecision) {
+    Types("Text file (irregular, e.g. Hawk) (*.txt)", "Surfer grid file (*.grd)");
+    w->chkRemoveUndercuts->setChecked(false);
+    w->chkBlankOutline->setChecked(false);
+    w->optAutoInt->setChecked(true);
+    auto write = [&](const char* name, int nx, int ny, double x0, double y0, double h,
+                     int decimals) {
+        std::string s;
+        char line[96];
+        for (int r = 0; r < ny; ++r)
+            for (int c = 0; c < nx; ++c) {
+                std::snprintf(line, sizeof line, "%.*f %.*f 1\r\n", decimals, x0 + c * h, decimals,
+                              y0 + r * h);
+                s += line;
+            }
+        dir.write(name, s);
+    };
+    write("thirtieths.txt", 61, 3, 0, 0, 1.0 / 30, 3);
+    write("sixtieths.txt", 4, 3, 0.2 / 60, 0.8 / 60, 1.0 / 60, 4);
+    const struct {
+        const char* name;
+        const char *xText, *yText;
+        double x0, x1, y0, y1;
+        int cols, rows;
+    } cases[] = {{"thirtieths", ".0333", ".0335", 0, 2, 0, 0.067, 61, 3},
+                 {"sixtieths", ".01667", ".0167", 0.0033, 0.0533, 0.0133, 0.0467, 4, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Choose(std::string(c.name) + ".txt");
+        w->cmdConvert_Click();
+        EXPECT_EQ(w->txtXInt->text(), c.xText);
+        EXPECT_EQ(w->txtYInt->text(), c.yText);
+        const engine::Grid g = engine::ReadGridFile(dir.file(std::string(c.name) + ".grd"));
+        EXPECT_EQ(g.nCols, c.cols);
+        EXPECT_EQ(g.nRows, c.rows);
+        EXPECT_NEAR(g.xMin, c.x0, 1e-9);
+        EXPECT_NEAR(g.xMax, c.x1, 1e-9);
+        EXPECT_NEAR(g.yMin, c.y0, 1e-9);
+        EXPECT_NEAR(g.yMax, c.y1, 1e-9);
+    }
 }
 
 TEST_P(TextToGrid, AnEmptyPointFileIsRefusedNamingItWhicheverStageComesFirst) {

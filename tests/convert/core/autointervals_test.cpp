@@ -185,6 +185,91 @@ TEST(AutoIntervals, TheProposedSpacingIsCheckedAgainstThePoints) {
     }
 }
 
+// A coordinate written with `decimals` decimals and read back.
+double WrittenWith(double v, int decimals) {
+    char t[40];
+    std::snprintf(t, sizeof t, "%.*f", decimals, v);
+    return std::stod(t);
+}
+
+// Lattices written with few decimals: the step fits what the decimals can say, and the
+// grid's first and last nodes lie on the data's first and last lines, however far those
+// lie from a whole number of steps from 0.
+TEST(AutoIntervals, TheStepFitsTheWrittenPrecisionAndTheGridEndsOnTheData) {
+    // nx x ny points from (x0, y0), `h` apart, written with `decimals` decimals.
+    auto lattice = [](int nx, int ny, double x0, double y0, double h, int decimals) {
+        std::vector<XYZPoint> p;
+        for (int r = 0; r < ny; ++r)
+            for (int c = 0; c < nx; ++c)
+                p.push_back(
+                    {WrittenWith(x0 + c * h, decimals), WrittenWith(y0 + r * h, decimals), 1});
+        return p;
+    };
+    struct Case {
+        const char* name;
+        std::vector<XYZPoint> points;
+        double spacing;  // of x (y spans too few lines to say more than its ends)
+        const char* text;
+        double x0, x1, y0, y1;  // the grid's first and last nodes
+        int cols, rows;
+    } cases[] = {
+        // the least gap 0.033 gives 61 steps where the line holds 60
+        {"1/30 with three decimals, lines of 61", lattice(61, 3, 0, 0, 1.0 / 30, 3), 1.0 / 30,
+         ".0333", 0, 2, 0, 0.067, 61, 3},
+        {"1/30 with three decimals, lines of 31", lattice(31, 3, 0, 0, 1.0 / 30, 3), 1.0 / 30,
+         ".0333", 0, 1, 0, 0.067, 31, 3},
+        {"1/30 with three decimals, lines of 301", lattice(301, 2, 0, 0, 1.0 / 30, 3), 1.0 / 30,
+         ".0333", 0, 10, 0, 0.033, 301, 2},
+        // twelve points from 0.2 and 0.8 of a step off whole steps from 0
+        {"1/60 with four decimals, off the steps from 0",
+         lattice(4, 3, 0.2 / 60, 0.8 / 60, 1.0 / 60, 4), 1.0 / 60, ".01667", 0.0033, 0.0533, 0.0133,
+         0.0467, 4, 3},
+        {"0.03 with six decimals", lattice(30, 20, 1, 2, 0.03, 6), 0.03, ".03", 1, 1.87, 2, 2.57,
+         30, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AutoIntervalsFound d = CheckedAutoIntervals(c.points, "a.txt");
+        EXPECT_NEAR(d.x, c.spacing, 1e-12);
+        EXPECT_NEAR(d.y, (c.y1 - c.y0) / (c.rows - 1), 1e-12);
+        EXPECT_EQ(IntervalText(d.x, d.xDecimals), c.text);
+        const GridGeometry g = AutoGeometry(PointBounds(c.points), d.x, d.y);
+        EXPECT_NEAR(g.xMin, c.x0, 1e-12);
+        EXPECT_NEAR(g.xMax, c.x1, 1e-12);
+        EXPECT_NEAR(g.yMin, c.y0, 1e-12);
+        EXPECT_NEAR(g.yMax, c.y1, 1e-12);
+        EXPECT_EQ(g.numCols, c.cols);
+        EXPECT_EQ(g.numRows, c.rows);
+    }
+    // Two decimals cannot tell a step of 1/30: refused, with the interval to type.
+    try {
+        CheckedAutoIntervals(lattice(61, 3, 0, 0, 1.0 / 30, 2), "/data/coarse.txt", 0.0333);
+        ADD_FAILURE() << "no refusal";
+    } catch (const UserError& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find("/data/coarse.txt"), std::string::npos) << m;
+        EXPECT_NE(m.find("type an interval of about the points' spacing, 0.0333, in \"X,Y\""),
+                  std::string::npos)
+            << m;
+    }
+}
+
+TEST(AutoIntervals, IntervalTextShowsOneDecimalMoreThanThePoints) {
+    struct Case {
+        double spacing;
+        int decimals;
+        const char* text;
+    } cases[] = {{1.0 / 30, 3, ".0333"},
+                 {1.0 / 60, 4, ".01667"},
+                 {10.0 / 60, 6, ".1666667"},
+                 {0.03, 2, ".03"},
+                 {0.03, 6, ".03"},
+                 {2, 0, "2"},
+                 {10.0 / 60, -1, ".16666666666666666"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IntervalText(c.spacing, c.decimals), c.text) << c.spacing << " " << c.decimals;
+}
+
 TEST(AutoIntervals, SpacingTextIsShortWhenItCanBeAndExactAlways) {
     struct Case {
         double v;
