@@ -364,6 +364,12 @@ class frmCSVView : public QWidget, public CSVViewModel {
     // message and the calling handler goes on (a stop with Esc ends the whole action).
     void ShowCSVGrid();    // draws the loaded grid (and the 3-D preview outside a batch)
     void CopyCSVToWork();  // the loaded grid becomes the work matrix; results are cleared
+    // The grey view of a read's grid (a cleared one where its cells are not square).
+    GreyView LoadedGridView(const CSVReadResult& read) const;
+    // Put the views kept (CSVView, WorkView) into their picture boxes.
+    void PaintCSVView();
+    void PaintWorkView();
+    void ClearResultPictures();  // the result view and the image boxes
     void ShowPreview();    // writes and shows the 3-D preview of the loaded grid
     // Changes the loaded grid in place and redraws it when it is shown.
     void TransformCSV(const char* step, void (*transform)(XYZMatrix&));

@@ -255,15 +255,20 @@ void frmCSVView::cmdReadMultiCSV_Click() {
         const double maxTeeth = RoundHalfEven(ValOf(txtMTAIF));
         if (!(maxTeeth >= 1))
             throw UserError("\"Split file to max:\" must be at least 1 tooth.", "Multi-tooth file");
-        TeethStatsDone = false;  // the statistics describe the teeth of another read
 
         StepFeedback progress(stepStatus, "Read multi- tooth file", pbarProgress);
         const ToothFileCount count = CountToothFile(path, progress);
-        CSVFile = NamesOfCSVFile(dir, name);
-        NoTeeth = count.NoTeeth();
-        // Nothing shown of the file read before stays: its tooth, its figures, its counts.
-        ClearResults();
-        ClearToothShown(*this);
+        // Nothing shown of the file read before stays once this one is taken (its tooth,
+        // its figures, its counts); a read that memory does not suffice for leaves it all.
+        auto forgetFileBefore = [&] {
+            TeethStatsDone = false;  // the statistics describe the teeth of another read
+            CSVFile = NamesOfCSVFile(dir, name);
+            NoTeeth = count.NoTeeth();
+            ClearResults();
+            ClearToothShown(*this);
+        };
+        if (count.lines == 0 || static_cast<double>(count.NoTeeth()) > maxTeeth)
+            forgetFileBefore();
         if (count.lines == 0) {
             MultiTeeth = MultiToothStore{};
             NoTeeth = 0;
@@ -296,9 +301,11 @@ void frmCSVView::cmdReadMultiCSV_Click() {
         try {
             ReadMultiToothFile(path, count, rule, store, report, progress);
         } catch (const OperationCancelled&) {
+            forgetFileBefore();
             MultiTeeth = std::move(store);  // the teeth read so far stay
             throw;
         }
+        forgetFileBefore();
         TakeTeeth(std::move(store), report, rule);
         busy.Restore();
         if (report.noSpacing > 0)

@@ -15,7 +15,10 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <new>
+#include <system_error>
 
 #include "csvview/frmCSVView_parts.h"
 #include "platform/core/busy.h"
@@ -40,6 +43,7 @@ namespace {
 
 QImage ToImage(int w, int h, const std::vector<std::uint32_t>& pixels) {
     QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+    if (img.isNull()) return img;  // no memory for it: the box shows nothing
     img.fill(Qt::white);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -91,7 +95,26 @@ bool frmCSVView::ReadCSVFile(const std::string& dir, const std::string& name) {
         CSVReadResult r = ReadCSVGrid(path, chkOrigModelFile->isChecked(), rule, progress,
                                       AvailableMemoryBytes(), kViewerBytesPerCell);
 
-        TakeRead(std::move(r), NamesOfCSVFile(dir, name));
+        // The views, the work matrix and the result field of the new file are made before
+        // any is kept: when memory runs out for them the window stays on the file before.
+        GreyView gridView, workView;
+        try {
+            gridView = LoadedGridView(r);
+            workView = DrawGreyView(r.Grid, r.Bounds.ZMin, r.Bounds.ZMax);
+            TakeRead(std::move(r), NamesOfCSVFile(dir, name));
+        } catch (const std::bad_alloc&) {
+            const double cells = static_cast<double>(r.Grid.cells.size());
+            std::error_code ec;
+            const auto bytes = std::filesystem::file_size(path, ec);
+            throw NotEnoughMemory(path,
+                                  CSVGridReadBytes(cells, ec ? kManyBlocks : double(bytes)) +
+                                      cells * kViewerBytesPerCell,
+                                  "Close other programs or use a point list with a coarser "
+                                  "spacing; the viewer keeps the file it showed.",
+                                  "Read CSV");
+        }
+        CSVView = std::move(gridView);
+        WorkView = std::move(workView);
         read = true;
         ClearResults();
         setWindowTitle(QStr("CSV Viewer - " + name));
@@ -106,16 +129,11 @@ bool frmCSVView::ReadCSVFile(const std::string& dir, const std::string& name) {
                        " left out. Choose the grid size \"Minimum\" to keep every point.",
                    MsgButtons::OK, "Grid size");
         }
-        // Esc while the views are drawn leaves a view unfinished, but the file is read:
-        // the work matrix still becomes its copy, so that every matrix is of this file.
-        bool stopped = false;
-        try {
-            ShowCSVGrid();
-        } catch (const OperationCancelled&) {
-            stopped = true;
-        }
-        CopyCSVToWork();
-        if (stopped) throw OperationCancelled();
+        PaintCSVView();
+        PaintWorkView();
+        ClearResultPictures();
+        // Esc while the preview is made leaves it unshown, but the file is read.
+        if (!AllFilesMode) ShowPreview();
     });
     return read;
 }
@@ -139,16 +157,23 @@ void frmCSVView::cmdICopy_Click() {
 
 void frmCSVView::CopyCSVToWork() {
     RunHandler("Copy", [&] {
+        if (CSV.Grid.Empty()) return;
         BusyCursor busy;
+        GreyView view = DrawGreyView(CSV.Grid, CSV.Bounds.ZMin, CSV.Bounds.ZMax);
         if (!MakeWork()) return;
-        DrawWorkView();
-        picBoxP->Cls(ProcBoxSize, ProcBoxSize);
-        picBoxP->setFixedSize(ProcBoxSize + 4, ProcBoxSize + 4);
-        for (int k = 1; k <= 4; ++k) {
-            picBoxI[k]->Cls(BoxSize, BoxSize);
-            picBoxI[k]->setFixedSize(BoxSize + 4, BoxSize + 4);
-        }
+        WorkView = std::move(view);
+        PaintWorkView();
+        ClearResultPictures();
     });
+}
+
+void frmCSVView::ClearResultPictures() {
+    picBoxP->Cls(ProcBoxSize, ProcBoxSize);
+    picBoxP->setFixedSize(ProcBoxSize + 4, ProcBoxSize + 4);
+    for (int k = 1; k <= 4; ++k) {
+        picBoxI[k]->Cls(BoxSize, BoxSize);
+        picBoxI[k]->setFixedSize(BoxSize + 4, BoxSize + 4);
+    }
 }
 
 void frmCSVView::cmdExit_Click() {
@@ -173,35 +198,42 @@ void frmCSVView::cmdViewCSV_Click() {
     ShowCSVGrid();
 }
 
+GreyView frmCSVView::LoadedGridView(const CSVReadResult& read) const {
+    if (SquareCells(read.Spacing.XInt, read.Spacing.YInt)) {
+        GreyThreshold thr;
+        thr.on = chkThresholdB->isChecked();
+        thr.value = ValOf(txtThresholdB);
+        return DrawGreyView(read.Grid, read.Bounds.ZMin, read.Bounds.ZMax, thr);
+    }
+    // Cells that are not square are not drawn: the view shows a cleared picture.
+    GreyView v;
+    v.width = read.Grid.nx;
+    v.height = read.Grid.ny;
+    const std::size_t n = read.Grid.cells.size();
+    v.z.assign(n, 0);
+    v.frac.assign(n, 0);
+    v.grey.assign(n, 0);
+    return v;
+}
+
+void frmCSVView::PaintCSVView() {
+    const int X = CSVXLines(), Y = CSVYLines();
+    FillScratch(X, Y, CSVView.pixels);
+    const ViewSize s = ResultViewSize(X, Y, CSVBoxSize);
+    CSVViewState.Width = s.width;
+    CSVViewState.Height = s.height;
+    CSVViewState.CellPixels = static_cast<double>(CSVViewState.Width) / X;
+    StretchScratchInto(picBoxD, CSVViewState.Width, CSVViewState.Height);
+    CSVViewState.Shown = true;
+}
+
 void frmCSVView::ShowCSVGrid() {
     RunHandler("View CSV", [&] {
         if (CSV.Grid.Empty()) return;  // nothing read yet: nothing to draw
         BusyCursor busy;
         StepFeedback progress(stepStatus, "View CSV", pbarProgress);
-        const int X = CSVXLines(), Y = CSVYLines();
-        if (SquareCells(CSV.Spacing.XInt, CSV.Spacing.YInt)) {
-            GreyThreshold thr;
-            thr.on = chkThresholdB->isChecked();
-            thr.value = ValOf(txtThresholdB);
-            CSVView = DrawGreyView(CSV.Grid, CSV.Bounds.ZMin, CSV.Bounds.ZMax, thr);
-            FillScratch(X, Y, CSVView.pixels);
-        } else {
-            // Cells that are not square are not drawn: the view shows a cleared picture.
-            CSVView = GreyView{};
-            CSVView.width = X;
-            CSVView.height = Y;
-            const std::size_t n = static_cast<std::size_t>(X) * Y;
-            CSVView.z.assign(n, 0);
-            CSVView.frac.assign(n, 0);
-            CSVView.grey.assign(n, 0);
-            FillScratch(X, Y, {});
-        }
-        const ViewSize s = ResultViewSize(X, Y, CSVBoxSize);
-        CSVViewState.Width = s.width;
-        CSVViewState.Height = s.height;
-        CSVViewState.CellPixels = static_cast<double>(CSVViewState.Width) / X;
-        StretchScratchInto(picBoxD, CSVViewState.Width, CSVViewState.Height);
-        CSVViewState.Shown = true;
+        CSVView = LoadedGridView(CSV);
+        PaintCSVView();
         progress.Step(1, 2);
         if (!AllFilesMode) ShowPreview();
     });
@@ -211,6 +243,10 @@ void frmCSVView::DrawWorkView() {
     if (WorkGrid.Empty()) return;
     BusyCursor busy;
     WorkView = DrawGreyView(WorkGrid, WorkZMin, WorkZMax);
+    PaintWorkView();
+}
+
+void frmCSVView::PaintWorkView() {
     FillScratch(WorkXLines(), WorkYLines(), WorkView.pixels);
     const ViewSize s = ResultViewSize(WorkXLines(), WorkYLines(), WorkBoxSize);
     WorkViewState.Width = s.width;

@@ -73,6 +73,28 @@ struct XYZMatrix {
 
     XYZMatrix() = default;
     XYZMatrix(int cols, int rows) { Resize(cols, rows); }
+    // A copy that cannot be made (memory runs out) leaves the target as it was: the sizes
+    // and the cells always belong to one matrix, so nothing reads past the cells after a
+    // failed copy. A matrix moved from is empty.
+    XYZMatrix(const XYZMatrix&) = default;
+    XYZMatrix(XYZMatrix&& o) noexcept
+        : nx(std::exchange(o.nx, 0)), ny(std::exchange(o.ny, 0)), cells(std::move(o.cells)) {}
+    XYZMatrix& operator=(const XYZMatrix& o) {
+        XYZMatrix copy(o);
+        swap(copy);
+        return *this;
+    }
+    XYZMatrix& operator=(XYZMatrix&& o) noexcept {
+        XYZMatrix taken(std::move(o));
+        swap(taken);
+        return *this;
+    }
+    ~XYZMatrix() = default;
+    void swap(XYZMatrix& o) noexcept {
+        std::swap(nx, o.nx);
+        std::swap(ny, o.ny);
+        cells.swap(o.cells);
+    }
     // A matrix whose every cell the caller writes before any is read: a read that
     // fills the whole grid at once. Every other matrix starts cleared.
     static XYZMatrix Unset(int cols, int rows) {
@@ -85,11 +107,12 @@ struct XYZMatrix {
         m.cells = Cells(std::move(unset), CellAllocator<XYZPoint>());
         return m;
     }
-    // All cells become (0, 0, 0).
+    // All cells become (0, 0, 0); when memory runs out the matrix is left as it was.
     void Resize(int cols, int rows) {
+        Cells cleared(static_cast<std::size_t>(cols) * rows, XYZPoint{});
+        cells.swap(cleared);
         nx = cols;
         ny = rows;
-        cells.assign(static_cast<std::size_t>(cols) * rows, XYZPoint{});
     }
     bool Empty() const { return nx == 0 || ny == 0; }
     XYZPoint& operator()(int i, int j) { return cells[Index(i, j)]; }

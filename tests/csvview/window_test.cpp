@@ -31,6 +31,7 @@
 #include "platform/vrmlview.h"
 #include "shell/savefile.h"
 #include "shell/settings.h"
+#include "support/child_process.h"
 #include "support/scripted_msgbox.h"
 #include "support/tempdir.h"
 
@@ -1075,6 +1076,58 @@ TEST_F(CSVViewWindow, FitsALaptopScreenAndScrolls) {
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
     EXPECT_GE(scroll->widget()->height(), scroll->widget()->minimumSizeHint().height());
     EXPECT_TRUE(scroll->isAncestorOf(w->cmdExit));
+}
+
+// A read that memory does not suffice for leaves the window on the file before: its
+// title, its matrices (all of that file) and what a measurement of it gives. Under an
+// memory limit 120 MB above what the process holds, a list of 1000 x 1000 points
+// (whose grid, copies and views take about 140 MB) is refused, naming the file and the
+// memory; the window once kept the new file's size with the old file's cells, and the
+// next measurement read past them and crashed.
+TEST_F(CSVViewWindow, AReadMemoryDoesNotSufficeForLeavesTheFileBefore) {
+    test::ScriptedMsgBox msgs;
+    Read("small.csv", ToothSurface(12, 0.05), w->optMinGridSize);
+    w->cmdCalcSAVolStats_Click();
+    const QString area = w->txtSA->text();
+    ASSERT_FALSE(area.isEmpty());
+    const std::string fault = test::InChild([&]() -> std::string {
+        msgs.AllowAny();
+        std::string big;
+        big.reserve(24'000'000);
+        char line[64];
+        for (int j = 0; j < 1000; ++j)
+            for (int i = 0; i < 1000; ++i) {
+                const int n = std::snprintf(line, sizeof line, "%.3f,%.3f,%.4f\r\n", i * 0.025,
+                                            j * 0.025, 1 + 0.001 * ((i * 7 + j * 3) % 1000));
+                big.append(line, static_cast<std::size_t>(n));
+            }
+        dir.write("big.csv", big);
+        std::string().swap(big);
+        if (!test::LimitMemoryTo(120e6)) return "the limit cannot be set";
+        Read("big.csv", "");
+        std::string faults;
+        auto fault = [&](const std::string& f) { faults += f + "; "; };
+        std::string shown;
+        for (const test::ShownMsg& m : msgs.Shown())
+            shown += "\"" + m.text + "\" ";
+        if (msgs.Shown().size() != 1 ||
+            msgs.Shown()[0].text.find(dir.file("big.csv")) == std::string::npos ||
+            msgs.Shown()[0].text.find("memory") == std::string::npos)
+            fault("not one message naming the file and the memory: " + shown);
+        if (w->windowTitle() != "CSV Viewer - small.csv")
+            fault("the title is " + w->windowTitle().toStdString());
+        for (const XYZMatrix* m : {&w->CSV.Grid, &w->WorkGrid, &w->ProcGrid})
+            if (m->nx != 14 || m->ny != 14 || m->cells.size() != 196u)
+                fault("a matrix of " + std::to_string(m->nx) + " x " + std::to_string(m->ny) +
+                      " with " + std::to_string(m->cells.size()) + " cells");
+        if (w->CSVFile.Base != "small") fault("the outputs are named after " + w->CSVFile.Base);
+        w->cmdCalcSAVolStats_Click();
+        if (w->txtSA->text() != area)
+            fault("the surface area is " + w->txtSA->text().toStdString() + ", not " +
+                  area.toStdString());
+        return faults;
+    });
+    EXPECT_EQ(fault, "");
 }
 
 // Esc during a read stops it: the grid, the title and the views stay as they were, no

@@ -73,7 +73,27 @@ void CheckWindow(const PiczaScan& s, const std::string& path, std::size_t window
 
 }  // namespace
 
+namespace {
+
+PiczaScan ReadPiczaWithin(const std::string& path, std::uint64_t availableBytes);
+
+}  // namespace
+
 PiczaScan ReadPicza(const std::string& path, std::uint64_t availableBytes) {
+    try {
+        return ReadPiczaWithin(path, availableBytes);
+    } catch (const std::bad_alloc&) {
+        // Memory that runs out all the same, after the check let the file through.
+        std::error_code ec;
+        const double bytes = static_cast<double>(std::filesystem::file_size(path, ec));
+        throw NotEnoughMemory(path, ec ? 0.0 : kScanBytesPerFileByte * bytes,
+                              "Close other programs; nothing was converted.");
+    }
+}
+
+namespace {
+
+PiczaScan ReadPiczaWithin(const std::string& path, std::uint64_t availableBytes) {
     PiczaScan s;
     LineReader in(path, "Picza file");
     {
@@ -158,6 +178,8 @@ PiczaScan ReadPicza(const std::string& path, std::uint64_t availableBytes) {
     CheckWindow(s, path, windowLine, availableBytes);
     return s;
 }
+
+}  // namespace
 
 PiczaScan ReadPicza(const std::string& path) {
     return ReadPicza(path, AvailableMemoryBytes());

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/core/errors.h"
+#include "platform/core/memory.h"
 #include "pointcloud/core/pointfile.h"
 #include "shared/files.h"
 #include "shared/linereader.h"
@@ -88,10 +89,45 @@ void RefuseBinaryStl(const std::string& path) {
                         "STL and convert it again.");
 }
 
+// The STL stage holds a file's vertex lines as texts, then their points, the distinct
+// ones and their text at once: up to twice the file's size (two and a half with a
+// margin), most for short vertex lines.
+constexpr double kStlBytesPerFileByte = 2.5;
+
+double StlStageBytes(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? 0.0 : kStlBytesPerFileByte * static_cast<double>(size);
+}
+
+// A file the memory left to the program does not hold is refused before its lines are
+// read: under a memory limit the stage would otherwise crawl along at the limit and end
+// in a bare "std::bad_alloc".
+void RefuseStlBeyondMemory(const std::string& path) {
+    const double need = StlStageBytes(path);
+    const std::uint64_t available = AvailableMemoryBytes();
+    if (available > 0 && need > static_cast<double>(available))
+        throw UserError("The STL file \"" + path + "\" holds " +
+                        Megabytes(need / kStlBytesPerFileByte) + "; converting it takes up to " +
+                        Megabytes(need) + " and only " + Megabytes(static_cast<double>(available)) +
+                        " of memory is free. Close other programs; nothing was converted.");
+}
+
+// Memory that runs out all the same is told naming the file.
+template <class Step>
+auto WithinStlMemory(const std::string& path, const std::string& advice, Step&& step) {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        throw NotEnoughMemory(path, StlStageBytes(path), advice);
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> StlVertexTexts(const std::string& path) {
     RefuseBinaryStl(path);
+    RefuseStlBeyondMemory(path);
     std::vector<std::string> texts;
     LineReader in(path, "STL file");
     for (std::string_view line; in.Next(line);) {
@@ -292,9 +328,7 @@ namespace {
     throw UserError("The vertices of the STL file \"" + stlPath + "\" cannot be read.");
 }
 
-}  // namespace
-
-std::vector<XYZPoint> StlVertices(const std::string& stlPath) {
+std::vector<XYZPoint> StlVerticesWithin(const std::string& stlPath) {
     const auto texts = StlVertexTexts(stlPath);
     std::vector<XYZPoint> vertices;
     vertices.reserve(texts.size());
@@ -314,8 +348,9 @@ std::vector<XYZPoint> StlVertices(const std::string& stlPath) {
     return vertices;
 }
 
-std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std::string& vPath,
-                                          const std::string& vtPath, Progress* progress) {
+std::vector<XYZPoint> WriteStlVertexFilesWithin(const std::string& stlPath,
+                                                const std::string& vPath, const std::string& vtPath,
+                                                Progress* progress) {
     std::string v;
     {
         const auto texts = StlVertexTexts(stlPath);
@@ -341,6 +376,20 @@ std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std:
     auto distinct = DistinctVertices(vertices, stlPath, progress ? *progress : quiet);
     WriteWholeFile(vtPath, CommaPointLines(distinct), "distinct vertex file");
     return distinct;
+}
+
+}  // namespace
+
+std::vector<XYZPoint> StlVertices(const std::string& stlPath) {
+    return WithinStlMemory(stlPath, "Close other programs; nothing was converted.",
+                           [&] { return StlVerticesWithin(stlPath); });
+}
+
+std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std::string& vPath,
+                                          const std::string& vtPath, Progress* progress) {
+    return WithinStlMemory(stlPath, "Close other programs and convert it again.", [&] {
+        return WriteStlVertexFilesWithin(stlPath, vPath, vtPath, progress);
+    });
 }
 
 void MirrorMould(std::vector<XYZPoint>& points) {

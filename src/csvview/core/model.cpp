@@ -17,9 +17,13 @@ XYZMatrix& CSVViewModel::EnsureClumpLayer(int k) {
 }
 
 void CSVViewModel::TakeRead(CSVReadResult read, CSVFileNames names) {
+    // The work matrix and the result field are made first: when memory runs out for
+    // them, the file before stays loaded whole, with its own work matrix.
+    WorkMatrices work = MakeWorkFrom(read);
     CSVFile = std::move(names);
     CSV = std::move(read);
     ForgetResults();
+    TakeWork(std::move(work));
 }
 
 void CSVViewModel::ForgetResults() {
@@ -30,12 +34,20 @@ void CSVViewModel::ForgetResults() {
     ProcIsAspectSlope = false;
 }
 
-bool CSVViewModel::MakeWork() {
-    if (CSVXLines() == 0) return false;
-    WorkGrid = CSV.Grid;
-    WorkZMin = CSV.Bounds.ZMin;
-    WorkZMax = CSV.Bounds.ZMax;
-    ProcGrid = XYZMatrix(WorkXLines(), WorkYLines());
+CSVViewModel::WorkMatrices CSVViewModel::MakeWorkFrom(const CSVReadResult& read) {
+    WorkMatrices w;
+    w.grid = read.Grid;
+    w.proc = XYZMatrix(read.Grid.nx, read.Grid.ny);
+    w.zMin = read.Bounds.ZMin;
+    w.zMax = read.Bounds.ZMax;
+    return w;
+}
+
+void CSVViewModel::TakeWork(WorkMatrices&& w) noexcept {
+    WorkGrid = std::move(w.grid);
+    WorkZMin = w.zMin;
+    WorkZMax = w.zMax;
+    ProcGrid = std::move(w.proc);
     for (auto& layer : ClumpLayers)
         layer = XYZMatrix();
     for (ImageBox& box : Boxes)
@@ -43,6 +55,11 @@ bool CSVViewModel::MakeWork() {
     ProcViewState.Shown = false;
     ProcViewValue.clear();
     ProcViewFrac.clear();
+}
+
+bool CSVViewModel::MakeWork() {
+    if (CSVXLines() == 0) return false;
+    TakeWork(MakeWorkFrom(CSV));
     return true;
 }
 
@@ -75,8 +92,9 @@ const char* ProcTypeOf(AspectSlopeMode m) {
 
 void CSVViewModel::TakeAspectSlope(AspectSlopeFields fields, XYZMatrix result,
                                    AspectSlopeMode mode) {
+    ZField gradient = KeepsShadeGradient(mode) ? fields.gradient : ShadeGradGrid;
     ProcGrid = std::move(result);
-    if (KeepsShadeGradient(mode)) ShadeGradGrid = fields.gradient;
+    ShadeGradGrid = std::move(gradient);
     Fields = std::move(fields);
     ProcType = ProcTypeOf(mode);
     ProcIsAspectSlope = true;
@@ -88,10 +106,11 @@ RenderedImage CSVViewModel::RenderProc(const RenderOptions& o) {
                        Fields.aspect.ny == ProcYLines();
     RenderedImage img = RenderResult(ProcGrid, o, shade ? &ShadeGradGrid : nullptr,
                                      shade ? &Fields.aspect : nullptr);
+    std::vector<double> value = img.value, frac = img.frac;
     ProcZMin = img.zMin;
     ProcZMax = img.zMax;
-    ProcViewValue = img.value;
-    ProcViewFrac = img.frac;
+    ProcViewValue = std::move(value);
+    ProcViewFrac = std::move(frac);
     return img;
 }
 
@@ -149,12 +168,23 @@ PatchCountRun CSVViewModel::RunPatchCountOnResult(const PatchCountRunOptions& o,
 }
 
 void CSVViewModel::KeepPatchLayers(const PatchLayers& layers) {
+    // Every layer and box is made before any is kept.
+    std::array<XYZMatrix, 8> filled;
+    for (int k = 1; k <= 7; ++k) {
+        XYZMatrix& layer = filled[static_cast<std::size_t>(k)];
+        layer = ClumpLayers[static_cast<std::size_t>(k)];
+        if (layer.nx != WorkXLines() || layer.ny != WorkYLines())
+            layer.Resize(WorkXLines(), WorkYLines());
+        FillPatchLayer(layers, k, ProcGrid, layer);
+    }
+    const std::array<std::pair<int, int>, 4> shown{{{1, 1}, {2, 2}, {5, 3}, {7, 4}}};
+    std::array<ImageBox, 4> boxes;
+    for (std::size_t b = 0; b < shown.size(); ++b)
+        boxes[b] = BoxOf(filled[static_cast<std::size_t>(shown[b].first)]);
     for (int k = 1; k <= 7; ++k)
-        FillPatchLayer(layers, k, ProcGrid, EnsureClumpLayer(k));
-    BoxFromLayer(1, 1);
-    BoxFromLayer(2, 2);
-    BoxFromLayer(5, 3);
-    BoxFromLayer(7, 4);
+        ClumpLayers[static_cast<std::size_t>(k)] = std::move(filled[static_cast<std::size_t>(k)]);
+    for (std::size_t b = 0; b < shown.size(); ++b)
+        Boxes[static_cast<std::size_t>(shown[b].second)] = std::move(boxes[b]);
 }
 
 PatchFiles CSVViewModel::WritePatchCountTables(const PatchCountRun& run, bool singleFile,
@@ -198,16 +228,16 @@ bool CSVViewModel::CopyMatrix(int from, int to) {
         throw UserError(what + " holds nothing to copy yet: read a file or run an analysis first.",
                         "Copy");
     }
-    const XYZMatrix copy = *src;  // the source may be the target's own storage
+    XYZMatrix copy = *src;  // the source may be the target's own storage
     if (to == -1) {
-        WorkGrid = copy;
+        WorkGrid = std::move(copy);
         WorkZMin = zmin;
         WorkZMax = zmax;
         return true;
     }
     if (to >= 1 && to <= 4) {
         ImageBox& box = Boxes[static_cast<std::size_t>(to)];
-        box.Grid = copy;
+        box.Grid = std::move(copy);
         box.ZMin = zmin;
         box.ZMax = zmax;
         return true;
@@ -216,7 +246,11 @@ bool CSVViewModel::CopyMatrix(int from, int to) {
 }
 
 void CSVViewModel::BoxFromLayer(int layer, int box) {
-    const XYZMatrix& l = EnsureClumpLayer(layer);
+    ImageBox b = BoxOf(EnsureClumpLayer(layer));
+    Boxes.at(static_cast<std::size_t>(box)) = std::move(b);
+}
+
+ImageBox CSVViewModel::BoxOf(const XYZMatrix& l) const {
     const int X = std::min(ProcXLines(), l.nx), Y = std::min(ProcYLines(), l.ny);
     XYZMatrix m(X, Y);
     double zmin = 100000000, zmax = -100000000;
@@ -229,10 +263,11 @@ void CSVViewModel::BoxFromLayer(int layer, int box) {
                 zmax = std::max(zmax, z);
             }
         }
-    ImageBox& b = Boxes.at(static_cast<std::size_t>(box));
+    ImageBox b;
     b.Grid = std::move(m);
     b.ZMin = zmin;
     b.ZMax = zmax;
+    return b;
 }
 
 void CSVViewModel::TakeTeeth(MultiToothStore store, const MultiToothReadReport& report,
@@ -247,7 +282,7 @@ void CSVViewModel::TakeTeeth(MultiToothStore store, const MultiToothReadReport& 
 bool CSVViewModel::ToothToCSV(bool sameGreyScaleForAll) {
     if (CurrTooth < 1 || CurrTooth > MultiTeeth.NoTeeth()) return false;
     const Tooth& t = MultiTeeth.teeth[static_cast<std::size_t>(CurrTooth - 1)];
-    CSV.Grid = t.grid;
+    CSV.Grid = t.grid;  // all or nothing: a copy that fails leaves the grid shown before
     if (sameGreyScaleForAll) {
         CSV.Bounds.ZMin = MultiTeeth.AllTeethZMin;
         CSV.Bounds.ZMax = MultiTeeth.AllTeethZMax;
@@ -259,18 +294,26 @@ bool CSVViewModel::ToothToCSV(bool sameGreyScaleForAll) {
 }
 
 void CSVViewModel::KeepToothStats(const ToothStatsOptions& o, const std::vector<ToothStats>& stats) {
-    auto list = [&](bool on, std::vector<double>& l, auto get) {
-        if (!on) return;
-        l.assign(stats.size(), 0);
+    // The lists are made first and kept together: a figure not measured keeps its list.
+    auto list = [&](bool on, const std::vector<double>& kept, auto get) {
+        if (!on) return kept;
+        std::vector<double> l(stats.size(), 0);
         for (std::size_t t = 0; t < stats.size(); ++t)
             l[t] = get(stats[t]);
+        return l;
     };
-    list(o.maxHt, MaxHtList, [](const ToothStats& s) { return s.MaxHt; });
-    list(o.sa, TotalSAList, [](const ToothStats& s) { return s.TotalSA; });
-    list(o.vol, TotalVolList, [](const ToothStats& s) { return s.TotalVol; });
-    list(HasRatio(o), TotalSAVolRatList, [](const ToothStats& s) {
+    std::vector<double> maxHt =
+        list(o.maxHt, MaxHtList, [](const ToothStats& s) { return s.MaxHt; });
+    std::vector<double> sa = list(o.sa, TotalSAList, [](const ToothStats& s) { return s.TotalSA; });
+    std::vector<double> vol =
+        list(o.vol, TotalVolList, [](const ToothStats& s) { return s.TotalVol; });
+    std::vector<double> ratio = list(HasRatio(o), TotalSAVolRatList, [](const ToothStats& s) {
         return s.TotalSAVolRat ? *s.TotalSAVolRat : std::numeric_limits<double>::infinity();
     });
+    MaxHtList = std::move(maxHt);
+    TotalSAList = std::move(sa);
+    TotalVolList = std::move(vol);
+    TotalSAVolRatList = std::move(ratio);
     TeethStatsDone = true;
 }
 
@@ -286,17 +329,23 @@ void CSVViewModel::SortTeethBy(ToothKey key, bool reorder) {
                         "Sort");
     const std::vector<std::int64_t> order = SortOrder(*keys);
     if (reorder) {
+        // The new orders are made before any is kept, so that the teeth and every list
+        // keep one order whatever happens.
+        std::array<std::vector<double>*, 4> lists{&MaxHtList, &TotalSAList, &TotalVolList,
+                                                  &TotalSAVolRatList};
+        std::array<std::vector<double>, 4> sorted;
+        for (std::size_t l = 0; l < lists.size(); ++l) {
+            if (lists[l]->size() != n) continue;
+            sorted[l].resize(n);
+            for (std::size_t k = 0; k < n; ++k)
+                sorted[l][k] = (*lists[l])[static_cast<std::size_t>(order[k] - 1)];
+        }
         std::vector<Tooth> teeth(n);
-        for (std::size_t k = 0; k < n; ++k)
+        for (std::size_t k = 0; k < n; ++k)  // moves only, once everything is made
             teeth[k] = std::move(MultiTeeth.teeth[static_cast<std::size_t>(order[k] - 1)]);
         MultiTeeth.teeth = std::move(teeth);
-        for (std::vector<double>* l : {&MaxHtList, &TotalSAList, &TotalVolList, &TotalSAVolRatList}) {
-            if (l->size() != n) continue;
-            std::vector<double> sorted(n);
-            for (std::size_t k = 0; k < n; ++k)
-                sorted[k] = (*l)[static_cast<std::size_t>(order[k] - 1)];
-            *l = std::move(sorted);
-        }
+        for (std::size_t l = 0; l < lists.size(); ++l)
+            if (lists[l]->size() == n) *lists[l] = std::move(sorted[l]);
     }
     CurrTooth = 1;
 }

@@ -118,8 +118,12 @@ class CSVViewModel {
     std::string StemPath(const std::string& suffix) const { return CSVFile.Stem + suffix; }
 
     // ---- operations ----
-    // A file read: it becomes the loaded grid and names every output; the results of the
-    // file before are forgotten (ForgetResults). The work matrix is made by MakeWork.
+    // Each operation changes the model all or nothing: what it keeps is made first and
+    // taken over only when all of it is made, so that a step that fails (memory running
+    // out among them: std::bad_alloc passes) leaves every matrix of one file, as it was.
+
+    // A file read: it becomes the loaded grid, its copy the work matrix (MakeWork), and it
+    // names every output; the results of the file before are forgotten (ForgetResults).
     void TakeRead(CSVReadResult read, CSVFileNames names);
     // Forgets the results of the analyses: the statistics, the orientation/slope fields and
     // the kind of result in the result field.
@@ -220,6 +224,19 @@ class CSVViewModel {
     FolderBatchResult RunBatch(const std::vector<std::string>& names,
                                const std::function<bool(const std::string& name)>& step,
                                Progress& progress);
+
+  private:
+    // A work matrix with its height range and the cleared result field of its size.
+    struct WorkMatrices {
+        XYZMatrix grid, proc;
+        double zMin = 0, zMax = 0;
+    };
+    static WorkMatrices MakeWorkFrom(const CSVReadResult& read);
+    // Takes them over, and clears the patch layers, the image boxes and the result view.
+    void TakeWork(WorkMatrices&& w) noexcept;
+    // The image box showing layer `l` within the result field's size, ranged by its
+    // filled cells.
+    ImageBox BoxOf(const XYZMatrix& l) const;
 };
 
 }  // namespace orv

@@ -313,8 +313,49 @@ ToothFileCount CountToothFile(const std::string& path, Progress& progress) {
     return CountToothFile(path, progress, AvailableMemoryBytes());
 }
 
+namespace {
+
+// Memory that runs out all the same, after a read's check let it through, is told naming
+// the file and what the step needs (`need`, bytes), and nothing is kept of the read.
+[[noreturn]] void MultiToothMemoryRanOut(const std::string& path, double need) {
+    throw NotEnoughMemory(path, need, "Close other programs or split the file; nothing was read.",
+                          kMultiTitle);
+}
+
+ToothFileCount CountToothFileWithin(const std::string& path, Progress& progress,
+                                    std::uint64_t availableBytes);
+void ReadMultiToothFileWithin(const std::string& path, const ToothFileCount& count,
+                              GridSizeRule rule, MultiToothStore& store,
+                              MultiToothReadReport& report, Progress& progress);
+
+}  // namespace
+
 ToothFileCount CountToothFile(const std::string& path, Progress& progress,
                               std::uint64_t availableBytes) {
+    try {
+        return CountToothFileWithin(path, progress, availableBytes);
+    } catch (const std::bad_alloc&) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        MultiToothMemoryRanOut(path, ToothCountBytes(ec ? 0.0 : static_cast<double>(size)));
+    }
+}
+
+void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, GridSizeRule rule,
+                        MultiToothStore& store, MultiToothReadReport& report, Progress& progress) {
+    try {
+        ReadMultiToothFileWithin(path, count, rule, store, report, progress);
+    } catch (const std::bad_alloc&) {
+        store = MultiToothStore{};
+        report = MultiToothReadReport{};
+        MultiToothMemoryRanOut(path, kReadBytesPerTooth * static_cast<double>(count.NoTeeth()));
+    }
+}
+
+namespace {
+
+ToothFileCount CountToothFileWithin(const std::string& path, Progress& progress,
+                                    std::uint64_t availableBytes) {
     RequireRegularFile(path, "multi-tooth file");
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -437,6 +478,8 @@ ToothFileCount CountToothFile(const std::string& path, Progress& progress,
     return c;
 }
 
+}  // namespace
+
 CSVSpacing ToothSpacing(const std::vector<XYZPoint>& points) {
     CSVSpacing s;
     double down = kNoSpacing;
@@ -521,8 +564,11 @@ std::string_view ToothLines(const std::string& path, std::int64_t begin, std::in
 
 }  // namespace
 
-void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, GridSizeRule rule,
-                        MultiToothStore& store, MultiToothReadReport& report, Progress& progress) {
+namespace {
+
+void ReadMultiToothFileWithin(const std::string& path, const ToothFileCount& count,
+                              GridSizeRule rule, MultiToothStore& store,
+                              MultiToothReadReport& report, Progress& progress) {
     if (rule == GridSizeRule::Unset) rule = GridSizeRule::Minimum;
     store = MultiToothStore{};
     report = MultiToothReadReport{};
@@ -637,6 +683,8 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
     if (read < n) throw OperationCancelled();
     progress.Step(noTeeth, noTeeth);
 }
+
+}  // namespace
 
 int SplitToothFile(const std::string& path, const std::string& dir, const std::string& base,
                    std::int64_t maxTeeth, Progress& progress) {

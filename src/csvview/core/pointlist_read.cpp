@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/core/errors.h"
+#include "platform/core/memory.h"
 #include "shared/linereader.h"
 #include "shared/numberline.h"
 #include "shared/numtext.h"
@@ -739,16 +740,31 @@ std::vector<char> RowsOfMoreThanOneStretch(const Scan& scan, const GridCells& ce
     return shared;
 }
 
-}  // namespace
+// The memory of a read that the checks let through can still run out (other programs
+// take theirs meanwhile, or the estimate falls short): the user is told which file and
+// how much, and nothing was read. `needed` is the read's estimate as far as it is known.
+template <class Read>
+auto WithinMemory(const std::string& path, const double& needed, Read&& read) {
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        throw NotEnoughMemory(path, needed,
+                              "Close other programs or use a smaller point list; nothing was "
+                              "read.",
+                              kReadTitle);
+    }
+}
 
-std::vector<XYZPoint> ReadPointListStreaming(const std::string& path, Progress& progress,
-                                             std::uint64_t availableBytes, unsigned stretches) {
+std::vector<XYZPoint> ReadPointListWithin(const std::string& path, Progress& progress,
+                                          std::uint64_t availableBytes, unsigned stretches,
+                                          double& needed) {
     const TextFile f = OpenText(path);
     PassProgress first{progress, 0.0, 0.5};
     const Scan scan = ScanFile(f, false, stretches, first);
     // The points are all the memory the read takes (but for a block of text per thread).
     const double readBytes =
         PointListReadBytes(static_cast<double>(f.size), static_cast<double>(scan.numbers));
+    needed = readBytes;
     if (availableBytes > 0 && readBytes > static_cast<double>(availableBytes)) {
         throw UserError(path + " holds " + Megabytes(static_cast<double>(f.size)) +
                             "; reading it takes about " + Megabytes(readBytes) + " and only " +
@@ -764,10 +780,10 @@ std::vector<XYZPoint> ReadPointListStreaming(const std::string& path, Progress& 
     return points;
 }
 
-CSVReadResult ReadCSVGridStreaming(const std::string& path, bool originalModelFile,
-                                   GridSizeRule rule, Progress& progress,
-                                   std::uint64_t availableBytes, unsigned stretches,
-                                   double keptBytesPerCell) {
+CSVReadResult ReadCSVGridWithin(const std::string& path, bool originalModelFile,
+                                GridSizeRule rule, Progress& progress,
+                                std::uint64_t availableBytes, unsigned stretches,
+                                double keptBytesPerCell, double& needed) {
     const TextFile f = OpenText(path);
     PassProgress first{progress, 0.0, 0.45};
     const Scan scan = ScanFile(f, originalModelFile, stretches, first);
@@ -781,6 +797,9 @@ CSVReadResult ReadCSVGridStreaming(const std::string& path, bool originalModelFi
     r.Geometry = GridGeometry(r.Bounds, r.Spacing, r.Rule, path, availableBytes, keptBytesPerCell,
                               static_cast<double>(f.size));
     const CSVGridGeometry& g = r.Geometry;
+    const double gridCells = static_cast<double>(g.ReadXLines) * g.ReadYLines;
+    needed = CSVGridReadBytes(gridCells, static_cast<double>(f.size)) +
+             gridCells * keptBytesPerCell;
     const GridCells cells{r.Spacing, r.Geometry};
 
     // The grid's cells are first written where the points go, by the stretches' threads
@@ -852,6 +871,27 @@ CSVReadResult ReadCSVGridStreaming(const std::string& path, bool originalModelFi
         r.SkippedPoints += n;
     progress.Report(100, 100);
     return r;
+}
+
+}  // namespace
+
+std::vector<XYZPoint> ReadPointListStreaming(const std::string& path, Progress& progress,
+                                             std::uint64_t availableBytes, unsigned stretches) {
+    double needed = CSVGridReadBytes(0);  // the blocks of text
+    return WithinMemory(path, needed, [&] {
+        return ReadPointListWithin(path, progress, availableBytes, stretches, needed);
+    });
+}
+
+CSVReadResult ReadCSVGridStreaming(const std::string& path, bool originalModelFile,
+                                   GridSizeRule rule, Progress& progress,
+                                   std::uint64_t availableBytes, unsigned stretches,
+                                   double keptBytesPerCell) {
+    double needed = CSVGridReadBytes(0);  // the blocks of text
+    return WithinMemory(path, needed, [&] {
+        return ReadCSVGridWithin(path, originalModelFile, rule, progress, availableBytes,
+                                 stretches, keptBytesPerCell, needed);
+    });
 }
 
 }  // namespace orv

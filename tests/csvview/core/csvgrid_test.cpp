@@ -4,17 +4,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "csvview/core/csvgrid.h"
 #include "plain_read.h"
 #include "platform/core/errors.h"
+#include "platform/core/memory.h"
 #include "shared/numtext.h"
+#include "support/child_process.h"
 #include "support/peak_memory.h"
 #include "support/tempdir.h"
 
@@ -531,6 +535,77 @@ TEST(CSVGridRead, CellLimitFollowsTheMemoryFree) {
                   .PointCount,
               30'000u);
 }
+
+// Under a memory limit set on the process (a shell's ulimit -v) a read is refused by its
+// own check before it takes the memory, naming the file: the check saw only the memory
+// free on the machine, and the read ended in a bare "std::bad_alloc". Where memory runs
+// out all the same (here the figure free is not known, 0), the user is told which file
+// and about how much the read needs. Under a limit 15 MB above what the process holds,
+// neither the grid of a 1000 x 1000 list (24 MB) nor its points can be made.
+TEST(CSVGridRead, UnderAMemoryLimitReadsAreRefusedNamingTheFile) {
+    test::TempDir dir;
+    const std::string path = dir.file("scan.csv");
+    const std::string fault = test::InChild([&]() -> std::string {
+        // The list is made here: a large block freed in the test's own process would stay
+        // there and hide what later tests of its memory measure.
+        std::string text;
+        text.reserve(24'000'000);
+        char line[64];
+        for (int j = 0; j < 1000; ++j)
+            for (int i = 0; i < 1000; ++i) {
+                const int n = std::snprintf(line, sizeof line, "%.3f,%.3f,%.4f\r\n", i * 0.025,
+                                            j * 0.025, 1 + 0.001 * ((i * 7 + j * 3) % 1000));
+                text.append(line, static_cast<std::size_t>(n));
+            }
+        dir.write("scan.csv", text);
+        std::string().swap(text);
+        if (!test::LimitMemoryTo(15e6)) return "the limit cannot be set";
+        struct Case {
+            const char* name;
+            std::function<void(Progress&)> read;
+            std::string begins, holds;
+            bool checked;  // refused by the check, before the memory is taken
+        };
+        const std::string ranOut = "Not enough memory to read " + path + " (about ";
+        const std::vector<Case> cases = {
+            {"the viewer's read, memory asked of the system",
+             [&](Progress& p) {
+                 ReadCSVGrid(path, false, GridSizeRule::Minimum, p, AvailableMemoryBytes(),
+                             kViewerBytesPerCell);
+             },
+             path + ": the points would make a grid of 1002 columns by 1002 rows",
+             "of memory is free. Close other programs", true},
+#if !ORV_TEST_ASAN  // the sanitizer ends the process where memory runs out
+            {"a grid read, memory not known",
+             [&](Progress& p) { ReadCSVGrid(path, false, GridSizeRule::Minimum, p, 0); }, ranOut,
+             " MB needed). Close other programs", false},
+            {"a point list read, memory not known",
+             [&](Progress& p) { ReadPointList(path, p, 0); }, ranOut,
+             " MB needed). Close other programs", false},
+#endif
+        };
+        std::string faults;
+        for (const Case& c : cases) {
+            Progress quiet;
+            try {
+                c.read(quiet);
+                faults += std::string(c.name) + ": read under the limit; ";
+            } catch (const UserError& e) {
+                // Where memory runs out depends on what the process held; the figure is the
+                // read's estimate as far as it got.
+                const std::string message = e.what();
+                if (message.rfind(c.begins, 0) != 0 || message.find(c.holds) == std::string::npos ||
+                    e.title() != "Read CSV")
+                    faults += std::string(c.name) + ": the message is \"" + message + "\"; ";
+            } catch (const std::exception& e) {
+                faults += std::string(c.name) + ": failed with \"" + e.what() + "\"; ";
+            }
+        }
+        return faults;
+    });
+    EXPECT_EQ(fault, "");
+}
+
 
 // The memory the checks count on is what a read really takes: the rise of the resident
 // memory's peak over a real read, against the estimate, within 1.5x either way (the old

@@ -11,6 +11,7 @@
 #include "csvview/core/model.h"
 #include "platform/core/errors.h"
 #include "platform/core/progress.h"
+#include "support/child_process.h"
 #include "support/tempdir.h"
 
 namespace orv {
@@ -122,6 +123,43 @@ TEST(CSVViewModelGrids, AReadAndItsWorkMatrixLeaveNothingOfTheFileBefore) {
     EXPECT_FALSE(m.ProcViewState.Shown);
     EXPECT_TRUE(m.ProcViewValue.empty());
 }
+
+#if !ORV_TEST_ASAN  // the sanitizer ends the process where memory runs out
+// A read whose work matrix memory does not suffice for changes nothing: the file before
+// stays loaded with its own work matrix, outputs and results, and measures as before.
+// (The loaded grid once became the new file's while the work matrix kept the new size
+// with the old cells.) Under a memory limit 40 MB above what the process holds,
+// the copy of a 2000 x 2000 grid (96 MB) cannot be made.
+TEST(CSVViewModelGrids, AReadMemoryDoesNotSufficeForChangesNothing) {
+    const std::string fault = test::InChild([]() -> std::string {
+        CSVViewModel m = ReadModel();
+        m.SAVolStats = SurfaceStats{};
+        const SurfaceStats before = m.MeasureSurfaceOfWork(false, [](const std::string&) {});
+        CSVReadResult big;
+        big.Grid = XYZMatrix::Unset(2000, 2000);
+        big.Bounds.ZMax = 5;
+        if (!test::LimitMemoryTo(40e6)) return "the limit cannot be set";
+        try {
+            m.TakeRead(std::move(big), NamesOfCSVFile("/data/", "big.dat"));
+            return "the read was taken under the limit";
+        } catch (const std::bad_alloc&) {
+        }
+        std::string faults;
+        for (const XYZMatrix* g : {&m.CSV.Grid, &m.WorkGrid, &m.ProcGrid})
+            if (g->nx != 3 || g->ny != 2 || g->cells.size() != 6u)
+                faults += "a matrix of " + std::to_string(g->nx) + " x " + std::to_string(g->ny) +
+                          " with " + std::to_string(g->cells.size()) + " cells; ";
+        if (m.CSVFile.Base != "tooth") faults += "the outputs are named after " + m.CSVFile.Base;
+        if (m.CSV.Bounds.ZMax != 32 || m.WorkZMax != 32) faults += "the height range changed; ";
+        if (!m.SAVolStats) faults += "the statistics were forgotten; ";
+        const SurfaceStats after = m.MeasureSurfaceOfWork(false, [](const std::string&) {});
+        if (after.surfaceArea != before.surfaceArea || after.volume != before.volume)
+            faults += "the work matrix measures differently; ";
+        return faults;
+    });
+    EXPECT_EQ(fault, "");
+}
+#endif
 
 // Copies between the work matrix (-1), the result field (0) and the image boxes (1..4)
 // take the matrix with its height range; the result field is filled by analyses only, and

@@ -16,6 +16,7 @@
 #include "platform/core/errors.h"
 #include "shared/linereader.h"
 #include "shared/stats.h"
+#include "support/child_process.h"
 #include "support/peak_memory.h"
 
 namespace orv {
@@ -134,6 +135,35 @@ TEST_F(MultiToothTest, FilesWithoutTeethOrTextOrBeyondMemoryAreRefusedNamingThem
         }
     }
     EXPECT_EQ(CountToothFile(fine, quiet, 1000000).NoTeeth(), 1);
+}
+
+// Under a memory limit set on the process, a file whose teeth's grids would not fit is
+// refused naming it before the store is made (the check saw only the machine's memory).
+// 3,000 teeth may take up to 44 MB; the limit leaves 15 MB.
+TEST_F(MultiToothTest, UnderAMemoryLimitAReadIsRefusedNamingTheFile) {
+    ToothSpec small;
+    small.n = 3;
+    std::string text;
+    for (int t = 0; t < 3000; ++t)
+        text += Block(small);
+    const std::string path = Write("many.csv", text);
+    const std::string fault = test::InChild([&]() -> std::string {
+        std::string().swap(text);
+        if (!test::LimitMemoryTo(15e6)) return "the limit cannot be set";
+        try {
+            const ToothFileCount n = CountToothFile(path, quiet);
+            MultiToothStore store;
+            MultiToothReadReport report;
+            ReadMultiToothFile(path, n, GridSizeRule::Minimum, store, report, quiet);
+            return "read under the limit";
+        } catch (const UserError& e) {
+            const std::string m = e.what();
+            if (m.find(path) == std::string::npos || m.find("of memory is free") == std::string::npos)
+                return "the message is \"" + m + "\"";
+        }
+        return {};
+    });
+    EXPECT_EQ(fault, "");
 }
 
 // The count goes through a file in chunks and keeps the lines of at most a million
