@@ -114,9 +114,10 @@ CuspVolumeResult RunCuspVolumes(const SurferRef& ref, const CuspVolumeOptions& o
                                  v.positiveVolume, v.positiveSurfaceArea);
     }
     if (!r.anyVolume) return r;
-    WriteWholeFile(o.table, table, "cusp volume table");
-    feedback.Wrote(o.table);
+    // The table goes in place with the planes it was measured on.
+    WriteWholeFile(kept.Stage(o.table), table, "cusp volume table");
     kept.Commit();
+    feedback.Wrote(o.table);
     feedback.Wrote(keptGrids);
     return r;
 }

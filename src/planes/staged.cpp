@@ -21,20 +21,12 @@ std::string StagedFiles::Stage(const std::string& finalPath) {
 }
 
 void StagedFiles::Commit() {
+    std::vector<std::pair<std::string, std::string>> written;
     for (const auto& [priv, final] : files_) {
         std::error_code ec;
-        if (!std::filesystem::exists(priv, ec)) continue;
-        AtomicFile f(final);
-        std::filesystem::copy_file(priv, f.TempPath(),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        try {
-            if (ec) throw std::runtime_error(ec.message());
-            f.Commit();
-        } catch (const std::exception& e) {
-            throw UserError("The file " + final + " cannot be written: " + e.what() +
-                            ". Check that the folder exists and is writable.");
-        }
+        if (std::filesystem::exists(priv, ec)) written.emplace_back(priv, final);
     }
+    ReplaceTogether(written);
 }
 
 }  // namespace orv

@@ -21,9 +21,10 @@ class StagedFiles {
     StagedFiles() = default;
     // The private path that stands for `finalPath` until Commit().
     std::string Stage(const std::string& finalPath);
-    // Puts every staged file that was written in place, in the order they were staged,
-    // each replacing the file under its final name whole (never half copied). UserError
-    // naming the file when one cannot be.
+    // Puts every staged file that was written in place, all of them or none: every
+    // target is checked and every file copied beside its target before the first is
+    // replaced, and a rename that still fails puts the earlier files back
+    // (ReplaceTogether). UserError naming the file and what to do when they cannot be.
     void Commit();
 
   private:

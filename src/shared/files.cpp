@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -219,18 +220,73 @@ bool NeverWritten(const std::string& path) {
     return in.read(held.data(), static_cast<std::streamsize>(held.size())) && held == kUnwritten;
 }
 
+// The file a write to `path` reaches: a symbolic link is followed (also a chain of them,
+// relative to the folder of each) to the file it names, which need not exist yet.
+fs::path FollowLinks(const std::string& path) {
+    fs::path p(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec)) || ec) break;
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p;
+}
+
+// Why the file at `target` (links followed) must not be replaced, or "" when it may: a
+// direct write would fail on a file this user may not write, and a folder is no file.
+std::string WhyNotReplaceable(const std::string& target) {
+#if defined(__unix__) || defined(__APPLE__)
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) return {};  // nothing there yet
+    if (S_ISDIR(st.st_mode))
+        return "a folder of that name is in the way (move or rename the folder, and run the "
+               "step again)";
+    // No write permission for anyone counts even for the administrator, who may write
+    // anything: the user made the file read-only to keep it.
+    if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+        return "it is read-only (make it writable, or move it away, and run the step again)";
+#else
+    (void)target;
+#endif
+    return {};
+}
+
+// Gives the temporary `fd` the permissions and, where the system allows it, the owner of
+// the file at `target`, so that the replaced file stays what it was. `writable`: keep it
+// writable for its writer until Commit.
+void TakeOverAttributes(int fd, const std::string& target, bool writable) {
+#if defined(__unix__) || defined(__APPLE__)
+    struct stat st {};
+    if (fd < 0 || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    struct stat own {};
+    // Only an administrator may give a file away; a failure keeps this user's own.
+    if (::fstat(fd, &own) == 0 && (own.st_uid != st.st_uid || own.st_gid != st.st_gid))
+        (void)!::fchown(fd, st.st_uid, st.st_gid);
+    (void)::fchmod(fd, (st.st_mode & 07777) | (writable ? S_IWUSR : 0));
+#else
+    (void)fd;
+    (void)target;
+    (void)writable;
+#endif
+}
+
 }  // namespace
 
 void RemoveStaleTemporaries(const std::string& folder) {
     SweepStaleTemporaries(fs::path(folder));
 }
 
-AtomicFile::AtomicFile(std::string finalPath) : final_(std::move(finalPath)) {
-    RemoveStaleTemporariesOnce(fs::path(final_).parent_path());
+AtomicFile::AtomicFile(std::string finalPath)
+    : final_(std::move(finalPath)), target_(FollowLinks(final_).string()) {
+    RemoveStaleTemporariesOnce(fs::path(target_).parent_path());
     for (int attempt = 0; attempt < 8; ++attempt) {
-        temp_ = TempNameFor(final_);
+        temp_ = TempNameFor(target_);
         if (CreateLockedTemporary(temp_, lock_) != Made::Taken) break;
     }
+    // A private file's new content is private from the start.
+    TakeOverAttributes(lock_, target_, true);
 }
 
 AtomicFile::~AtomicFile() {
@@ -251,8 +307,11 @@ void AtomicFile::Unlock() {
 void AtomicFile::Commit() {
     if (done_) return;
     if (NeverWritten(temp_)) throw std::runtime_error("The file " + final_ + " was not written.");
+    const std::string why = WhyNotReplaceable(target_);
+    if (!why.empty()) throw ReplaceRefused(final_, why);
+    TakeOverAttributes(lock_, target_, false);
     std::error_code ec;
-    fs::rename(fs::path(temp_), fs::path(final_), ec);
+    fs::rename(fs::path(temp_), fs::path(target_), ec);
     if (ec) {
         throw std::runtime_error("Cannot write the file " + final_ + ": " + ec.message());
     }
@@ -270,8 +329,130 @@ std::string CopyThroughTemporary(const std::string& from, const std::string& to)
         if (ec) return ec.message();
         out.Commit();
         return {};
+    } catch (const ReplaceRefused& e) {
+        return e.reason();
     } catch (const std::exception& e) {
         return e.what();
+    }
+}
+
+namespace {
+
+// What a full disk or a folder without room says, with what to do.
+std::string CannotWrite(const std::string& path, const std::string& why) {
+    return "The file " + path + " cannot be written: " + why +
+           ". Check that there is room on the disk and that the folder is writable, and run "
+           "the step again.";
+}
+
+// The file under `target` before a set is put in place, kept under a second name beside
+// it (a temporary's name, locked as a writer locks one, so that no sweep takes it) until
+// the set is through: PutBack() returns it to its name, and the destructor drops the
+// second name. A hard link costs neither time nor room; where the file system has none,
+// a copy. A target that did not exist is removed by PutBack().
+class EarlierFile {
+  public:
+    explicit EarlierFile(const std::string& target) : target_(target) {
+#if defined(__unix__) || defined(__APPLE__)
+        struct stat st {};
+        if (::stat(target_.c_str(), &st) != 0) return;  // a new file
+        existed_ = true;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const std::string name = TempNameFor(target_);
+            if (::link(target_.c_str(), name.c_str()) != 0) {
+                if (errno == EEXIST) continue;
+                break;  // no hard links here: copied below
+            }
+            const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            // Held by another (the file's own writer) is as safe from a sweep.
+            if (fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno == EWOULDBLOCK) &&
+                StillNamed(fd, name)) {
+                kept_ = name;
+                lock_ = fd;
+                return;
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        copy_ = std::make_unique<AtomicFile>(target_);
+        std::error_code ec;
+        fs::copy_file(target_, copy_->TempPath(), fs::copy_options::overwrite_existing, ec);
+        if (ec) throw UserError(CannotWrite(target_, ec.message()));
+#endif
+    }
+    ~EarlierFile() {
+#if defined(__unix__) || defined(__APPLE__)
+        if (!kept_.empty()) ::unlink(kept_.c_str());
+        if (lock_ >= 0) ::close(lock_);
+#endif
+    }
+    EarlierFile(const EarlierFile&) = delete;
+    EarlierFile& operator=(const EarlierFile&) = delete;
+
+    // "" when the earlier file is back under its name (or the new one gone), else why not.
+    std::string PutBack() {
+        std::error_code ec;
+        if (!existed_) {
+            fs::remove(target_, ec);
+        } else if (copy_) {
+            try {
+                copy_->Commit();
+            } catch (const std::exception& e) {
+                return e.what();
+            }
+        } else {
+            fs::rename(kept_, target_, ec);
+            if (!ec) kept_.clear();
+        }
+        if (ec) return ec.message() + "; the earlier file is kept as " + Kept();
+        return {};
+    }
+
+  private:
+    std::string Kept() const { return copy_ ? copy_->TempPath() : kept_; }
+    std::string target_, kept_;
+    int lock_ = -1;
+    bool existed_ = false;
+    std::unique_ptr<AtomicFile> copy_;
+};
+
+}  // namespace
+
+void ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& fromTo,
+                     const std::function<void(const std::string&)>& beforeRename) {
+    for (const auto& [from, to] : fromTo) {
+        const std::string why = WhyNotReplaceable(FollowLinks(to).string());
+        if (!why.empty()) throw ReplaceRefused(to, why);
+    }
+    std::vector<std::unique_ptr<AtomicFile>> files;
+    for (const auto& [from, to] : fromTo) {
+        files.push_back(std::make_unique<AtomicFile>(to));
+        std::error_code ec;
+        fs::copy_file(from, files.back()->TempPath(), fs::copy_options::overwrite_existing, ec);
+        if (ec) throw UserError(CannotWrite(to, ec.message()));
+    }
+    std::vector<std::unique_ptr<EarlierFile>> earlier;
+    for (const auto& f : files) earlier.push_back(std::make_unique<EarlierFile>(f->TargetPath()));
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        std::string message;
+        try {
+            if (beforeRename) beforeRename(files[k]->FinalPath());
+            files[k]->Commit();
+            continue;
+        } catch (const ReplaceRefused& e) {
+            message = e.what();
+        } catch (const std::exception& e) {
+            message = std::string(e.what()) +
+                      ". Check that the folder is writable, and run the step again.";
+        }
+        // Back to the earlier set, the last replaced first (a name given twice ends with
+        // what it held before).
+        std::string notBack;
+        for (std::size_t j = k; j-- > 0;) {
+            const std::string why = earlier[j]->PutBack();
+            if (!why.empty()) notBack += " " + files[j]->FinalPath() + " could not be put back: " + why + ".";
+        }
+        throw UserError(message + (notBack.empty() ? " The files of the earlier run are as they were."
+                                                   : notBack));
     }
 }
 
@@ -290,6 +471,8 @@ void WriteWholeFileBy(const std::string& path, const std::string& what,
             if (!f) throw std::runtime_error("write failed");
         }
         out.Commit();
+    } catch (const ReplaceRefused&) {
+        throw;
     } catch (const std::exception&) {
         throw UserError("The " + what + " " + path +
                         " cannot be written. Check that the folder exists and is writable.");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -264,6 +266,129 @@ TEST(WriteWholeFile, ReplacesTheFileOrSaysWhatCouldNotBeWritten) {
                                              "and is writable.");
     }
     EXPECT_EQ(CountEntries(dir.path()), 1);
+}
+
+// What lies under the name stays what it was, as a direct write would leave it: a private
+// file stays private, a read-only file is refused by name and kept, a symbolic link stays
+// a link and the file it names gets the content, a folder in the way is refused. Each
+// writer that replaces a file: the whole-file writer and the copy.
+TEST(AtomicFile, ReplacingKeepsWhatTheFileIsAndRefusesWhatMayNotBeReplaced) {
+    struct Writer {
+        const char* name;
+        std::function<std::string(const std::string& path)> write;  // "" or the message
+    };
+    const Writer writers[] = {
+        {"WriteWholeFile",
+         [](const std::string& path) {
+             try {
+                 orv::WriteWholeFile(path, "new\r\n", "result file");
+                 return std::string();
+             } catch (const orv::UserError& e) {
+                 return std::string(e.what());
+             }
+         }},
+        {"CopyThroughTemporary",
+         [](const std::string& path) {
+             orv::test::TempDir from;
+             from.write("new.dat", "new\r\n");
+             return orv::CopyThroughTemporary(from.file("new.dat"), path);
+         }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        orv::test::TempDir dir;
+        auto modeOf = [](const fs::path& p) {
+            struct stat st {};
+            EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+            return st.st_mode & 07777;
+        };
+
+        dir.write("private.dat", "old");
+        ::chmod(dir.file("private.dat").c_str(), 0600);
+        EXPECT_EQ(w.write(dir.file("private.dat")), "");
+        EXPECT_EQ(dir.read("private.dat"), "new\r\n");
+        EXPECT_EQ(modeOf(dir.path() / "private.dat"), 0600u) << "a private result became readable";
+
+        dir.write("kept.dat", "the user's own");
+        ::chmod(dir.file("kept.dat").c_str(), 0444);
+        std::string message = w.write(dir.file("kept.dat"));
+        EXPECT_NE(message.find("read-only"), std::string::npos) << message;
+        if (std::string(w.name) == "WriteWholeFile") {  // the copy's caller names it
+            EXPECT_NE(message.find(dir.file("kept.dat")), std::string::npos) << message;
+        }
+        EXPECT_EQ(dir.read("kept.dat"), "the user's own");
+        EXPECT_EQ(modeOf(dir.path() / "kept.dat"), 0444u);
+
+        // The link lies in one folder, the file it names in another.
+        orv::test::TempDir elsewhere;
+        elsewhere.write("m1.grd", "old");
+        ::chmod(elsewhere.file("m1.grd").c_str(), 0640);
+        fs::create_symlink(elsewhere.path() / "m1.grd", dir.path() / "link.grd");
+        EXPECT_EQ(w.write(dir.file("link.grd")), "");
+        EXPECT_TRUE(fs::is_symlink(dir.path() / "link.grd")) << "the link became a plain file";
+        EXPECT_EQ(elsewhere.read("m1.grd"), "new\r\n");
+        EXPECT_EQ(modeOf(elsewhere.path() / "m1.grd"), 0640u);
+        EXPECT_EQ(CountEntries(elsewhere.path()), 1) << "a temporary was left beside the file";
+
+        fs::create_directory(dir.path() / "folder.dat");
+        message = w.write(dir.file("folder.dat"));
+        EXPECT_NE(message.find("folder"), std::string::npos) << message;
+        EXPECT_TRUE(fs::is_directory(dir.path() / "folder.dat"));
+
+        EXPECT_EQ(CountEntries(dir.path()), 4) << "a temporary was left behind";
+        ::chmod(dir.file("kept.dat").c_str(), 0644);
+    }
+}
+
+// Files put in place together: when a rename fails after others were made (something
+// put in the way once every target was checked), the files already replaced get their
+// earlier content back and a file that was new goes; the thing in the way is left alone.
+TEST(ReplaceTogether, ARenameThatFailsPutsTheEarlierFilesBack) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> inTheWay;  // done to the third file's name
+        const char* messageSays;
+    } cases[] = {
+        {"a folder made", [](const std::string& p) { fs::create_directory(p); }, "folder"},
+        {"a read-only file made",
+         [](const std::string& p) {
+             std::ofstream(p) << "someone else's";
+             ::chmod(p.c_str(), 0444);
+         },
+         "read-only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        orv::test::TempDir dir, staged;
+        dir.write("a.dat", "earlier a");
+        dir.write("b.dat", "earlier b");
+        ::chmod(dir.file("b.dat").c_str(), 0600);
+        std::vector<std::pair<std::string, std::string>> set;
+        for (const char* name : {"a.dat", "new.dat", "b.dat", "c.dat"}) {
+            staged.write(name, std::string("this run's ") + name);
+            set.emplace_back(staged.file(name), dir.file(name));
+        }
+        std::string third;
+        try {
+            orv::ReplaceTogether(set, [&](const std::string& path) {
+                if (path == dir.file("c.dat")) c.inTheWay(path);
+            });
+            FAIL() << "the set was put in place with something in the way";
+        } catch (const orv::UserError& e) {
+            third = e.what();
+        }
+        EXPECT_NE(third.find(dir.file("c.dat")), std::string::npos) << third;
+        EXPECT_NE(third.find(c.messageSays), std::string::npos) << third;
+        EXPECT_EQ(dir.read("a.dat"), "earlier a");
+        EXPECT_EQ(dir.read("b.dat"), "earlier b");
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.file("b.dat").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_FALSE(fs::exists(dir.path() / "new.dat"));
+        EXPECT_TRUE(fs::exists(dir.path() / "c.dat"));
+        EXPECT_EQ(CountEntries(dir.path()), 3) << "a temporary or a kept copy was left behind";
+        ::chmod(dir.file("c.dat").c_str(), 0644);
+    }
 }
 
 TEST(FindXYZBounds, ExtremesFromTheDataThemselves) {
