@@ -3,6 +3,11 @@
 // every way out (also when the step fails), never beside the user's grids, where a
 // researcher's own file could carry the same name. Every name starts with ScratchPrefix(),
 // so that a test can tell that nothing of this process was left behind.
+// A name is this process's own by construction, not by its process id: it has a random
+// part and is taken by an exclusive create, so neither a folder left by a killed process
+// of the same id nor a process of the same id in another PID namespace sharing the
+// temporary folder can ever hold it.
+#include <optional>
 #include <string>
 
 namespace orv {
@@ -10,7 +15,12 @@ namespace orv {
 // "orvelin-" and this process's id, then "-".
 std::string ScratchPrefix();
 
-// A file name of this step's own (the file is not made); removed when destroyed.
+// Stands `id` in for the process id in the names from now on (std::nullopt: the real one
+// again), so that a test can be two processes of one id.
+void SetScratchProcessId(std::optional<unsigned long long> id);
+
+// A file of this step's own, made empty (readable by this user alone) for the step to
+// write; removed when destroyed. Throws UserError when it cannot be made.
 // `shownAs`, the user's file it holds the content of, takes its place in messages
 // (WithUsersNames) until the next ForgetPrivateNames.
 class PrivateTempFile {
@@ -22,8 +32,8 @@ class PrivateTempFile {
     std::string path;
 };
 
-// A new empty folder of this step's own; removed with everything in it when destroyed.
-// Throws UserError when it cannot be made.
+// A new empty folder of this step's own (open to this user alone); removed with
+// everything in it when destroyed. Throws UserError when it cannot be made.
 class PrivateTempFolder {
   public:
     PrivateTempFolder();

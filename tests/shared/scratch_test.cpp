@@ -2,10 +2,18 @@
 // messages that name the user's file instead of the private copy.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "shared/scopeguard.h"
 #include "shared/scratch.h"
 
 namespace orv::test {
@@ -50,6 +58,107 @@ TEST(Scratch, MessagesNameTheUsersFileUntilForgotten) {
     EXPECT_EQ(WithUsersNames(text), "Cannot read /teeth/m1.txt nor /teeth/m1.txt; " + plain.path);
     ForgetPrivateNames();
     EXPECT_EQ(WithUsersNames(text), text);
+}
+
+// Stands in another process id for the names while it lives.
+struct ProcessIdStandIn {
+    explicit ProcessIdStandIn(unsigned long long id) { SetScratchProcessId(id); }
+    ~ProcessIdStandIn() { SetScratchProcessId(std::nullopt); }
+};
+
+// A step killed while its private files existed leaves them behind; a later process of
+// the same id (the same small id in a container) neither fails on them nor takes them.
+TEST(Scratch, LeftoversOfAKilledProcessWithTheSameIdAreNeitherInTheWayNorTaken) {
+    const ProcessIdStandIn sameId(4242);
+    ASSERT_EQ(ScratchPrefix(), "orvelin-4242-");
+    std::vector<fs::path> leftovers;
+    const ScopeExit removeLeftovers([&] {
+        std::error_code ec;
+        for (const fs::path& p : leftovers) fs::remove(p, ec);
+    });
+    for (int n = 1; n <= 64; ++n) {
+        const fs::path base = fs::temp_directory_path() / (ScratchPrefix() + std::to_string(n));
+        leftovers.push_back(base);
+        fs::create_directory(base);
+        leftovers.push_back(fs::path(base.string() + ".grd"));
+        std::ofstream(leftovers.back()) << "a killed step's";
+    }
+    std::string folder, file;
+    {
+        const PrivateTempFolder d;
+        const PrivateTempFile f(".grd");
+        folder = d.path;
+        file = f.path;
+        EXPECT_TRUE(StartsWithPrefix(d.path)) << d.path;
+        EXPECT_TRUE(StartsWithPrefix(f.path)) << f.path;
+        EXPECT_TRUE(fs::is_directory(d.path));
+        EXPECT_TRUE(fs::is_empty(d.path));
+        std::ofstream(f.path) << "this step's";
+    }
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(fs::exists(file));
+    for (const fs::path& p : leftovers) {
+        EXPECT_NE(p.string(), folder);
+        EXPECT_NE(p.string(), file);
+        EXPECT_TRUE(fs::exists(p)) << p << " was taken";
+        if (p.extension() == ".grd") {
+            std::ifstream in(p);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a killed step's") << p;
+        }
+    }
+}
+
+// Two processes of one id (separate PID namespaces sharing the temporary folder), here a
+// process and its fork, which also shares every counter and generator state: each gets
+// files and folders of its own.
+TEST(Scratch, TwoProcessesWithOneIdNeverShareAName) {
+    const ProcessIdStandIn sameId(4242);
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string said;
+        try {
+            const PrivateTempFolder d;
+            const PrivateTempFile f(".dat");
+            std::ofstream(f.path) << "child";
+            said = d.path + "\n" + f.path + "\n";
+            (void)!::write(toParent[1], said.data(), said.size());
+            char go = 0;
+            (void)!::read(toChild[0], &go, 1);  // the parent has made and written its own
+            std::ifstream in(f.path);
+            said = std::string(std::istreambuf_iterator<char>(in), {}) == "child" ? "kept\n"
+                                                                                  : "changed\n";
+        } catch (const std::exception& e) {
+            said = std::string("failed: ") + e.what() + "\n";
+        }
+        (void)!::write(toParent[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(toParent[1]);
+    auto readLine = [&] {
+        std::string line;
+        char c = 0;
+        while (::read(toParent[0], &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    };
+    const std::string childFolder = readLine();
+    const std::string childFile = readLine();
+    {
+        const PrivateTempFolder d;
+        const PrivateTempFile f(".dat");
+        std::ofstream(f.path) << "parent";
+        EXPECT_NE(d.path, childFolder);
+        EXPECT_NE(f.path, childFile);
+        (void)!::write(toChild[1], "g", 1);
+        EXPECT_EQ(readLine(), "kept") << "the child's file " << childFile;
+        std::ifstream in(f.path);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "parent");
+    }
+    ::waitpid(child, nullptr, 0);
+    for (int fd : {toParent[0], toChild[0], toChild[1]}) ::close(fd);
 }
 
 }  // namespace
