@@ -304,7 +304,9 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
             std::string log = Now() + "  " + listed + "\r\n";
             if (!warning.empty()) log += warning + "\r\n";
             if (!plan.note.empty()) log += plan.note + "\r\n";
-            WriteWholeFile(logPath, log, "spacing log");
+            // Added to what the log holds: earlier runs' entries, or a file of the user's
+            // that happens to carry the name, stay as they were.
+            AppendThroughTemporary(logPath, log, "spacing log");
             view.Note("File " + std::to_string(i) + " of " + std::to_string(count) + ", " +
                       shownName + ": " +
                       (warning.empty() ? plan.note

@@ -85,7 +85,8 @@ struct PointChainResult {
 };
 
 // The log a batch writes beside a listed file whose settings its spacing questioned
-// (the warning and the settings raised): "<base>_spacing.log".
+// (the warning and the settings raised): "<base>_spacing.log". Each run adds its entry,
+// stamped with the time, after what the file held.
 std::string SpacingLogPath(const ListedFile& listed);
 
 // Every file of `files` through the chain; the grid of each (blanked when blanking ran)

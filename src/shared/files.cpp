@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -477,6 +478,23 @@ void WriteWholeFileBy(const std::string& path, const std::string& what,
         throw UserError("The " + what + " " + path +
                         " cannot be written. Check that the folder exists and is writable.");
     }
+}
+
+void AppendThroughTemporary(const std::string& path, std::string_view text,
+                            const std::string& what) {
+    std::string held;
+    if (IsPlainFile(path)) {
+        std::ifstream in(path, std::ios::binary);
+        held.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad() || !in.is_open())
+            throw UserError("The " + what + " " + path +
+                            " cannot be read, so nothing is added to it. Check that it is "
+                            "readable.");
+    }
+    const bool endsLine = held.empty() || held.back() == '\n' || held.back() == '\r';
+    WriteWholeFileBy(path, what, [&](std::ostream& f) {
+        f << held << (endsLine ? "" : "\r\n") << text;
+    });
 }
 
 namespace {

@@ -105,6 +105,13 @@ void WriteWholeFile(const std::string& path, std::string_view content, const std
 void WriteWholeFileBy(const std::string& path, const std::string& what,
                       const std::function<void(std::ostream&)>& write);
 
+// Adds `text` at the end of the file at `path`, made when missing; a file that does not
+// end in a line end gets "\r\n" first, so that the text starts a line. Written through an
+// AtomicFile, so that what the file held stays whole, also when the write fails (a full
+// disk). UserError as WriteWholeFile; also when the file cannot be read.
+void AppendThroughTemporary(const std::string& path, std::string_view text,
+                            const std::string& what);
+
 // Copies a text file changing its line ends (see the implementation for the exact
 // rules). Throws UserError "Error: <description> (<file>)\r\nNumber: <n>" when it fails; the
 // output file is then left as it was and the input is kept.

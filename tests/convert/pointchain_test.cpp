@@ -261,6 +261,28 @@ TEST_P(PointChainRun, ASpacingWarningAsksForOneFileAndIsLoggedInABatch) {
                                  dir.file("y_spacing.log") + ".");
 }
 
+// The log is added to, never replaced: a file of the user's under its name, and the
+// entries of earlier runs, stay as they were.
+TEST_P(PointChainRun, ASpacingLogKeepsWhatItHeld) {
+    dir.write("x.txt", DiscScan());
+    dir.write("y.txt", DiscScan());
+    const std::string notes = "y: scanned twice, the second scan kept";  // no line end
+    dir.write("y_spacing.log", notes);
+    PointChainOptions o = Options();
+    o.xInt = o.yInt = 0.01;
+    for (int run = 1; run <= 2; ++run) {
+        ConversionList batch = List({"x.txt", "y.txt"});
+        Run(batch, o);
+    }
+    const std::string log = dir.read("y_spacing.log");
+    EXPECT_EQ(log.rfind(notes + "\r\n", 0), 0u) << log;
+    const std::string entry = "  " + dir.file("y.txt") + "\r\n";
+    const std::size_t first = log.find(entry);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(entry, first + entry.size()), std::string::npos)
+        << "the second run's entry replaced the first:\n" << log;
+}
+
 // An outline that does not close: the view is told, and the file's grid is written without
 // blanking under a name that says so; the next file of the batch is blanked as usual.
 TEST_P(PointChainRun, AnOutlineThatDoesNotCloseLeavesTheGridUnblanked) {
