@@ -552,6 +552,15 @@ void frmConversion::cmdAddFilename_Click() {
         MsgBox("Choose filename", MsgButtons::OK, "Filename");
         return;
     }
+    // A name left in the box from another folder names no file here: refused now, not
+    // by the conversion after the list is made.
+    if (!IsPlainFile(named.FullName)) {
+        busy.Restore();
+        MsgBox("There is no file " + named.FullName + ". Choose a file in the file list, then "
+               "click \"Add filename\".",
+               MsgButtons::OK, "Filename");
+        return;
+    }
     // The output suffix is checked before anything is listed.
     const std::string suffix = chkAddOutText->isChecked() ? S(txtAddOutText->text()) : "";
     RequireSafeNameText(suffix, "Add to output filename");

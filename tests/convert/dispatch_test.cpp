@@ -64,6 +64,8 @@ TEST_F(Conversion, AddingRefusesPatternsDuplicatesAndUnsafeSuffixes) {
     }
     EXPECT_EQ(w->FileCount, 0);
 
+    WritePlaneGrid("t1.grd");
+    WritePlaneGrid("t2.grd");
     Choose("t1.grd");
     w->cmdAddFilename_Click();
     ASSERT_EQ(w->FileCount, 1);
@@ -96,6 +98,30 @@ TEST_F(Conversion, AddingRefusesPatternsDuplicatesAndUnsafeSuffixes) {
     w->cmdClearFilenames_Click();
     EXPECT_EQ(w->FileCount, 0);
     EXPECT_EQ(w->txtNoFiles->text(), "0");
+}
+
+// The name box keeps a file's name when the folder changes: that name, or one typed that
+// names no file, is refused as it is added, and by a conversion of the chosen file.
+TEST_F(Conversion, AddingRefusesANameThatIsNoFileOfTheFolder) {
+    std::filesystem::create_directory(dir.file("other"));
+    WritePlaneGrid("other/t9.grd");
+    Types("Surfer grid file (*.grd)", "XYZ text file (*.xyz)");
+    w->File1->SetPath(QStr(dir.file("other")));
+    Choose("t9.grd");
+    w->File1->SetPath(QStr(dir.str()));
+    ASSERT_EQ(w->Text1->text(), "t9.grd");
+    {
+        ScriptedMsgBox box;
+        box.Expect("There is no file " + dir.file("t9.grd") + ".", MsgResult::OK, "Filename");
+        w->cmdAddFilename_Click();
+    }
+    EXPECT_EQ(w->FileCount, 0);
+    {
+        ScriptedMsgBox box;
+        box.Expect("There is no file " + dir.file("t9.grd") + ".", MsgResult::OK, "Filename");
+        EXPECT_TRUE(RunHandler("Convert", [&] { w->cmdConvert_Click(); }));
+    }
+    EXPECT_EQ(Files(), std::set<std::string>{"other"});
 }
 
 TEST_F(Conversion, ExamineShowsRangesAndTheIntervalProduct) {
