@@ -8,6 +8,7 @@
 
 #include "planes/occvector_step.h"
 #include "planes/planefit.h"
+#include "planes/planefit_run.h"
 #include "platform/core/busy.h"
 #include "platform/progressbar.h"
 #include "shared/files.h"
@@ -137,38 +138,31 @@ void frmPlaneFit::cmdPFit_Click() {
                                FitDir, copy, FitGrid))
         return;
     Label4->setText(QString::number(CountLines(copy)));
-    const int available = static_cast<int>(ReadDigitPoints(copy).size());
-    const int choice = Option2->isChecked() ? 2 : Option3->isChecked() ? 3 : 1;
-    const int n = PlanePointCount(choice, available, Str(Text2->text()));
     // The engine calls take a while on a large grid: their progress shows here, and a
     // stop says here what the step wrote; a finished step leaves the line as it was.
     const QString shown = stepStatus->Text();
-    StepFeedback progress(stepStatus, "Digitise points for plane");
-    std::vector<std::string> written{copy};
-    const auto wrote = [&](const std::vector<std::string>& files) {
-        written.insert(written.end(), files.begin(), files.end());
-        progress.WroteFiles(written);
-    };
-    wrote({});
-    engine::Application::ProgressScope scope(EngineOf(FitSurfer), &progress);
-    FindGridHeights(FitSurfer, FitGrid, copy, n, FitStem + "pl0.dat", FitStem + "plz.dat");
-    wrote({FitStem + "plz.dat"});
-    const std::string planeGrid = FitStem + "plane.grd";
-    FitPlaneGrid(FitSurfer, FitGrid, FitDir, FitStem + "plz.dat", planeGrid);
-    wrote({planeGrid});
-    const std::string report = FitStem + "plane_report.txt";
-    txtFormula->setText(QStr(ReadPlaneReport(FitSurfer, FitDir, report)));
-    wrote(PlaneReportFiles(FitDir, report));
-    WritePlaneFormulaFile(FitStem + "planeform.txt", Str(txtFormula->text()));
-    wrote({FitStem + "planeform.txt"});
-
-    if (chkIntersectionGrid->isChecked()) {
-        const std::string both = FitStem + "top+plane.grd";
-        CallGridMath(EngineOf(FitSurfer), FitGrid, "C=max(A,B)", FitGrid, planeGrid, both);
-        // Plotted only when it was made: a shaded relief map, with the grid functions
-        // window's other plot choices.
-        if (chkPlotIntersectionGrid->isChecked()) plot_->Plot(both, plot_->For(1));
+    PlaneFitResult r;
+    try {
+        StepFeedback progress(stepStatus, "Digitise points for plane");
+        progress.Wrote(copy);
+        r = RunPlaneFit(FitSurfer,
+                        {.gridPath = FitGrid,
+                         .folder = FitDir,
+                         .stem = FitStem,
+                         .points = copy,
+                         .choice = Option2->isChecked() ? 2 : Option3->isChecked() ? 3 : 1,
+                         .otherText = Str(Text2->text()),
+                         .intersection = chkIntersectionGrid->isChecked()},
+                        progress);
+    } catch (const UserError&) {
+        stepStatus->Say(shown);  // a refusal has its message box
+        throw;
     }
+    txtFormula->setText(QStr(r.formula));
+    // Plotted only when it was made: a shaded relief map, with the grid functions
+    // window's other plot choices.
+    if (!r.intersectionGrid.empty() && chkPlotIntersectionGrid->isChecked())
+        plot_->Plot(r.intersectionGrid, plot_->For(1));
     stepStatus->Say(shown);
 }
 
@@ -186,30 +180,29 @@ void frmPlaneFit::cmdOccVect_Click() {
     opt.carnassial = true;
     const auto r = DigitiseOccVector(FitSurfer, opt);
     if (!r) return;
-    const Vec3& V = r->v;
-    const std::string facetFile = OccVectorFacetFile(opt);
     // The method always crosses the line of the cusp tips with the facet's normal; on a
     // tooth that is not carnassial that can give a nearly flat vector, so the line says
     // how it was made and how steep it is.
-    const std::string found = OccVectorLine(V, facetFile);
+    const std::string found = OccVectorLine(r->v, OccVectorFacetFile(opt));
     stepStatus->Say(QStr(found + "."));
-    // The facet normal the vector was made with (read once, before the prompt).
-    const PerpendicularPlane plane = PerpendicularPlanePoints(V, r->points.n);
-    const std::string points = FitStem + "_ovplpts.dat";
-    WritePerpendicularPlanePoints(points, plane);
-    {
+    OccVectorPlaneResult plane;
+    try {
         // The plane's grid takes a while on a large grid: its progress shows here, and a
         // stop says here what the step wrote (the line of the vector goes with it).
         StepFeedback progress(stepStatus, "Find occlusal vector");
-        progress.WroteFiles({OccVectorPointFile(opt), opt.stem + opt.tag + "z.dat", points});
-        engine::Application::ProgressScope scope(EngineOf(FitSurfer), &progress);
-        FitPlaneGrid(FitSurfer, FitGrid, FitDir, points, FitStem + "ovplane.grd");
+        progress.Wrote({OccVectorPointFile(opt), opt.stem + opt.tag + "z.dat"});
+        // The facet normal the vector was made with (read once, before the prompt).
+        plane = RunOccVectorPlane(
+            FitSurfer,
+            {.gridPath = FitGrid, .folder = FitDir, .stem = FitStem, .v = r->v, .n = r->points.n},
+            progress);
+    } catch (const UserError&) {
+        stepStatus->Say(QStr(found + "."));  // the vector stands; the refusal has its box
+        throw;
     }
-    stepStatus->Say(QStr(found + "."));
-    txtOVFormula->setText(QStr(ReadPlaneReport(FitSurfer, FitDir, FitStem + "ovplane_report.txt")));
-    WritePlaneFormulaFile(FitStem + "ovplaneform.txt", Str(txtOVFormula->text()));
-    stepStatus->Say(QStr(found + "; the plane perpendicular to it: " + FitStem + "ovplane.grd, " +
-                         FitStem + "ovplaneform.txt."));
+    txtOVFormula->setText(QStr(plane.formula));
+    stepStatus->Say(QStr(found + "; the plane perpendicular to it: " + plane.planeGrid + ", " +
+                         plane.formulaFile + "."));
 }
 
 void frmPlaneFit::Option1_Click() {
