@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "planes/landmarks_run.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
 #include "platform/progressbar.h"
@@ -22,7 +23,6 @@
 #include "shared/textio.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
-#include "surfer/enginecalls.h"
 
 namespace orv {
 
@@ -217,24 +217,13 @@ void frmLandFind::SliceGrid() {
     // so many trials take a while: the progress shows here, trial by trial, and a stop
     // (between two slices) says here which slices are written.
     StepFeedback progress(stepStatus, "Slice grid");
-    std::vector<std::string> slices;
-    const auto n = static_cast<std::int64_t>(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        progress.Step(static_cast<std::int64_t>(i), n);
-        slices.push_back(TrialFolderFile("tempdat" + std::to_string(i + 1) + ".dat"));
-        CallGridSlice(EngineOf(LandSurfer), GridPath, BlnFiles[i], slices[i]);
-        progress.WroteFiles(slices);
-    }
-    progress.Step(n, n);
-    LandmarkRun run;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        run.lm.push_back(ReadTrialLandmarks(files[i], NumLandmarks));
-        run.match.push_back(MatchTrial(run.lm.back(), ReadSliceFile(slices[i])));
-        WriteSliceMatchFile(TrialFolderFile("tempz" + std::to_string(i + 1) + ".dat"),
-                            run.match.back());
-    }
-    for (std::size_t i = 0; i < files.size(); ++i)
-        WriteLandmarkHeightFile(LandmarkHeightFileName(files[i]), run.lm[i], run.match[i]);
+    LandmarkRun run = RunLandmarkSlices(LandSurfer,
+                                        {.gridPath = GridPath,
+                                         .folder = Trials.dir,
+                                         .trials = files,
+                                         .blnFiles = BlnFiles,
+                                         .landmarks = NumLandmarks},
+                                        progress);
     Run = std::move(run);
     Stats.reset();
 }
