@@ -7,10 +7,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <QTemporaryDir>
-#include <filesystem>
 
 #include "planes/rotation.h"
+#include "planes/rotation_run.h"
 #include "platform/core/busy.h"
 #include "platform/progressbar.h"
 #include "shared/files.h"
@@ -24,12 +23,6 @@
 #include "surfer/planes.h"
 
 namespace orv {
-
-namespace {
-// The share of a rotation's progress that turning the points takes; the regridding
-// takes the rest.
-constexpr double kTurningShare = 0.5;
-}  // namespace
 
 frmRotateAll::frmRotateAll(QWidget* parent) : QWidget(parent) {
     setObjectName("frmRotateAll");
@@ -230,9 +223,6 @@ void frmRotateAll::TakeInterval() {
         x = Val(Str(Text5->text()));
         y = Val(Str(Text6->text()));
     }
-    // A spacing of 0 (or below) gives no grid.
-    if (!(x > 0) || !(y > 0) || !std::isfinite(x) || !std::isfinite(y))
-        throw UserError("Choose x and y intervals for new grid");
     NewXInt = x;
     NewYInt = y;
 }
@@ -241,6 +231,7 @@ void frmRotateAll::cmdRotPlane_Click() {
     BusyCursor busy;
     const std::string stem = EnteredStem();
     TakeInterval();
+    CheckNewGridInterval(NewXInt, NewYInt);
     const std::string name = Str(Text2->text());
     if (EqualsNoCase(name, "*.txt") || name.empty())
         throw UserError("Choose plane formula filename", "Filename");
@@ -248,17 +239,18 @@ void frmRotateAll::cmdRotPlane_Click() {
     // The turning and the regridding take a while on a large grid: their progress shows
     // here, and a stop says here what the step wrote.
     StepFeedback progress(stepStatus, "Rotate by plane");
-    ProgressPart turning(&progress, 0.0, kTurningShare);
-    RotateByPlane(AreaPoints, plane, stem + "trs.dat", turning);
-    progress.WroteFiles({stem + "trs.dat"});
-    ProgressPart gridding(&progress, kTurningShare, 1.0);
-    RegridPoints(RotSurfer, stem + "trs.dat", NewXInt, NewYInt, stem + "trs.grd", &gridding);
+    RunRotateByPlane(
+        RotSurfer,
+        {.areaPoints = AreaPoints, .stem = stem, .plane = plane, .xInt = NewXInt, .yInt = NewYInt},
+        progress);
 }
 
 void frmRotateAll::RotXY_Click() {
     BusyCursor busy;
     EnteredStem();
     TakeInterval();
+    // The run checks the spacing and the axes as well; the window asks in this order.
+    CheckNewGridInterval(NewXInt, NewYInt);
     const bool x = chkXAxis->isChecked(), y = chkYAxis->isChecked();
     if (!x && !y) throw UserError("Choose axis to rotate around");
     auto angle = [](QLineEdit* box, const char* axis) {
@@ -276,20 +268,19 @@ void frmRotateAll::RotXY_Click() {
                         "\" is no file name for the output grid. Type a name "
                         "such as " +
                         RotBase + "rxy.grd.");
-    const std::string out = RotDir + outName;
-    // The rotated points are only a step towards the grid: a private file, removed
-    // with its folder.
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw UserError("No temporary folder could be made for the rotated points.");
-    const std::string points = (std::filesystem::path(Str(work.path())) / "trs.dat").string();
     // The turning and the regridding take a while on a large grid: their progress shows
     // here. The turned points go with their folder, so a stop leaves nothing written.
     StepFeedback progress(stepStatus, "Rotate x or y");
-    ProgressPart turning(&progress, 0.0, kTurningShare);
-    RotateXYFile(AreaPoints, x, ax, y, ay, points, turning);
-    ProgressPart gridding(&progress, kTurningShare, 1.0);
-    RegridPoints(RotSurfer, points, NewXInt, NewYInt, out, &gridding);
+    RunRotateXY(RotSurfer,
+                {.areaPoints = AreaPoints,
+                 .aboutX = x,
+                 .aboutY = y,
+                 .ax = ax,
+                 .ay = ay,
+                 .xInt = NewXInt,
+                 .yInt = NewYInt,
+                 .outGrid = RotDir + outName},
+                progress);
 }
 
 void frmRotateAll::Form_Load() {

@@ -123,7 +123,7 @@ class frmRotateAll : public QWidget {
 
   private:
     void SetOutputName();
-    // The spacing of the new grid from the interval options (a message when zero).
+    // The spacing of the new grid from the interval options, into NewXInt and NewYInt.
     void TakeInterval();
     // The stem of "Enter grid"; refused until a grid was entered.
     std::string EnteredStem() const;
