@@ -35,14 +35,14 @@ std::vector<double> DistinctSorted(const std::vector<double>& v) {
 }
 
 // The decimals the values are written with: the fewest, up to ten, that show each of them
-// as it is, up to the error of reading it; -1 when they take more.
+// as it is, up to the error of reading it (a millionth of the last decimal, more only
+// where the value has more digits than a double holds); -1 when they take more.
 int WrittenDecimals(const std::vector<double>& d) {
     for (int decimals = 0; decimals <= 10; ++decimals) {
         const double scale = std::pow(10.0, decimals);
         if (std::all_of(d.begin(), d.end(), [scale](double v) {
                 const double units = v * scale;
-                return std::fabs(units - std::round(units)) <=
-                       1e-9 * std::max(1.0, std::fabs(units));
+                return std::fabs(units - std::round(units)) <= 1e-6 + 1e-15 * std::fabs(units);
             }))
             return decimals;
     }
