@@ -545,7 +545,10 @@ void frmCSVView::ProcessAllFiles() {
         const std::vector<std::string> names = BatchFileNames(folder);
         if (names.empty()) {
             LastBatch = FolderBatchResult{};
-            return;
+            throw UserError("There is no .dat file in " + folder +
+                                ": \"All files\" analyses the .dat point lists of the folder "
+                                "chosen in the folder list. Choose the folder that holds them.",
+                            "All files");
         }
         // A stop names every file the batch wrote, those of the file it stopped in too.
         StepFeedback progress(stepStatus, "All files", pbarProgress);

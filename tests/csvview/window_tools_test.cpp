@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <cmath>
@@ -235,6 +236,25 @@ TEST_F(CSVViewTools, BatchCreatesTheSummariesOnceAndAppendsTheRest) {
     w->cmdReadCSV_Click();
     w->cmdProcClump_Click();
     EXPECT_EQ(Lines(dir.read("cl_asp8_2/00cl_asp8_2allresults.csv")), 2);
+}
+
+// "All files" in a folder without a .dat file says so, naming the folder, whichever
+// analysis it was to run (it did nothing and said nothing); point lists of other names
+// are not taken for the batch's.
+TEST_F(CSVViewTools, ABatchInAFolderWithoutDatFilesSaysSo) {
+    test::ScriptedMsgBox msgs;
+    dir.write("a.csv", Surface(16, 0.01));
+    dir.write("b.txt", Surface(16, 0.03));
+    w->File1->Refresh();
+    for (QPushButton* b : {w->cmdProcClumpAllFiles, w->cmdProcAspectSlopeAllFiles,
+                           w->cmdProcContourAllFiles, w->cmdCalcSAVolStatsAllFiles}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        msgs.Expect("There is no .dat file in " + dir.str(), MsgResult::OK, "All files");
+        b->click();
+        EXPECT_EQ(msgs.Pending(), 0u);
+    }
+    EXPECT_EQ(w->WorkXLines(), 0);  // nothing was read
+    EXPECT_EQ(w->LastBatch.files, 0u);
 }
 
 // Esc in the middle of a file of a batch: the line the stop leaves (and its tooltip) names
