@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,8 +18,10 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -56,6 +59,29 @@ std::string NewPreviewPath() {
     return (dir / name).string();
 }
 
+// A scrolled area that is never narrower than its content: it scrolls up and down only,
+// and its neighbours give way when the window is narrow.
+class ColumnScroll : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override {
+        QSize least = QScrollArea::minimumSizeHint();
+        if (widget())
+            least.setWidth(widget()->minimumSizeHint().width() +
+                           verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+        return least;
+    }
+    QSize sizeHint() const override { return QScrollArea::sizeHint().expandedTo(minimumSizeHint()); }
+
+  protected:
+    // The content's width follows its controls (their style and fonts come late): the
+    // window's layout asks again.
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == widget() && e->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(o, e);
+    }
+};
+
 }  // namespace
 
 frmCSVView::frmCSVView(QWidget* parent) : QWidget(parent) {
@@ -88,18 +114,27 @@ void frmCSVView::BuildUi() {
         return p;
     };
 
-    // Everything sits in a scrolled area, so that the window can be made smaller than
-    // its controls (a laptop screen of 1366 x 768) and scrolled.
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName("scrCSVView");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* content = new QWidget;
-    content->setObjectName("fraCSVView");
-    auto* top = new QHBoxLayout(content);
+    // On a screen smaller than the window's controls (a laptop's 1366 x 768) what the
+    // user needs first stays in view: the file picker with the read on the left and the
+    // step's progress and status line along the bottom. The views and the analyses each
+    // scroll in their own area.
+    auto* outer = new QVBoxLayout(this);
+    auto* body = new QHBoxLayout;
+    outer->addLayout(body, 1);
+    auto scrolled = [this](const char* name, QWidget* content, bool column) {
+        auto* scroll = column ? new ColumnScroll(this) : new QScrollArea(this);
+        scroll->setObjectName(name);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(content);
+        return scroll;
+    };
 
     // ---- file picker and reading ----
-    auto* pick = new QVBoxLayout;
+    auto* pickPanel = new QWidget(this);
+    pickPanel->setObjectName("fraCSVFiles");
+    auto* pick = new QVBoxLayout(pickPanel);
+    pick->setContentsMargins(0, 0, 0, 0);
     Drive1 = new DriveListBox(this);
     Drive1->setObjectName("Drive1");
     Dir1 = new DirListBox(this);
@@ -143,17 +178,7 @@ void frmCSVView::BuildUi() {
         optMinGridSize->setChecked(true);
     }
     pick->addWidget(fraGridSize);
-    pick->addStretch(1);
-    pbarProgress = new QProgressBar(this);
-    pbarProgress->setObjectName("pbarProgress");
-    pbarProgress->setTextVisible(false);
-    pbarProgress->setToolTip("Esc stops the step");
-    pbarProgress->hide();  // shown while a long step runs
-    pick->addWidget(pbarProgress);
-    stepStatus = new StepStatus(this);
-    pick->addWidget(stepStatus);
-    pick->addWidget(make.button(cmdExit, "cmdExit", "Exit"));
-    top->addLayout(pick, 0);
+    body->addWidget(pickPanel, 0);
 
     // ---- views ----
     auto readout = [this](QGridLayout* g, int row, const char* cap, QLabel*& x, QLabel*& y,
@@ -179,7 +204,9 @@ void frmCSVView::BuildUi() {
             g->setColumnMinimumWidth(c, 56);
     };
 
-    auto* views = new QVBoxLayout;
+    auto* viewsContent = new QWidget;
+    viewsContent->setObjectName("fraCSVViews");
+    auto* views = new QVBoxLayout(viewsContent);
     auto* rowD = new QHBoxLayout;
     auto* colD = new QVBoxLayout;
     colD->addWidget(picture(picBoxD, "picBoxD", CSVBoxSize));
@@ -266,7 +293,8 @@ void frmCSVView::BuildUi() {
     rowCopy->addWidget(fraImageOutput);
     views->addLayout(rowCopy);
     views->addStretch(1);
-    top->addLayout(views, 0);
+    QScrollArea* scrViews = scrolled("scrCSVView", viewsContent, false);
+    body->addWidget(scrViews, 1);
 
     // Scratch picture: one pixel per cell, kept off the window.
     picBoxU = new PictureBox(this);
@@ -274,7 +302,9 @@ void frmCSVView::BuildUi() {
     picBoxU->hide();
 
     // ---- processing and analyses ----
-    auto* right = new QVBoxLayout;
+    auto* rightContent = new QWidget;
+    rightContent->setObjectName("fraCSVAnalyses");
+    auto* right = new QVBoxLayout(rightContent);
     make.group(fraCSVProcessing, "fraCSVProcessing", "CSV processing");
     {
         auto* g = new QGridLayout(fraCSVProcessing);
@@ -296,18 +326,45 @@ void frmCSVView::BuildUi() {
     tabMultiTooth = MakeTab(SSTab1, "tabMultiTooth", "Multi-tooth");
     tabFilters = MakeTab(SSTab1, "tabFilters", "Filters");
     right->addWidget(SSTab1, 1);
-    top->addLayout(right, 1);
-    scroll->setWidget(content);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-    // Open at the controls' full size where the screen has room for it.
-    FitToScreen(*this, content->sizeHint() + QSize(2, 2));
+    QScrollArea* scrAnalyses = scrolled("scrCSVAnalyses", rightContent, true);
+    body->addWidget(scrAnalyses, 0);
+
+    // ---- the step under way and how the last one ended ----
+    auto* bottom = new QHBoxLayout;
+    pbarProgress = new QProgressBar(this);
+    pbarProgress->setObjectName("pbarProgress");
+    pbarProgress->setTextVisible(false);
+    pbarProgress->setToolTip("Esc stops the step");
+    pbarProgress->setMaximumWidth(240);
+    pbarProgress->hide();  // shown while a long step runs
+    bottom->addWidget(pbarProgress, 0, Qt::AlignTop);
+    stepStatus = new StepStatus(this);
+    bottom->addWidget(stepStatus, 1);
+    bottom->addWidget(make.button(cmdExit, "cmdExit", "Exit"), 0, Qt::AlignTop);
+    outer->addLayout(bottom);
 
     // The controls of each tab, in its own file.
     BuildTextureTab();
     BuildFiltersTab();
     BuildMultiToothTab();
+
+    // Open at the controls' full size where the screen has room for it (measured with
+    // the style and fonts they are shown with).
+    ensurePolished();
+    // The file picker as wide as its names need, no wider: the views take the rest.
+    pickPanel->setFixedWidth(
+        std::max(pickPanel->minimumSizeHint().width(), fontMetrics().averageCharWidth() * 30));
+    const int bar = scrAnalyses->verticalScrollBar()->sizeHint().width();
+    const QSize margins(outer->contentsMargins().left() + outer->contentsMargins().right(),
+                        outer->contentsMargins().top() + outer->contentsMargins().bottom());
+    const int spacing = body->spacing() * 2;
+    FitToScreen(*this,
+                QSize(pickPanel->sizeHint().width() + viewsContent->sizeHint().width() +
+                          rightContent->sizeHint().width() + 2 * bar + spacing,
+                      std::max({pickPanel->sizeHint().height(), viewsContent->sizeHint().height(),
+                                rightContent->sizeHint().height()}) +
+                          bottom->sizeHint().height() + outer->spacing()) +
+                    margins);
 }
 
 void frmCSVView::ConnectHandlers() {

@@ -2,6 +2,7 @@
 // matrices, views, messages and written files checked.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -28,6 +29,7 @@
 #include "platform/filelists.h"
 #include "platform/modal.h"
 #include "platform/picturebox.h"
+#include "platform/progressbar.h"
 #include "platform/vrmlview.h"
 #include "shell/savefile.h"
 #include "shell/settings.h"
@@ -1060,22 +1062,57 @@ TEST_F(CSVViewAnalyses, ReadingAnotherFileClearsTheResultsOfTheLast) {
     EXPECT_EQ(w->WorkXLines(), 14);
 }
 
-TEST_F(CSVViewWindow, FitsALaptopScreenAndScrolls) {
+// On a laptop's screen (1366 x 768, less a panel and the title bar) the controls a user
+// needs first are in view without scrolling: the file picker with "Dir", the file name,
+// "Read CSV", "View on click", the grid size and the step's status line; the views and
+// the analyses scroll, each in its own area (they were reached only by scrolling the
+// whole window down, and the analyses by scrolling it sideways).
+TEST_F(CSVViewWindow, OnALaptopScreenTheFileControlsAreInViewAndTheRestScrolls) {
     test::ScriptedMsgBox msgs;
     const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
     EXPECT_LE(least.width(), 1366);
-    EXPECT_LE(least.height(), 700);  // 768 less a task bar and a title bar
-    w->resize(1366, 700);
-    w->show();
+    EXPECT_LE(least.height(), 700);
+    // Laid out at that size inside a host: a window of the test's own screen would be
+    // fitted to that screen instead.
+    QWidget host;
+    w->setParent(&host);
+    w->setGeometry(0, 0, 1366, 700);
+    host.show();
+    // The layout settles once the controls' style and fonts are known: two rounds.
     QCoreApplication::processEvents();
-    EXPECT_LE(w->width(), 1366);
-    EXPECT_LE(w->height(), 700);
-    // The controls keep their size inside and can be scrolled to.
-    const auto* scroll = w->findChild<QScrollArea*>("scrCSVView");
-    ASSERT_NE(scroll, nullptr);
-    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
-    EXPECT_GE(scroll->widget()->height(), scroll->widget()->minimumSizeHint().height());
-    EXPECT_TRUE(scroll->isAncestorOf(w->cmdExit));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->size(), QSize(1366, 700));
+    auto inView = [&](const QWidget* c) -> std::string {
+        if (!c->isVisibleTo(w.get())) return "hidden";
+        const QRect r(c->mapTo(w.get(), QPoint(0, 0)), c->size());
+        if (!w->rect().contains(r)) return "outside the window";
+        for (const QWidget* p = c->parentWidget(); p && p != w.get(); p = p->parentWidget())
+            if (const auto* area = qobject_cast<const QAbstractScrollArea*>(p)) {
+                if (!area->viewport()->rect().contains(
+                        QRect(c->mapTo(area->viewport(), QPoint(0, 0)), c->size())))
+                    return "out of view until scrolled";
+            }
+        return {};
+    };
+    for (const QWidget* c : std::initializer_list<const QWidget*>{
+             w->Drive1, w->Dir1, w->File1, w->Text1, w->Command3, w->cmdReadCSV, w->chkViewOnClick,
+             w->chkOrigModelFile, w->fraGridSize, w->optMinGridSize, w->optMinGridSize1,
+             w->optDefaultGridSize, w->optOtherGridSize, w->txtGridSizeX, w->txtGridSizeY,
+             w->stepStatus, w->stepStatus->Line(), w->cmdExit})
+        EXPECT_EQ(inView(c), "") << c->objectName().toStdString();
+    // The views and the analyses are there by scrolling; the analyses only up and down.
+    const auto* views = w->findChild<QScrollArea*>("scrCSVView");
+    const auto* analyses = w->findChild<QScrollArea*>("scrCSVAnalyses");
+    ASSERT_NE(views, nullptr);
+    ASSERT_NE(analyses, nullptr);
+    EXPECT_TRUE(views->isAncestorOf(w->picBoxD));
+    EXPECT_TRUE(views->isAncestorOf(w->cmdCopyPicBox));
+    EXPECT_TRUE(analyses->isAncestorOf(w->fraCSVProcessing));
+    EXPECT_TRUE(analyses->isAncestorOf(w->SSTab1));
+    EXPECT_GT(analyses->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(analyses->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(inView(w->cmdProcAspectSlope), "");
+    w->setParent(nullptr);
 }
 
 // A read that memory does not suffice for leaves the window on the file before: its
