@@ -105,14 +105,11 @@ SpacingPlan PlanFor(const PointChainOptions& o, const std::string& file, double 
 // X interval, or the spacing) and what follows from it, shown in the boxes.
 UndercutSettings UndercutsFor(const PointChainOptions& o, const SpacingPlan& plan,
                               PointChainView& view) {
-    UndercutSettings u = o.undercut;
-    if (!o.defaults) return u;
-    u.radius = Shown(view, Box::SearchRadius, FormatGeneral(plan.radius));
-    u.binSize = u.radius;
+    if (!o.defaults) return o.undercut;
+    const UndercutSettings u =
+        DefaultUndercutSettings(Shown(view, Box::SearchRadius, FormatGeneral(plan.radius)),
+                                o.undercut.alwaysFindNeighbour);
     view.ShowSetting(Box::UndercutBinSize, FormatGeneral(u.binSize));
-    u.growth = 0.25;
-    u.rule = UndercutRule::Threshold;
-    u.threshold = DefaultUndercutThreshold(u.radius);
     view.ShowSetting(Box::Threshold, FormatPattern(u.threshold, "0.000"));
     return u;
 }

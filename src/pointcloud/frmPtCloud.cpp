@@ -463,33 +463,29 @@ void frmPtCloud::cmdCreateBlankingFile_Click() {
 
 void frmPtCloud::CreateBlankingFile() {
     BatchFile& f = FileList[CurrentFile];
-    std::vector<XYZPoint> points;
-    OutlineResult r;
-    points = ReadWithProgress(pbarPtsPrcd, f.FullName, 3).points;
+    std::vector<XYZPoint> points = ReadWithProgress(pbarPtsPrcd, f.FullName, 3).points;
     RequirePoints(points, f.FullName);
+    if (chkMould->isChecked()) MirrorForMould(points);
+    BlankingOutlineOptions o;
+    o.binSize = ValOf(txtBlnBinSize);
+    o.rules = PointCloudOutlineRules();
+    if (chkBlankedAreaPts->isChecked()) o.fillers = FillerRule::EveryEmptyBin;
+    BlankingOutline r;
     try {
-        if (chkMould->isChecked()) MirrorForMould(points);
         PointsProgress progress(nullptr, nullptr);
-        r = TraceOutline(points, ValOf(txtBlnBinSize), PointCloudOutlineRules(), progress);
+        r = TraceBlankingOutline(points, o, progress);
     } catch (const UserError& e) {
         throw ForFile(f.FullName, e);
     }
-    if (r.status != OutlineResult::Closed) {
-        MsgBox(OutlineFailureMessage(r.status));
+    if (r.walk.status != OutlineResult::Closed) {
+        MsgBox(OutlineFailureMessage(r.walk.status));
         return;  // nothing written for this cloud
     }
-    WriteWholeFile(f.DirBase + "pblnpts.bln",
-                   BlankingFileText(OutlineVertices(points, r.outline), PointFileForm::Print),
+    WriteWholeFile(f.DirBase + "pblnpts.bln", BlankingFileText(r.vertices, PointFileForm::Print),
                    "blanking file");
-    if (chkBlankedAreaPts->isChecked()) {
-        double zmin = points[0].z;
-        for (const auto& p : points)
-            zmin = std::min(zmin, p.z);
-        std::vector<XYZPoint> all = points;
-        const auto fillers = OutlineFillers(r.grid, zmin, FillerRule::EveryEmptyBin);
-        all.insert(all.end(), fillers.begin(), fillers.end());
+    if (o.fillers) {
         f.OutName = f.DirBase + "p" + f.Ext;
-        WritePointFile(f.OutName, all, PointFileForm::Print);
+        WritePointFile(f.OutName, r.filled, PointFileForm::Print);
     }
 }
 
@@ -512,24 +508,21 @@ void frmPtCloud::RemoveUndercuts() {
     if (mould) MirrorForMould(points);
 
     UndercutSettings s;
-    s.radius = ValOf(txtSearchRadius);
     const bool defaults = chkDefaultSet->isChecked();
     if (defaults) {
         // Derived from the radius once, and shown in the boxes they stand for.
-        s.binSize = s.radius;
-        txtBinSize->setText(QStr(FormatGeneral(s.radius)));
-        s.threshold = DefaultUndercutThreshold(s.radius);
+        s = DefaultUndercutSettings(ValOf(txtSearchRadius), chkFindNeigh->isChecked());
+        txtBinSize->setText(QStr(FormatGeneral(s.binSize)));
         txtThresh->setText(QStr(FormatPattern(s.threshold, "0.000")));
-        s.growth = 0.25;
-        s.rule = UndercutRule::Threshold;
     } else {
+        s.radius = ValOf(txtSearchRadius);
         s.binSize = ValOf(txtBinSize);
         s.growth = ValOf(txtSearchRadiusInc);
         s.threshold = ValOf(txtThresh);
         s.proportion = ValOf(txtProp);
         s.rule = optProp->isChecked() ? UndercutRule::Proportion : UndercutRule::Threshold;
+        s.alwaysFindNeighbour = chkFindNeigh->isChecked();
     }
-    s.alwaysFindNeighbour = chkFindNeigh->isChecked();
 
     UndercutResult r;
     try {

@@ -43,29 +43,28 @@ UndercutResult RemoveUndercutsStage(ListedFile& f, const std::vector<XYZPoint>& 
 OutlineStageResult CreateBlankingStage(ListedFile& f, double binSize, double offsetFactor,
                                        bool fillBlankedArea, Progress& progress) {
     const std::vector<XYZPoint> points = ReadPointRecords(f.InPath);
-    const OutlineResult r = TraceOutline(points, binSize, ConversionOutlineRules(), progress);
+    BlankingOutlineOptions o;
+    o.binSize = binSize;
+    o.rules = ConversionOutlineRules();
+    o.offsetFactor = offsetFactor;
+    if (fillBlankedArea) o.fillers = FillerRule::SpreadOut;
+    const BlankingOutline r = TraceBlankingOutline(points, o, progress);
     OutlineStageResult out;
-    out.outlinePoints = r.outline.size();
-    if (r.status != OutlineResult::Closed) {
-        out.failure = OutlineFailureMessage(r.status);
+    out.outlinePoints = r.walk.outline.size();
+    if (r.walk.status != OutlineResult::Closed) {
+        out.failure = OutlineFailureMessage(r.walk.status);
         return out;
     }
     out.closed = true;
-    const double b = r.grid.binSize;
-    const auto vertices = OffsetOutline(points, r.outline, offsetFactor, b);
     f.BlnPath = f.DirBase + "pblnpts.bln";
-    WriteWholeFile(f.BlnPath, BlankingFileText(vertices, PointFileForm::Comma), "blanking file");
-    WriteWholeFile(f.DirBase + "pblnptsinfo.txt", OutlineInfoText(b, offsetFactor),
+    WriteWholeFile(f.BlnPath, BlankingFileText(r.vertices, PointFileForm::Comma),
+                   "blanking file");
+    WriteWholeFile(f.DirBase + "pblnptsinfo.txt",
+                   OutlineInfoText(r.walk.grid.binSize, offsetFactor),
                    "blanking outline info file");
     if (fillBlankedArea) {
-        double zmin = 1000000;
-        for (const auto& p : points)
-            if (p.z < zmin) zmin = p.z;
-        std::vector<XYZPoint> all = points;
-        const auto fillers = OutlineFillers(r.grid, zmin, FillerRule::SpreadOut);
-        all.insert(all.end(), fillers.begin(), fillers.end());
         f.OutName = f.DirBase + "p.txt";
-        WriteWholeFile(f.OutName, CommaPointLines(all), "filler point file");
+        WriteWholeFile(f.OutName, CommaPointLines(r.filled), "filler point file");
     }
     return out;
 }

@@ -399,4 +399,26 @@ std::vector<XYZPoint> OutlineFillers(const OutlineGrid& g, double zmin, FillerRu
     return out;
 }
 
+BlankingOutline TraceBlankingOutline(const std::vector<XYZPoint>& points,
+                                     const BlankingOutlineOptions& o, Progress& progress) {
+    BlankingOutline out;
+    out.walk = TraceOutline(points, o.binSize, o.rules, progress);
+    if (out.walk.status != OutlineResult::Closed) return out;
+    out.vertices = o.offsetFactor ? OffsetOutline(points, out.walk.outline, *o.offsetFactor,
+                                                  out.walk.grid.binSize)
+                                  : OutlineVertices(points, out.walk.outline);
+    if (o.fillers) {
+        // The cloud's own lowest height: a seed of a fixed large number would put the
+        // fillers of a cloud lying wholly above it at that number instead.
+        const double zmin = std::min_element(points.begin(), points.end(),
+                                             [](const XYZPoint& a, const XYZPoint& b) {
+                                                 return a.z < b.z;
+                                             })->z;
+        out.filled = points;
+        const auto fillers = OutlineFillers(out.walk.grid, zmin, *o.fillers);
+        out.filled.insert(out.filled.end(), fillers.begin(), fillers.end());
+    }
+    return out;
+}
+
 }  // namespace orv

@@ -1,17 +1,17 @@
 #pragma once
 // The blanking outline of a point cloud: a walk from point to point around the cloud in
 // the x-y plane over a grid of square bins, written as a closed blanking outline, with
-// filler points for the empty bins. One implementation for the point-cloud window and
-// the conversion window; the differences between the two are the rules below.
-//   point-cloud window: TraceOutline(points, b, PointCloudOutlineRules()); on Closed the
-//     blanking file of OutlineVertices in PointFileForm::Print and the fillers
-//     FillerRule::EveryEmptyBin; TooLong and TooManyDeadEnds show their messages.
-//   conversion window: TraceOutline(points, b0, ConversionOutlineRules()); on Closed the
-//     blanking file of OffsetOutline(points, r.outline, F, r.grid.binSize) and
-//     OutlineInfoText(r.grid.binSize, F), comma lines, the fillers FillerRule::SpreadOut;
-//     TooManyDeadEnds shows kOutlineDeadEndsMessage.
-// Both read the cloud with ReadPointText and mirror it with MirrorForMould first.
+// filler points for the empty bins. One stage (TraceBlankingOutline) for the point-cloud
+// window and the conversion's point chain; the differences between the two are its
+// options, and each writes the files in its own form:
+//   point-cloud window: PointCloudOutlineRules(), the traced points unshifted, the fillers
+//     FillerRule::EveryEmptyBin; files in PointFileForm::Print.
+//   conversion: ConversionOutlineRules(), the outline moved out by a factor of the bin
+//     size (OffsetOutline), the fillers FillerRule::SpreadOut; comma lines and
+//     OutlineInfoText.
+// Both read the cloud with their reader and mirror a mould scan first.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,5 +112,23 @@ std::string OutlineInfoText(double binSize, double offsetFactor);
 //              3 x 3 block holds no point.
 enum class FillerRule { EveryEmptyBin, SpreadOut };
 std::vector<XYZPoint> OutlineFillers(const OutlineGrid& grid, double zmin, FillerRule rule);
+
+// The outline stage: the walk of TraceOutline from `binSize` under `rules` and, when it
+// closed, the vertices of the blanking file (moved out by offsetFactor times the bin size
+// of the walk that closed, or the traced points themselves without a factor) and, with
+// `fillers`, the cloud in its order followed by the filler points at its lowest height.
+struct BlankingOutlineOptions {
+    double binSize = 0.1;
+    OutlineRules rules;
+    std::optional<double> offsetFactor;
+    std::optional<FillerRule> fillers;
+};
+struct BlankingOutline {
+    OutlineResult walk;
+    std::vector<XYZPoint> vertices;  // empty unless the walk closed
+    std::vector<XYZPoint> filled;    // empty unless fillers were asked for and it closed
+};
+BlankingOutline TraceBlankingOutline(const std::vector<XYZPoint>& points,
+                                     const BlankingOutlineOptions& o, Progress& progress);
 
 }  // namespace orv

@@ -15,6 +15,17 @@ double DefaultUndercutThreshold(double radius) {
     return RoundHalfEven(4 * radius, 3);
 }
 
+UndercutSettings DefaultUndercutSettings(double radius, bool alwaysFindNeighbour) {
+    UndercutSettings s;
+    s.radius = radius;
+    s.binSize = radius;
+    s.growth = 0.25;
+    s.alwaysFindNeighbour = alwaysFindNeighbour;
+    s.rule = UndercutRule::Threshold;
+    s.threshold = DefaultUndercutThreshold(radius);
+    return s;
+}
+
 namespace {
 
 bool Positive(double v) { return std::isfinite(v) && v > 0; }

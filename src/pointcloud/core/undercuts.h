@@ -1,12 +1,11 @@
 #pragma once
 // Undercut removal: every point is judged against the highest point of a square window
 // around it in the x-y plane, and points lying too far below that top are rejected.
-// One implementation for the point-cloud window and the conversion window; they differ
-// only in the settings they derive, the names and the file form, which stay theirs:
+// One implementation for the point-cloud window and the conversion window, with one set
+// of default settings (DefaultUndercutSettings); they differ only in the radius they
+// start from, the names and the file form, which stay theirs:
 //   point-cloud window: UndercutStemFromTexts, files in PointFileForm::Print;
-//   conversion window:  UndercutStemFromValues, files in PointFileForm::Comma;
-// both with "Use default settings": binSize = radius, threshold =
-// DefaultUndercutThreshold(radius), growth 0.25, the threshold rule.
+//   conversion window:  UndercutStemFromValues, files in PointFileForm::Comma.
 #include <string>
 #include <vector>
 
@@ -41,6 +40,12 @@ struct UndercutResult {
 // The "Use default settings" derivation shared by both windows: the threshold is four
 // times the radius, to 3 decimals (halves to even).
 double DefaultUndercutThreshold(double radius);
+
+// The settings "Use default settings" puts in force for the primary search radius
+// `radius`: bins as wide as the radius, the threshold rule at
+// DefaultUndercutThreshold(radius), the radius growing by a quarter of itself where a
+// window is empty. Whether a neighbour is always found stays the user's choice.
+UndercutSettings DefaultUndercutSettings(double radius, bool alwaysFindNeighbour);
 
 // Judges every point against the cloud as read (a rejected point still counts in the
 // windows of later points). The window of a point is searched only in the

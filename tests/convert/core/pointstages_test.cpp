@@ -90,6 +90,28 @@ TEST(PointStages, OutlineWritesItsFilesOrNothingWithTheReason) {
     EXPECT_FALSE(std::filesystem::exists(g.DirBase + "pblnpts.bln"));
 }
 
+// The fillers lie at the cloud's lowest height wherever the cloud lies: heights above a
+// million (a scan in nanometres) used to give fillers at 1,000,000.
+TEST(PointStages, FillersLieAtTheLowestHeightOfTheCloud) {
+    TempDir dir;
+    Progress none;
+    for (double lift : {-5.0, 0.0, 2e6}) {
+        SCOPED_TRACE(lift);
+        // The dome cut to a disc: its bounding box has empty corners to fill.
+        std::vector<XYZPoint> cloud;
+        for (const auto& p : Dome(false))
+            if ((p.x - 0.5) * (p.x - 0.5) + (p.y - 0.5) * (p.y - 0.5) <= 0.25 + 1e-9)
+                cloud.push_back({p.x, p.y, p.z + lift});
+        ListedFile f = Listed(dir, "x", cloud);
+        ASSERT_TRUE(CreateBlankingStage(f, 0.045, 0.25, true, none).closed);
+        const auto written = ReadPointRecords(f.OutName);
+        ASSERT_GT(written.size(), cloud.size());
+        const double lowest = 0.75 + lift;  // the disc's rim
+        for (std::size_t i = cloud.size(); i < written.size(); ++i)
+            ASSERT_NEAR(written[i].z, lowest, 1e-6) << "filler " << i - cloud.size();
+    }
+}
+
 TEST(PointStages, AliconaExportsHoldTheCountTheyAnnounce) {
     TempDir dir;
     dir.write("a.txt", "{ 2 }\n1 2 3\n4 5 6\n7 8 9\n");
