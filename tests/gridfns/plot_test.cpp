@@ -1,5 +1,7 @@
 // Plotting through the grid functions window: maps of the listed grids tiled on the
 // page, with their labels, scale bars and view, in both dialects; the rendered page.
+#include <cmath>
+
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
@@ -7,6 +9,7 @@
 
 #include "engine/automation/documents.h"
 #include "engine/automation/plotmodel.h"
+#include "engine/grid/gridfile.h"
 #include "engine/plot/render.h"
 #include "gridfns_fixture.h"
 #include "support/scripted_msgbox.h"
@@ -262,6 +265,31 @@ TEST_F(SurfFnsPlot, TeethOfAWholeRunFillConsecutiveTiles) {
         EXPECT_NEAR(m.Left() + m.XLength() / 2, 10.44 + 18 * k, 1e-9);
     }
     EXPECT_EQ(w->FileIndex, 3);
+}
+
+TEST_F(SurfFnsPlot, RunAfterRunTheMapsKeepWhatTheyDrawNotEveryGrid) {
+    // Smoothing with its curvature, plotted, three times over a grid wider than a screen
+    // shows: each run's map stays on the page, keeping no more nodes than it draws.
+    engine::Grid g(3001, 11, 0.0, 30.0, 0.0, 1.0);
+    for (int r = 0; r < g.nRows; ++r)
+        for (int c = 0; c < g.nCols; ++c)
+            g.at(c, r) = std::sin(g.X(c)) + 0.3 * g.Y(r) * g.Y(r);
+    engine::WriteGridFile(dir.file("wide.grd"), g, engine::GridFormat::DSRB);
+    w->chkPlotSurfer->setChecked(true);
+    w->chkCurvature->click();
+    for (int run = 0; run < 3; ++run) {
+        Choose("wide.grd");
+        w->cmdAddFilename->click();
+        w->cmdSmooth->click();
+    }
+    const auto maps = Plot()->Page().Maps();
+    ASSERT_EQ(maps.size(), 3u);
+    for (const auto& m : maps) {
+        const engine::Grid& drawn = m->DrawnGrid();
+        EXPECT_EQ(drawn.nCols, 1001) << "every third node of 3001";
+        EXPECT_EQ(drawn.nRows, 11);
+        EXPECT_EQ(drawn.xMax, 30.0);
+    }
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class DigitiseWindowTest : public SurferTest {
     // The widget position of a map point, rounded to a whole pixel as a mouse gives it.
     static QPointF PixelOf(const MapView& v, double x, double y) {
         const auto& m = *v.Document().Page().Maps().front();
-        const auto& g = m.GetGrid();
+        const auto& g = m.DrawnGrid();
         const double px = m.Left() + (x - g.xMin) / (g.xMax - g.xMin) * m.XLength();
         const double py = m.Top() - m.YLength() + (y - g.yMin) / (g.yMax - g.yMin) * m.YLength();
         const QPointF p = v.View().ToPixel(px, py);
@@ -41,7 +41,7 @@ class DigitiseWindowTest : public SurferTest {
         const double px = view.left + pixel.x() / view.pixelsPerUnit;
         const double py = view.top - pixel.y() / view.pixelsPerUnit;
         const auto& m = *v.Document().Page().Maps().front();
-        const auto& g = m.GetGrid();
+        const auto& g = m.DrawnGrid();
         return {g.xMin + (px - m.Left()) / m.XLength() * (g.xMax - g.xMin),
                 g.yMin + (py - (m.Top() - m.YLength())) / m.YLength() * (g.yMax - g.yMin)};
     }

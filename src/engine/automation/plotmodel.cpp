@@ -185,7 +185,82 @@ void Text::Move(double dx, double dy) {
 
 // ---------------------------------------------------------------- maps
 
-Map::Map(MapType type, std::shared_ptr<const Grid> grid, std::string path, const Placement& where)
+namespace {
+
+// The positions of `count` lattice nodes spread evenly over the `nodes` nodes of a grid's
+// side: node j stands at whole node `at` plus `frac` of a step (exactly 0 where the
+// lattice meets a node of the grid).
+struct LatticeNode {
+    int at;
+    double frac;
+};
+std::vector<LatticeNode> Lattice(int nodes, int count) {
+    std::vector<LatticeNode> out(static_cast<std::size_t>(count));
+    const long long span = nodes - 1, steps = count - 1;
+    for (int j = 0; j < count; ++j) {
+        const long long num = j * span;
+        out[static_cast<std::size_t>(j)] = {static_cast<int>(num / steps),
+                                            static_cast<double>(num % steps) / steps};
+    }
+    return out;
+}
+
+// How many lattice nodes a side of `nodes` keeps: at most `maxNodes`, and where a whole
+// step of k nodes reaches the far side exactly, that lattice (its nodes are the grid's).
+int LatticeCount(int nodes, int maxNodes) {
+    if (nodes <= maxNodes) return nodes;
+    const int k = (nodes - 1 + maxNodes - 2) / (maxNodes - 1);  // ceil((n - 1) / (max - 1))
+    return (nodes - 1) % k == 0 ? (nodes - 1) / k + 1 : maxNodes;
+}
+
+}  // namespace
+
+std::shared_ptr<const Grid> DrawingGrid(std::shared_ptr<const Grid> grid, int maxNodes) {
+    const Grid& g = *grid;
+    maxNodes = std::max(maxNodes, 2);
+    if (g.nCols <= maxNodes && g.nRows <= maxNodes) return grid;
+    const int cols = LatticeCount(g.nCols, maxNodes), rows = LatticeCount(g.nRows, maxNodes);
+    const std::vector<LatticeNode> cx = Lattice(g.nCols, cols), ry = Lattice(g.nRows, rows);
+    auto out = std::make_shared<Grid>(cols, rows, g.xMin, g.xMax, g.yMin, g.yMax);
+    auto noHeight = [](double z) { return IsBlank(z) || !std::isfinite(z); };
+    parallel_for(
+        static_cast<std::size_t>(rows), [](unsigned) {},
+        [&](std::size_t j, unsigned) {
+            const LatticeNode r = ry[j];
+            const int r1 = r.frac > 0 ? r.at + 1 : r.at;
+            for (int i = 0; i < cols; ++i) {
+                const LatticeNode c = cx[static_cast<std::size_t>(i)];
+                const int c1 = c.frac > 0 ? c.at + 1 : c.at;
+                const double z00 = g.at(c.at, r.at), z10 = g.at(c1, r.at);
+                const double z01 = g.at(c.at, r1), z11 = g.at(c1, r1);
+                double& z = out->at(i, static_cast<int>(j));
+                if (c.frac == 0 && r.frac == 0) {
+                    z = z00;  // the grid's own node, blank or not
+                } else if (noHeight(z00) || noHeight(z10) || noHeight(z01) || noHeight(z11)) {
+                    z = kBlank;
+                } else {
+                    z = (z00 * (1 - c.frac) + z10 * c.frac) * (1 - r.frac) +
+                        (z01 * (1 - c.frac) + z11 * c.frac) * r.frac;
+                }
+            }
+        },
+        [](unsigned) {});
+    // A blank node between the lattice's nodes (a single blank node dropped with every
+    // second one) blanks the lattice node nearest to it, so that no blank is lost: the
+    // lattice's blank areas stand at most half its step beyond the grid's.
+    auto nearest = [](int at, int nodes, int count) {
+        return static_cast<int>((static_cast<long long>(at) * (count - 1) * 2 + (nodes - 1)) /
+                                (2LL * (nodes - 1)));
+    };
+    for (int r = 0; r < g.nRows; ++r)
+        for (int c = 0; c < g.nCols; ++c)
+            if (noHeight(g.at(c, r)))
+                out->at(nearest(c, g.nCols, cols), nearest(r, g.nRows, rows)) = kBlank;
+    return out;
+}
+
+Map::Map(MapType type, std::shared_ptr<const Grid> grid, std::string path, const Placement& where,
+         int maxDrawnNodes)
     : Shape(ShapeKind::Map),
       type_(type),
       grid_(std::move(grid)),
@@ -220,6 +295,8 @@ Map::Map(MapType type, std::shared_ptr<const Grid> grid, std::string path, const
     const double first = std::ceil(zMin_ / step - 1e-9) * step;
     overlay_.SetLevels(first, step,
                        static_cast<int>(std::floor((zMax_ - first) / step + 1e-9)) + 1);
+    // Everything above is the whole grid's; only the drawing needs its nodes.
+    if (maxDrawnNodes > 0) grid_ = DrawingGrid(std::move(grid_), maxDrawnNodes);
 }
 
 void Map::SetLeft(double v) {
@@ -462,7 +539,7 @@ std::vector<std::shared_ptr<Map>> Page::Maps() const {
 
 std::shared_ptr<Map> Page::AddMap(MapType type, std::shared_ptr<const Grid> grid,
                                   const std::string& path, const Placement& where) {
-    auto m = std::make_shared<Map>(type, std::move(grid), path, where);
+    auto m = std::make_shared<Map>(type, std::move(grid), path, where, kMaxDrawnNodes);
     shapes_.push_back(m);
     return m;
 }

@@ -211,16 +211,35 @@ struct Projected {
     double x = 0, y = 0, depth = 0;
 };
 
+// The most nodes a side that a map on a plot document keeps to draw from. A map's box
+// shown whole is at most a screen across, about this many pixels: more nodes than that
+// show only when zoomed in, as interpolated shading at that. Keeping the whole of every
+// grid plotted made each batch run with plotting keep its grids for as long as the
+// document stood (32 MB for each map of a 2001 x 2001 grid).
+inline constexpr int kMaxDrawnNodes = 1024;
+
+// The grid a map draws from: `grid` itself when it has at most `maxNodes` nodes a side;
+// otherwise the same extent on an even lattice of at most `maxNodes` nodes a side. Where
+// the lattice's step is a whole number of the grid's steps (every second node of a
+// 2001-node side), its nodes are the grid's own; in between they are interpolated
+// bilinearly, and blank wherever a node they lean on is blank or no number. A blank node
+// of the grid between lattice nodes blanks the nearest one, so none is lost.
+std::shared_ptr<const Grid> DrawingGrid(std::shared_ptr<const Grid> grid, int maxNodes);
+
 class Map : public Shape {
   public:
     // A map of `grid` (read from `path`). Throws EngineError when the grid has fewer
-    // than 2 nodes a side, a zero extent, or no value at all.
+    // than 2 nodes a side, a zero extent, or no value at all. The map's extent, heights'
+    // range, levels and scales are the grid's; it keeps for drawing
+    // DrawingGrid(grid, maxDrawnNodes), or the whole grid when `maxDrawnNodes` is 0.
     Map(MapType type, std::shared_ptr<const Grid> grid, std::string path,
-        const Placement& where = Placement::V8());
+        const Placement& where = Placement::V8(), int maxDrawnNodes = 0);
 
     MapType Type() const { return type_; }
     bool IsSurface() const { return type_ == MapType::Surface; }
-    const Grid& GetGrid() const { return *grid_; }
+    // The nodes the map is drawn from (see the constructor): the grid's extent, its
+    // heights or a lattice of them.
+    const Grid& DrawnGrid() const { return *grid_; }
     const std::string& GridPath() const { return path_; }
     double ZMin() const { return zMin_; }
     double ZMax() const { return zMax_; }
@@ -315,7 +334,8 @@ class Page {
     Font& DefaultFont() { return font_; }
     const Font& DefaultFont() const { return font_; }
 
-    // Adds a map of a grid already read (see Map's constructor for the refusals).
+    // Adds a map of a grid already read (see Map's constructor for the refusals). It
+    // keeps at most kMaxDrawnNodes a side of the grid to draw from.
     std::shared_ptr<Map> AddMap(MapType type, std::shared_ptr<const Grid> grid,
                                 const std::string& path,
                                 const Placement& where = Placement::V8());

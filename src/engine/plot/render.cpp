@@ -101,7 +101,7 @@ struct NodeRange {
 };
 
 NodeRange VisibleNodes(const Map& m, const QRect& px, const PageView& view) {
-    const Grid& g = m.GetGrid();
+    const Grid& g = m.DrawnGrid();
     const auto a = view.ToPage(px.topLeft());
     const auto b = view.ToPage(QPointF(px.right() + 1, px.bottom() + 1));
     const double x0 = g.xMin + (a[0] - m.Left()) * m.xMapPerPU();
@@ -266,7 +266,7 @@ class ShadeRows {
 void DrawRaster(QPainter& p, const Map& m, const PageView& view, QSize size) {
     const QRect px = PixelBox(m.GetBox(), view, size);
     if (px.isEmpty()) return;
-    const Grid& g = m.GetGrid();
+    const Grid& g = m.DrawnGrid();
     const NodeRange n = VisibleNodes(m, px, view);
     const bool relief = m.Type() == MapType::Relief;
     const Light light(m.Layer().HLightAngle(), m.Layer().VLightAngle());
@@ -436,7 +436,7 @@ class KeyRows {
 // and a coarse cell with a blank node anywhere in it has no lines.
 std::vector<std::vector<QLineF>> ContourSegments(const Map& m, const NodeRange& n,
                                                  const PageView& view) {
-    const Grid& g = m.GetGrid();
+    const Grid& g = m.DrawnGrid();
     const Overlay& o = m.Layer();
     const double first = o.LevelMin(), step = o.LevelInterval();
     const int count = o.LevelCount();
@@ -659,7 +659,7 @@ void DrawContours(QPainter& p, const Map& m, const PageView& view, QSize size) {
 // A surface drawn as lit quads, far ones first, at most about 160 a side and none much
 // under three pixels across; quads with a blank corner are left out.
 void DrawSurface(QPainter& p, const Map& m, const PageView& view) {
-    const Grid& g = m.GetGrid();
+    const Grid& g = m.DrawnGrid();
     const double boxPixels = std::max(m.XLength(), m.YLength()) * view.pixelsPerUnit;
     const int perSide = static_cast<int>(std::clamp(boxPixels / 3, 20.0, 160.0));
     const int step = std::max(1, (std::max(g.nCols, g.nRows) - 1 + perSide - 1) / perSide);
@@ -797,14 +797,14 @@ enum class SurfaceAxes { Base, Vertical };
 // The z axis stands at the corner (x min, y min): in front of the surface when that
 // corner is nearer the viewer than the centre.
 bool VerticalAxisInFront(const Map& m) {
-    const Grid& g = m.GetGrid();
+    const Grid& g = m.DrawnGrid();
     return m.Project(g.xMin, g.yMin, m.ZMin()).depth >=
            m.Project((g.xMin + g.xMax) / 2, (g.yMin + g.yMax) / 2, m.ZMin()).depth;
 }
 
 void DrawAxes(QPainter& p, const Map& m, const PageView& view,
               SurfaceAxes which = SurfaceAxes::Base) {
-    const Grid& g = m.GetGrid();
+    const Grid& g = m.DrawnGrid();
     if (!m.IsSurface()) {
         const Box b = m.GetBox();
         DrawAxisLine(p, m.Axes(1), view, b.left, b.Bottom(), b.Right(), b.Bottom(), g.xMin, g.xMax, 0, -1);

@@ -1,6 +1,7 @@
 #include "platform/core/errors.h"
 
 #include "platform/core/cpu.h"
+#include "platform/core/memory.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/progress.h"
 
@@ -24,6 +25,13 @@ bool HandlerRunning() {
 bool RunHandler(const std::string& step, const std::function<void()>& body) {
     // Each step starts with clean vector registers, whatever the event loop ran before.
     ClearUpperVectorState();
+    // The memory the step freed goes back to the system when the step the user started
+    // ends, however it ends (the grids of a run are kept for reuse only while it runs).
+    struct ReleaseAtEnd {
+        ~ReleaseAtEnd() {
+            if (g_handlerDepth == 0) ReleaseFreedMemory();
+        }
+    } release;
     const HandlerDepth depth;
     try {
         body();

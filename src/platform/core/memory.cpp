@@ -202,4 +202,13 @@ void KeepFreedMemoryForReuse() {
 #endif
 }
 
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    // Counting what is free walks the library's lists, not the memory; handing it back
+    // touches every free block, which is worth it only for a grid's worth.
+    constexpr std::size_t kWorthIt = 16 << 20;
+    if (mallinfo2().fordblks >= kWorthIt) malloc_trim(0);
+#endif
+}
+
 }  // namespace orv

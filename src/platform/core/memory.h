@@ -64,4 +64,11 @@ UserError NotEnoughMemory(const std::string& path, double bytesNeeded, const std
 // before anything is allocated; a library without these settings is left as it is.
 void KeepFreedMemoryForReuse();
 
+// Hands the memory of freed blocks back to the system once a step the user started has
+// ended (the handler policy calls it): kept for reuse within the step, it would otherwise
+// stay with the program between steps, and blocks freed below a live one (a plot's map
+// made while its grid was still read) are never handed back by the library's own rule.
+// Does nothing when little is free.
+void ReleaseFreedMemory();
+
 }  // namespace orv

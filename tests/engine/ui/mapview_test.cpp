@@ -78,14 +78,14 @@ class MapViewTest : public EngineWindows {
         const double px = view.left + pixel.x() / view.pixelsPerUnit;
         const double py = view.top - pixel.y() / view.pixelsPerUnit;
         const auto& m = *v.Document().Page().Maps().front();
-        const auto& g = m.GetGrid();
+        const auto& g = m.DrawnGrid();
         return {g.xMin + (px - m.Left()) / m.XLength() * (g.xMax - g.xMin),
                 g.yMin + (py - (m.Top() - m.YLength())) / m.YLength() * (g.yMax - g.yMin)};
     }
     // The widget position of a map point (rounded to a whole pixel, as a mouse gives it).
     static QPointF PixelOf(const MapView& v, double x, double y) {
         const auto& m = *v.Document().Page().Maps().front();
-        const auto& g = m.GetGrid();
+        const auto& g = m.DrawnGrid();
         const double px = m.Left() + (x - g.xMin) / (g.xMax - g.xMin) * m.XLength();
         const double py = m.Top() - m.YLength() + (y - g.yMin) / (g.yMax - g.yMin) * m.YLength();
         const QPointF p = v.View().ToPixel(px, py);
@@ -395,7 +395,7 @@ TEST_F(MapViewTest, ThePromptsGridIsShownAloneAndEveryClickTakesItsCoordinates) 
     const int rewritten = engine::AnnounceDigitisePrompt({dir.file("digit.dat"), grid, "New."});
     EXPECT_EQ(app->DocumentsCount(), count + 1);
     ASSERT_NE(win->PromptMap(), nullptr);
-    EXPECT_EQ(win->PromptMap()->GetGrid().xMin, 100.0);
+    EXPECT_EQ(win->PromptMap()->DrawnGrid().xMin, 100.0);
     engine::EndDigitisePrompt(rewritten);
 }
 
