@@ -9,6 +9,7 @@
 
 #include "planes/occvector_step.h"
 #include "planes/outline.h"
+#include "planes/outline_run.h"
 #include "planes/planefit.h"
 #include "planes/staged.h"
 #include "platform/core/busy.h"
@@ -19,7 +20,6 @@
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/digitise.h"
-#include "surfer/enginecalls.h"
 #include "surfer/planes.h"
 
 namespace orv {
@@ -193,8 +193,17 @@ void frmEnamOut::cmdDigEnamOut_Click() {
         if (!DigitisePromptAndCopy("Use 'Digitise' to define enamel outline " + num + ".", digit,
                                    TopoDir, copy, TopoGrid))
             break;
+        // The outlines' slices show no progress of their own (each is one slice); a plain
+        // feedback keeps their stop with the engine's.
+        RunFeedback feedback("Digitise outline(s)");
         try {
-            WriteClosedBln(TopoDir + digit, copy, bln, "0");
+            RunEnamelOutline(OutSurfer,
+                             {.grid = TopoGrid,
+                              .digitFile = TopoDir + digit,
+                              .copy = copy,
+                              .bln = bln,
+                              .slice = slice},
+                             feedback);
         } catch (const UserError& e) {
             throw UserError(std::string(e.what()) + " Nothing of this run was written" +
                             (NumSegments > 0
@@ -202,7 +211,6 @@ void frmEnamOut::cmdDigEnamOut_Click() {
                                        std::to_string(NumSegments) + " outline(s) of the last run."
                                  : "."));
         }
-        CallGridSlice(EngineOf(OutSurfer), TopoGrid, bln, slice);
         done = i;
     }
     staged.Commit();
