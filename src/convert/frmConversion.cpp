@@ -128,8 +128,18 @@ const FromType* FindFromType(const std::string& name) {
 frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     setObjectName("frmConversion");
     setWindowTitle("File Format Conversion");
+    BuildTop();
+    BuildTxtGrdTab();
+    BuildTifGrdTab();
+    BuildOtherTab();
+    BuildUcBlankTab();
+    BuildPlotAndButtons();
+    LayOut();
+    ConnectHandlers();
+}
 
-    // Top.
+// The name box, the picker, the types, the conversion list and the four tabs.
+void frmConversion::BuildTop() {
     lblBanner = MakeBanner(this, "lblBanner",
                            "Converts between several common file formats (grd, wrl, txt).");
     lblInputName = MakeLabel(this, "lblInputName", "Input filename");
@@ -153,8 +163,10 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     tabTifGrd = MakeTab(t, "tabTifGrd", "TIF to GRD");
     tabOther = MakeTab(t, "tabOther", "Other formats");
     tabUcBlank = MakeTab(t, "tabUcBlank", "UC and blank");
+}
 
-    // "TXT to GRD".
+// Tab "TXT to GRD": the stages, the gridding, the file statistics and the counters.
+void frmConversion::BuildTxtGrdTab() {
     Frame4 = MakeFrame(tabTxtGrd, "Frame4", "Point cloud pre-processing");
     chkRemoveUndercuts = MakeCheck(Frame4, "chkRemoveUndercuts", "Remove undercuts", true);
     chkBlankOutline = MakeCheck(Frame4, "chkBlankOutline", "Create blanking outline", true);
@@ -242,8 +254,10 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     t0->addWidget(chkMould, 2, 0);
     t0->addWidget(Frame13, 3, 0, 1, 2);
     t0->setRowStretch(4, 1);
+}
 
-    // "TIF to GRD".
+// Tab "TIF to GRD": the grey-level matrix's voxel sizes or fields of view.
+void frmConversion::BuildTifGrdTab() {
     Frame12 = MakeFrame(tabTifGrd, "Frame12", "Data type");
     optInVox = MakeOption(Frame12, "optInVox", "Input voxel size", true);
     X_Input_Int = MakeText(Frame12, "X_Input_Int");
@@ -270,8 +284,10 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     t1->addWidget(Frame12);
     t1->addWidget(chkUseZInFile);
     t1->addStretch();
+}
 
-    // "Other formats".
+// Tab "Other formats": the surface, VRML, Picza and DAT options.
+void frmConversion::BuildOtherTab() {
     Frame14 = MakeFrame(tabOther, "Frame14", "SURF to GRD options");
     chkSurfCmMm =
         MakeCheck(Frame14, "chkSurfCmMm", "Convert from cm to mm (variables in mm)", true);
@@ -312,8 +328,10 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     t2->addWidget(Frame2, 1, 0);
     t2->addWidget(Frame6, 1, 1);
     t2->setRowStretch(2, 1);
+}
 
-    // "UC and blank".
+// Tab "UC and blank": the undercut and outline settings.
+void frmConversion::BuildUcBlankTab() {
     Frame8 = MakeFrame(tabUcBlank, "Frame8", "Remove undercuts settings");
     txtSearchRadius = MakeText(Frame8, "txtSearchRadius", "0.020");
     txtBinSize = MakeText(Frame8, "txtBinSize", "0.030");
@@ -336,7 +354,7 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     for (QLineEdit* e : {txtSearchRadius, txtBinSize, txtSearchRadiusInc, txtThresh, txtProp})
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance("0.000000") + 12);
     auto* f8 = new QGridLayout(Frame8);
-    r = 0;
+    int r = 0;
     Row(f8, r++, "Primary search radius", txtSearchRadius);
     Row(f8, r++, "Bin size", txtBinSize);
     Row(f8, r++, "Inc search radius by prop of radius", txtSearchRadiusInc);
@@ -357,8 +375,10 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     auto* t3 = new QHBoxLayout(tabUcBlank);
     t3->addWidget(Frame8);
     t3->addWidget(Frame10, 0, Qt::AlignTop);
+}
 
-    // "Plot output", output name, buttons and progress.
+// "Plot output", the output name, the buttons and the progress.
+void frmConversion::BuildPlotAndButtons() {
     Frame3 = MakeFrame(this, "Frame3", "Plot output");
     chkPlotSurfer = MakeCheck(Frame3, "chkPlotSurfer", "Plot in Surfer", true);
     optRelief = MakeOption(Frame3, "optRelief", "Relief", true);
@@ -381,7 +401,9 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     txtProgress = MakeLabel(this, "txtProgress");
     txtCurrentFilename = MakeLabel(this, "txtCurrentFilename");
     stepStatus = new StepStatus(this);
+}
 
+void frmConversion::LayOut() {
     // Arrangement, low enough for a laptop screen: the picker, the types, the list and
     // the plot options on the left; the tabs, the output name, the buttons and the
     // progress on the right.
@@ -445,7 +467,9 @@ frmConversion::frmConversion(QWidget* parent) : QWidget(parent) {
     root->addLayout(body, 1);
 
     picker->OpenOn(QDir::currentPath());
+}
 
+void frmConversion::ConnectHandlers() {
     OnEvent(chkDefaultSet, &QCheckBox::toggled, this, "Use default settings",
             [this] { chkDefaultSet_Click(); });
     OnEvent(txtXInt, &QLineEdit::textChanged, this, "X interval", [this] { txtXInt_Change(); });

@@ -218,6 +218,16 @@ class frmConversion : public QWidget {
     double PtXMin = 0, PtXMax = 0, PtYMin = 0, PtYMax = 0;
 
   private:
+    // The window's parts, built in this order by the constructor: the controls of each
+    // region and tab, then their arrangement and the handlers' connections.
+    void BuildTop();
+    void BuildTxtGrdTab();
+    void BuildTifGrdTab();
+    void BuildOtherTab();
+    void BuildUcBlankTab();
+    void BuildPlotAndButtons();
+    void LayOut();
+    void ConnectHandlers();
     // The listed files through the point chain from `input`, then the plots.
     void RunChain(PointChainOptions::Input input);
     // The chain's options from the controls.

@@ -82,7 +82,16 @@ ptgrid::GridOrigin GridOriginOf(const SurferRef& app, const std::string& grid) {
 frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     setObjectName("frmPtCloud");
     setWindowTitle("Point Clouds");
+    BuildListAndFileTools();
+    BuildUndercutFrame();
+    BuildOutlineAndThicknessFrames();
+    BuildGridTools();
+    LayOut();
+    ConnectHandlers();
+}
 
+// The banner, the picker, the file list, and the join and tip calibration tools.
+void frmPtCloud::BuildListAndFileTools() {
     lblBanner =
         MakeBanner(this, "lblBanner",
                    "Carries out cleaning and decimating of point clouds, including removing "
@@ -108,8 +117,10 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
         {"t0", "t5", "t8", "t1", "t2", "t3", "t4", "t6", "t7", "t9", "t10", "t11", "t12"});
     cmdJoinFiles = MakeButton(this, "cmdJoinFiles", "Join files");
     chkReZero = MakeCheck(this, "chkReZero", "Re-zero x,y,z after joined", true);
+}
 
-    // Remove undercuts, with the progress shared by the long tools.
+// "Remove undercuts", with the progress shared by the long tools.
+void frmPtCloud::BuildUndercutFrame() {
     fraUndercuts = MakeFrame(this, "fraUndercuts", "Remove undercuts");
     cmdRemoveUndercuts = MakeButton(fraUndercuts, "cmdRemoveUndercuts", "Remove undercuts");
     pbarPtsPrcd = new QProgressBar(fraUndercuts);
@@ -157,7 +168,10 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     uc->addWidget(pbarPtsPrcd, u++, 0, 1, 2);
     uc->addWidget(chkDefaultSet, u++, 0, 1, 2);
     uc->addWidget(Frame8, u++, 0, 1, 2);
+}
 
+// "Blanking outline" and "Enamel thickness" (with the coloured VRML).
+void frmPtCloud::BuildOutlineAndThicknessFrames() {
     fraOutline = MakeFrame(this, "fraOutline", "Blanking outline");
     cmdCreateBlankingFile = MakeButton(fraOutline, "cmdCreateBlankingFile", "Create blanking file");
     txtBlnBinSize = MakeText(fraOutline, "txtBlnBinSize", "0.1");
@@ -195,8 +209,10 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     th->addWidget(optXYZT, t, 1);
     th->addWidget(optXYZ, t++, 2);
     th->addWidget(chkOnlyPolyPts, t++, 0, 1, 3);
+}
 
-    // The grid tools through the engine, in a column of their own.
+// The grid tools through the engine, in a column of their own.
+void frmPtCloud::BuildGridTools() {
     cmdBlank = MakeButton(this, "cmdBlank", "Digitise and blank grid");
     fraBlankArea = MakeFrame(this, "fraBlankArea", "Blank area");
     optBlankOutside = MakeOption(fraBlankArea, "optBlankOutside", "Outside", true);
@@ -219,6 +235,9 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     auto* po = new QVBoxLayout(fraPlotOutput);
     po->addWidget(chkPlotSurfer);
     chkStartSurfer = MakeCheck(this, "chkStartSurfer", "Start new Surfer (v8)", false);
+}
+
+void frmPtCloud::LayOut() {
     // The second column: the outline and thickness tools over the grid tools, so that
     // the window stays low enough for a laptop screen with the advanced settings shown.
     auto* grids = new QVBoxLayout;
@@ -271,7 +290,9 @@ frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
     LayOutBannerOverColumns(this, lblBanner, left, right);
 
     picker->OpenOn(QDir::currentPath());
+}
 
+void frmPtCloud::ConnectHandlers() {
     OnEvent(cmbFileType, &QComboBox::currentIndexChanged, this, "File type",
             [this] { cmbFileType_Click(); });
     OnEvent(chkDefaultSet, &QCheckBox::toggled, this, "Use default settings",

@@ -135,6 +135,14 @@ class frmPtCloud : public QWidget {
     std::string ExtSuffix;
 
   private:
+    // The window's parts, built in this order by the constructor: the controls of each
+    // group, then their arrangement and the handlers' connections.
+    void BuildListAndFileTools();
+    void BuildUndercutFrame();
+    void BuildOutlineAndThicknessFrames();
+    void BuildGridTools();
+    void LayOut();
+    void ConnectHandlers();
     // The batch loop of the tools that go over the list: the chosen file is added when
     // the list is empty, then `work` runs for each listed file in order with CurrentFile
     // set; it returns false to end the tool with the list kept. A run that goes through
