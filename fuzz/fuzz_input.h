@@ -81,10 +81,10 @@ inline const std::filesystem::path& WorkFolder() {
     static const std::filesystem::path* const dir = [] {
         std::error_code ec;
         const std::filesystem::path inMemory = "/dev/shm";
-        const std::filesystem::path base = std::filesystem::is_directory(inMemory, ec) &&
-                                                   ::access(inMemory.c_str(), W_OK) == 0
-                                               ? inMemory
-                                               : std::filesystem::temp_directory_path();
+        const std::filesystem::path base =
+            std::filesystem::is_directory(inMemory, ec) && ::access(inMemory.c_str(), W_OK) == 0
+                ? inMemory
+                : std::filesystem::temp_directory_path();
         std::filesystem::path* made = detail::MakeWorkFolder(base);
         std::atexit(detail::RemoveWorkFolder);
         return made;

@@ -5,12 +5,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -354,10 +354,10 @@ std::string CannotWrite(const std::string& path, const std::string& why) {
 class EarlierFile {
   public:
     explicit EarlierFile(const std::string& target) : target_(target) {
-#if defined(__unix__) || defined(__APPLE__)
-        struct stat st {};
-        if (::stat(target_.c_str(), &st) != 0) return;  // a new file
+        std::error_code ec;
+        if (!fs::exists(target_, ec)) return;  // a new file
         existed_ = true;
+#if defined(__unix__) || defined(__APPLE__)
         for (int attempt = 0; attempt < 8; ++attempt) {
             const std::string name = TempNameFor(target_);
             if (::link(target_.c_str(), name.c_str()) != 0) {
@@ -374,11 +374,10 @@ class EarlierFile {
             }
             if (fd >= 0) ::close(fd);
         }
+#endif
         copy_ = std::make_unique<AtomicFile>(target_);
-        std::error_code ec;
         fs::copy_file(target_, copy_->TempPath(), fs::copy_options::overwrite_existing, ec);
         if (ec) throw UserError(CannotWrite(target_, ec.message()));
-#endif
     }
     ~EarlierFile() {
 #if defined(__unix__) || defined(__APPLE__)
@@ -409,7 +408,9 @@ class EarlierFile {
     }
 
   private:
-    std::string Kept() const { return copy_ ? copy_->TempPath() : kept_; }
+    std::string Kept() const {
+        return copy_ ? copy_->TempPath() : kept_;
+    }
     std::string target_, kept_;
     int lock_ = -1;
     bool existed_ = false;
@@ -432,7 +433,8 @@ void ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& fro
         if (ec) throw UserError(CannotWrite(to, ec.message()));
     }
     std::vector<std::unique_ptr<EarlierFile>> earlier;
-    for (const auto& f : files) earlier.push_back(std::make_unique<EarlierFile>(f->TargetPath()));
+    for (const auto& f : files)
+        earlier.push_back(std::make_unique<EarlierFile>(f->TargetPath()));
     for (std::size_t k = 0; k < files.size(); ++k) {
         std::string message;
         try {
@@ -450,10 +452,12 @@ void ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& fro
         std::string notBack;
         for (std::size_t j = k; j-- > 0;) {
             const std::string why = earlier[j]->PutBack();
-            if (!why.empty()) notBack += " " + files[j]->FinalPath() + " could not be put back: " + why + ".";
+            if (!why.empty())
+                notBack += " " + files[j]->FinalPath() + " could not be put back: " + why + ".";
         }
-        throw UserError(message + (notBack.empty() ? " The files of the earlier run are as they were."
-                                                   : notBack));
+        throw UserError(message + (notBack.empty()
+                                       ? " The files of the earlier run are as they were."
+                                       : notBack));
     }
 }
 
@@ -485,16 +489,15 @@ void AppendThroughTemporary(const std::string& path, std::string_view text,
     std::string held;
     if (IsPlainFile(path)) {
         std::ifstream in(path, std::ios::binary);
-        held.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad() || !in.is_open())
+        if (in) held.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.is_open() || in.bad())
             throw UserError("The " + what + " " + path +
                             " cannot be read, so nothing is added to it. Check that it is "
                             "readable.");
     }
     const bool endsLine = held.empty() || held.back() == '\n' || held.back() == '\r';
-    WriteWholeFileBy(path, what, [&](std::ostream& f) {
-        f << held << (endsLine ? "" : "\r\n") << text;
-    });
+    WriteWholeFileBy(path, what,
+                     [&](std::ostream& f) { f << held << (endsLine ? "" : "\r\n") << text; });
 }
 
 namespace {

@@ -63,8 +63,7 @@ class AtomicFile {
 class ReplaceRefused : public UserError {
   public:
     ReplaceRefused(const std::string& path, const std::string& reason)
-        : UserError("The file " + path + " cannot be replaced: " + reason + "."),
-          reason_(reason) {}
+        : UserError("The file " + path + " cannot be replaced: " + reason + "."), reason_(reason) {}
     // "it is read-only (make it writable, or move it away, and run the step again)", or
     // that a folder is in the way.
     const std::string& reason() const { return reason_; }

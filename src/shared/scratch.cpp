@@ -50,7 +50,8 @@ std::string CandidateName(const std::string& ext) {
     static std::random_device source;
     static const char digits[] = "0123456789abcdef";
     std::string name = ScratchPrefix();
-    for (unsigned bits = source(), k = 0; k < 8; ++k, bits >>= 4) name += digits[bits & 15];
+    for (unsigned bits = source(), k = 0; k < 8; ++k, bits >>= 4)
+        name += digits[bits & 15];
     return name + ext;
 }
 
@@ -106,9 +107,9 @@ PrivateTempFile::PrivateTempFile(const std::string& ext, const std::string& show
               return true;
           }
           if (errno == EEXIST) return false;
-          throw UserError("The temporary file " + p + " cannot be made: " +
-                          std::strerror(errno) + ". Check that the temporary folder is "
-                          "writable and has room (TMPDIR names it).");
+          throw UserError("The temporary file " + p + " cannot be made: " + std::strerror(errno) +
+                          ". Check that the temporary folder is writable and has room (TMPDIR "
+                          "names it).");
       })) {
     if (shownAs.empty()) return;
     auto& n = Names();

@@ -38,7 +38,8 @@ std::pair<fs::path, pid_t> StartTarget(const std::function<void()>& end) {
     ::close(pipeFds[1]);
     std::string folder;
     char c = 0;
-    while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') folder += c;
+    while (::read(pipeFds[0], &c, 1) == 1 && c != '\n')
+        folder += c;
     ::close(pipeFds[0]);
     return {folder, child};
 }

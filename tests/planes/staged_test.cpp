@@ -89,14 +89,13 @@ TEST(StagedFiles, PutInPlaceTogetherKeepingWhatTheyReplace) {
 
 // An earlier run left three files; this run's second or third cannot be put in place.
 TEST(StagedFiles, OneFileThatCannotBePutInPlaceLeavesTheEarlierRunWhole) {
-    const std::map<std::string, std::string> earlier = {
-        {"c1_cap.dat", "earlier outline"},
-        {"c1_cap.bln", "earlier blanking"},
-        {"c1_cab.dat", "earlier area"}};
+    const std::map<std::string, std::string> earlier = {{"c1_cap.dat", "earlier outline"},
+                                                        {"c1_cap.bln", "earlier blanking"},
+                                                        {"c1_cab.dat", "earlier area"}};
     const struct Case {
         const char* what;
-        const char* blocked;        // the file whose target is in the way
-        const char* messageSays;    // what the message tells the user, besides the name
+        const char* blocked;      // the file whose target is in the way
+        const char* messageSays;  // what the message tells the user, besides the name
         rlim_t fileLimit;
     } cases[] = {
         {"a folder in the way", "c1_cap.bln", "folder", RLIM_INFINITY},
@@ -106,7 +105,8 @@ TEST(StagedFiles, OneFileThatCannotBePutInPlaceLeavesTheEarlierRunWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        for (const auto& [name, content] : earlier) dir.write(name, content);
+        for (const auto& [name, content] : earlier)
+            dir.write(name, content);
         auto expected = Contents(dir);
         const std::string blocked = dir.file(c.blocked);
         if (std::string(c.what) == "a folder in the way") {

@@ -74,7 +74,8 @@ TEST(Scratch, LeftoversOfAKilledProcessWithTheSameIdAreNeitherInTheWayNorTaken) 
     std::vector<fs::path> leftovers;
     const ScopeExit removeLeftovers([&] {
         std::error_code ec;
-        for (const fs::path& p : leftovers) fs::remove(p, ec);
+        for (const fs::path& p : leftovers)
+            fs::remove(p, ec);
     });
     for (int n = 1; n <= 64; ++n) {
         const fs::path base = fs::temp_directory_path() / (ScratchPrefix() + std::to_string(n));
@@ -141,7 +142,8 @@ TEST(Scratch, TwoProcessesWithOneIdNeverShareAName) {
     auto readLine = [&] {
         std::string line;
         char c = 0;
-        while (::read(toParent[0], &c, 1) == 1 && c != '\n') line += c;
+        while (::read(toParent[0], &c, 1) == 1 && c != '\n')
+            line += c;
         return line;
     };
     const std::string childFolder = readLine();
@@ -158,7 +160,8 @@ TEST(Scratch, TwoProcessesWithOneIdNeverShareAName) {
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "parent");
     }
     ::waitpid(child, nullptr, 0);
-    for (int fd : {toParent[0], toChild[0], toChild[1]}) ::close(fd);
+    for (int fd : {toParent[0], toChild[0], toChild[1]})
+        ::close(fd);
 }
 
 }  // namespace
