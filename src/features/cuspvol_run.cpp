@@ -69,8 +69,23 @@ CuspBlankResult RunCuspBlank(const SurferRef& ref, const CuspBlankOptions& o,
 
 CuspVolumeResult RunCuspVolumes(const SurferRef& ref, const CuspVolumeOptions& o,
                                 RunFeedback& feedback) {
+    const std::string plane = CuspPlaneNamed(o.planeGrid, o.planeFormula);
+    if (!(o.intervals >= 0 && o.intervals <= 10000))
+        throw UserError("\"No. of intervals\" must lie between 0 and 10000; it is " +
+                        FormatGeneral(o.intervals) + ".");
+    // A tip at or below the plane has no cusp above it: every level's volume would be 0.
+    // The plane is then not this tooth's basal plane (a plane perpendicular to a
+    // horizontal occlusal vector stands nearly upright).
+    if (!(o.tip > 0))
+        throw UserError("The cusp tip stands " + FormatGeneral(o.tip) + " above the " + plane +
+                        ": the cusp does not rise above that plane, so it has no volume. "
+                        "Nothing was written. Take the tooth's basal plane ([name]plane.grd, "
+                        "made by the plane fit window on this grid).");
+    CuspVolumeResult r;
+    r.planes = static_cast<int>(CLngHalfEven(o.intervals + 1));
+    r.verticalStep = CuspVerticalStep(o.slopeA, o.slopeB, o.interval);
     engine::Application& app = EngineOf(ref);
-    const int planes = o.planes;
+    const int planes = r.planes;
     // Two engine members a plane: the level grid, then the volume above it.
     int calls = 0;
     auto member = [&](auto&& call) {
@@ -79,7 +94,7 @@ CuspVolumeResult RunCuspVolumes(const SurferRef& ref, const CuspVolumeOptions& o
         ++calls;
         return call();
     };
-    auto level = [&](int i) { return o.tip - o.verticalStep * (i - 1); };
+    auto level = [&](int i) { return o.tip - r.verticalStep * (i - 1); };
 
     // Planes the user does not keep are private: nothing of another run or specimen
     // can be overwritten or left behind. Kept planes are made aside too and put in
@@ -96,8 +111,8 @@ CuspVolumeResult RunCuspVolumes(const SurferRef& ref, const CuspVolumeOptions& o
         member([&] { CallGridMath(app, o.planeGrid, fn, o.planeGrid, {}, grid); });
         grids.push_back(grid);
     }
-    CuspVolumeResult r;
     std::string table = CuspVolTableHeader();
+    bool anyVolume = false;
     const std::string report = work.File("volume.dat");
     for (int i = 1; i <= planes; ++i) {
         // The positive (cut) volume: what of the cusp rises above the plane. The net
@@ -109,11 +124,16 @@ CuspVolumeResult RunCuspVolumes(const SurferRef& ref, const CuspVolumeOptions& o
         });
         r.volumes.push_back(v.positiveVolume);
         r.areas.push_back(v.positiveSurfaceArea);
-        r.anyVolume = r.anyVolume || v.positiveVolume != 0;
-        table += CuspVolTableRow(i, level(i), o.tipText, o.divisorText, o.verticalStep, o.interval,
+        anyVolume = anyVolume || v.positiveVolume != 0;
+        table += CuspVolTableRow(i, level(i), o.tipText, o.divisorText, r.verticalStep, o.interval,
                                  v.positiveVolume, v.positiveSurfaceArea);
     }
-    if (!r.anyVolume) return r;
+    if (!anyVolume)
+        throw UserError("The cusp has no volume above any of the " + std::to_string(planes) +
+                        " levels: its tip stands " + FormatGeneral(o.tip) + " above the " + plane +
+                        ", and nothing of the blanked cusp rises above the plane at any level. "
+                        "Nothing was written. Check the cusp outline and the plane (the tooth's "
+                        "basal plane is [name]plane.grd).");
     // The table goes in place with the planes it was measured on.
     WriteWholeFile(kept.Stage(o.table), table, "cusp volume table");
     kept.Commit();

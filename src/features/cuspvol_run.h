@@ -50,27 +50,33 @@ struct CuspBlankResult {
 CuspBlankResult RunCuspBlank(const SurferRef& app, const CuspBlankOptions& o,
                              RunFeedback& feedback);
 
-// The volume and the positive surface area of the blanked cusp above `planes` copies of
-// the basal plane, the first raised to `tip` and each next `verticalStep` lower, and the
-// cusp volume table of them written to `table`. The plane grids are "Plane1.grd",
-// "Plane2.grd", ... in a folder of the run's own, removed afterwards, or kept in `keepIn`
-// (a folder with its separator) together with the table. When no level has any volume
-// the plane is not the cusp's basal plane: nothing is written and `anyVolume` is false.
-// The progress steps by engine call (two a plane); a stop writes nothing. `feedback` is
-// told of the table and the kept planes once they are in place.
+// The volume and the positive surface area of the blanked cusp above N + 1 copies of the
+// basal plane (`intervals` N, with N + 1 rounded half to even), the first raised to `tip`
+// and each next one vertical step lower (CuspVerticalStep of the plane's slopes and
+// `interval`), and the cusp volume table of them written to `table`. The plane grids are
+// "Plane1.grd", "Plane2.grd", ... in a folder of the run's own, removed afterwards, or
+// kept in `keepIn` (a folder with its separator) together with the table.
+// Refused with a UserError naming the plane, nothing written: N outside 0 to 10000; a tip
+// not above the plane (no cusp rises above it); no volume above any level (the plane is
+// not the cusp's basal plane). The progress steps by engine call (two a plane); a stop
+// writes nothing. `feedback` is told of the table and the kept planes once they are in
+// place.
 struct CuspVolumeOptions {
     std::string blankedGrid, planeGrid;
-    double tip = 0;       // the tip's height above the plane
-    std::string tipText;  // "Max to use" as typed, for the table
-    int planes = 0;       // N + 1
-    double verticalStep = 0, interval = 0;
-    std::string divisorText;  // "Divide TL by" as typed, for the table
-    std::string table;        // the table's path
-    std::string keepIn;       // empty: the plane grids are not kept
+    std::string planeFormula;  // the plane's formula file, as the refusals name the plane
+    double slopeA = 0, slopeB = 0;  // the plane's x and y slopes
+    double tip = 0;            // the tip's height above the plane
+    std::string tipText;       // "Max to use" as typed, for the table
+    double intervals = 0;      // N
+    double interval = 0;       // the interval along the tilted plane
+    std::string divisorText;   // "Divide TL by" as typed, for the table
+    std::string table;         // the table's path
+    std::string keepIn;        // empty: the plane grids are not kept
 };
 struct CuspVolumeResult {
+    int planes = 0;                      // N + 1
+    double verticalStep = 0;             // the height between two planes
     std::vector<double> volumes, areas;  // plane by plane, from the tip down
-    bool anyVolume = false;
 };
 CuspVolumeResult RunCuspVolumes(const SurferRef& app, const CuspVolumeOptions& o,
                                 RunFeedback& feedback);

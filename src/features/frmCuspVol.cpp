@@ -301,48 +301,35 @@ void frmCuspVol::Calculate() {
     const double tip = BoxNumber(tipText, "Max to use");
     const double N = BoxNumber(Str(Text10->text()), "No. of intervals");
     const double interval = BoxNumber(Str(Text5->text()), "Interval size");
-    if (N < 0 || N > 10000)
-        throw UserError("\"No. of intervals\" must lie between 0 and 10000; it is " +
-                        FormatGeneral(N) + ".");
     const double a = BoxNumber(PlaneSlopeA, "PlaneX (the plane formula's x slope)");
     const double b = BoxNumber(PlaneSlopeB, "PlaneY (the plane formula's y slope)");
-    const int planes = static_cast<int>(CLngHalfEven(N + 1));
     Label13->clear();
-    // A tip at or below the plane has no cusp above it: every level's volume would be 0.
-    // The plane is then not this tooth's basal plane (a plane perpendicular to a
-    // horizontal occlusal vector stands nearly upright).
-    if (!(tip > 0)) {
-        stepStatus->Say(QStr("Refused: the tip is not above the " + PlaneNamed() + "."));
-        throw UserError("The cusp tip stands " + FormatGeneral(tip) + " above the " + PlaneNamed() +
-                        ": the cusp does not rise above that plane, so it has no volume. "
-                        "Nothing was written. Take the tooth's basal plane (untick \"Optional "
-                        "text for plane file\" for [name]plane.grd, or \"Input plane grid\").");
-    }
-    StepFeedback progress(stepStatus, "Calculate");
-    VerticalStep = CuspVerticalStep(a, b, interval);
-    Label7->setText(QStr(FormatGeneral(VerticalStep)));
     const std::string tableName = CuspVolTableName(CuspStem, BlankedCode, ToothLength);
-    const CuspVolumeResult r = RunCuspVolumes(CuspSurfer,
-                                              {.blankedGrid = BlankedGrid,
-                                               .planeGrid = BasalPlaneGrid,
-                                               .tip = tip,
-                                               .tipText = tipText,
-                                               .planes = planes,
-                                               .verticalStep = VerticalStep,
-                                               .interval = interval,
-                                               .divisorText = Str(Text1->text()),
-                                               .table = tableName,
-                                               .keepIn = Check1->isChecked() ? "" : CuspDir},
-                                              progress);
-    if (!r.anyVolume) {
-        stepStatus->Say(QStr("Refused: no volume above the " + PlaneNamed() + "."));
-        throw UserError("The cusp has no volume above any of the " + std::to_string(planes) +
-                        " levels: its tip stands " + FormatGeneral(tip) + " above the " +
-                        PlaneNamed() +
-                        ", and nothing of the blanked cusp rises above the plane at any level. "
-                        "Nothing was written. Check the cusp outline and the plane (the tooth's "
-                        "basal plane is [name]plane.grd).");
+    CuspVolumeResult r;
+    try {
+        StepFeedback progress(stepStatus, "Calculate");
+        r = RunCuspVolumes(CuspSurfer,
+                           {.blankedGrid = BlankedGrid,
+                            .planeGrid = BasalPlaneGrid,
+                            .planeFormula = PlaneFormulaFile,
+                            .slopeA = a,
+                            .slopeB = b,
+                            .tip = tip,
+                            .tipText = tipText,
+                            .intervals = N,
+                            .interval = interval,
+                            .divisorText = Str(Text1->text()),
+                            .table = tableName,
+                            .keepIn = Check1->isChecked() ? "" : CuspDir},
+                           progress);
+    } catch (const UserError&) {
+        // The run refuses before it puts anything in place.
+        stepStatus->Say(QStr("Refused: Calculate, with the " + PlaneNamed() +
+                             ". Nothing was written."));
+        throw;
     }
+    VerticalStep = r.verticalStep;
+    Label7->setText(QStr(FormatGeneral(VerticalStep)));
     Label13->setText("Done");
     stepStatus->Say(QStr("Done: " + FileNameOf(tableName) + ", volumes above the " + PlaneNamed() +
                          ", tip " + FormatGeneral(tip) + " above it."));

@@ -75,15 +75,18 @@ class CuspVolRun : public SurferTest, public ::testing::WithParamInterface<int> 
                 .outline = dir.file("digit.dat"),
                 .stem = dir.file("c1pa")};
     }
-    // Five planes one unit apart from the tip at 4 down to the cone's foot.
+    // Five planes from the tip at 4 down to the cone's foot: four intervals along the
+    // plane tilted by theta (tan^2 theta = 0.1^2 + 0.05^2) one unit of height apart.
     CuspVolumeOptions Volumes() const {
         return {.blankedGrid = dir.file("c1pab.grd"),
                 .planeGrid = dir.file("c1plane.grd"),
+                .planeFormula = dir.file("c1planeform.txt"),
+                .slopeA = 0.1,
+                .slopeB = 0.05,
                 .tip = 4,
                 .tipText = "4",
-                .planes = 5,
-                .verticalStep = 1,
-                .interval = 1.25,
+                .intervals = 4,
+                .interval = std::sqrt(1 + 0.01 + 0.0025),
                 .divisorText = "50",
                 .table = dir.file("c1pa-50_cuspvolresults.csv"),
                 .keepIn = {}};
@@ -229,7 +232,8 @@ TEST_P(CuspVolRun, VolumesAboveThePlanesFromTheTipDown) {
         if (keep) o.keepIn = dir.str() + "/";
         RecordingFeedback feedback;
         const CuspVolumeResult r = RunCuspVolumes(app, o, feedback);
-        EXPECT_TRUE(r.anyVolume);
+        EXPECT_EQ(r.planes, 5);
+        EXPECT_NEAR(r.verticalStep, 1, 1e-6);
         ASSERT_EQ(r.volumes.size(), 5u);
         ASSERT_EQ(r.areas.size(), 5u);
         for (int i = 0; i < 5; ++i) {
@@ -245,8 +249,9 @@ TEST_P(CuspVolRun, VolumesAboveThePlanesFromTheTipDown) {
         ASSERT_EQ(t.size(), 6u);
         EXPECT_EQ(t[0] + "\r\n", CuspVolTableHeader());
         for (int i = 1; i <= 5; ++i)
-            EXPECT_EQ(t[i] + "\r\n", CuspVolTableRow(i, 5 - i, "4", "50", 1, 1.25, r.volumes[i - 1],
-                                                     r.areas[i - 1]))
+            EXPECT_EQ(t[i] + "\r\n",
+                      CuspVolTableRow(i, 4 - r.verticalStep * (i - 1), "4", "50", r.verticalStep,
+                                      o.interval, r.volumes[i - 1], r.areas[i - 1]))
                 << i;
         std::set<std::string> want = blanked;
         want.insert("c1pa-50_cuspvolresults.csv");
@@ -267,31 +272,50 @@ TEST_P(CuspVolRun, VolumesAboveThePlanesFromTheTipDown) {
     }
 }
 
-// Levels all above the cusp give no volume, and a stop gives no table: either way the
-// earlier table stays and no plane is kept.
-TEST_P(CuspVolRun, NoVolumeOrAStopWritesNothing) {
+// A number of intervals out of range, a tip not above the plane, levels all above the
+// cusp (no volume), or a stop: the earlier table stays and no plane is kept; the
+// refusals name the plane.
+TEST_P(CuspVolRun, RefusalsAndAStopWriteNothing) {
     RunCuspBlank(app, Blank(), progress);
     dir.write("c1pa-50_cuspvolresults.csv", "earlier table");
     const std::set<std::string> before = Files();
-    CuspVolumeOptions o = Volumes();
-    o.keepIn = dir.str() + "/";
-
-    o.tip = 100;
-    RecordingFeedback feedback;
-    const CuspVolumeResult r = RunCuspVolumes(app, o, feedback);
-    EXPECT_FALSE(r.anyVolume);
-    EXPECT_TRUE(feedback.Written().empty());
-    EXPECT_EQ(r.volumes, std::vector<double>(5, 0.0));
-    EXPECT_EQ(dir.read("c1pa-50_cuspvolresults.csv"), "earlier table");
-    EXPECT_EQ(Files(), before);
-
-    o.tip = 4;
-    feedback.Cancel();
-    EXPECT_THROW(RunCuspVolumes(app, o, feedback), OperationCancelled);
-    EXPECT_TRUE(feedback.Written().empty());
-    EXPECT_EQ(dir.read("c1pa-50_cuspvolresults.csv"), "earlier table");
-    EXPECT_EQ(Files(), before);
-    NoScratchLeft();
+    const std::string plane = CuspPlaneNamed(dir.file("c1plane.grd"), dir.file("c1planeform.txt"));
+    struct Case {
+        const char* what;
+        std::function<void(CuspVolumeOptions&)> set;
+        std::string message;  // empty: a stop
+    };
+    const Case cases[] = {
+        {"intervals", [](CuspVolumeOptions& o) { o.intervals = 10001; },
+         "\"No. of intervals\" must lie between 0 and 10000; it is 10001."},
+        {"tip at the plane", [](CuspVolumeOptions& o) { o.tip = 0; },
+         "The cusp tip stands 0 above the " + plane + ": the cusp does not rise above"},
+        {"levels above the cusp", [](CuspVolumeOptions& o) { o.tip = 100; },
+         "The cusp has no volume above any of the 5 levels: its tip stands 100 above the " +
+             plane},
+        {"stopped", [](CuspVolumeOptions&) {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CuspVolumeOptions o = Volumes();
+        o.keepIn = dir.str() + "/";
+        c.set(o);
+        RecordingFeedback feedback;
+        if (c.message.empty()) feedback.Cancel();
+        try {
+            RunCuspVolumes(app, o, feedback);
+            ADD_FAILURE() << "not refused";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_FALSE(c.message.empty());
+        } catch (const OperationCancelled&) {
+            EXPECT_TRUE(c.message.empty());
+        }
+        EXPECT_TRUE(feedback.Written().empty());
+        EXPECT_EQ(dir.read("c1pa-50_cuspvolresults.csv"), "earlier table");
+        EXPECT_EQ(Files(), before);
+        NoScratchLeft();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, CuspVolRun, ::testing::Values(6, 8),
