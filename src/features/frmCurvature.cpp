@@ -23,8 +23,18 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
     tabInput = MakeTab(SSTab2, "tabInput", "1b. Input grids");
     tabSlice = MakeTab(SSTab2, "tabSlice", "2a. Slice curvature");
     tabArea = MakeTab(SSTab2, "tabArea", "2b. Area curvature");
+    BuildSmoothTab();
+    BuildInputTab();
+    BuildSliceTab();
+    BuildAreaTab();
 
-    // Tab 0.
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(SSTab2);
+    Connect();
+}
+
+// Tab "1a. Smooth and curvature": the grid, the smoothing and the two curvature steps.
+void frmCurvature::BuildSmoothTab() {
     picker1 =
         MakeFilePicker(tabSmooth, {"Drive1", "Dir1", "File1", "Label1", "Text1", "Command10"},
                        {&Drive1, &Dir1, &File1, &Label1, &Text1, &Command10}, "*.grd", "*.grd");
@@ -76,9 +86,11 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
     auto* t0 = new QHBoxLayout(tabSmooth);
     t0->addLayout(picker1->MakeLayout(), 1);
     t0->addLayout(opts0, 1);
+}
 
-    // Tab 1: its picker follows tab 0's drive and folder, so the grids made there
-    // appear here.
+// Tab "1b. Input grids": grids made earlier. Its picker follows tab 0's drive and
+// folder, so the grids made there appear here.
+void frmCurvature::BuildInputTab() {
     picker3 =
         MakeFilePicker(tabInput, {"Drive3", "Dir3", "File3", "Label3", "Text7", "Command12"},
                        {&Drive3, &Dir3, &File3, &Label3, &Text7, &Command12}, "*.grd", "*.grd");
@@ -99,8 +111,10 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
     auto* t1 = new QHBoxLayout(tabInput);
     t1->addLayout(picker3->MakeLayout(), 1);
     t1->addLayout(opts1, 1);
+}
 
-    // Tab 2 "2a. Slice curvature".
+// Tab "2a. Slice curvature": the crest, its slice and the thresholds.
+void frmCurvature::BuildSliceTab() {
     Combo1 = MakeCombo(tabSlice, "Combo1");
     FillCrestCombo(Combo1);
     Label14 = MakeLabel(tabSlice, "Label14");
@@ -122,7 +136,7 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
     Command1 = MakeButton(tabSlice, "Command1", "Next crest");
     Command9 = MakeButton(tabSlice, "Command9", "Exit");
     auto* t2 = new QGridLayout(tabSlice);
-    r = 0;
+    int r = 0;
     t2->addWidget(lblCurrentGridS, r++, 0, 1, 3);
     t2->addWidget(new QLabel("Crest name"), r, 0);
     t2->addWidget(Combo1, r, 1);
@@ -151,8 +165,10 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
     t2->addWidget(Command1, r, 1);
     t2->addWidget(Command9, r++, 2);
     t2->setRowStretch(r, 1);
+}
 
-    // Tab 3 "2b. Area curvature".
+// Tab "2b. Area curvature": the square or irregular area and the grid's units.
+void frmCurvature::BuildAreaTab() {
     lblCurrentGridA = MakeLabel(tabArea, "lblCurrentGridA");
     optAreaSquare = MakeOption(tabArea, "optAreaSquare", "Curvature of square area", true);
     optAreaIrreg = MakeOption(tabArea, "optAreaIrreg", "Curvature of irregular area", false);
@@ -174,7 +190,7 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
     Command13 = MakeButton(tabArea, "Command13", "Digitise area");
     Command14 = MakeButton(tabArea, "Command14", "Exit");
     auto* t3 = new QGridLayout(tabArea);
-    r = 0;
+    int r = 0;
     t3->addWidget(lblCurrentGridA, r++, 0, 1, 3);
     t3->addWidget(optAreaSquare, r++, 0, 1, 3);
     t3->addWidget(new QLabel(QString::fromUtf8("Length of square (\u00b5m)")), r, 0);
@@ -192,10 +208,9 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
     t3->addWidget(Command13, r, 0);
     t3->addWidget(Command14, r++, 2);
     t3->setRowStretch(r, 1);
+}
 
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(SSTab2);
-
+void frmCurvature::Connect() {
     OnListClick(Combo1, this, "Crest name", [this] { Combo1_Click(); });
     OnEvent(chkInputCurvGrid, &QCheckBox::toggled, this, "Input curvature grid",
             [this] { chkInputCurvGrid_Click(); });

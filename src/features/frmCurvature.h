@@ -148,6 +148,12 @@ class frmCurvature : public QWidget {
     double SpacingX = 0, SpacingY = 0;
 
   private:
+    // The constructor's parts: each tab's controls and layout, then the handlers wired.
+    void BuildSmoothTab();
+    void BuildInputTab();
+    void BuildSliceTab();
+    void BuildAreaTab();
+    void Connect();
     // Both file lists re-read their folders, so that the grids a step wrote appear.
     void ShowNewGrids();
     void AttachIfNeeded();
