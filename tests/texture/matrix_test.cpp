@@ -116,7 +116,7 @@ TEST(XYZMatrix, SizesAndCellsStayTogether) {
         small(3, 2) = {3, 2, 32};
         ZField field(3, 2, 5.0);
         const XYZMatrix big = XYZMatrix::Unset(2000, 2000);
-        const ZField bigField(4000, 2000, 1.0);
+        const ZField bigField(4000, 3000, 1.0);
         if (!test::LimitMemoryTo(40e6)) return "no limit";
         auto same = [&](const char* step) -> std::string {
             if (small.nx != 3 || small.ny != 2 || small.cells.size() != 6 || small(3, 2).z != 32)
@@ -139,7 +139,7 @@ TEST(XYZMatrix, SizesAndCellsStayTogether) {
         if (std::string f = same("the failed resize"); !f.empty()) return f;
         try {
             field = bigField;
-            return "a copy of a 64 MB field was made under the limit";
+            return "a copy of a 96 MB field was made under the limit";
         } catch (const std::bad_alloc&) {
         }
         return same("the failed copy of a field");

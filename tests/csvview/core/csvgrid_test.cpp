@@ -540,48 +540,47 @@ TEST(CSVGridRead, CellLimitFollowsTheMemoryFree) {
 // own check before it takes the memory, naming the file: the check saw only the memory
 // free on the machine, and the read ended in a bare "std::bad_alloc". Where memory runs
 // out all the same (here the figure free is not known, 0), the user is told which file
-// and about how much the read needs. Under a limit 15 MB above what the process holds,
-// neither the grid of a 1000 x 1000 list (24 MB) nor its points can be made.
+// and about how much the read needs. The limit leaves 40 MB; a list of three points a
+// thousandth apart and one 2 further makes a grid of 2003 x 2003 cells (96 MB), a list of
+// 4 million points holds 96 MB of them.
 TEST(CSVGridRead, UnderAMemoryLimitReadsAreRefusedNamingTheFile) {
     test::TempDir dir;
-    const std::string path = dir.file("scan.csv");
+    const std::string sparse = dir.file("sparse.csv"), dense = dir.file("dense.csv");
     const std::string fault = test::InChild([&]() -> std::string {
-        // The list is made here: a large block freed in the test's own process would stay
+        // The lists are made here: a large block freed in the test's own process would stay
         // there and hide what later tests of its memory measure.
-        std::string text;
-        text.reserve(24'000'000);
-        char line[64];
-        for (int j = 0; j < 1000; ++j)
-            for (int i = 0; i < 1000; ++i) {
-                const int n = std::snprintf(line, sizeof line, "%.3f,%.3f,%.4f\r\n", i * 0.025,
-                                            j * 0.025, 1 + 0.001 * ((i * 7 + j * 3) % 1000));
-                text.append(line, static_cast<std::size_t>(n));
-            }
-        dir.write("scan.csv", text);
-        std::string().swap(text);
-        if (!test::LimitMemoryTo(15e6)) return "the limit cannot be set";
+        dir.write("sparse.csv", "0,0,1\r\n0.001,0.001,1\r\n2,2,1\r\n");
+        {
+            std::string text;
+            text.reserve(24'000'000);
+            for (int k = 0; k < 4'000'000; ++k)
+                text += "1 1 1\n";
+            dir.write("dense.csv", text);
+        }
+        if (!test::LimitMemoryTo(40e6)) return "the limit cannot be set";
         struct Case {
             const char* name;
             std::function<void(Progress&)> read;
             std::string begins, holds;
-            bool checked;  // refused by the check, before the memory is taken
         };
-        const std::string ranOut = "Not enough memory to read " + path + " (about ";
+        auto ranOut = [](const std::string& path) {
+            return "Not enough memory to read " + path + " (about ";
+        };
         const std::vector<Case> cases = {
             {"the viewer's read, memory asked of the system",
              [&](Progress& p) {
-                 ReadCSVGrid(path, false, GridSizeRule::Minimum, p, AvailableMemoryBytes(),
+                 ReadCSVGrid(sparse, false, GridSizeRule::Minimum, p, AvailableMemoryBytes(),
                              kViewerBytesPerCell);
              },
-             path + ": the points would make a grid of 1002 columns by 1002 rows",
-             "of memory is free. Close other programs", true},
+             sparse + ": the points would make a grid of 2003 columns by 2003 rows",
+             "of memory is free. Close other programs"},
 #if !ORV_TEST_ASAN  // the sanitizer ends the process where memory runs out
             {"a grid read, memory not known",
-             [&](Progress& p) { ReadCSVGrid(path, false, GridSizeRule::Minimum, p, 0); }, ranOut,
-             " MB needed). Close other programs", false},
+             [&](Progress& p) { ReadCSVGrid(sparse, false, GridSizeRule::Minimum, p, 0); },
+             ranOut(sparse), " MB needed). Close other programs"},
             {"a point list read, memory not known",
-             [&](Progress& p) { ReadPointList(path, p, 0); }, ranOut,
-             " MB needed). Close other programs", false},
+             [&](Progress& p) { ReadPointList(dense, p, 0); }, ranOut(dense),
+             " MB needed). Close other programs"},
 #endif
         };
         std::string faults;

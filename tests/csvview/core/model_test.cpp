@@ -124,20 +124,35 @@ TEST(CSVViewModelGrids, AReadAndItsWorkMatrixLeaveNothingOfTheFileBefore) {
     EXPECT_TRUE(m.ProcViewValue.empty());
 }
 
+// A read is taken whole or not at all. Taken, every matrix is of the new file; when
+// memory does not suffice for its work matrix nothing changes: the file before stays
+// loaded with its own work matrix, outputs and results, and measures as before. (The
+// loaded grid once became the new file's while the work matrix kept the new size with the
+// old cells.) Under a memory limit 40 MB above what the process holds, the copy of a
+// 2000 x 2000 grid (96 MB) cannot be made.
+TEST(CSVViewModelGrids, AReadIsTakenWholeOrNotAtAll) {
+    auto bigRead = [] {
+        CSVReadResult big;
+        big.Grid = XYZMatrix(2000, 2000);
+        big.Bounds.ZMax = 5;
+        return big;
+    };
+    {
+        CSVViewModel m = ReadModel();
+        m.TakeRead(bigRead(), NamesOfCSVFile("/data/", "big.dat"));
+        for (const XYZMatrix* g : {&m.CSV.Grid, &m.WorkGrid, &m.ProcGrid}) {
+            EXPECT_EQ(g->nx, 2000);
+            EXPECT_EQ(g->cells.size(), 4'000'000u);
+        }
+        EXPECT_EQ(m.CSVFile.Base, "big");
+        EXPECT_EQ(m.WorkZMax, 5);
+    }
 #if !ORV_TEST_ASAN  // the sanitizer ends the process where memory runs out
-// A read whose work matrix memory does not suffice for changes nothing: the file before
-// stays loaded with its own work matrix, outputs and results, and measures as before.
-// (The loaded grid once became the new file's while the work matrix kept the new size
-// with the old cells.) Under a memory limit 40 MB above what the process holds,
-// the copy of a 2000 x 2000 grid (96 MB) cannot be made.
-TEST(CSVViewModelGrids, AReadMemoryDoesNotSufficeForChangesNothing) {
-    const std::string fault = test::InChild([]() -> std::string {
+    const std::string fault = test::InChild([&]() -> std::string {
         CSVViewModel m = ReadModel();
         m.SAVolStats = SurfaceStats{};
         const SurfaceStats before = m.MeasureSurfaceOfWork(false, [](const std::string&) {});
-        CSVReadResult big;
-        big.Grid = XYZMatrix::Unset(2000, 2000);
-        big.Bounds.ZMax = 5;
+        CSVReadResult big = bigRead();
         if (!test::LimitMemoryTo(40e6)) return "the limit cannot be set";
         try {
             m.TakeRead(std::move(big), NamesOfCSVFile("/data/", "big.dat"));
@@ -158,8 +173,8 @@ TEST(CSVViewModelGrids, AReadMemoryDoesNotSufficeForChangesNothing) {
         return faults;
     });
     EXPECT_EQ(fault, "");
-}
 #endif
+}
 
 // Copies between the work matrix (-1), the result field (0) and the image boxes (1..4)
 // take the matrix with its height range; the result field is filled by analyses only, and
