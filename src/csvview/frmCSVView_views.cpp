@@ -28,6 +28,7 @@
 #include "platform/filelists.h"
 #include "platform/picturebox.h"
 #include "platform/progressbar.h"
+#include "platform/vrmlbounds.h"
 #include "platform/vrmlview.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
@@ -98,12 +99,12 @@ bool frmCSVView::ReadCSVFile(const std::string& dir, const std::string& name) {
         // The views, the work matrix and the result field of the new file are made before
         // any is kept: when memory runs out for them the window stays on the file before.
         GreyView gridView, workView;
+        const double cells = static_cast<double>(r.Grid.cells.size());
         try {
             gridView = LoadedGridView(r);
             workView = DrawGreyView(r.Grid, r.Bounds.ZMin, r.Bounds.ZMax);
             TakeRead(std::move(r), NamesOfCSVFile(dir, name));
         } catch (const std::bad_alloc&) {
-            const double cells = static_cast<double>(r.Grid.cells.size());
             std::error_code ec;
             const auto bytes = std::filesystem::file_size(path, ec);
             throw NotEnoughMemory(path,
@@ -305,6 +306,18 @@ void frmCSVView::cmdCopyWRL_Click() {
 
 void frmCSVView::ShowPreview() {
     RunHandler("3-D preview", [&] {
+        // Whether the viewer can show the grid is known from its size: a preview it would
+        // refuse is not written (for a large grid that took longer than the read).
+        const PreviewDecision shown = DecidePreview(CSV.Grid.nx, CSV.Grid.ny, kVrmlMaxPoints,
+                                                    kVrmlMaxTriangles, AvailableMemoryBytes());
+        if (!shown.shown) {
+            // Nothing of an earlier grid's preview stays to be taken for this one's.
+            Cortona1->Clear();
+            std::error_code ec;
+            std::filesystem::remove(VrmlPreviewFile, ec);
+            stepStatus->Say(QStr(shown.why));
+            return;
+        }
         BusyCursor busy;
         StepFeedback progress(stepStatus, "3-D preview", pbarProgress);
         VrmlPreviewInput in;
@@ -318,7 +331,9 @@ void frmCSVView::ShowPreview() {
         WriteTextFile(VrmlPreviewFile, VrmlPreviewText(in, progress));
         progress.ThrowIfCancelled();
         if (!Cortona1->LoadFile(QStr(VrmlPreviewFile)))
-            throw UserError("The 3-D preview cannot show " + VrmlPreviewFile + ".", "3-D preview");
+            throw UserError("The 3-D preview cannot show the grid: " + Str(Cortona1->LoadError()) +
+                                ".",
+                            "3-D preview");
         Cortona1->Fit();
     });
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/vrmlbounds.h"
 #include "shared/linereader.h"
 
 namespace orv {
@@ -315,8 +316,8 @@ QRgb ToRgb(double r, double g, double b) {
 // built within these bounds, far above any surface this program writes (a 2001 x 2001
 // grid is 4 million points and 8 million triangles); beyond them it is refused.
 constexpr size_t kMaxNodes = 1'000'000;
-constexpr size_t kMaxPoints = 10'000'000;
-constexpr size_t kMaxTriangles = 20'000'000;
+constexpr size_t kMaxPoints = kVrmlMaxPoints;
+constexpr size_t kMaxTriangles = kVrmlMaxTriangles;
 // A file that lists its shapes in full holds at most about one point or triangle for
 // each of its bytes (an ElevationGrid's height "0 " is two bytes for a point and two
 // triangles). Re-used shapes may multiply that, but not past this many for each byte:

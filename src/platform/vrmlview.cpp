@@ -79,6 +79,13 @@ bool VrmlViewer::LoadFile(const QString& path) {
     return ok;
 }
 
+void VrmlViewer::Clear() {
+    scene_->clear();
+    file_.clear();
+    error_.clear();
+    update();
+}
+
 void VrmlViewer::Fit() {
     zoom_ = 1;
     update();

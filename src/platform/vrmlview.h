@@ -18,6 +18,8 @@ class VrmlViewer : public QWidget {
     // Loads and shows the file; false (and an empty scene) when it cannot be read.
     // The view keeps its turn and is fitted to the new scene.
     bool LoadFile(const QString& path);
+    // Shows nothing, as before any load.
+    void Clear();
     // Why the last load failed (empty after a good load).
     QString LoadError() const { return error_; }
     QString FileName() const { return file_; }

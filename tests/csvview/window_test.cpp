@@ -393,6 +393,54 @@ TEST_F(CSVViewWindow, PreviewIsWrittenToTheTemporaryFolderAndShown) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+// Whether the 3-D preview is shown is decided from the grid's size before its file is
+// written, and a grid it does not show is told why in the status line: its file is not
+// written (a large grid's took longer than the read), and no earlier preview stays. Here
+// the preview of 1000 x 1000 points is refreshed when the memory left does not hold it
+// (the viewer wrote it, read it back and refused it with "The 3-D preview cannot show
+// <file>." and no reason).
+TEST_F(CSVViewWindow, APreviewThatCannotBeShownIsNotWrittenAndSaysWhy) {
+    test::ScriptedMsgBox msgs;
+    Read("small.csv", Lattice(5, 5), w->optMinGridSize);
+    ASSERT_TRUE(fs::exists(w->VrmlPreviewFile));
+    ASSERT_GT(w->Cortona1->TriangleCount(), 0);
+#if !ORV_TEST_ASAN  // the sanitizer ends the process where memory runs out
+    const std::string fault = test::InChild([&]() -> std::string {
+        msgs.AllowAny();
+        {
+            std::string big;
+            big.reserve(24'000'000);
+            char line[64];
+            for (int j = 0; j < 1000; ++j)
+                for (int i = 0; i < 1000; ++i) {
+                    const int n = std::snprintf(line, sizeof line, "%.3f,%.3f,%.4f\r\n", i * 0.025,
+                                                j * 0.025, 1 + 0.001 * ((i * 7 + j * 3) % 1000));
+                    big.append(line, static_cast<std::size_t>(n));
+                }
+            dir.write("big.csv", big);
+        }
+        Read("big.csv", "");
+        if (w->WorkXLines() != 1002 || w->Cortona1->TriangleCount() == 0)
+            return "the file was not read and shown";
+        // The preview takes about 100 MB; the limit leaves 50.
+        if (!test::LimitMemoryTo(50e6)) return "the limit cannot be set";
+        w->cmdCopyWRL_Click();
+        std::string faults;
+        for (const test::ShownMsg& m : msgs.Shown())
+            faults += "a message: \"" + m.text + "\"; ";
+        const std::string line = w->stepStatus->Text().toStdString();
+        for (const char* part :
+             {"The 3-D preview is not shown: ", "a grid of 1002 x 1002 nodes", "of memory is free"})
+            if (line.find(part) == std::string::npos)
+                faults += "the status line \"" + line + "\" does not say \"" + part + "\"; ";
+        if (fs::exists(w->VrmlPreviewFile)) faults += "a preview file is there; ";
+        if (w->Cortona1->TriangleCount() != 0) faults += "an earlier preview is shown; ";
+        return faults;
+    });
+    EXPECT_EQ(fault, "");
+#endif
+}
+
 TEST_F(CSVViewWindow, FolderBatchLeavesThePreviewAlone) {
     test::ScriptedMsgBox msgs;
     w->AllFilesMode = true;

@@ -163,6 +163,30 @@ std::string VrmlPreviewText(const VrmlPreviewInput& in, Progress& progress) {
     return o.str();
 }
 
+PreviewDecision DecidePreview(int cols, int rows, std::size_t maxPoints, std::size_t maxTriangles,
+                              std::uint64_t availableBytes) {
+    const double nodes = static_cast<double>(cols) * rows;
+    const double triangles = 2.0 * std::max(cols - 1, 0) * std::max(rows - 1, 0);
+    const std::string grid = "a grid of " + std::to_string(cols) + " x " + std::to_string(rows) +
+                             " nodes (" + FormatGeneral(nodes) + ")";
+    const std::string rest =
+        ". The grid itself is read whole: its views and the analyses use every node.";
+    PreviewDecision d;
+    if (nodes > static_cast<double>(maxPoints) || triangles > static_cast<double>(maxTriangles)) {
+        d.shown = false;
+        d.why = "The 3-D preview is not shown: it shows at most " +
+                FormatGeneral(static_cast<double>(maxPoints)) + " nodes, and this is " + grid +
+                rest;
+    } else if (const double need = nodes * kPreviewBytesPerNode;
+               availableBytes > 0 && need > static_cast<double>(availableBytes)) {
+        d.shown = false;
+        d.why = "The 3-D preview is not shown: showing " + grid + " takes about " +
+                Megabytes(need) + " and only " + Megabytes(static_cast<double>(availableBytes)) +
+                " of memory is free" + rest;
+    }
+    return d;
+}
+
 void WriteTextFile(const std::string& path, const std::string& text) {
     AtomicFile file(path);
     {

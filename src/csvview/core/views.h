@@ -3,6 +3,7 @@
 // views (one pixel per cell, the row with the largest index at the top), the cell
 // readouts under the views, the VRML preview file, mirroring and quarter turns of the
 // loaded grid, and the point-list export.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -85,6 +86,18 @@ struct VrmlPreviewInput {
 // written as zMin.
 // Reports row by row; stops with OperationCancelled when asked to.
 std::string VrmlPreviewText(const VrmlPreviewInput& in, Progress& progress);
+// Whether the preview of a grid of `cols` x `rows` nodes is shown, decided before its
+// file is written: the viewer shows at most `maxPoints` points and `maxTriangles`
+// triangles (two to a cell), and the file and the viewer's scene of it take about
+// kPreviewBytesPerNode a node of the memory free, `availableBytes` (0: not known).
+// `why` says why not, naming the grid's size, for the viewer's status line.
+inline constexpr double kPreviewBytesPerNode = 100;
+struct PreviewDecision {
+    bool shown = true;
+    std::string why;
+};
+PreviewDecision DecidePreview(int cols, int rows, std::size_t maxPoints, std::size_t maxTriangles,
+                              std::uint64_t availableBytes);
 // Writes the text to `path` (complete or not at all). Throws UserError naming the file.
 void WriteTextFile(const std::string& path, const std::string& text);
 

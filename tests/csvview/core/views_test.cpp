@@ -1,6 +1,10 @@
 // What the CSV viewer draws and writes from its matrices, without the window.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "csvview/core/views.h"
 
 namespace orv {
@@ -93,6 +97,45 @@ TEST(CSVViews, PreviewScaleViewpointAndEmptyCells) {
         // The empty cell is written as the lowest height; negative numbers have no blank.
         EXPECT_NE(t.find("\r\n 3 -4  1 \r\n .5  5 -4 \r\n"), std::string::npos) << t;
     }
+}
+
+// Whether the preview is shown is known from the grid's size before anything is
+// written, and a grid it does not show is told why, with its size: beyond the nodes the
+// viewer shows (the 1.6e7-line list of 4002 x 4002 nodes was written, 158 MB, read back
+// and refused with no reason), or beyond the memory free.
+TEST(CSVViews, PreviewIsDecidedByTheGridsSize) {
+    constexpr std::uint64_t MB = 1'000'000;
+    const struct {
+        int cols, rows;
+        std::uint64_t available;
+        std::vector<std::string> why;  // empty: shown
+    } cases[] = {
+        {5, 4, 0, {}},
+        {2001, 2001, 0, {}},  // 4 million nodes
+        {3162, 3162, 0, {}},  // just under 10 million
+        {3163, 3163, 0, {"3163 x 3163 nodes (10004569)", "at most 10000000 nodes"}},
+        {4002, 4002, 0, {"4002 x 4002 nodes (16016004)", "read whole"}},
+        {32767, 2, 0, {}},  // a long strip: 65,534 nodes
+        {1002, 1002, 2000 * MB, {}},
+        {1002,
+         1002,
+         50 * MB,
+         {"1002 x 1002 nodes", "about 100 MB", "only 50 MB of memory is free"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+        const PreviewDecision d =
+            DecidePreview(c.cols, c.rows, 10'000'000, 20'000'000, c.available);
+        EXPECT_EQ(d.shown, c.why.empty()) << d.why;
+        if (!c.why.empty()) {
+            EXPECT_EQ(d.why.rfind("The 3-D preview is not shown: ", 0), 0u) << d.why;
+        }
+        for (const std::string& part : c.why)
+            EXPECT_NE(d.why.find(part), std::string::npos) << d.why;
+    }
+    // Triangles bound a scene too: two to a cell.
+    EXPECT_FALSE(DecidePreview(1001, 1001, 10'000'000, 1'999'999, 0).shown);
+    EXPECT_TRUE(DecidePreview(1001, 1001, 10'000'000, 2'000'000, 0).shown);
 }
 
 TEST(CSVViews, GreyLevelsThresholdAndSquareCells) {
