@@ -1004,7 +1004,8 @@ void frmConversion::RunChain(PointChainOptions::Input input) {
     }
     if (chkRemoveUndercuts->isChecked() || chkBlankOutline->isChecked()) Frame13->setVisible(true);
     ChainView view(*this, busy);
-    ProgressBarFeedback progress(nullptr);
+    // The step's bar: the reads of each file move it (a large scan takes seconds a read).
+    ProgressBarFeedback progress(stepStatus->Bar());
     const PointChainResult r = RunPointChain(Files, ChainOptions(input), view, progress);
     if (r.stopped) {
         stepStatus->Say(QString("Stopped before converting %1: nothing was written.")

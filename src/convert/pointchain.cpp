@@ -1,5 +1,6 @@
 #include "convert/pointchain.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -60,9 +61,44 @@ void FirstStage(ListedFile& f, const PointChainOptions& o, const std::string& li
     }
 }
 
+// File i's part of the run's progress, handed on in equal shares to the passes over the
+// file's points that report into it (each read of the points, an STL's duplicate
+// removal): a scan of millions of points spends seconds in each, and the bar moves on
+// through the file instead of starting over at every pass.
+class FileShares {
+  public:
+    FileShares(Progress& run, int i, int count, int passes)
+        : run_(run),
+          from_(static_cast<double>(i - 1) / count),
+          width_(1.0 / count / std::max(passes, 1)),
+          passes_(std::max(passes, 1)) {}
+    // The next pass's share; once all are handed out, an empty one at the file's end.
+    ProgressPart Next() {
+        const double from = from_ + width_ * std::min(next_, passes_);
+        const double to = from_ + width_ * std::min(++next_, passes_);
+        return ProgressPart(&run_, from, to);
+    }
+
+  private:
+    Progress& run_;
+    double from_, width_;
+    int passes_, next_ = 0;
+};
+
+// The passes of a file that report into its share of the run (FileShares): the read
+// before the spacing, the STL's duplicate removal, the reads of the mirror, of the
+// automatic intervals, of the undercut and outline stages, and the read before gridding.
+int ReportingPasses(const PointChainOptions& o) {
+    using Input = PointChainOptions::Input;
+    return 2 + (o.input == Input::Stl) + o.mould +
+           (o.geometry == PointChainOptions::Geometry::Auto) + o.removeUndercuts + o.blankOutline;
+}
+
 // The points of a listed file as the chain will read them, read without writing
-// anything, so that their spacing is known before any stage writes.
-std::vector<XYZPoint> InputPoints(const ListedFile& f, const PointChainOptions& o) {
+// anything, so that their spacing is known before any stage writes. A read of point
+// records reports to `progress`.
+std::vector<XYZPoint> InputPoints(const ListedFile& f, const PointChainOptions& o,
+                                  Progress& progress) {
     using Input = PointChainOptions::Input;
     switch (o.input) {
         case Input::Stl: return StlVertices(f.InPath);
@@ -74,12 +110,13 @@ std::vector<XYZPoint> InputPoints(const ListedFile& f, const PointChainOptions& 
                 return ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ);
             }
             // A missing converted text is refused by the first stage.
-            return IsPlainFile(f.DirBase + ".txt") ? ReadPointRecords(f.DirBase + ".txt")
-                                                   : std::vector<XYZPoint>{};
-        case Input::Alicona: return ReadConversionPoints(f.InPath, true);
+            return IsPlainFile(f.DirBase + ".txt")
+                       ? ReadConversionPoints(f.DirBase + ".txt", false, &progress)
+                       : std::vector<XYZPoint>{};
+        case Input::Alicona: return ReadConversionPoints(f.InPath, true, &progress);
         case Input::PointText: break;
     }
-    return ReadPointRecords(f.InPath);
+    return ReadConversionPoints(f.InPath, false, &progress);
 }
 
 // The settings of the undercut and outline stages at the X interval `xInt` (the
@@ -183,9 +220,14 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
         const std::string listed = f.InPath;
         const std::string logPath = SpacingLogPath(f);
         const std::string shownName = std::filesystem::path(listed).filename().string();
+        FileShares shares(progress, i, count, ReportingPasses(o));
 
         // The settings against the points' spacing, before anything is written.
-        const double spacing = PointSpacing(InputPoints(f, o), view.SpacingProgress().get());
+        double spacing = 0;
+        {
+            ProgressPart reading = shares.Next();
+            spacing = PointSpacing(InputPoints(f, o, reading), view.SpacingProgress().get());
+        }
         SpacingPlan plan = PlanFor(o, shownName, spacing, xText, yText);
         const std::string warning = plan.warning;
         if (!warning.empty() && count == 1 && !view.GoOnDespite(warning)) {
@@ -193,7 +235,12 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
             return;
         }
 
-        FirstStage(f, o, listed, progress);
+        if (o.input == Input::Stl) {
+            ProgressPart distinct = shares.Next();
+            FirstStage(f, o, listed, distinct);
+        } else {
+            FirstStage(f, o, listed, progress);
+        }
         // A file without a point is refused by name before a stage takes it up.
         if (ReadPointRecords(f.InPath, aliconaHeader, 1).empty())
             throw UserError("The point file \"" + listed + "\" holds no point to grid.");
@@ -202,7 +249,8 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
         // file, the outline and the grid share that one orientation.
         std::unique_ptr<PrivateTempFile> mirrored;
         if (o.mould) {
-            auto points = ReadConversionPoints(f.InPath, aliconaHeader);
+            ProgressPart reading = shares.Next();
+            auto points = ReadConversionPoints(f.InPath, aliconaHeader, &reading);
             MirrorMould(points);
             mirrored = std::make_unique<PrivateTempFile>(".txt", listed);
             WriteWholeFile(mirrored->path, CommaPointLines(points), "mirrored point file");
@@ -213,7 +261,8 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
         PlaneBounds firstScan;
         Intervals lattice;  // the automatic intervals as found, which lay out the grid
         if (o.geometry == Geometry::Auto) {
-            const auto points = ReadConversionPoints(f.InPath, aliconaHeader);
+            ProgressPart reading = shares.Next();
+            const auto points = ReadConversionPoints(f.InPath, aliconaHeader, &reading);
             firstScan = PointBounds(points);
             const AutoIntervalsFound d = CheckedAutoIntervals(points, listed, spacing);
             lattice = d;
@@ -229,7 +278,8 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
                 for (auto& g : files)
                     g.RejPath.clear();
             const UndercutSettings u = UndercutsFor(o, plan, view);
-            const std::vector<XYZPoint> points = ReadPointRecords(f.InPath);
+            ProgressPart reading = shares.Next();
+            const std::vector<XYZPoint> points = ReadConversionPoints(f.InPath, false, &reading);
             view.ShowCount(Counter::UndercutPoints, points.size());
             const auto stageProgress = view.StageProgress(Counter::UndercutsDone);
             const UndercutResult r =
@@ -252,9 +302,11 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
                                       ? Shown(view, Box::OutlineOffset, ".1")
                                       : o.outlineOffset;
             const std::string before = f.OutName;
+            ProgressPart reading = shares.Next();
+            const std::vector<XYZPoint> points = ReadConversionPoints(f.InPath, false, &reading);
             const auto stageProgress = view.StageProgress(Counter::OutlinePoints);
             const OutlineStageResult r =
-                CreateBlankingStage(f, binSize, offset, o.fillBlankedArea, *stageProgress);
+                CreateBlankingStage(f, points, binSize, offset, o.fillBlankedArea, *stageProgress);
             view.ShowCount(Counter::OutlinePoints, r.outlinePoints);
             blank = r.closed;
             if (!blank) {
@@ -267,7 +319,8 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
             }
         }
 
-        const auto points = ReadConversionPoints(f.InPath, aliconaHeader);
+        ProgressPart reading = shares.Next();
+        const auto points = ReadConversionPoints(f.InPath, aliconaHeader, &reading);
         if (points.empty())
             throw UserError("The point file \"" + listed + "\" holds no point to grid.");
         f.OutName = f.DirBase + o.outSuffix + (unblanked ? "_unblanked.grd" : ".grd");

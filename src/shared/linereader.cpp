@@ -67,7 +67,10 @@ LineReader::LineReader(std::string path, std::string_view kind, std::size_t maxL
     // cleared for every file, would cost more than reading it.
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path_, ec);
-    if (!ec) block_ = static_cast<std::size_t>(std::clamp<std::uintmax_t>(size + 1, 64, kBlock));
+    if (!ec) {
+        size_ = size;
+        block_ = static_cast<std::size_t>(std::clamp<std::uintmax_t>(size + 1, 64, kBlock));
+    }
 }
 
 LineReader::~LineReader() {
@@ -82,16 +85,28 @@ bool LineReader::Fill() {
         lf_ -= begin_;
         begin_ = 0;
     }
+    if (bytesRead_ == 0) Report();  // the read starts
     if (buf_.size() < end_ + block_) buf_.resize(end_ + block_);
     const std::size_t got = std::fread(buf_.data() + end_, 1, block_, file_);
     if (got == 0) {
         if (std::ferror(file_)) Refuse(kind_, path_, "a read error after line " + std::to_string(lineNumber_));
         eof_ = true;
+        Report();
         return false;
     }
     RequireNoNulBytes(std::string_view(buf_.data() + end_, got), path_, kind_);
     end_ += got;
+    bytesRead_ += got;
+    Report();
     return true;
+}
+
+void LineReader::Report() {
+    if (!progress_) return;
+    // A file that grew since it was opened is as long as what was read of it; at its end
+    // the read is whole.
+    const std::uint64_t total = eof_ ? bytesRead_ : std::max(size_, bytesRead_);
+    progress_->Step(static_cast<std::int64_t>(bytesRead_), static_cast<std::int64_t>(total));
 }
 
 bool LineReader::Next(std::string_view& line) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/core/errors.h"
+#include "platform/core/progress.h"
 
 namespace orv {
 
@@ -51,6 +52,8 @@ void RequireNoNulBytes(std::string_view text, const std::string& path, std::stri
 // holding NUL bytes (UTF-16, a binary file) is refused as RequireNoNulBytes says.
 //   LineReader in(path, "digitised point file");
 //   for (std::string_view line; in.Next(line);) { ... in.LineNumber() ... }
+// A reader of large files passes its Progress on (ReportTo): each block read is reported
+// as the bytes read of the file's size, and a stop asked for ends the read there.
 class LineReader {
   public:
     static constexpr std::size_t kDefaultMaxLineLength = std::size_t{1} << 20;
@@ -72,13 +75,23 @@ class LineReader {
     // that a file of more than 2^31 lines counts on.
     std::uint64_t LineNumber() const { return lineNumber_; }
 
+    // From here on the read reports the bytes read so far of the file's size to
+    // `progress` as it starts and after each block (done equals total once the end is
+    // reached, also for a file that grew or shrank meanwhile), and throws
+    // OperationCancelled at those places when a stop was asked for. Null: no reports.
+    void ReportTo(Progress* progress) { progress_ = progress; }
+
   private:
-    bool Fill();  // reads more bytes behind what is unread; false at the end of the file
+    bool Fill();    // reads more bytes behind what is unread; false at the end of the file
+    void Report();  // the bytes read so far to progress_, when one is given
 
     std::string path_, kind_;
     std::size_t maxLine_;
     std::size_t block_;  // bytes read at a time: a small file's size and one more
     std::FILE* file_ = nullptr;
+    std::uint64_t size_ = 0;       // the file's size as it was opened
+    std::uint64_t bytesRead_ = 0;  // bytes read from the file so far
+    Progress* progress_ = nullptr;
     std::string buf_;
     std::size_t begin_ = 0, end_ = 0;  // unread bytes are buf_[begin_, end_)
     std::size_t lf_ = 0;               // where the search for the next LF stands

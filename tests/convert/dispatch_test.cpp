@@ -23,6 +23,7 @@
 #include "platform/vrmlscene.h"
 #include "shared/scratch.h"
 #include "shell/controls.h"
+#include "support/esc_on_progress.h"
 #include "support/scripted_msgbox.h"
 #include "surfer/surfer_fixture.h"
 
@@ -400,6 +401,38 @@ TEST_P(TextToGrid, OutlineFailureStillWritesTheGridUnblankedAndSaysSo) {
     EXPECT_EQ(Files(), expected);
 }
 
+// A large scan is read again by each stage; each read moves the step's bar with the
+// bytes read, and Esc in the middle of one stops it there: the stage it reads for writes
+// nothing, and the line says that nothing was written.
+TEST_P(TextToGrid, EscInTheMiddleOfAReadStopsBeforeItsStageWrites) {
+    std::string scan;
+    char line[64];
+    for (int r = 0; r < 250; ++r)  // about 1.5 MB
+        for (int c = 0; c < 250; ++c) {
+            const double x = c * 0.004, y = r * 0.004;
+            std::snprintf(line, sizeof line, "%.3f,%.3f,%.6f\r\n", x, y, 1 - x * x - y * y);
+            scan += line;
+        }
+    dir.write("scan.txt", scan);
+    Choose("scan.txt");
+    // The undercut stage shows its settings in their boxes just before it reads the points.
+    w->txtSearchRadius->clear();
+    int moves = 0;
+    {
+        ScriptedMsgBox none;
+        EscWhenProgressMoves esc({w->stepStatus->Bar()}, [&] {
+            return !w->txtSearchRadius->text().isEmpty() && ++moves == 3;
+        });
+        EXPECT_THROW(w->cmdConvert_Click(), OperationCancelled);
+    }
+    EXPECT_EQ(moves, 3);
+    EXPECT_EQ(w->txtSearchRadius->text(), "0.018");
+    EXPECT_EQ(w->txtNoUCPts->text(), "");  // the stage never had its points
+    EXPECT_EQ(Files(), std::set<std::string>{"scan.txt"});
+    EXPECT_EQ(w->stepStatus->Text().toStdString(), "Stopped: Convert. Nothing was written.");
+    EXPECT_TRUE(w->stepStatus->Bar()->isHidden());
+}
+
 // A run that ends early leaves no "Progress" of a file it did not finish; Esc says
 // where the run stopped and what it wrote.
 TEST_P(TextToGrid, StopsAndErrorsClearTheProgressLine) {
@@ -411,17 +444,15 @@ TEST_P(TextToGrid, StopsAndErrorsClearTheProgressLine) {
         w->cmdAddFilename_Click();
     }
     ScriptedMsgBox box;
-    // Esc pressed while the first file's message shows: the run stops before the second.
+    // Esc pressed while the first file's message shows: the run stops in the read that
+    // follows, before the first file's grid.
     box.Expect("E004", MsgResult::OK, "", [] { SetAbortRequested(true); });
     EXPECT_THROW(w->cmdConvert_Click(), OperationCancelled);
     SetAbortRequested(false);
     EXPECT_EQ(w->txtProgress->text(), "");
     EXPECT_EQ(w->txtCurrentFilename->text(), "");
-    EXPECT_EQ(w->stepStatus->Text(),
-              QString::fromStdString("Stopped: Convert. Written before the stop: " +
-                                     dir.file("x_unblanked.grd") + "."));
-    EXPECT_TRUE(Files().count("x_unblanked.grd"));
-    EXPECT_FALSE(Files().count("y.grd"));
+    EXPECT_EQ(w->stepStatus->Text().toStdString(), "Stopped: Convert. Nothing was written.");
+    EXPECT_EQ(Files(), (std::set<std::string>{"x.txt", "y.txt"}));
 
     // A file that fails: no progress of it stays, and no stop is claimed.
     dir.write("z.txt", "no points here\r\n");

@@ -313,10 +313,19 @@ TEST_P(PointChainRun, AStopBetweenFilesEndsTheRunBeforeTheNextFile) {
     dir.write("x.txt", DiscScan());
     dir.write("y.txt", DiscScan());
     ConversionList files = List({"x.txt", "y.txt"});
-    RecordingProgress stopping(2);  // asked at the report before the second file
+    // Asked at the report before the second file (the reads of the files report between).
+    struct StopBeforeSecondFile : RecordingProgress {
+        void Report(std::int64_t done, std::int64_t total) override {
+            RecordingProgress::Report(done, total);
+            if (done == 1 && total == 2) Cancel();
+        }
+    } stopping;
     EXPECT_THROW(RunPointChain(files, Options(false, false), view, stopping), OperationCancelled);
-    EXPECT_EQ(stopping.reports,
-              (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 2}, {1, 2}}));
+    std::vector<std::pair<std::int64_t, std::int64_t>> fileSteps;
+    for (const auto& r : stopping.reports)
+        if (r.second == 2) fileSteps.push_back(r);
+    EXPECT_EQ(fileSteps, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 2}, {1, 2}}));
+    EXPECT_EQ(stopping.reports.back(), fileSteps.back());
     EXPECT_EQ(view.started, (std::vector<std::string>{"1/2 x cleared", "2/2 y cleared"}));
     EXPECT_EQ(Files(), (std::set<std::string>{"x.txt", "y.txt", "x.grd"}));
 }

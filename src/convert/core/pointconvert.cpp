@@ -20,10 +20,11 @@
 namespace orv {
 
 std::vector<XYZPoint> ReadPointRecords(const std::string& path, bool skipFirstLine,
-                                       long long maxRecords) {
+                                       long long maxRecords, Progress* progress) {
     std::vector<XYZPoint> points;
     std::vector<double> pending;
     LineReader in(path, "point file");
+    in.ReportTo(progress);
     for (std::string_view line; in.Next(line);) {
         if (skipFirstLine && in.LineNumber() == 1) continue;
         if (maxRecords >= 0 && static_cast<long long>(points.size()) >= maxRecords &&

@@ -14,9 +14,11 @@ namespace orv {
 // Records of three numbers x, y, z separated by commas, blanks, tabs or line ends (a
 // record may run over lines). With `skipFirstLine` the first line (a header) is passed
 // over; `maxRecords` >= 0 stops after that many. A text that is no number, or numbers
-// that do not make whole records, give a UserError naming the file and the line.
+// that do not make whole records, give a UserError naming the file and the line. With a
+// `progress` the read reports the bytes read of the file's size and stops with
+// OperationCancelled when it is cancelled.
 std::vector<XYZPoint> ReadPointRecords(const std::string& path, bool skipFirstLine = false,
-                                       long long maxRecords = -1);
+                                       long long maxRecords = -1, Progress* progress = nullptr);
 
 // The point count of an Alicona export's first line: the number starting two characters
 // after the line's first "{" (leading-number rule); 0 when there is none.

@@ -9,15 +9,16 @@
 
 namespace orv {
 
-std::vector<XYZPoint> ReadConversionPoints(const std::string& path, bool aliconaHeader) {
-    if (!aliconaHeader) return ReadPointRecords(path);
+std::vector<XYZPoint> ReadConversionPoints(const std::string& path, bool aliconaHeader,
+                                           Progress* progress) {
+    if (!aliconaHeader) return ReadPointRecords(path, false, -1, progress);
     long long count = 0;
     {
         LineReader in(path, "Alicona text file");
         std::string_view first;
         if (in.Next(first)) count = AliconaPointCount(first);
     }
-    auto points = ReadPointRecords(path, true, count);
+    auto points = ReadPointRecords(path, true, count, progress);
     if (static_cast<long long>(points.size()) < count)
         throw UserError("The Alicona text file \"" + path + "\" announces " +
                         std::to_string(count) + " points but holds " +
@@ -40,9 +41,9 @@ UndercutResult RemoveUndercutsStage(ListedFile& f, const std::vector<XYZPoint>& 
     return r;
 }
 
-OutlineStageResult CreateBlankingStage(ListedFile& f, double binSize, double offsetFactor,
-                                       bool fillBlankedArea, Progress& progress) {
-    const std::vector<XYZPoint> points = ReadPointRecords(f.InPath);
+OutlineStageResult CreateBlankingStage(ListedFile& f, const std::vector<XYZPoint>& points,
+                                       double binSize, double offsetFactor, bool fillBlankedArea,
+                                       Progress& progress) {
     BlankingOutlineOptions o;
     o.binSize = binSize;
     o.rules = ConversionOutlineRules();

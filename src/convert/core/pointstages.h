@@ -15,8 +15,10 @@ namespace orv {
 
 // The points of a file as the chain reads it: an Alicona export (`aliconaHeader`) holds
 // its count in its first line and as many records after it (UserError when it holds
-// fewer); anything else is records of three numbers.
-std::vector<XYZPoint> ReadConversionPoints(const std::string& path, bool aliconaHeader);
+// fewer); anything else is records of three numbers. Reports to `progress`, when given,
+// and stops when it is cancelled, as ReadPointRecords.
+std::vector<XYZPoint> ReadConversionPoints(const std::string& path, bool aliconaHeader,
+                                           Progress* progress = nullptr);
 
 // Undercut removal of `points` (those of f.InPath): the kept points to DirBase plus the
 // settings' stem and ".txt" (OutName), the rejected ones to the stem and "_rej.txt"
@@ -25,16 +27,18 @@ UndercutResult RemoveUndercutsStage(ListedFile& f, const std::vector<XYZPoint>& 
                                     const UndercutSettings& u, bool mould, bool writeRejected,
                                     Progress& progress);
 
-// The blanking outline of f.InPath traced from the bin size `binSize`, moved out by
-// `offsetFactor`: DirBase "pblnpts.bln" (BlnPath) and "pblnptsinfo.txt", and with
-// `fillBlankedArea` the points with fillers spread over the blanked area, "p.txt" (OutName).
+// The blanking outline of `points` (those of f.InPath) traced from the bin size
+// `binSize`, moved out by `offsetFactor`: DirBase "pblnpts.bln" (BlnPath) and
+// "pblnptsinfo.txt", and with `fillBlankedArea` the points with fillers spread over the
+// blanked area, "p.txt" (OutName).
 // An outline that does not close writes nothing: `failure` says why.
 struct OutlineStageResult {
     bool closed = false;
     std::size_t outlinePoints = 0;
     std::string failure;
 };
-OutlineStageResult CreateBlankingStage(ListedFile& f, double binSize, double offsetFactor,
-                                       bool fillBlankedArea, Progress& progress);
+OutlineStageResult CreateBlankingStage(ListedFile& f, const std::vector<XYZPoint>& points,
+                                       double binSize, double offsetFactor, bool fillBlankedArea,
+                                       Progress& progress);
 
 }  // namespace orv

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
 
+#include "convert/core/pointstages.h"
 #include "platform/core/errors.h"
 #include "shared/numtext.h"
 #include "support/error_message.h"
@@ -98,6 +101,52 @@ TEST(PointConvert, RecordsRunOverLinesAndAliconaCounts) {
     EXPECT_EQ(AliconaPointCount("{ 1234 }"), 1234);
     EXPECT_EQ(AliconaPointCount("no brace"), 0);
     EXPECT_EQ(AliconaPointCount("{"), 0);
+}
+
+// A scan of millions of points spends seconds in each read: the reads report the bytes
+// read as they go and stop where a stop is asked for, and what they give is the same with
+// or without a progress.
+TEST(PointConvert, PointReadsReportTheirBytesAndStopWhenAsked) {
+    TempDir dir;
+    std::string records;
+    for (int k = 0; k < 30000; ++k)  // about 600 KB: many blocks of the reader
+        records += std::to_string(k) + ".25," + std::to_string(k % 97) + ",-3.5\r\n";
+    dir.write("plain.txt", records);
+    dir.write("alicona.txt", "{ 30000 }\r\n" + records);
+    struct Case {
+        const char* file;
+        std::function<std::vector<XYZPoint>(const std::string&, Progress*)> read;
+    } cases[] = {
+        {"plain.txt", [](auto& path, Progress* p) { return ReadPointRecords(path, false, -1, p); }},
+        {"plain.txt", [](auto& path, Progress* p) { return ReadConversionPoints(path, false, p); }},
+        {"alicona.txt",
+         [](auto& path, Progress* p) { return ReadConversionPoints(path, true, p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.file(c.file);
+        const auto quiet = c.read(path, nullptr);
+        ASSERT_EQ(quiet.size(), 30000u);
+
+        RecordingProgress progress;
+        const auto reported = c.read(path, &progress);
+        ASSERT_EQ(reported.size(), quiet.size());
+        for (std::size_t k = 0; k < quiet.size(); ++k)
+            ASSERT_TRUE(reported[k].x == quiet[k].x && reported[k].y == quiet[k].y &&
+                        reported[k].z == quiet[k].z)
+                << k;
+        // From 0 to the file's size, never back, and moving in between.
+        EXPECT_TRUE(progress.InOrder());
+        EXPECT_EQ(progress.reports.back().second,
+                  static_cast<std::int64_t>(std::filesystem::file_size(path)));
+        EXPECT_GT(progress.reports.size(), 5u);
+
+        // A stop asked at the third report ends the read there.
+        RecordingProgress stop(3);
+        EXPECT_THROW(c.read(path, &stop), OperationCancelled);
+        EXPECT_EQ(stop.reports.size(), 3u);
+        EXPECT_LT(stop.reports.back().first, stop.reports.back().second);
+    }
 }
 
 TEST(PointConvert, StlVerticesAreDistinctByValueAndBinsHoldAnyNumber) {

@@ -73,7 +73,8 @@ TEST(PointStages, OutlineWritesItsFilesOrNothingWithTheReason) {
     TempDir dir;
     Progress none;
     ListedFile f = Listed(dir, "x", Dome(false));
-    const OutlineStageResult closed = CreateBlankingStage(f, 0.045, 0.25, true, none);
+    const OutlineStageResult closed =
+        CreateBlankingStage(f, ReadPointRecords(f.InPath), 0.045, 0.25, true, none);
     ASSERT_TRUE(closed.closed);
     EXPECT_GT(closed.outlinePoints, 0u);
     EXPECT_EQ(f.BlnPath, f.DirBase + "pblnpts.bln");
@@ -82,7 +83,8 @@ TEST(PointStages, OutlineWritesItsFilesOrNothingWithTheReason) {
     EXPECT_GE(ReadPointRecords(f.OutName).size(), Dome(false).size());  // the cloud and fillers
 
     ListedFile g = Listed(dir, "s", Dome(true));
-    const OutlineStageResult failed = CreateBlankingStage(g, 0.045, 0.25, true, none);
+    const OutlineStageResult failed =
+        CreateBlankingStage(g, ReadPointRecords(g.InPath), 0.045, 0.25, true, none);
     EXPECT_FALSE(failed.closed);
     EXPECT_NE(failed.failure.find("E004"), std::string::npos) << failed.failure;
     EXPECT_TRUE(g.BlnPath.empty());
@@ -103,7 +105,8 @@ TEST(PointStages, FillersLieAtTheLowestHeightOfTheCloud) {
             if ((p.x - 0.5) * (p.x - 0.5) + (p.y - 0.5) * (p.y - 0.5) <= 0.25 + 1e-9)
                 cloud.push_back({p.x, p.y, p.z + lift});
         ListedFile f = Listed(dir, "x", cloud);
-        ASSERT_TRUE(CreateBlankingStage(f, 0.045, 0.25, true, none).closed);
+        ASSERT_TRUE(
+            CreateBlankingStage(f, ReadPointRecords(f.InPath), 0.045, 0.25, true, none).closed);
         const auto written = ReadPointRecords(f.OutName);
         ASSERT_GT(written.size(), cloud.size());
         const double lowest = 0.75 + lift;  // the disc's rim
