@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,10 +21,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "csvview/frmCSVView_parts.h"
 #include "platform/core/busy.h"
@@ -37,6 +33,7 @@
 #include "platform/vrmlview.h"
 #include "platform/windowfit.h"
 #include "shared/files.h"
+#include "shared/scratch.h"
 #include "shared/numtext.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
@@ -46,18 +43,6 @@ namespace orv {
 using namespace csvui;
 
 namespace {
-
-// The name of this window's preview file: one per window, in the temporary folder.
-std::string NewPreviewPath() {
-    static std::atomic<int> counter{0};
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    if (ec) dir = std::filesystem::path(".");
-    const std::string name = "orvelin-csvview-" +
-                             std::to_string(QCoreApplication::applicationPid()) + "-" +
-                             std::to_string(++counter) + ".wrl";
-    return (dir / name).string();
-}
 
 // A scrolled area that is never narrower than its content: it scrolls up and down only,
 // and its neighbours give way when the window is narrow.
@@ -87,16 +72,13 @@ class ColumnScroll : public QScrollArea {
 frmCSVView::frmCSVView(QWidget* parent) : QWidget(parent) {
     setObjectName("frmCSVView");
     setWindowTitle("CSV Viewer");
-    VrmlPreviewFile = NewPreviewPath();
     BuildUi();
     ConnectHandlers();
     // Form_Load is run by whoever loads the window (the tool-window loader), once.
 }
 
-frmCSVView::~frmCSVView() {
-    std::error_code ec;
-    std::filesystem::remove(VrmlPreviewFile, ec);
-}
+// The preview file, if one was made, goes with previewScratch_.
+frmCSVView::~frmCSVView() = default;
 
 // ------------------------------------------------------------------------------------
 // Layout: the file picker on the left, the views in the middle, processing and the

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ class DriveListBox;
 class DirListBox;
 class FileListBox;
 class PictureBox;
+class PrivateTempFile;
 class VrmlViewer;
 
 // The window is a view over its model: the state is the model's (CSVViewModel, named
@@ -371,6 +373,8 @@ class frmCSVView : public QWidget, public CSVViewModel {
     void PaintWorkView();
     void ClearResultPictures();  // the result view and the image boxes
     void ShowPreview();    // writes and shows the 3-D preview of the loaded grid
+    // The preview's file (VrmlPreviewFile), made when the first preview is written.
+    std::unique_ptr<PrivateTempFile> previewScratch_;
     // Changes the loaded grid in place and redraws it when it is shown.
     void TransformCSV(const char* step, void (*transform)(XYZMatrix&));
     void ShowTeeth();  // the teeth of the range chosen (or preset by the slider)

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -32,6 +33,7 @@
 #include "platform/vrmlview.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/scratch.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "shell/savefile.h"
@@ -328,6 +330,10 @@ void frmCSVView::ShowPreview() {
         in.readYLines = CSV.Geometry.ReadYLines;
         in.zMin = CSV.Bounds.ZMin;
         in.zMax = CSV.Bounds.ZMax;
+        if (!previewScratch_) {
+            previewScratch_ = std::make_unique<PrivateTempFile>(".wrl");
+            VrmlPreviewFile = previewScratch_->path;
+        }
         WriteTextFile(VrmlPreviewFile, VrmlPreviewText(in, progress));
         progress.ThrowIfCancelled();
         if (!Cortona1->LoadFile(QStr(VrmlPreviewFile)))

@@ -22,6 +22,8 @@
 #include <fstream>
 #include <iomanip>
 #include <sstream>
+#include <system_error>
+#include <vector>
 
 #include "../texture/texture_helpers.h"
 #include "csvview/frmCSVView.h"
@@ -31,6 +33,8 @@
 #include "platform/picturebox.h"
 #include "platform/progressbar.h"
 #include "platform/vrmlview.h"
+#include "shared/scopeguard.h"
+#include "shared/scratch.h"
 #include "shell/savefile.h"
 #include "shell/settings.h"
 #include "support/child_process.h"
@@ -452,6 +456,35 @@ TEST_F(CSVViewWindow, FolderBatchLeavesThePreviewAlone) {
     w->cmdViewCSV_Click();
     EXPECT_TRUE(fs::exists(w->VrmlPreviewFile));
     EXPECT_GT(w->Cortona1->TriangleCount(), 0);
+}
+
+TEST_F(CSVViewWindow, PreviewNeverTakesTheFileOfAnotherProcessOfTheSameId) {
+    test::ScriptedMsgBox msgs;
+    // Another process of this id (in a container, or one killed before it could tidy up)
+    // left its previews under names made of the id and a count, more than any run of these
+    // tests makes windows: none of them is this window's to write or to remove.
+    const fs::path tmp = fs::temp_directory_path();
+    const std::string id = std::to_string(QCoreApplication::applicationPid());
+    std::vector<fs::path> theirs;
+    const ScopeExit tidy([&] {
+        std::error_code ec;
+        for (const fs::path& p : theirs) fs::remove(p, ec);
+    });
+    for (int n = 1; n <= 500; ++n) {
+        theirs.push_back(tmp / ("orvelin-csvview-" + id + "-" + std::to_string(n) + ".wrl"));
+        std::ofstream(theirs.back(), std::ios::binary) << "theirs";
+    }
+    Read("a.csv", Lattice(4, 4), w->optMinGridSize);
+    EXPECT_GT(w->Cortona1->TriangleCount(), 0);
+    // Named as every scratch file of this process is, so the tests' sweep sees it.
+    EXPECT_EQ(fs::path(w->VrmlPreviewFile).filename().string().rfind(ScratchPrefix(), 0), 0u);
+    w.reset();
+    for (const fs::path& p : theirs) {
+        std::ifstream in(p, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        ASSERT_EQ(text, "theirs") << p;
+    }
 }
 
 TEST_F(CSVViewWindow, ReadoutsNameTheCellUnderTheMouse) {

@@ -84,7 +84,8 @@ class CSVViewModel {
     GreyView CSVView, WorkView;         // per-pixel values of the two grey views
     std::vector<double> ProcViewValue;  // per pixel of the result view; NaN = nothing
     std::vector<double> ProcViewFrac;
-    // The preview file, in the system's temporary folder (never in the user's data).
+    // The preview file, in the system's temporary folder (never in the user's data);
+    // empty until the first preview is written.
     std::string VrmlPreviewFile;
 
     // ---- analyses ----
