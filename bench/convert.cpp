@@ -155,8 +155,9 @@ void BM_DistinctVerticesWithAStrayVertex(benchmark::State& state) {
         }
     v.push_back({1e6, 1e6, 0});
     std::size_t kept = 0;
+    Progress quiet;
     for (auto _ : state)
-        kept = DistinctVertices(v, "stray.stl").size();
+        kept = DistinctVertices(v, "stray.stl", quiet).size();
     state.counters["distinct"] = static_cast<double>(kept);
 }
 

@@ -50,8 +50,9 @@ const std::vector<XYZPoint>& Beneath() {
 }
 
 void BM_NearestDistances(benchmark::State& state) {
+    Progress quiet;
     for (auto _ : state)
-        benchmark::DoNotOptimize(NearestDistances(Top(), Beneath(), 0.25));
+        benchmark::DoNotOptimize(NearestDistances(Top(), Beneath(), 0.25, quiet));
     state.counters["us_per_query"] = benchmark::Counter(
         static_cast<double>(Top().size()) * state.iterations() / 1e6,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -104,7 +105,8 @@ void BM_EnamelThicknessTool(benchmark::State& state) {
     for (auto _ : state) {
         const auto a = ReadPointText((d / "top.txt").string()).points;
         const auto b = ReadPointText((d / "beneath.txt").string()).points;
-        const NearestResult r = NearestDistances(a, b, 0.25);
+        Progress quiet;
+        const NearestResult r = NearestDistances(a, b, 0.25, quiet);
         WriteNearestLog((d / "top_temp.txt").string(), r);
         WriteNearestDistanceFile((d / "top_dist.txt").string(), a, r);
     }
@@ -162,8 +164,9 @@ void BM_ColouredVrml1M(benchmark::State& state) {
         t[n] = 0.1 * static_cast<double>(n % 17);
     }
     std::size_t bytes = 0;
+    Progress quiet;
     for (auto _ : state) {
-        const auto match = MatchPointsToVertices(points, poly.vertices);
+        const auto match = MatchPointsToVertices(points, poly.vertices, quiet);
         bytes = ColouredVrmlText(poly, points, t, match, {}).size();
     }
     state.counters["points"] = static_cast<double>(points.size());
@@ -206,8 +209,9 @@ std::vector<XYZPoint> RingWithStrays(int strays) {
 void BM_OutlineStrayPoints(benchmark::State& state) {
     const auto pts = RingWithStrays(static_cast<int>(state.range(0)));
     OutlineResult r;
+    Progress quiet;
     for (auto _ : state)
-        r = TraceOutline(pts, 0.1, PointCloudOutlineRules());
+        r = TraceOutline(pts, 0.1, PointCloudOutlineRules(), quiet);
     state.counters["closed"] = r.status == OutlineResult::Closed;
     state.counters["outline"] = static_cast<double>(r.outline.size());
     state.counters["dead_ends"] = r.deadEnds;
@@ -219,8 +223,9 @@ void BM_OutlineStrayStartPoint(benchmark::State& state) {
     auto pts = RingWithStrays(0);
     pts.push_back({0, -160, 0});
     OutlineResult r;
+    Progress quiet;
     for (auto _ : state)
-        r = TraceOutline(pts, 0.1, PointCloudOutlineRules());
+        r = TraceOutline(pts, 0.1, PointCloudOutlineRules(), quiet);
     state.counters["e004"] = r.status == OutlineResult::TooManyDeadEnds;
     state.counters["steps"] = static_cast<double>(r.steps);
 }

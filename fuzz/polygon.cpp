@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = orv::fuzz::WriteInput(data, size, "polygons.wrl");
     ORV_FUZZ_READ({
         const orv::PolygonFile poly = orv::ReadPolygonFile(path);
-        const auto match = orv::MatchPointsToVertices(poly.vertices, poly.vertices);
+        orv::Progress quiet;
+        const auto match = orv::MatchPointsToVertices(poly.vertices, poly.vertices, quiet);
         std::vector<double> t(poly.vertices.size());
         for (std::size_t i = 0; i < t.size(); ++i)
             t[i] = poly.vertices[i].z;

@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
         if (what == "nearest" && (argc == 6 || argc == 7)) {
             const auto a = orv::ReadPointText(argv[2]).points;
             auto b = orv::ReadPointText(argv[3]).points;
+            orv::Progress quiet;
             const orv::NearestResult r =
-                orv::NearestDistances(a, b, argc == 7 ? std::stod(argv[6]) : 0.25);
+                orv::NearestDistances(a, b, argc == 7 ? std::stod(argv[6]) : 0.25, quiet);
             std::vector<orv::XYZPoint>().swap(b);  // as the window does: not needed to write
             orv::WriteNearestLog(argv[5], r);
             orv::WriteNearestDistanceFile(argv[4], a, r);

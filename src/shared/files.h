@@ -111,10 +111,4 @@ void WriteWholeFileBy(const std::string& path, const std::string& what,
 void AppendThroughTemporary(const std::string& path, std::string_view text,
                             const std::string& what);
 
-// Copies a text file changing its line ends (see the implementation for the exact
-// rules). Throws UserError "Error: <description> (<file>)\r\nNumber: <n>" when it fails; the
-// output file is then left as it was and the input is kept.
-void ConvertLineEnds(const std::string& inPath, const std::string& outPath, int toCRLF,
-                     bool deleteInput);
-
 }  // namespace orv

@@ -44,12 +44,6 @@ double AngleDeg2D(double x1, double y1, double x2, double y2) {
     return ArcCos(c) * 180 / kPi;
 }
 
-double CrossX(double, double y1, double z1, double, double y2, double z2) {
-    return y1 * z2 - z1 * y2;
-}
-double CrossY(double x1, double, double z1, double x2, double, double z2) {
-    return z1 * x2 - x1 * z2;
-}
 double CrossZ(double x1, double y1, double, double x2, double y2, double) {
     return x1 * y2 - y1 * x2;
 }
@@ -60,8 +54,4 @@ double UnitX(double x, double y) {
 double UnitY(double x, double y) {
     return y / std::sqrt(x * x + y * y);
 }
-double Length3D(double x, double y, double z) {
-    return std::sqrt(x * x + y * y + z * z);
-}
-
 }  // namespace orv

@@ -13,12 +13,10 @@ double Log10(double x);   // log(x)/log(10); NaN for x <= 0
 // Unsigned angle in degrees between two plane vectors; 180 for opposite, 360 (not 0)
 // for vectors pointing the same way; converts with kPi. A zero vector gives NaN.
 double AngleDeg2D(double x1, double y1, double x2, double y2);
-double CrossX(double x1, double y1, double z1, double x2, double y2, double z2);
-double CrossY(double x1, double y1, double z1, double x2, double y2, double z2);
+// The z component of the cross product of two vectors.
 double CrossZ(double x1, double y1, double z1, double x2, double y2, double z2);
 double UnitX(double x, double y);
 double UnitY(double x, double y);
-double Length3D(double x, double y, double z);
 
 // Int(q) for a quotient of a length over a spacing meant to divide it: a quotient within
 // a relative 1e-9 of a whole number counts as that number. In doubles 0.7 / 0.1 is

@@ -19,7 +19,7 @@ constexpr std::size_t kCellsWorthThreads = 32768;
 // Area of a triangle with two corners one grid step apart in x and y from a third: the
 // triangle (0, 0, a), (dx, 0, b), (0, dy, c), whose edge cross product is
 // (-dy (b - a), -dx (c - a), dx dy). Every triangle of a cell has this shape (mirrored),
-// so this is half the Length3D of CrossX, CrossY, CrossZ of its two edges.
+// so this is half the length of the cross product of its two edges.
 inline double RightTriangleArea(double dx, double dy, double a, double b, double c) {
     const double px = dy * (b - a);
     const double py = dx * (c - a);

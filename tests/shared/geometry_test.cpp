@@ -59,25 +59,20 @@ TEST(AngleDeg2D, ZeroVectorHasNoAngle) {
     EXPECT_TRUE(std::isnan(orv::UnitY(0, 0)));
 }
 
-TEST(VectorHelpers, CrossProductUnitVectorAndLength) {
+TEST(VectorHelpers, CrossProductAndUnitVector) {
     struct Case {
-        double a[3], b[3], cross[3];
+        double a[3], b[3], crossZ;
     } cases[] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-        {{1, 2, 3}, {4, 5, 6}, {-3, 6, -3}},
+        {{1, 0, 0}, {0, 1, 0}, 1},
+        {{0, 1, 0}, {1, 0, 0}, -1},
+        {{0, 0, 1}, {1, 0, 0}, 0},
+        {{1, 2, 3}, {4, 5, 6}, -3},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(orv::CrossX(c.a[0], c.a[1], c.a[2], c.b[0], c.b[1], c.b[2]), c.cross[0]);
-        EXPECT_EQ(orv::CrossY(c.a[0], c.a[1], c.a[2], c.b[0], c.b[1], c.b[2]), c.cross[1]);
-        EXPECT_EQ(orv::CrossZ(c.a[0], c.a[1], c.a[2], c.b[0], c.b[1], c.b[2]), c.cross[2]);
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(orv::CrossZ(c.a[0], c.a[1], c.a[2], c.b[0], c.b[1], c.b[2]), c.crossZ);
     EXPECT_DOUBLE_EQ(orv::UnitX(3, 4), 0.6);
     EXPECT_DOUBLE_EQ(orv::UnitY(3, 4), 0.8);
     EXPECT_DOUBLE_EQ(orv::UnitY(0, -2), -1);
-    EXPECT_DOUBLE_EQ(orv::Length3D(2, 3, 6), 7);
-    EXPECT_DOUBLE_EQ(orv::Length3D(0, 0, 0), 0);
 }
 
 TEST(NodeCount, ASpacingThatDividesTheExtentGivesEveryNode) {

@@ -287,11 +287,6 @@ std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& v, const std
     return kept;
 }
 
-std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& v, const std::string& path) {
-    Progress quiet;
-    return DistinctVertices(v, path, quiet);
-}
-
 std::string CommaPointLines(const std::vector<XYZPoint>& points) {
     // Blocks formatted in parallel, joined in order.
     const std::size_t per = 4096;

@@ -43,8 +43,6 @@ std::vector<XYZPoint> StlVertices(const std::string& stlPath);
 // asked to.
 std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& vertices,
                                        const std::string& path, Progress& progress);
-std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& vertices,
-                                       const std::string& path);
 
 // The STL stage: the vertex texts to `vPath`, read back, and the distinct vertices to
 // `vtPath` as comma-separated lines. Returns the distinct vertices. The duplicate

@@ -241,12 +241,6 @@ std::vector<std::int64_t> MatchPointsToVertices(const std::vector<XYZPoint>& poi
     return vertexPoint;
 }
 
-std::vector<std::int64_t> MatchPointsToVertices(const std::vector<XYZPoint>& points,
-                                                const std::vector<XYZPoint>& vertices) {
-    Progress quiet;
-    return MatchPointsToVertices(points, vertices, quiet);
-}
-
 ColourClasses MakeColourClasses(const std::vector<double>& t, const std::string& file) {
     ColourClasses c;
     if (t.empty()) return c;

@@ -37,8 +37,6 @@ PolygonFile ReadPolygonFile(const std::string& path);
 std::vector<std::int64_t> MatchPointsToVertices(const std::vector<XYZPoint>& points,
                                                 const std::vector<XYZPoint>& vertices,
                                                 Progress& progress);
-std::vector<std::int64_t> MatchPointsToVertices(const std::vector<XYZPoint>& points,
-                                                const std::vector<XYZPoint>& vertices);
 
 // Classes 0.1 wide from 0.1 * Int(tmin / 0.1) up, each with one colour of a ramp from
 // red through yellow, green, cyan and blue to magenta (the last class); the class of

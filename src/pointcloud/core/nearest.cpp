@@ -272,12 +272,6 @@ NearestResult NearestDistances(const std::vector<XYZPoint>& cloud1,
     return Finish(cloud1, std::move(log));
 }
 
-NearestResult NearestDistances(const std::vector<XYZPoint>& cloud1,
-                               const std::vector<XYZPoint>& cloud2, double binSize) {
-    Progress quiet;
-    return NearestDistances(cloud1, cloud2, binSize, quiet);
-}
-
 namespace {
 
 // The lines of `count` records in the write form, formatted in blocks in parallel and

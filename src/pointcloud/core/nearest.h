@@ -38,8 +38,6 @@ struct NearestResult {
 NearestResult NearestDistances(const std::vector<XYZPoint>& cloud1,
                                const std::vector<XYZPoint>& cloud2, double binSize,
                                Progress& progress);
-NearestResult NearestDistances(const std::vector<XYZPoint>& cloud1,
-                               const std::vector<XYZPoint>& cloud2, double binSize);
 
 // The files: x, y, z and the distance per point in input order; the log's nine fields
 // per line in visiting order. Write form, CR LF. Written to `path` through a temporary

@@ -283,12 +283,6 @@ OutlineResult TraceOutline(const std::vector<XYZPoint>& points, double binSize,
     }
 }
 
-OutlineResult TraceOutline(const std::vector<XYZPoint>& points, double binSize,
-                           const OutlineRules& rules) {
-    Progress quiet;
-    return TraceOutline(points, binSize, rules, quiet);
-}
-
 std::vector<XYZPoint> OutlineVertices(const std::vector<XYZPoint>& points,
                                       const std::vector<std::int32_t>& outline) {
     std::vector<XYZPoint> v;

@@ -85,8 +85,6 @@ const char* OutlineFailureMessage(OutlineResult::Status status);
 // rules.maxSteps at every tenth step. Throws UserError for no points or a bin size that is not positive.
 OutlineResult TraceOutline(const std::vector<XYZPoint>& points, double binSize,
                            const OutlineRules& rules, Progress& progress);
-OutlineResult TraceOutline(const std::vector<XYZPoint>& points, double binSize,
-                           const OutlineRules& rules);
 
 // The outline moved outward by factor * binSize at every vertex, along the bisector of
 // its two edges (or the normal of the straight run it lies on). A last point with the

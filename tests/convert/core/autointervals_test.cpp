@@ -138,7 +138,8 @@ TEST(AutoIntervals, TheProposedSpacingIsCheckedAgainstThePoints) {
                 node(c, r), node(c + 1, r), node(c, r + 1);
                 node(c + 1, r), node(c + 1, r + 1), node(c, r + 1);
             }
-        return DistinctVertices(v, "s.stl");
+        Progress quiet;
+        return DistinctVertices(v, "s.stl", quiet);
     };
     const Points lattice = Rows(101, 81, 0.1, 0.1);
     struct Case {

@@ -22,6 +22,12 @@
 namespace orv::test {
 namespace {
 
+// The distinct vertices with a progress nobody watches.
+std::vector<XYZPoint> DistinctQuietly(const std::vector<XYZPoint>& v, const std::string& path) {
+    Progress quiet;
+    return DistinctVertices(v, path, quiet);
+}
+
 TEST(PointConvert, GeometryOfTheIntervalAndMaxRowsModes) {
     // Grid intervals 0.03 over x 0.014 .. 3.02.
     PlaneBounds b{0.014, 3.02, 1, 2};
@@ -167,7 +173,7 @@ TEST(PointConvert, StlVerticesAreDistinctByValueAndBinsHoldAnyNumber) {
         ASSERT_EQ(std::sscanf(t.c_str(), "%lf %lf %lf", &x, &y, &z), 3);
         v.push_back({x, y, z});
     }
-    const auto kept = DistinctVertices(v, "s.stl");
+    const auto kept = DistinctQuietly(v, "s.stl");
     // Four corners and (1, 1) a second time at another height; visited column by column.
     ASSERT_EQ(kept.size(), 5u);
     EXPECT_EQ(kept[0].x, 0);
@@ -180,13 +186,13 @@ TEST(PointConvert, StlVerticesAreDistinctByValueAndBinsHoldAnyNumber) {
     for (int k = 0; k < 1000; ++k)
         crowd.push_back({0, 0, static_cast<double>(k)});
     crowd.push_back({0, 0, 5});
-    EXPECT_EQ(DistinctVertices(crowd, "c.stl").size(), 1001u);
+    EXPECT_EQ(DistinctQuietly(crowd, "c.stl").size(), 1001u);
 
     dir.write("n.stl", "solid n\nendsolid n\n");
     EXPECT_NE(ErrorMessage([&] { StlVertexTexts(dir.file("n.stl")); }).find("no vertex line"),
               std::string::npos);
     EXPECT_NE(ErrorMessage([] {
-                  DistinctVertices({{0, 0, 1}, {0, 1, 2}}, "/d/flat.stl");
+                  DistinctQuietly({{0, 0, 1}, {0, 1, 2}}, "/d/flat.stl");
               }).find("/d/flat.stl"),
               std::string::npos);
 }
@@ -245,7 +251,7 @@ TEST(PointConvert, StlExtentBeyondAFiniteBinWidthIsRefused) {
     EXPECT_NE(m.find("too far apart"), std::string::npos) << m;
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_NE(ErrorMessage([&] {
-                  DistinctVertices({{0, 0, 0}, {1, 1, inf}}, "/d/inf.stl");
+                  DistinctQuietly({{0, 0, 0}, {1, 1, inf}}, "/d/inf.stl");
               }).find("/d/inf.stl"),
               std::string::npos);
 }

@@ -12,6 +12,13 @@
 namespace orv {
 namespace {
 
+// The matching with a progress nobody watches.
+std::vector<std::int64_t> MatchQuietly(const std::vector<XYZPoint>& points,
+                                       const std::vector<XYZPoint>& vertices) {
+    Progress quiet;
+    return MatchPointsToVertices(points, vertices, quiet);
+}
+
 const char* const kPolygons =
     "#VRML V2.0 utf8\n"
     "Shape {\n"
@@ -77,7 +84,7 @@ TEST(ColourVrml, HandWorkedFileByteForByte) {
     const PolygonFile poly = ReadPolygonFile(tmp.file("p.wrl"));
     EXPECT_EQ(poly.vertices.size(), 5u);
     EXPECT_EQ(poly.faces.size(), 3u);
-    const auto match = MatchPointsToVertices(kPoints, poly.vertices);
+    const auto match = MatchQuietly(kPoints, poly.vertices);
     EXPECT_EQ(match, (std::vector<std::int64_t>{2, 1, 3, 0, 0}));
     EXPECT_EQ(ColouredVrmlText(poly, kPoints, kT, match, {}), kColoured);
 
@@ -132,7 +139,7 @@ TEST(ColourVrml, BlankValuesAreRefusedOrMatchedWithoutOverflow) {
     }
     const std::vector<XYZPoint> vertices = {{0, 0, 0}, {1, 1, 1.70141e38}, {-1.70141e38, 0, 0}};
     const std::vector<XYZPoint> points = {{1, 1, 1.70141e38}, {0, 0, 0}, {-1.70141e38, 0, 0}};
-    EXPECT_EQ(MatchPointsToVertices(points, vertices), (std::vector<std::int64_t>{2, 0, 0}));
+    EXPECT_EQ(MatchQuietly(points, vertices), (std::vector<std::int64_t>{2, 0, 0}));
 }
 
 // The linear search as stated: from the previous match on, then from the start.
@@ -173,11 +180,11 @@ TEST(ColourVrml, SpatialMatchGivesTheLinearSearchTable) {
         const XYZPoint& v = vertices[static_cast<std::size_t>(n % 601)];
         points.push_back({v.x + jitter(gen), v.y + jitter(gen), v.z + (n % 4 == 0 ? 0.0005 : 0.0)});
     }
-    EXPECT_EQ(MatchPointsToVertices(points, vertices), LinearMatch(points, vertices));
+    EXPECT_EQ(MatchQuietly(points, vertices), LinearMatch(points, vertices));
     // A vertex exactly 0.0005 away in one coordinate does not match.
-    EXPECT_EQ(MatchPointsToVertices({{0.5, 0.25, 0.0005}}, {{0.5, 0.25, 0}})[0], 0);
+    EXPECT_EQ(MatchQuietly({{0.5, 0.25, 0.0005}}, {{0.5, 0.25, 0}})[0], 0);
     // Two points within reach of one vertex: the later one keeps it.
-    EXPECT_EQ(MatchPointsToVertices({{1, 1, 1}, {1.0001, 1, 1}}, {{1, 1, 1}})[0], 2);
+    EXPECT_EQ(MatchQuietly({{1, 1, 1}, {1.0001, 1, 1}}, {{1, 1, 1}})[0], 2);
 }
 
 TEST(ColourVrml, FourCornerFacesAreCountedAndBadFilesRefused) {

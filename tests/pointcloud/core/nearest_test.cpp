@@ -17,6 +17,13 @@
 namespace orv {
 namespace {
 
+// The search with a progress nobody watches.
+NearestResult NearestQuietly(const std::vector<XYZPoint>& a, const std::vector<XYZPoint>& b,
+                             double bin) {
+    Progress quiet;
+    return NearestDistances(a, b, bin, quiet);
+}
+
 // The search log's rule stated plainly, for checking the fast path. Cells of side `bin`
 // from the origin bin * Int(min / bin) per axis over both clouds, counted from 1 (a point
 // at the top clamped into the last cell); the points of `a` visited cell by cell (layer
@@ -115,7 +122,7 @@ TEST(Nearest, WorkedExampleGivesItsLogLine) {
     // The nearer point lies in the next cell, but the cube of ring 1 reaches only 0.25
     // beyond the point: the search stops at ring 2.
     const std::vector<XYZPoint> a{{0, 0, 0}}, b{{0.3, 0, 0}, {1, 0, 0}};
-    for (const NearestResult& r : {NearestDistances(a, b, 0.25), NearestByCells(a, b, 0.25)}) {
+    for (const NearestResult& r : {NearestQuietly(a, b, 0.25), NearestByCells(a, b, 0.25)}) {
         const NearestFiles f = WrittenNearestFiles(a, r);
         EXPECT_EQ(f.log, "1,0,0,0,.5,.5,.5,.3,2\r\n");
         EXPECT_EQ(f.distances, "0,0,0,.3\r\n");
@@ -133,7 +140,7 @@ TEST(Nearest, FilesHoldTheWriteFormOfEveryLineAcrossFormattingBlocks) {
         a.push_back({u(gen) * scale, i % 7 == 0 ? 0.0 : u(gen), i % 5 == 0 ? 1.0 : u(gen)});
         b.push_back({u(gen) * scale, u(gen), u(gen)});
     }
-    const NearestResult r = NearestDistances(a, b, 0.25);
+    const NearestResult r = NearestQuietly(a, b, 0.25);
     std::ostringstream file, log;
     for (std::size_t n = 0; n < a.size(); ++n)
         WriteForm(file).Num(a[n].x).Num(a[n].y).Num(a[n].z).Num(r.distance[n]).EndLine();
@@ -213,7 +220,7 @@ TEST(Nearest, ParallelPlanesGiveTheirGapForEveryPointAndTheLogListsEveryPoint) {
             top.push_back({i * 0.05, j * 0.05, 0.7});
             bottom.push_back({i * 0.05 + 0.01, j * 0.05 + 0.02, 0.2});
         }
-    const NearestResult r = NearestDistances(top, bottom, 0.25);
+    const NearestResult r = NearestQuietly(top, bottom, 0.25);
     ASSERT_EQ(r.distance.size(), top.size());
     for (double d : r.distance)
         EXPECT_NEAR(d, std::sqrt(0.5 * 0.5 + 0.01 * 0.01 + 0.02 * 0.02), 1e-12);
@@ -222,7 +229,7 @@ TEST(Nearest, ParallelPlanesGiveTheirGapForEveryPointAndTheLogListsEveryPoint) {
         ++seen[static_cast<std::size_t>(l.point - 1)];
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(top.size()));
     // Identical clouds: every distance 0, every search done in the point's own cell.
-    const NearestResult same = NearestDistances(top, top, 0.25);
+    const NearestResult same = NearestQuietly(top, top, 0.25);
     for (const auto& l : same.log) {
         EXPECT_EQ(l.distance, 0);
         EXPECT_EQ(l.ring, 0);
@@ -232,7 +239,7 @@ TEST(Nearest, ParallelPlanesGiveTheirGapForEveryPointAndTheLogListsEveryPoint) {
 TEST(Nearest, LogVisitsCellsLayerByLayerAndTheFileKeepsInputOrder) {
     const std::vector<XYZPoint> a{{0.9, 0.1, 0.6}, {0.1, 0.1, 0.1}, {0.1, 0.9, 0.1}, {0.6, 0.1, 0.1}};
     const std::vector<XYZPoint> b{{0, 0, 0}};
-    const NearestResult r = NearestDistances(a, b, 0.5);
+    const NearestResult r = NearestQuietly(a, b, 0.5);
     ASSERT_EQ(r.log.size(), 4u);
     EXPECT_EQ(r.log[0].point, 2);
     EXPECT_EQ(r.log[1].point, 4);
@@ -259,7 +266,7 @@ TEST(Nearest, FastPathGivesTheCubeSearchFiguresExactly) {
             b.push_back(b[static_cast<std::size_t>(n)]);  // duplicates
         }
         for (double bin : {0.1, 0.25, 0.07}) {
-            const NearestResult fast = NearestDistances(a, b, bin);
+            const NearestResult fast = NearestQuietly(a, b, bin);
             const NearestResult slow = NearestByCells(a, b, bin);
             ASSERT_EQ(fast.log.size(), slow.log.size());
             for (std::size_t n = 0; n < fast.log.size(); ++n) {
@@ -277,11 +284,11 @@ TEST(Nearest, FastPathGivesTheCubeSearchFiguresExactly) {
 
 TEST(Nearest, RefusesWhatCannotBeSearched) {
     const std::vector<XYZPoint> one{{0, 0, 0}};
-    EXPECT_THROW(NearestDistances(one, {}, 0.25), UserError);  // would search forever
-    EXPECT_THROW(NearestDistances({}, one, 0.25), UserError);
-    EXPECT_THROW(NearestDistances(one, one, 0), UserError);
-    EXPECT_THROW(NearestDistances(one, one, -0.25), UserError);
-    EXPECT_THROW(NearestDistances(one, {{1e300, 1e300, 1e300}}, 1e-300), UserError);
+    EXPECT_THROW(NearestQuietly(one, {}, 0.25), UserError);  // would search forever
+    EXPECT_THROW(NearestQuietly({}, one, 0.25), UserError);
+    EXPECT_THROW(NearestQuietly(one, one, 0), UserError);
+    EXPECT_THROW(NearestQuietly(one, one, -0.25), UserError);
+    EXPECT_THROW(NearestQuietly(one, {{1e300, 1e300, 1e300}}, 1e-300), UserError);
 }
 
 TEST(Nearest, CloudsAMillionOrMoreApartStillFindTheirDistance) {
@@ -291,7 +298,7 @@ TEST(Nearest, CloudsAMillionOrMoreApartStillFindTheirDistance) {
         SCOPED_TRACE(gap);
         const std::vector<XYZPoint> b{{gap, 0, 0}};
         for (const NearestResult& r :
-             {NearestDistances(a, b, 1e6), NearestByCells(a, b, 1e6)}) {
+             {NearestQuietly(a, b, 1e6), NearestByCells(a, b, 1e6)}) {
             ASSERT_EQ(r.log.size(), 1u);
             EXPECT_EQ(r.distance[0], gap);
             EXPECT_GE(r.log[0].fx, gap);
@@ -306,7 +313,7 @@ TEST(Nearest, PointsAtTheTopOfTheBoxStayInsideTheGrid) {
         a.push_back({0.1 * n, 0.3, 0.3});
         b.push_back({0.1 * n + 0.05, 0.3, 0.3});
     }
-    const NearestResult r = NearestDistances(a, b, 0.1);
+    const NearestResult r = NearestQuietly(a, b, 0.1);
     const NearestResult s = NearestByCells(a, b, 0.1);
     for (std::size_t n = 0; n < a.size(); ++n) {
         EXPECT_NEAR(r.distance[n], 0.05, 1e-9);

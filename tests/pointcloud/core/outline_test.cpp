@@ -13,6 +13,12 @@
 namespace orv {
 namespace {
 
+// The walk with a progress nobody watches.
+OutlineResult TraceQuietly(const std::vector<XYZPoint>& pts, double b, const OutlineRules& rules) {
+    Progress quiet;
+    return TraceOutline(pts, b, rules, quiet);
+}
+
 // A filled disc of radius 1 about (5, 5) on a 0.05 grid.
 std::vector<XYZPoint> Disc() {
     std::vector<XYZPoint> pts;
@@ -25,7 +31,7 @@ std::vector<XYZPoint> Disc() {
 // The walk as stated, every dead end retracing it from the start point: the reference
 // the carried-on walk must match step for step.
 OutlineResult LiteralTrace(const std::vector<XYZPoint>& pts, double b, const OutlineRules& rules) {
-    const OutlineResult shape = TraceOutline(pts, b, rules);  // for the grid only
+    const OutlineResult shape = TraceQuietly(pts, b, rules);  // for the grid only
     const OutlineGrid& g = shape.grid;
     auto colOf = [&](const XYZPoint& p) { return 1 + static_cast<int>(Int((p.x - g.x0) / b)); };
     auto rowOf = [&](const XYZPoint& p) { return 1 + static_cast<int>(Int((p.y - g.y0) / b)); };
@@ -124,7 +130,7 @@ TEST(Outline, AnEarlyCloseOnARegularLatticeIsReportedNotWritten) {
     // left side; blanking with it would blank the whole cloud.
     const auto pts = Lattice(45, 45, 0.02);
     for (const OutlineRules& rules : {PointCloudOutlineRules(), ConversionOutlineRules()}) {
-        const OutlineResult r = TraceOutline(pts, 0.18, rules);
+        const OutlineResult r = TraceQuietly(pts, 0.18, rules);
         EXPECT_EQ(r.status, OutlineResult::EnclosesTooFew);
         ASSERT_EQ(r.outline.size(), 11u);
         for (std::size_t k = 0; k < r.outline.size(); ++k) {
@@ -138,7 +144,7 @@ TEST(Outline, AnEarlyCloseOnARegularLatticeIsReportedNotWritten) {
               OutlineFailureMessage(OutlineResult::TooManyDeadEnds));
 
     // Bins three points wide: the walk goes round the lattice and the ring stands.
-    const OutlineResult coarse = TraceOutline(pts, 0.06, PointCloudOutlineRules());
+    const OutlineResult coarse = TraceQuietly(pts, 0.06, PointCloudOutlineRules());
     ASSERT_EQ(coarse.status, OutlineResult::Closed);
     double xmax = 0, ymax = 0;
     for (std::int32_t i : coarse.outline) {
@@ -151,7 +157,7 @@ TEST(Outline, AnEarlyCloseOnARegularLatticeIsReportedNotWritten) {
 
 TEST(Outline, DiscGivesAClosedClockwiseRingAroundIt) {
     const auto pts = Disc();
-    const OutlineResult r = TraceOutline(pts, 0.1, PointCloudOutlineRules());
+    const OutlineResult r = TraceQuietly(pts, 0.1, PointCloudOutlineRules());
     ASSERT_EQ(r.status, OutlineResult::Closed);
     ASSERT_GE(r.outline.size(), 11u);
     double turned = 0;  // winding angle about the centre
@@ -203,24 +209,24 @@ TEST(Outline, StartPointTakesTheYDifferenceUnsquared) {
     // Grid corner x0 = y0 = -0.2 for points in [0, 0.1).
     std::vector<XYZPoint> pts{{-0.2 + 0.21, -0.2 + 0.25, 0}, {-0.2 + 0.25, -0.2 + 0.21, 0}};
     // Neighbours far enough up to make a walk possible do not matter: only the start.
-    const OutlineResult r = TraceOutline(pts, b, PointCloudOutlineRules());
+    const OutlineResult r = TraceQuietly(pts, b, PointCloudOutlineRules());
     EXPECT_NEAR(r.grid.x0, -0.2, 1e-12);
     EXPECT_EQ(r.start, 1);
 }
 
 TEST(Outline, GridHasTwoEmptyBinsOfMarginAndFloorsNegatives) {
     const std::vector<XYZPoint> pts{{1.23, 0, 0}, {2.05, 0, 0}};
-    const auto r = TraceOutline(pts, 0.1, PointCloudOutlineRules());
+    const auto r = TraceQuietly(pts, 0.1, PointCloudOutlineRules());
     EXPECT_NEAR(r.grid.x0, 1.0, 1e-12);
     EXPECT_EQ(r.grid.nx, 13);
-    const auto neg = TraceOutline({{-0.55, 0, 0}}, 0.1, PointCloudOutlineRules());
+    const auto neg = TraceQuietly({{-0.55, 0, 0}}, 0.1, PointCloudOutlineRules());
     EXPECT_NEAR(neg.grid.x0, -0.8, 1e-12);
 }
 
 TEST(Outline, AStrayStartPointEndsWithTheDeadEndLimit) {
     auto pts = Disc();
     pts.push_back({5, 3, 0});  // far below the disc: the start bin, no neighbour
-    const OutlineResult r = TraceOutline(pts, 0.1, PointCloudOutlineRules());
+    const OutlineResult r = TraceQuietly(pts, 0.1, PointCloudOutlineRules());
     EXPECT_EQ(r.status, OutlineResult::TooManyDeadEnds);
     EXPECT_EQ(r.deadEnds, 1001);
     EXPECT_LT(r.steps, 2000);  // the retries cost one step each
@@ -243,7 +249,7 @@ TEST(Outline, CarryingOnAfterADeadEndGivesTheRetracedOutline) {
             pts.push_back({5 + rad * std::cos(a), 5 + rad * std::sin(a), 0});
         }
         for (double b : {0.07, 0.1}) {
-            const OutlineResult fast = TraceOutline(pts, b, PointCloudOutlineRules());
+            const OutlineResult fast = TraceQuietly(pts, b, PointCloudOutlineRules());
             const OutlineResult slow = LiteralTrace(pts, b, PointCloudOutlineRules());
             EXPECT_EQ(fast.status, OutlineResult::Closed);
             ASSERT_EQ(slow.status, fast.status);
@@ -259,11 +265,11 @@ TEST(Outline, LongWalksFailOrGrowTheBins) {
     const auto pts = Disc();
     OutlineRules fail = PointCloudOutlineRules();
     fail.maxSteps = 20;
-    EXPECT_EQ(TraceOutline(pts, 0.1, fail).status, OutlineResult::TooLong);
+    EXPECT_EQ(TraceQuietly(pts, 0.1, fail).status, OutlineResult::TooLong);
 
     OutlineRules grow = ConversionOutlineRules();
     grow.maxSteps = 40;
-    const OutlineResult r = TraceOutline(pts, 0.1, grow);
+    const OutlineResult r = TraceQuietly(pts, 0.1, grow);
     ASSERT_EQ(r.status, OutlineResult::Closed);
     EXPECT_LE(r.outline.size(), 40u);
     // b0, 4/3 b0, 5/3 b0, ...: a whole number of thirds above the first size.
@@ -274,7 +280,7 @@ TEST(Outline, LongWalksFailOrGrowTheBins) {
     // Held to 20 points, the bins grow until the start point lies within two bins of
     // the left side's top, and the ring closes around a sliver of the disc: refused.
     grow.maxSteps = 20;
-    const OutlineResult sliver = TraceOutline(pts, 0.1, grow);
+    const OutlineResult sliver = TraceQuietly(pts, 0.1, grow);
     EXPECT_EQ(sliver.status, OutlineResult::EnclosesTooFew);
     EXPECT_EQ(sliver.outline.size(), 11u);
 }
@@ -309,7 +315,7 @@ TEST(Outline, OffsetMovesEveryVertexOutwardByFactorTimesBin) {
 
 TEST(Outline, FillersAndInfoFile) {
     const std::vector<XYZPoint> pts{{0.05, 0.05, -2}, {0.25, 0.05, 1}};
-    const auto r = TraceOutline(pts, 0.1, PointCloudOutlineRules());
+    const auto r = TraceQuietly(pts, 0.1, PointCloudOutlineRules());
     const OutlineGrid& g = r.grid;
     ASSERT_EQ(g.nx, 7);  // columns -0.2 .. 0.5
     ASSERT_EQ(g.ny, 5);
@@ -327,9 +333,9 @@ TEST(Outline, FillersAndInfoFile) {
 }
 
 TEST(Outline, RefusesWhatCannotBeTraced) {
-    EXPECT_THROW(TraceOutline({}, 0.1, PointCloudOutlineRules()), UserError);
-    EXPECT_THROW(TraceOutline({{0, 0, 0}}, 0, PointCloudOutlineRules()), UserError);
-    EXPECT_THROW(TraceOutline({{0, 0, 0}}, -1, PointCloudOutlineRules()), UserError);
+    EXPECT_THROW(TraceQuietly({}, 0.1, PointCloudOutlineRules()), UserError);
+    EXPECT_THROW(TraceQuietly({{0, 0, 0}}, 0, PointCloudOutlineRules()), UserError);
+    EXPECT_THROW(TraceQuietly({{0, 0, 0}}, -1, PointCloudOutlineRules()), UserError);
 }
 
 }  // namespace
@@ -342,7 +348,7 @@ TEST(OutlineConversion, StartPointOfTheWorkedExample) {
     // With the grid corner at (0, 0): 0.29^2 + 0.20 = 0.2841 beats 0.20^2 + 0.26 = 0.30,
     // although the second point lies nearer the corner.
     const std::vector<XYZPoint> pts{{0.20, 0.26, 0}, {0.29, 0.20, 0}};
-    const OutlineResult r = TraceOutline(pts, 0.1, ConversionOutlineRules());
+    const OutlineResult r = TraceQuietly(pts, 0.1, ConversionOutlineRules());
     EXPECT_NEAR(r.grid.x0, 0, 1e-12);
     EXPECT_NEAR(r.grid.y0, 0, 1e-12);
     EXPECT_EQ(r.start, 1);
@@ -350,7 +356,7 @@ TEST(OutlineConversion, StartPointOfTheWorkedExample) {
 
 TEST(OutlineConversion, FillersOnlyWhereTheWholeBlockIsEmpty) {
     const std::vector<XYZPoint> pts{{0.05, 0.05, -3}, {1.05, 1.05, 2}};
-    const OutlineGrid g = TraceOutline(pts, 0.1, ConversionOutlineRules()).grid;
+    const OutlineGrid g = TraceQuietly(pts, 0.1, ConversionOutlineRules()).grid;
     ASSERT_EQ(g.nx, 15);
     const auto f = OutlineFillers(g, -3, FillerRule::SpreadOut);
     EXPECT_EQ(f.size(), 23u);  // 5 x 5 candidates, two blocks hold a point
