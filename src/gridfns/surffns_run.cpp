@@ -265,7 +265,7 @@ ExtractResult RunExtract(const SurferRef& app, const ExtractOptions& o, RunFeedb
     engine::Application& e = EngineOf(app);
     engine::Application::ProgressScope scope(e, &feedback);
     const std::string& grid = o.file.FullName;
-    const GridStats g = o.geometry ? *o.geometry : ToolGeometry(app, grid, kV6Geometry, feedback);
+    const GridStats g = ToolGeometry(app, grid, kV6Geometry, feedback);
     const NodeBox whole{1, 1, g.GridNumCols, static_cast<int>(g.GridNumRows)};
     NodeBox box = whole;
     std::string suffix;

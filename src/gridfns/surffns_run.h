@@ -8,7 +8,6 @@
 // Each run reports into `feedback` (the engine members it calls report there too), stops
 // on Esc between its steps (OperationCancelled), names its parts as it enters them, and
 // tells `feedback` of each file as it writes it, so that a stopped run can name every one.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,9 +91,6 @@ std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o,
 // "Extract smaller grid": the part of the grid kept, every f-th row and column of it.
 struct ExtractOptions {
     BatchFile file{};
-    // The grid's geometry when the caller read it already (ToolGeometry with kV6Geometry,
-    // before its digitising prompt); absent: read here.
-    std::optional<GridStats> geometry{};
     enum class Area {
         Whole,
         Unblanked,  // three nodes beyond the unblanked ones (suffix "em")

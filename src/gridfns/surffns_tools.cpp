@@ -103,8 +103,6 @@ void frmSurfFns::cmdExtract_Click() {
         };
 
         if (one.area == ExtractOptions::Area::Corners) {
-            // The geometry first: version 6 reads it through the engine's documents.
-            one.geometry = ToolGeometry(Engine(), f.FullName, kV6Geometry, Feedback());
             const std::string copy = f.DirBase + "extpts.dat";
             const std::string instruction =
                 "Use 'Digitise' to digitise bottom left and top right of area in " + f.Base +

@@ -737,13 +737,16 @@ TEST_P(SurfFnsTools, EscStopsTheBatchAndNamesEveryFileWritten) {
     WriteGrid("W.grd", 11, 9, 0, 10, 0, 8, plane);
     w->chkRedArea->setChecked(true);
     w->optRedAreaDig->setChecked(true);
+    // Version 6 reads each grid's geometry from a volume report it leaves beside the grid,
+    // once the corners are digitised: a stop at the first prompt leaves none.
     struct Case {
         int escAt;  // the prompt at which the user presses Esc
-        std::vector<std::string> written;
+        std::vector<std::string> written, writtenV6;
     };
     const Case cases[] = {
-        {1, {"Xextpts.dat"}},
-        {2, {"Xextpts.dat", "Xed.grd", "Wextpts.dat"}},
+        {1, {"Xextpts.dat"}, {"Xextpts.dat"}},
+        {2, {"Xextpts.dat", "Xed.grd", "Wextpts.dat"},
+         {"Xextpts.dat", "volume.dat", "Xed.grd", "Wextpts.dat"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.escAt);
@@ -758,9 +761,7 @@ TEST_P(SurfFnsTools, EscStopsTheBatchAndNamesEveryFileWritten) {
             });
         w->cmdExtract->click();
         EXPECT_EQ(box.Pending(), 0u);
-        // Version 6 reads each grid's geometry from a volume report left beside it.
-        std::vector<std::string> written = c.written;
-        if (V6()) written.insert(written.begin(), "volume.dat");
+        const std::vector<std::string>& written = V6() ? c.writtenV6 : c.written;
         std::string names;
         for (const std::string& n : written) {
             EXPECT_TRUE(IsPlainFile(dir.file(n))) << n;
