@@ -910,9 +910,6 @@ class ChainView : public PointChainView {
             return std::make_unique<CounterProgress>(nullptr, w_.txtNoOutlinePts, 10);
         return std::make_unique<CounterProgress>(w_.pbarUCPtsPrcd, w_.txtNoUCPtsPrcd, 100);
     }
-    std::unique_ptr<Progress> SpacingProgress() override {
-        return std::make_unique<ProgressBarFeedback>(w_.stepStatus->Bar());
-    }
     void OutlineFailed(const std::string& message) override {
         busy_.Restore();
         MsgBox(message);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 #include "convert/core/autointervals.h"
 #include "convert/core/nametext.h"
@@ -42,7 +43,7 @@ void FirstStage(ListedFile& f, const PointChainOptions& o, const std::string& li
         RefuseReplacingInput(copy, listed);
         RefuseReplacingInput(f.OutName, listed);
         WriteWholeFile(copy, WithCrLf(f.InPath), "line-end copy");
-        const auto v = ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ);
+        const auto v = ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ, &progress);
         WriteWholeFile(f.OutName, CommaPointLines(v), "converted surface text");
         HandOver(f);
         return;
@@ -62,9 +63,9 @@ void FirstStage(ListedFile& f, const PointChainOptions& o, const std::string& li
 }
 
 // File i's part of the run's progress, handed on in equal shares to the passes over the
-// file's points that report into it (each read of the points, an STL's duplicate
-// removal): a scan of millions of points spends seconds in each, and the bar moves on
-// through the file instead of starting over at every pass.
+// file's points that report into it (each read of the points, the spacing pass, an STL's
+// duplicate removal): a scan of millions of points spends seconds in each, and the bar
+// moves on through the file instead of starting over at every pass.
 class FileShares {
   public:
     FileShares(Progress& run, int i, int count, int passes)
@@ -85,29 +86,35 @@ class FileShares {
     int passes_, next_ = 0;
 };
 
-// The passes of a file that report into its share of the run (FileShares): the read
-// before the spacing, the STL's duplicate removal, the reads of the mirror, of the
-// automatic intervals, of the undercut and outline stages, and the read before gridding.
-int ReportingPasses(const PointChainOptions& o) {
+// Whether the first stage reads the listed file again (an STL's or a surface's).
+bool FirstStageReads(const PointChainOptions& o) {
     using Input = PointChainOptions::Input;
-    return 2 + (o.input == Input::Stl) + o.mould +
-           (o.geometry == PointChainOptions::Geometry::Auto) + o.removeUndercuts + o.blankOutline;
+    return o.input == Input::Stl || (o.input == Input::Surface && !o.surfUseTxt);
+}
+
+// The passes of a file that report into its share of the run (FileShares): the read
+// before the spacing and the spacing pass, the first stage's read of an STL or a surface
+// (and an STL's duplicate removal), the reads of the mirror, of the automatic intervals,
+// of the undercut and outline stages, and the read before gridding.
+int ReportingPasses(const PointChainOptions& o) {
+    return 3 + FirstStageReads(o) + o.mould + (o.geometry == PointChainOptions::Geometry::Auto) +
+           o.removeUndercuts + o.blankOutline;
 }
 
 // The points of a listed file as the chain will read them, read without writing
-// anything, so that their spacing is known before any stage writes. A read of point
-// records reports to `progress`.
+// anything, so that their spacing is known before any stage writes. The read reports to
+// `progress`.
 std::vector<XYZPoint> InputPoints(const ListedFile& f, const PointChainOptions& o,
                                   Progress& progress) {
     using Input = PointChainOptions::Input;
     switch (o.input) {
-        case Input::Stl: return StlVertices(f.InPath);
+        case Input::Stl: return StlVertices(f.InPath, &progress);
         case Input::Surface:
             if (!o.surfUseTxt) {
                 // The first stage's refusals come first, as when it ran alone.
                 RefuseReplacingInput(f.DirBase + "dos.txt", f.InPath);
                 RefuseReplacingInput(f.DirBase + ".txt", f.InPath);
-                return ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ);
+                return ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ, &progress);
             }
             // A missing converted text is refused by the first stage.
             return IsPlainFile(f.DirBase + ".txt")
@@ -226,7 +233,9 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
         double spacing = 0;
         {
             ProgressPart reading = shares.Next();
-            spacing = PointSpacing(InputPoints(f, o, reading), view.SpacingProgress().get());
+            std::vector<XYZPoint> points = InputPoints(f, o, reading);
+            ProgressPart measuring = shares.Next();
+            spacing = PointSpacing(std::move(points), &measuring);
         }
         SpacingPlan plan = PlanFor(o, shownName, spacing, xText, yText);
         const std::string warning = plan.warning;
@@ -235,9 +244,9 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
             return;
         }
 
-        if (o.input == Input::Stl) {
-            ProgressPart distinct = shares.Next();
-            FirstStage(f, o, listed, distinct);
+        if (FirstStageReads(o)) {
+            ProgressPart firstStage = shares.Next();
+            FirstStage(f, o, listed, firstStage);
         } else {
             FirstStage(f, o, listed, progress);
         }

@@ -64,9 +64,6 @@ class PointChainView {
     virtual void ShowCount(Counter counter, std::size_t n) = 0;
     // The progress of a stage (the running count of points taken up or of outline steps).
     virtual std::unique_ptr<Progress> StageProgress(Counter counter) = 0;
-    // The progress of the pass that measures a file's point spacing, before anything of
-    // the file is written (its stop leaves nothing written).
-    virtual std::unique_ptr<Progress> SpacingProgress() = 0;
     // The outline of a file did not close: its grid is written without blanking.
     virtual void OutlineFailed(const std::string& message) = 0;
     // Settings finer than the points' spacing (SpacingPlan::warning), before anything of

@@ -31,7 +31,6 @@ class RecordingChainView : public PointChainView {
     std::unique_ptr<Progress> StageProgress(Counter) override {
         return std::make_unique<Progress>();
     }
-    std::unique_ptr<Progress> SpacingProgress() override { return std::make_unique<Progress>(); }
     void OutlineFailed(const std::string& message) override { failures.push_back(message); }
     bool GoOnDespite(const std::string& warning) override {
         asked.push_back(warning);

@@ -126,11 +126,12 @@ auto WithinStlMemory(const std::string& path, const std::string& advice, Step&& 
 
 }  // namespace
 
-std::vector<std::string> StlVertexTexts(const std::string& path) {
+std::vector<std::string> StlVertexTexts(const std::string& path, Progress* progress) {
     RefuseBinaryStl(path);
     RefuseStlBeyondMemory(path);
     std::vector<std::string> texts;
     LineReader in(path, "STL file");
+    in.ReportTo(progress);
     for (std::string_view line; in.Next(line);) {
         const auto a = line.find_first_not_of(" \t");
         if (a == std::string_view::npos) continue;
@@ -324,8 +325,8 @@ namespace {
     throw UserError("The vertices of the STL file \"" + stlPath + "\" cannot be read.");
 }
 
-std::vector<XYZPoint> StlVerticesWithin(const std::string& stlPath) {
-    const auto texts = StlVertexTexts(stlPath);
+std::vector<XYZPoint> StlVerticesWithin(const std::string& stlPath, Progress* progress) {
+    const auto texts = StlVertexTexts(stlPath, progress);
     std::vector<XYZPoint> vertices;
     vertices.reserve(texts.size());
     // As the vertex file of the STL stage reads back: records of three numbers, one or
@@ -347,9 +348,12 @@ std::vector<XYZPoint> StlVerticesWithin(const std::string& stlPath) {
 std::vector<XYZPoint> WriteStlVertexFilesWithin(const std::string& stlPath,
                                                 const std::string& vPath, const std::string& vtPath,
                                                 Progress* progress) {
+    // The STL's text is the longest read; its vertex file, read back, about half of it.
+    ProgressPart readingStl(progress, 0.0, 0.4), readingBack(progress, 0.4, 0.6),
+        distinctOnes(progress, 0.6, 1.0);
     std::string v;
     {
-        const auto texts = StlVertexTexts(stlPath);
+        const auto texts = StlVertexTexts(stlPath, &readingStl);
         std::size_t total = 0;
         for (const auto& t : texts)
             total += t.size() + 2;
@@ -364,21 +368,20 @@ std::vector<XYZPoint> WriteStlVertexFilesWithin(const std::string& stlPath,
     v.shrink_to_fit();
     std::vector<XYZPoint> vertices;
     try {
-        vertices = ReadPointRecords(vPath);
+        vertices = ReadPointRecords(vPath, false, -1, &readingBack);
     } catch (const UserError&) {
         RefuseStlVertices(stlPath, StlVertexTexts(stlPath));
     }
-    Progress quiet;
-    auto distinct = DistinctVertices(vertices, stlPath, progress ? *progress : quiet);
+    auto distinct = DistinctVertices(vertices, stlPath, distinctOnes);
     WriteWholeFile(vtPath, CommaPointLines(distinct), "distinct vertex file");
     return distinct;
 }
 
 }  // namespace
 
-std::vector<XYZPoint> StlVertices(const std::string& stlPath) {
+std::vector<XYZPoint> StlVertices(const std::string& stlPath, Progress* progress) {
     return WithinStlMemory(stlPath, "Close other programs; nothing was converted.",
-                           [&] { return StlVerticesWithin(stlPath); });
+                           [&] { return StlVerticesWithin(stlPath, progress); });
 }
 
 std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std::string& vPath,
@@ -496,8 +499,10 @@ GridGeometry GeometryFromMaxRows(const PlaneBounds& b, double maxRows) {
 
 namespace orv {
 
-std::vector<XYZPoint> ReadSurfVertices(const std::string& path, bool cmToMm, bool reverseZ) {
+std::vector<XYZPoint> ReadSurfVertices(const std::string& path, bool cmToMm, bool reverseZ,
+                                       Progress* progress) {
     LineReader in(path, "Avizo surface file");
+    in.ReportTo(progress);
     std::string_view line;
     long long n = -1;
     while (in.Next(line))

@@ -26,13 +26,14 @@ long long AliconaPointCount(std::string_view firstLine);
 
 // The coordinate texts of the vertex lines of an ASCII STL file: lines whose trimmed
 // text begins with "vertex", less their first seven characters. A binary STL, or a file
-// without vertex lines, gives a UserError naming the file.
-std::vector<std::string> StlVertexTexts(const std::string& path);
+// without vertex lines, gives a UserError naming the file. Reports the bytes read to
+// `progress`, when given, and stops when it is cancelled.
+std::vector<std::string> StlVertexTexts(const std::string& path, Progress* progress = nullptr);
 
 // The vertices of an ASCII STL file as the STL stage reads them back from its vertex
 // file, without writing anything. A vertex line that does not hold three numbers gives a
-// UserError naming the file and the line.
-std::vector<XYZPoint> StlVertices(const std::string& stlPath);
+// UserError naming the file and the line. Reports its read to `progress`, when given.
+std::vector<XYZPoint> StlVertices(const std::string& stlPath, Progress* progress = nullptr);
 
 // The vertices without exact repeats (x, y and z equal), in the order of a visit of
 // 500 x 500 bins over the x-y extent, column by column and within a column row by row,
@@ -45,8 +46,8 @@ std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& vertices,
                                        const std::string& path, Progress& progress);
 
 // The STL stage: the vertex texts to `vPath`, read back, and the distinct vertices to
-// `vtPath` as comma-separated lines. Returns the distinct vertices. The duplicate
-// removal reports to `progress` (when given) and stops when it is cancelled.
+// `vtPath` as comma-separated lines. Returns the distinct vertices. The reads and the
+// duplicate removal report to `progress` (when given) and stop when it is cancelled.
 std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std::string& vPath,
                                           const std::string& vtPath,
                                           Progress* progress = nullptr);
@@ -92,8 +93,10 @@ namespace orv {
 // the count after its ninth character, the next lines one vertex each. Lines may end in
 // LF, CR LF or CR. `cmToMm` multiplies by 10, `reverseZ` negates x and z. A file without
 // a "Vertices" line, a count of 0 or a block shorter than its count give a UserError
-// naming the file.
-std::vector<XYZPoint> ReadSurfVertices(const std::string& path, bool cmToMm, bool reverseZ);
+// naming the file. Reports the bytes read to `progress`, when given, and stops when it is
+// cancelled.
+std::vector<XYZPoint> ReadSurfVertices(const std::string& path, bool cmToMm, bool reverseZ,
+                                       Progress* progress = nullptr);
 
 // The text of a file with every line ended by CR LF, whatever its line ends were.
 std::string WithCrLf(const std::string& path);
