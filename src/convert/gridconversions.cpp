@@ -1,8 +1,6 @@
 #include "convert/gridconversions.h"
 
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "convert/core/nametext.h"
 #include "convert/core/picza.h"
@@ -49,12 +47,13 @@ void ConvertGridToDat(const std::string& grid, const std::string& out, bool remo
         WriteWholeFile(out, DatWithoutBlanks(ReadNodeLines(exported.file.path, grid)), "DAT file");
         return;
     }
-    std::error_code ec;
-    std::filesystem::copy_file(exported.file.path, out,
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-        throw UserError("The DAT file " + out +
-                        " cannot be written. Check that the folder exists and is writable.");
+    // Through a temporary beside it, so that a full disk leaves the earlier DAT file whole
+    // instead of cut off.
+    const std::string why = CopyThroughTemporary(exported.file.path, out);
+    if (!why.empty())
+        throw UserError("The DAT file " + out + " cannot be written: " + why +
+                        ". What was under that name is left as it was; check that the folder "
+                        "is writable and its disk has room, and convert again.");
 }
 
 void ConvertGridToXyz(const std::string& grid, const std::string& out) {
