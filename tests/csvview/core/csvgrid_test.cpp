@@ -563,7 +563,7 @@ TEST(CSVGridRead, UnderAMemoryLimitReadsAreRefusedNamingTheFile) {
             std::function<void(Progress&)> read;
             std::string begins, holds;
         };
-        auto ranOut = [](const std::string& path) {
+        [[maybe_unused]] auto ranOut = [](const std::string& path) {
             return "Not enough memory to read " + path + " (about ";
         };
         const std::vector<Case> cases = {
