@@ -393,10 +393,10 @@ void frmCSVView::Form_Load() {
     cmbPicBoxCopyTo->setCurrentText("1");
     File1->SetPattern("*.csv;*.dat;*.txt");
     Path->clear();  // shows a folder once the drive or folder list changes
-    AllFilesMode = false;
-    AllFilesNext = 0;
-    AllFilesAnalysis.clear();
-    LastBatch = FolderBatchResult{};
+    model.AllFilesMode = false;
+    model.AllFilesNext = 0;
+    model.AllFilesAnalysis.clear();
+    model.LastBatch = FolderBatchResult{};
     UpdateClumpNameID();
 }
 

@@ -2,8 +2,8 @@
 // The CSV viewer: reads an x, y, z point list into a height matrix, shows it in grey,
 // previews it in 3-D, copies it between the work view, the result view and four image
 // boxes, and runs the surface-texture analyses on the work matrix, writing their tables
-// and images beside the input file. Its matrices, results and flags are its model's
-// (csvview/core/model.h).
+// and images beside the input file. Its matrices and results are its model's
+// (csvview/core/model.h); the window keeps its controls and what its views show.
 
 #include <QWidget>
 #include <array>
@@ -54,13 +54,25 @@ class PictureBox;
 class PrivateTempFile;
 class VrmlViewer;
 
-// The window is a view over its model: the state is the model's (CSVViewModel, named
-// here as the model names it), the window's own members are its controls.
-class frmCSVView : public QWidget, public CSVViewModel {
+// The window is a view over its model: the matrices, results and operations are the
+// model's; the window's own members are its controls and what its views drew.
+class frmCSVView : public QWidget {
     Q_OBJECT
   public:
     explicit frmCSVView(QWidget* parent = nullptr);
     ~frmCSVView() override;
+
+    CSVViewModel model;
+
+    // ---- what the views drew ----
+    int CSVBoxSize = 313, WorkBoxSize = 249, ProcBoxSize = 249, BoxSize = 161;
+    ViewState CSVViewState, WorkViewState, ProcViewState;
+    GreyView CSVView, WorkView;         // per-pixel values of the two grey views
+    std::vector<double> ProcViewValue;  // per pixel of the result view; NaN = nothing
+    std::vector<double> ProcViewFrac;
+    // The preview file, in the system's temporary folder (never in the user's data);
+    // empty until the first preview is written.
+    std::string VrmlPreviewFile;
 
     // ---- controls: file picker and reading ----
     DriveListBox* Drive1 = nullptr;
@@ -371,7 +383,8 @@ class frmCSVView : public QWidget, public CSVViewModel {
     // Put the views kept (CSVView, WorkView) into their picture boxes.
     void PaintCSVView();
     void PaintWorkView();
-    void ClearResultPictures();  // the result view and the image boxes
+    // The result view and the image boxes show nothing (a new work matrix).
+    void ClearResultPictures();
     void ShowPreview();    // writes and shows the 3-D preview of the loaded grid
     // The preview's file (VrmlPreviewFile), made when the first preview is written.
     std::unique_ptr<PrivateTempFile> previewScratch_;

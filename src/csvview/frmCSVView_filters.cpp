@@ -70,33 +70,34 @@ void frmCSVView::ConnectFiltersTab() {
 
 void frmCSVView::cmdILaPlacian_Click() {
     RunHandler("LaPlacian", [&] {
-        RequireWorkMatrix("LaPlacian");
+        model.RequireWorkMatrix("LaPlacian");
         BusyCursor busy;
-        TakeResult(LaplacianResult(WorkGrid), "", false);
+        model.TakeResult(LaplacianResult(model.WorkGrid), "", false);
         DisplayResultsPPicBox();
     });
 }
 
 void frmCSVView::cmdIProc2_Click() {
     RunHandler("Proc2", [&] {
-        RequireWorkMatrix("Proc2");
+        model.RequireWorkMatrix("Proc2");
         BusyCursor busy;
         const int size = PeakWindowSize(Str(cmbKernelSize->currentText()));
         // The options are tested in the order NA, Prop, Abs.
         if (optCDiffNA->isChecked())
-            CuspDiff = 0;
+            model.CuspDiff = 0;
         else if (optCDiffProp->isChecked())
-            CuspDiff = ValOf(txtCDiffProp) * WorkZMax;
+            model.CuspDiff = ValOf(txtCDiffProp) * model.WorkZMax;
         else if (optCDiffAbs->isChecked())
-            CuspDiff = ValOf(txtCDiffAbs);
+            model.CuspDiff = ValOf(txtCDiffAbs);
         if (optCMinNA->isChecked())
-            MinCuspHeight = 0;
+            model.MinCuspHeight = 0;
         else if (optCMinProp->isChecked())
-            MinCuspHeight = ValOf(txtCMinProp) * WorkZMax;
+            model.MinCuspHeight = ValOf(txtCMinProp) * model.WorkZMax;
         else if (optCMinAbs->isChecked())
-            MinCuspHeight = ValOf(txtCMinAbs);
-        TakeResult(PeakDetect(WorkGrid, size, CuspDiff, MinCuspHeight, WorkZMin, WorkZMax), "",
-                   false);
+            model.MinCuspHeight = ValOf(txtCMinAbs);
+        model.TakeResult(PeakDetect(model.WorkGrid, size, model.CuspDiff, model.MinCuspHeight,
+                                    model.WorkZMin, model.WorkZMax),
+                         "", false);
         DisplayResultsPPicBox();
     });
 }

@@ -261,29 +261,29 @@ void frmCSVView::cmdReadMultiCSV_Click() {
         // Nothing shown of the file read before stays once this one is taken (its tooth,
         // its figures, its counts); a read that memory does not suffice for leaves it all.
         auto forgetFileBefore = [&] {
-            TeethStatsDone = false;  // the statistics describe the teeth of another read
-            CSVFile = NamesOfCSVFile(dir, name);
-            NoTeeth = count.NoTeeth();
+            model.TeethStatsDone = false;  // the statistics describe the teeth of another read
+            model.CSVFile = NamesOfCSVFile(dir, name);
+            model.NoTeeth = count.NoTeeth();
             ClearResults();
             ClearToothShown(*this);
         };
         if (count.lines == 0 || static_cast<double>(count.NoTeeth()) > maxTeeth)
             forgetFileBefore();
         if (count.lines == 0) {
-            MultiTeeth = MultiToothStore{};
-            NoTeeth = 0;
+            model.MultiTeeth = MultiToothStore{};
+            model.NoTeeth = 0;
             throw UserError("The multi-tooth file " + path + " is empty: it holds no tooth.",
                             "Multi-tooth file");
         }
-        if (static_cast<double>(NoTeeth) > maxTeeth) {
-            MultiTeeth = MultiToothStore{};
+        if (static_cast<double>(model.NoTeeth) > maxTeeth) {
+            model.MultiTeeth = MultiToothStore{};
             const std::string max = FormatGeneral(maxTeeth);
             if (!chkSplitMTAIF->isChecked()) {
                 busy.Restore();
                 MsgBox("More than" + max + " teeth in file; file must be split", MsgButtons::OK);
                 return;
             }
-            SplitToothFile(path, CSVFile.Dir, CSVFile.Base, static_cast<std::int64_t>(maxTeeth),
+            SplitToothFile(path, model.CSVFile.Dir, model.CSVFile.Base, static_cast<std::int64_t>(maxTeeth),
                            progress);
             // The pieces are written beside the file: the list shows them.
             File1->Refresh();
@@ -292,7 +292,7 @@ void frmCSVView::cmdReadMultiCSV_Click() {
             return;
         }
 
-        GridSizeRule rule = CSV.Rule;  // "Other": the rule of the last gridding
+        GridSizeRule rule = model.CSV.Rule;  // "Other": the rule of the last gridding
         if (optDefaultGridSize->isChecked()) rule = GridSizeRule::Default24;
         if (optMinGridSize->isChecked() || optMinGridSize1->isChecked())
             rule = GridSizeRule::Minimum;
@@ -302,11 +302,11 @@ void frmCSVView::cmdReadMultiCSV_Click() {
             ReadMultiToothFile(path, count, rule, store, report, progress);
         } catch (const OperationCancelled&) {
             forgetFileBefore();
-            MultiTeeth = std::move(store);  // the teeth read so far stay
+            model.MultiTeeth = std::move(store);  // the teeth read so far stay
             throw;
         }
         forgetFileBefore();
-        TakeTeeth(std::move(store), report, rule);
+        model.TakeTeeth(std::move(store), report, rule);
         busy.Restore();
         if (report.noSpacing > 0)
             MsgBox("Error: no spacing was found for " + std::to_string(report.noSpacing) +
@@ -321,20 +321,20 @@ void frmCSVView::cmdReadMultiCSV_Click() {
         if (const std::string skipped = SkippedPointsText(report, path, rule); !skipped.empty())
             MsgBox(skipped, MsgButtons::OK, "Multi-tooth file");
 
-        lblNoTeeth->setText(QString::number(NoTeeth));
+        lblNoTeeth->setText(QString::number(model.NoTeeth));
         txtCurrTooth->clear();
         txtViewTeethStart->setText("1");
-        txtViewTeethEnd->setText(QString::number(NoTeeth));
+        txtViewTeethEnd->setText(QString::number(model.NoTeeth));
         optViewTeethAll->setChecked(true);
         {
             const QSignalBlocker block(sldToothNo);
-            sldToothNo->setRange(1, static_cast<int>(std::max<std::int64_t>(NoTeeth, 1)));
-            sldToothNo->setTickInterval(SliderTickFrequency(NoTeeth));
+            sldToothNo->setRange(1, static_cast<int>(std::max<std::int64_t>(model.NoTeeth, 1)));
+            sldToothNo->setTickInterval(SliderTickFrequency(model.NoTeeth));
             sldToothNo->setValue(1);
         }
-        ViewFirstTooth = 1;
-        ViewLastTooth = 1;
-        ViewRangePreset = true;
+        model.ViewFirstTooth = 1;
+        model.ViewLastTooth = 1;
+        model.ViewRangePreset = true;
         ShowTeeth();
     });
 }
@@ -346,12 +346,12 @@ void frmCSVView::cmdViewMultiCSV_Click() {
 void frmCSVView::ShowTeeth() {
     RunHandler("View multi-teeth", [&] {
         BusyCursor busy;
-        const ScopeExit clearPreset([this] { ViewRangePreset = false; });
-        double first = ViewFirstTooth, last = static_cast<double>(ViewLastTooth);
-        if (!ViewRangePreset) {
+        const ScopeExit clearPreset([this] { model.ViewRangePreset = false; });
+        double first = model.ViewFirstTooth, last = static_cast<double>(model.ViewLastTooth);
+        if (!model.ViewRangePreset) {
             if (optViewTeethAll->isChecked()) {
                 first = 1;
-                last = static_cast<double>(NoTeeth);
+                last = static_cast<double>(model.NoTeeth);
             } else if (optViewTeethSubset->isChecked()) {
                 first = ValOf(txtViewTeethStart);
                 last = ValOf(txtViewTeethEnd);
@@ -360,14 +360,14 @@ void frmCSVView::ShowTeeth() {
             }
         }
         // Teeth of the store only (after a split or a refused read it holds none).
-        const BrowseRange range = BrowseRangeOf(first, last, MultiTeeth.NoTeeth());
+        const BrowseRange range = BrowseRangeOf(first, last, model.MultiTeeth.NoTeeth());
         if (!range.ok) return;
         StepFeedback progress(stepStatus, "View multi-teeth", pbarProgress);
         for (std::int64_t t = range.first; t <= range.last; ++t) {
             progress.Step(t - range.first, range.last - range.first + 1);
-            CurrTooth = static_cast<int>(t);
+            model.CurrTooth = static_cast<int>(t);
             txtCurrTooth->setText(QString::number(t));
-            const Tooth& tooth = MultiTeeth.teeth[static_cast<std::size_t>(t - 1)];
+            const Tooth& tooth = model.MultiTeeth.teeth[static_cast<std::size_t>(t - 1)];
             ShowToothParams(txtParam, tooth);
             if (tooth.gridded) {
                 CopyMultiCSVtoCSV();
@@ -380,21 +380,21 @@ void frmCSVView::ShowTeeth() {
 }
 
 void frmCSVView::CopyMultiCSVtoCSV() {
-    ToothToCSV(chkZScaleAllT->isChecked());
+    model.ToothToCSV(chkZScaleAllT->isChecked());
 }
 
 void frmCSVView::chkZScaleAllT_Click() {
     RunHandler("Use same gray scale for all teeth", [&] {
-        if (CurrTooth < 1 || CurrTooth > MultiTeeth.NoTeeth()) return;
+        if (model.CurrTooth < 1 || model.CurrTooth > model.MultiTeeth.NoTeeth()) return;
         CopyMultiCSVtoCSV();
         if (CSVViewState.Shown) ShowCSVGrid();
     });
 }
 
 void frmCSVView::sldToothNo_Scroll() {
-    ViewFirstTooth = sldToothNo->value();
-    ViewLastTooth = sldToothNo->value();
-    ViewRangePreset = true;
+    model.ViewFirstTooth = sldToothNo->value();
+    model.ViewLastTooth = sldToothNo->value();
+    model.ViewRangePreset = true;
     ShowTeeth();
 }
 
@@ -414,7 +414,7 @@ std::string frmCSVView::MultiToothExportDir() const {
     } catch (const TextFileError&) {
         folder.clear();
     }
-    if (folder.empty()) folder = CSVFile.Dir;
+    if (folder.empty()) folder = model.CSVFile.Dir;
     if (!IsDirectory(folder))
         throw UserError("The multi-tooth export folder " + folder +
                             " does not exist. Set an existing folder as the first line of " +
@@ -426,28 +426,28 @@ std::string frmCSVView::MultiToothExportDir() const {
 
 const Tooth& frmCSVView::ToothOnView(const std::string& step) {
     const double shown = std::round(Val(Str(txtCurrTooth->text())));
-    if (!(shown >= 1 && shown <= static_cast<double>(MultiTeeth.NoTeeth())))
+    if (!(shown >= 1 && shown <= static_cast<double>(model.MultiTeeth.NoTeeth())))
         throw UserError("Read a multi-tooth file and show a tooth first.", step);
-    CurrTooth = static_cast<int>(CLngHalfEven(Val(Str(txtCurrTooth->text()))));
-    return MultiTeeth.teeth[static_cast<std::size_t>(CurrTooth - 1)];
+    model.CurrTooth = static_cast<int>(CLngHalfEven(Val(Str(txtCurrTooth->text()))));
+    return model.MultiTeeth.teeth[static_cast<std::size_t>(model.CurrTooth - 1)];
 }
 
 void frmCSVView::cmdOutputMultiCSV_Click() {
     RunHandler("Output", [&] {
-        if (MultiTeeth.NoTeeth() == 0)
+        if (model.MultiTeeth.NoTeeth() == 0)
             throw UserError("Read a multi-tooth file first: there are no teeth to write.",
                             "Output");
         BusyCursor busy;
         const std::string dir = MultiToothExportDir();
         StepFeedback progress(stepStatus, "Output", pbarProgress);
         std::int64_t written = 0;
-        for (std::int64_t t = 1; t <= MultiTeeth.NoTeeth(); ++t) {
-            progress.Step(t - 1, MultiTeeth.NoTeeth());
-            CurrTooth = static_cast<int>(t);
-            const Tooth& tooth = MultiTeeth.teeth[static_cast<std::size_t>(t - 1)];
+        for (std::int64_t t = 1; t <= model.MultiTeeth.NoTeeth(); ++t) {
+            progress.Step(t - 1, model.MultiTeeth.NoTeeth());
+            model.CurrTooth = static_cast<int>(t);
+            const Tooth& tooth = model.MultiTeeth.teeth[static_cast<std::size_t>(t - 1)];
             if (!tooth.gridded) continue;
-            OutCSVFile = dir + ToothFileName(tooth) + ".csv";
-            WriteToothCSV(OutCSVFile, tooth);
+            model.OutCSVFile = dir + ToothFileName(tooth) + ".csv";
+            WriteToothCSV(model.OutCSVFile, tooth);
             ++written;
             progress.WroteSummary(QString("%1 tooth file%2 in %3")
                                .arg(written)
@@ -463,8 +463,8 @@ void frmCSVView::cmdOutputSingleCSV_Click() {
         const Tooth& tooth = ToothOnView("Output");
         BusyCursor busy;
         if (!tooth.gridded) return;
-        OutCSVFile = MultiToothExportDir() + ToothFileName(tooth) + ".csv";
-        WriteToothCSV(OutCSVFile, tooth);
+        model.OutCSVFile = MultiToothExportDir() + ToothFileName(tooth) + ".csv";
+        WriteToothCSV(model.OutCSVFile, tooth);
     });
 }
 
@@ -537,7 +537,7 @@ void frmCSVView::cmdCTFiles_Click() {
         StepFeedback progress(stepStatus, "CTFiles", pbarProgress);
         for (const std::string& name : names) {
             Text1->setText(QStr(name));
-            CSVFile = NamesOfCSVFile(dir, name);
+            model.CSVFile = NamesOfCSVFile(dir, name);
             // A count of its own: the teeth of the file read into the store stay as they are.
             const ToothFileCount c = CountTeethToList(dir, name, progress);
             txtTempCTFiles->setText(QString::number(c.NoTeeth()));
@@ -556,7 +556,7 @@ void frmCSVView::cmdCTFExtract_Click() {
         const std::string dir = DirWithSep(Str(Dir1->Path()));
         StepFeedback progress(stepStatus, "Extract", pbarProgress);
         const SampleResult r = ExtractToothSample(dir, ValOf(txtCTFENo), progress);
-        OutCSVFile = r.sampleFile;
+        model.OutCSVFile = r.sampleFile;
         txtExtractCurr->setText(QString::number(r.teeth));
         lblMultiStatus->setText(
             QStr("Wrote a sample of " + std::to_string(r.teeth) + " teeth to " + r.sampleFile +
@@ -569,7 +569,7 @@ void frmCSVView::cmdCTFExtract_Click() {
 
 void frmCSVView::cmdCalcStatsAll_Click() {
     RunHandler("All teeth", [&] {
-        if (MultiTeeth.NoTeeth() == 0)
+        if (model.MultiTeeth.NoTeeth() == 0)
             throw UserError("Read a multi-tooth file first: there are no teeth to measure.",
                             "All teeth");
         std::optional<std::string> path;
@@ -588,24 +588,24 @@ void frmCSVView::cmdCalcStatsAll_Click() {
         o.vol = chkCSVol->isChecked();
         o.saVolRat = chkCSSAVolRat->isChecked();
         if (optCMinNA->isChecked())
-            MinCuspHeight = 0;
+            model.MinCuspHeight = 0;
         else if (optCMinAbs->isChecked())
-            MinCuspHeight = ValOf(txtCMinAbs);
+            model.MinCuspHeight = ValOf(txtCMinAbs);
         else if (optCMinProp->isChecked())
-            MinCuspHeight = ValOf(txtCMinProp);
-        o.minCuspHeight = MinCuspHeight;
-        const std::size_t n = static_cast<std::size_t>(MultiTeeth.NoTeeth());
+            model.MinCuspHeight = ValOf(txtCMinProp);
+        o.minCuspHeight = model.MinCuspHeight;
+        const std::size_t n = static_cast<std::size_t>(model.MultiTeeth.NoTeeth());
         std::vector<ToothStats> stats(n);
         std::int64_t withEmpty = 0;
         StepFeedback progress(stepStatus, "All teeth", pbarProgress);
         for (std::size_t t = 0; t < n; ++t) {
             if (t % 256 == 0) progress.Step(static_cast<std::int64_t>(t), static_cast<std::int64_t>(n));
-            const Tooth& tooth = MultiTeeth.teeth[t];
+            const Tooth& tooth = model.MultiTeeth.teeth[t];
             stats[t] = MeasureTooth(tooth.grid, tooth.zMax, o);
             if (stats[t].hadEmptyCells) ++withEmpty;
         }
         WriteToothStatsTable(*path, o, stats);
-        KeepToothStats(o, stats);
+        model.KeepToothStats(o, stats);
         lblMultiStatus->setText(QStr(
             "Wrote " + *path +
             (withEmpty > 0 ? "; empty cells of " + std::to_string(withEmpty) +
@@ -622,24 +622,25 @@ void frmCSVView::cmdCSSort_Click() {
 
 void frmCSVView::SortTeeth() {
     RunHandler("Sort", [&] {
-        if (!chkCSSort->isChecked() || !TeethStatsDone) return;
-        std::optional<ToothKey> key;
-        if (optCSMaxHtSort->isChecked()) key = ToothKey::MaxHt;
-        if (optCSSASort->isChecked()) key = ToothKey::SA;
-        if (optCSVolSort->isChecked()) key = ToothKey::Vol;
-        if (optCSSAVolRatSort->isChecked()) key = ToothKey::SAVolRat;
+        if (!chkCSSort->isChecked() || !model.TeethStatsDone) return;
+        using Key = CSVViewModel::ToothKey;
+        std::optional<Key> key;
+        if (optCSMaxHtSort->isChecked()) key = Key::MaxHt;
+        if (optCSSASort->isChecked()) key = Key::SA;
+        if (optCSVolSort->isChecked()) key = Key::Vol;
+        if (optCSSAVolRatSort->isChecked()) key = Key::SAVolRat;
         if (!key) return;  // "LaPlac": no key
         BusyCursor busy;
-        SortTeethBy(*key, chkCSShowSorted->isChecked());
-        const std::size_t n = MultiTeeth.teeth.size();
+        model.SortTeethBy(*key, chkCSShowSorted->isChecked());
+        const std::size_t n = model.MultiTeeth.teeth.size();
         txtCurrTooth->setText("1");
         {
             const QSignalBlocker block(sldToothNo);
             sldToothNo->setValue(1);
         }
         // The boxes describe the tooth now shown, the first of the new order.
-        if (n > 0) ShowToothParams(txtParam, MultiTeeth.teeth[0]);
-        if (n > 0 && MultiTeeth.teeth[0].gridded) {
+        if (n > 0) ShowToothParams(txtParam, model.MultiTeeth.teeth[0]);
+        if (n > 0 && model.MultiTeeth.teeth[0].gridded) {
             CopyMultiCSVtoCSV();
             ShowCSVGrid();
         }

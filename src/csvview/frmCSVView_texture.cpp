@@ -280,9 +280,9 @@ bool frmCSVView::ProcAspectSlope() {
     bool ok = false;
     RunHandler("Orientation/slope", [&] {
         BusyCursor busy;
-        AspectSlopeRunning = true;
-        const ScopeExit done([this] { AspectSlopeRunning = false; });
-        ProcMode = SelectedAspectSlopeMode();
+        model.AspectSlopeRunning = true;
+        const ScopeExit done([this] { model.AspectSlopeRunning = false; });
+        model.ProcMode = SelectedAspectSlopeMode();
         ok = AspectSlopeCalc();  // shows its own message when it stops
     });
     return ok;
@@ -290,33 +290,33 @@ bool frmCSVView::ProcAspectSlope() {
 
 bool frmCSVView::AspectSlopeCalc() {
     return RunHandler("Orientation/slope", [&] {
-        RequireWorkMatrix("Orientation/slope");
+        model.RequireWorkMatrix("Orientation/slope");
         // Esc stops between the steps: before the result field changes, or between the
         // tables written.
         StepFeedback progress(stepStatus, "Orientation/slope", pbarProgress);
         // A stop between the steps names the image and tables written before it.
         WrittenScope written(*this, progress);
         AspectSlopeRunOptions o;
-        o.mode = ProcMode;
+        o.mode = model.ProcMode;
         o.selected = SelectedAspectSlopeMode();
-        o.xInt = CSV.Spacing.XInt;
+        o.xInt = model.CSV.Spacing.XInt;
         o.useMinSlope = chkUseMinSlope->isChecked();
         o.minSlope = ValOf(txtMinSlope);
         o.withStats = chkAspectSlopeSaveStats->isChecked();
         o.slopeCategories = ValOf(txtSlopeNoCat);
         o.aspectCategories = ValOf(txtAspectNoCat);
-        const AspectSlopeRun run = RunAspectSlopeOnWork(o, progress);
+        const AspectSlopeRun run = model.RunAspectSlopeOnWork(o, progress);
         DisplayResultsPPicBox();
         // The orientation/slope button saves its image; the patch count's run does not.
-        if (AspectSlopeRunning && chkAspectSlopeSaveImage->isChecked()) {
-            ProcImageSuffix = AspectSlopeImageSuffix(
+        if (model.AspectSlopeRunning && chkAspectSlopeSaveImage->isChecked()) {
+            model.ProcImageSuffix = AspectSlopeImageSuffix(
                 SelectedAspectSlopeMode(), Str(txtAspectNoCat->text()), Str(txtSlopeNoCat->text()),
                 chkUseMinSlope->isChecked(), Str(txtMinSlope->text()));
-            SaveScratch(StemPath(ProcImageSuffix + ".bmp"));
-            Wrote(StemPath(ProcImageSuffix + ".bmp"));
+            SaveScratch(model.StemPath(model.ProcImageSuffix + ".bmp"));
+            Wrote(model.StemPath(model.ProcImageSuffix + ".bmp"));
         }
         progress.Step(3, 5);
-        WriteAspectSlopeTables(run, o.selected, chkAspectSlopeSaveData->isChecked(), progress,
+        model.WriteAspectSlopeTables(run, o.selected, chkAspectSlopeSaveData->isChecked(), progress,
                                [this](const std::string& path) { Wrote(path); });
     });
 }
@@ -327,33 +327,33 @@ void frmCSVView::cmdProcContour_Click() {
 
 bool frmCSVView::ProcContour() {
     return RunHandler("Contour", [&] {
-        RequireWorkMatrix("Contour");
+        model.RequireWorkMatrix("Contour");
         BusyCursor busy;
-        ContourRunning = true;
-        const ScopeExit done([this] { ContourRunning = false; });
+        model.ContourRunning = true;
+        const ScopeExit done([this] { model.ContourRunning = false; });
         ContourOptions o;
         o.scale = optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange;
         o.factor = ValOf(txtContourScaleZ);
         o.levels = ValOf(txtContourScaleR);
-        RunContourOnWork(o);
+        model.RunContourOnWork(o);
         DisplayResultsPPicBox();
-        if (ContourRunning && chkContourSaveImage->isChecked()) {
-            ProcImageSuffix = ContourImageSuffix(
+        if (model.ContourRunning && chkContourSaveImage->isChecked()) {
+            model.ProcImageSuffix = ContourImageSuffix(
                 optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange,
                 Str(txtContourScaleZ->text()), Str(txtContourScaleR->text()));
-            SaveScratch(StemPath(ProcImageSuffix + ".bmp"));
-            Wrote(StemPath(ProcImageSuffix + ".bmp"));
+            SaveScratch(model.StemPath(model.ProcImageSuffix + ".bmp"));
+            Wrote(model.StemPath(model.ProcImageSuffix + ".bmp"));
         }
     });
 }
 
 void frmCSVView::cmdShannonInfo_Click() {
     RunHandler("Height", [&] {
-        RequireWorkMatrix("Height");
+        model.RequireWorkMatrix("Height");
         BusyCursor busy;
         // The statistic works in a scratch field of its own: the result field and its view
         // stay as they are.
-        const HeightRunResult h = HeightRunStatistic(WorkGrid, CSV.Spacing.XInt, WorkZMin);
+        const HeightRunResult h = HeightRunStatistic(model.WorkGrid, model.CSV.Spacing.XInt, model.WorkZMin);
         lblShannonInfo->setText(QStr(FormatHeightRun(h.H)));
     });
 }
@@ -364,9 +364,9 @@ void frmCSVView::cmdCalcSAVolStats_Click() {
 
 bool frmCSVView::CalcSAVolStats() {
     return RunHandler("Statistics", [&] {
-        RequireWorkMatrix("Statistics");
+        model.RequireWorkMatrix("Statistics");
         BusyCursor busy;
-        const SurfaceStats s = MeasureSurfaceOfWork(chkSAVolSaveStats->isChecked(),
+        const SurfaceStats s = model.MeasureSurfaceOfWork(chkSAVolSaveStats->isChecked(),
                                                     [this](const std::string& path) { Wrote(path); });
         txtSA->setText(QStr(FormatRounded(s.surfaceArea, 3)));
         txtVol->setText(QStr(FormatRounded(s.volume, 3)));
@@ -456,10 +456,10 @@ bool frmCSVView::ProcClump() {
             MsgBox("This option is not enabled", MsgButtons::OK);
             return;
         }
-        RequireWorkMatrix("OPC");
+        model.RequireWorkMatrix("OPC");
         PatchCountRunOptions o;
         if (chkOPCR->isChecked()) {
-            OPCRMode = true;
+            model.OPCRMode = true;
             o.repeats = ValOf(txtNoOPCRot);
         }
         o.contour = optClumpContour->isChecked();
@@ -482,26 +482,26 @@ bool frmCSVView::ProcClump() {
         if (o.contour) {
             if (!ProcContour()) return;
         } else {
-            ProcMode = AspectSlopeMode::Orientation;
+            model.ProcMode = AspectSlopeMode::Orientation;
             if (!AspectSlopeCalc()) return;
         }
-        const PatchCountRun run = RunPatchCountOnResult(o, progress);
+        const PatchCountRun run = model.RunPatchCountOnResult(o, progress);
         const OPCRResult& r = run.counts;
 
         // The layers in the image boxes; the last box leaves the accepted patches in picBoxU.
         auto show = [&](const PatchLayers& L) {
-            KeepPatchLayers(L);
+            model.KeepPatchLayers(L);
             for (int k = 1; k <= 4; ++k)
                 ViewICSV(k, -10);
         };
 
         // Repeat 1 gives the files and the image; the boxes and labels keep the last.
         show(r.firstLayers);
-        const PatchFiles files = WritePatchCountTables(
+        const PatchFiles files = model.WritePatchCountTables(
             run, chkClumpSingResFile->isChecked(), [this](const std::string& path) { Wrote(path); });
         if (chkClumpSaveImage->isChecked()) {
-            SaveScratch(files.folder + CSVFile.Base + "-" + run.name + ".bmp");
-            Wrote(files.folder + CSVFile.Base + "-" + run.name + ".bmp");
+            SaveScratch(files.folder + model.CSVFile.Base + "-" + run.name + ".bmp");
+            Wrote(files.folder + model.CSVFile.Base + "-" + run.name + ".bmp");
         }
         if (r.repeats > 1) show(r.lastLayers);
         lblNoClumps->setText(QString::number(r.last.NoClumps));
@@ -522,19 +522,19 @@ bool frmCSVView::ProcClump() {
 // Batch over a folder
 
 void frmCSVView::cmdProcClumpAllFiles_Click() {
-    AllFilesAnalysis = "Clump";
+    model.AllFilesAnalysis = "Clump";
     ProcessAllFiles();
 }
 void frmCSVView::cmdProcAspectSlopeAllFiles_Click() {
-    AllFilesAnalysis = "AspectSlope";
+    model.AllFilesAnalysis = "AspectSlope";
     ProcessAllFiles();
 }
 void frmCSVView::cmdProcContourAllFiles_Click() {
-    AllFilesAnalysis = "Contour";
+    model.AllFilesAnalysis = "Contour";
     ProcessAllFiles();
 }
 void frmCSVView::cmdCalcSAVolStatsAllFiles_Click() {
-    AllFilesAnalysis = "CalcStats";
+    model.AllFilesAnalysis = "CalcStats";
     ProcessAllFiles();
 }
 
@@ -544,7 +544,7 @@ void frmCSVView::ProcessAllFiles() {
         const std::string folder = DirWithSep(Str(File1->Path()));
         const std::vector<std::string> names = BatchFileNames(folder);
         if (names.empty()) {
-            LastBatch = FolderBatchResult{};
+            model.LastBatch = FolderBatchResult{};
             throw UserError("There is no .dat file in " + folder +
                                 ": \"All files\" analyses the .dat point lists of the folder "
                                 "chosen in the folder list. Choose the folder that holds them.",
@@ -553,7 +553,7 @@ void frmCSVView::ProcessAllFiles() {
         // A stop names every file the batch wrote, those of the file it stopped in too.
         StepFeedback progress(stepStatus, "All files", pbarProgress);
         WrittenScope written(*this, progress);
-        const FolderBatchResult r = RunBatch(
+        const FolderBatchResult r = model.RunBatch(
             names,
             [&](const std::string& name) {
                 Text1->setText(QStr(name));  // the file in turn, as a click would show it
@@ -573,10 +573,10 @@ void frmCSVView::ProcessAllFiles() {
 }
 
 bool frmCSVView::RunBatchAnalysis() {
-    if (AllFilesAnalysis == "Clump") return ProcClump();
-    if (AllFilesAnalysis == "AspectSlope") return ProcAspectSlope();
-    if (AllFilesAnalysis == "Contour") return ProcContour();
-    if (AllFilesAnalysis == "CalcStats") return CalcSAVolStats();
+    if (model.AllFilesAnalysis == "Clump") return ProcClump();
+    if (model.AllFilesAnalysis == "AspectSlope") return ProcAspectSlope();
+    if (model.AllFilesAnalysis == "Contour") return ProcContour();
+    if (model.AllFilesAnalysis == "CalcStats") return CalcSAVolStats();
     return true;
 }
 

@@ -87,7 +87,7 @@ bool frmCSVView::ReadCSVFile(const std::string& dir, const std::string& name) {
         }
         const std::string path = dir + name;
 
-        GridSizeRule rule = CSV.Rule;  // "Other": the rule of the last read
+        GridSizeRule rule = model.CSV.Rule;  // "Other": the rule of the last read
         if (optDefaultGridSize->isChecked()) rule = GridSizeRule::Default24;
         if (optMinGridSize->isChecked() || optMinGridSize1->isChecked())
             rule = GridSizeRule::Minimum;
@@ -105,7 +105,7 @@ bool frmCSVView::ReadCSVFile(const std::string& dir, const std::string& name) {
         try {
             gridView = LoadedGridView(r);
             workView = DrawGreyView(r.Grid, r.Bounds.ZMin, r.Bounds.ZMax);
-            TakeRead(std::move(r), NamesOfCSVFile(dir, name));
+            model.TakeRead(std::move(r), NamesOfCSVFile(dir, name));
         } catch (const std::bad_alloc&) {
             std::error_code ec;
             const auto bytes = std::filesystem::file_size(path, ec);
@@ -122,13 +122,13 @@ bool frmCSVView::ReadCSVFile(const std::string& dir, const std::string& name) {
         ClearResults();
         setWindowTitle(QStr("CSV Viewer - " + name));
 
-        if (!CSV.Spacing.Found()) MsgBox("Error", MsgButtons::OK);
-        if (CSV.SkippedPoints > 0) {
-            const std::string n = std::to_string(CSV.SkippedPoints);
-            MsgBox(n + (CSV.SkippedPoints == 1 ? " point of " : " points of ") + path +
-                       (CSV.SkippedPoints == 1 ? " lies" : " lie") +
+        if (!model.CSV.Spacing.Found()) MsgBox("Error", MsgButtons::OK);
+        if (model.CSV.SkippedPoints > 0) {
+            const std::string n = std::to_string(model.CSV.SkippedPoints);
+            MsgBox(n + (model.CSV.SkippedPoints == 1 ? " point of " : " points of ") + path +
+                       (model.CSV.SkippedPoints == 1 ? " lies" : " lie") +
                        " outside the 24 x 24 grid of the default size and " +
-                       (CSV.SkippedPoints == 1 ? "was" : "were") +
+                       (model.CSV.SkippedPoints == 1 ? "was" : "were") +
                        " left out. Choose the grid size \"Minimum\" to keep every point.",
                    MsgButtons::OK, "Grid size");
         }
@@ -136,7 +136,7 @@ bool frmCSVView::ReadCSVFile(const std::string& dir, const std::string& name) {
         PaintWorkView();
         ClearResultPictures();
         // Esc while the preview is made leaves it unshown, but the file is read.
-        if (!AllFilesMode) ShowPreview();
+        if (!model.AllFilesMode) ShowPreview();
     });
     return read;
 }
@@ -151,7 +151,7 @@ void frmCSVView::ClearResults() {
     for (QLabel* l : {lblX_D, lblY_D, lblZ_D, lblXR_D, lblYR_D, lblZR_D, lblX_W, lblY_W, lblZ_W,
                       lblXR_W, lblYR_W, lblZR_W, lblX_P, lblY_P, lblZ_P, lblXR_P, lblYR_P, lblZR_P})
         l->clear();
-    ForgetResults();
+    model.ForgetResults();
 }
 
 void frmCSVView::cmdICopy_Click() {
@@ -160,10 +160,10 @@ void frmCSVView::cmdICopy_Click() {
 
 void frmCSVView::CopyCSVToWork() {
     RunHandler("Copy", [&] {
-        if (CSV.Grid.Empty()) return;
+        if (model.CSV.Grid.Empty()) return;
         BusyCursor busy;
-        GreyView view = DrawGreyView(CSV.Grid, CSV.Bounds.ZMin, CSV.Bounds.ZMax);
-        if (!MakeWork()) return;
+        GreyView view = DrawGreyView(model.CSV.Grid, model.CSV.Bounds.ZMin, model.CSV.Bounds.ZMax);
+        if (!model.MakeWork()) return;
         WorkView = std::move(view);
         PaintWorkView();
         ClearResultPictures();
@@ -171,6 +171,9 @@ void frmCSVView::CopyCSVToWork() {
 }
 
 void frmCSVView::ClearResultPictures() {
+    ProcViewState.Shown = false;
+    ProcViewValue.clear();
+    ProcViewFrac.clear();
     picBoxP->Cls(ProcBoxSize, ProcBoxSize);
     picBoxP->setFixedSize(ProcBoxSize + 4, ProcBoxSize + 4);
     for (int k = 1; k <= 4; ++k) {
@@ -220,7 +223,7 @@ GreyView frmCSVView::LoadedGridView(const CSVReadResult& read) const {
 }
 
 void frmCSVView::PaintCSVView() {
-    const int X = CSVXLines(), Y = CSVYLines();
+    const int X = model.CSVXLines(), Y = model.CSVYLines();
     FillScratch(X, Y, CSVView.pixels);
     const ViewSize s = ResultViewSize(X, Y, CSVBoxSize);
     CSVViewState.Width = s.width;
@@ -232,29 +235,29 @@ void frmCSVView::PaintCSVView() {
 
 void frmCSVView::ShowCSVGrid() {
     RunHandler("View CSV", [&] {
-        if (CSV.Grid.Empty()) return;  // nothing read yet: nothing to draw
+        if (model.CSV.Grid.Empty()) return;  // nothing read yet: nothing to draw
         BusyCursor busy;
         StepFeedback progress(stepStatus, "View CSV", pbarProgress);
-        CSVView = LoadedGridView(CSV);
+        CSVView = LoadedGridView(model.CSV);
         PaintCSVView();
         progress.Step(1, 2);
-        if (!AllFilesMode) ShowPreview();
+        if (!model.AllFilesMode) ShowPreview();
     });
 }
 
 void frmCSVView::DrawWorkView() {
-    if (WorkGrid.Empty()) return;
+    if (model.WorkGrid.Empty()) return;
     BusyCursor busy;
-    WorkView = DrawGreyView(WorkGrid, WorkZMin, WorkZMax);
+    WorkView = DrawGreyView(model.WorkGrid, model.WorkZMin, model.WorkZMax);
     PaintWorkView();
 }
 
 void frmCSVView::PaintWorkView() {
-    FillScratch(WorkXLines(), WorkYLines(), WorkView.pixels);
-    const ViewSize s = ResultViewSize(WorkXLines(), WorkYLines(), WorkBoxSize);
+    FillScratch(model.WorkXLines(), model.WorkYLines(), WorkView.pixels);
+    const ViewSize s = ResultViewSize(model.WorkXLines(), model.WorkYLines(), WorkBoxSize);
     WorkViewState.Width = s.width;
     WorkViewState.Height = s.height;
-    WorkViewState.CellPixels = static_cast<double>(WorkViewState.Width) / WorkXLines();
+    WorkViewState.CellPixels = static_cast<double>(WorkViewState.Width) / model.WorkXLines();
     StretchScratchInto(picBoxW, WorkViewState.Width, WorkViewState.Height);
     WorkViewState.Shown = true;
 }
@@ -263,8 +266,8 @@ void frmCSVView::ClearPicBox() {
     RunHandler("Clear view", [&] {
         BusyCursor busy;
         picBoxU->Cls(28, 28);
-        for (int c = 1; c <= std::min(CSVXLines(), 28); ++c)
-            for (int r = 1; r <= std::min(CSVYLines(), 28); ++r)
+        for (int c = 1; c <= std::min(model.CSVXLines(), 28); ++c)
+            for (int r = 1; r <= std::min(model.CSVYLines(), 28); ++r)
                 picBoxU->PSet(c - 1, r - 1, qRgb(0, 0, 0));
         CSVViewState.Width = CSVViewState.Height = CSVBoxSize;
         StretchScratchInto(picBoxD, CSVBoxSize, CSVBoxSize);
@@ -276,7 +279,7 @@ void frmCSVView::ViewICSV(int CurrI, int FromID) {
     RunHandler("Image box", [&] {
         if (CurrI < 1 || CurrI > 4) return;
         BusyCursor busy;
-        ImageBox& box = Boxes[CurrI];
+        ImageBox& box = model.Boxes[CurrI];
         const int X = box.XLines(), Y = box.YLines();
         if (X <= 0 || Y <= 0) return;
         QImage source;
@@ -310,26 +313,26 @@ void frmCSVView::ShowPreview() {
     RunHandler("3-D preview", [&] {
         // Whether the viewer can show the grid is known from its size: a preview it would
         // refuse is not written (for a large grid that took longer than the read).
-        const PreviewDecision shown = DecidePreview(CSV.Grid.nx, CSV.Grid.ny, kVrmlMaxPoints,
+        const PreviewDecision shown = DecidePreview(model.CSV.Grid.nx, model.CSV.Grid.ny, kVrmlMaxPoints,
                                                     kVrmlMaxTriangles, AvailableMemoryBytes());
         if (!shown.shown) {
             // Nothing of an earlier grid's preview stays to be taken for this one's.
             Cortona1->Clear();
-            std::error_code ec;
-            std::filesystem::remove(VrmlPreviewFile, ec);
+            previewScratch_.reset();  // its file goes with it
+            VrmlPreviewFile.clear();
             stepStatus->Say(QStr(shown.why));
             return;
         }
         BusyCursor busy;
         StepFeedback progress(stepStatus, "3-D preview", pbarProgress);
         VrmlPreviewInput in;
-        in.grid = &CSV.Grid;
-        in.xInt = CSV.Spacing.XInt;
-        in.yInt = CSV.Spacing.YInt;
-        in.readXLines = CSV.Geometry.ReadXLines;
-        in.readYLines = CSV.Geometry.ReadYLines;
-        in.zMin = CSV.Bounds.ZMin;
-        in.zMax = CSV.Bounds.ZMax;
+        in.grid = &model.CSV.Grid;
+        in.xInt = model.CSV.Spacing.XInt;
+        in.yInt = model.CSV.Spacing.YInt;
+        in.readXLines = model.CSV.Geometry.ReadXLines;
+        in.readYLines = model.CSV.Geometry.ReadYLines;
+        in.zMin = model.CSV.Bounds.ZMin;
+        in.zMax = model.CSV.Bounds.ZMax;
         if (!previewScratch_) {
             previewScratch_ = std::make_unique<PrivateTempFile>(".wrl");
             VrmlPreviewFile = previewScratch_->path;
@@ -363,26 +366,26 @@ std::optional<double> ValueAt(const std::vector<double>& v, int width, const Cel
 }  // namespace
 
 void frmCSVView::picBoxD_MouseMove(int, int, int X, int Y) {
-    if (!CSVViewState.Shown || CSV.Grid.Empty()) return;
+    if (!CSVViewState.Shown || model.CSV.Grid.Empty()) return;
     const CellUnderMouse c =
-        CellAt(X, Y, CSVXLines(), CSVYLines(), CSVViewState.Width, CSVViewState.Height);
-    SetReadout(ReadoutFor(CSV.Grid, c, ValueAt(CSVView.grey, CSVXLines(), c)), lblX_D, lblY_D,
+        CellAt(X, Y, model.CSVXLines(), model.CSVYLines(), CSVViewState.Width, CSVViewState.Height);
+    SetReadout(ReadoutFor(model.CSV.Grid, c, ValueAt(CSVView.grey, model.CSVXLines(), c)), lblX_D, lblY_D,
                lblZ_D, lblXR_D, lblYR_D, lblZR_D);
 }
 
 void frmCSVView::picBoxW_MouseMove(int, int, int X, int Y) {
-    if (!WorkViewState.Shown || WorkGrid.Empty()) return;
+    if (!WorkViewState.Shown || model.WorkGrid.Empty()) return;
     const CellUnderMouse c =
-        CellAt(X, Y, WorkXLines(), WorkYLines(), WorkViewState.Width, WorkViewState.Height);
-    SetReadout(ReadoutFor(WorkGrid, c, ValueAt(WorkView.grey, WorkXLines(), c)), lblX_W, lblY_W,
+        CellAt(X, Y, model.WorkXLines(), model.WorkYLines(), WorkViewState.Width, WorkViewState.Height);
+    SetReadout(ReadoutFor(model.WorkGrid, c, ValueAt(WorkView.grey, model.WorkXLines(), c)), lblX_W, lblY_W,
                lblZ_W, lblXR_W, lblYR_W, lblZR_W);
 }
 
 void frmCSVView::picBoxP_MouseMove(int, int, int X, int Y) {
-    if (!ProcViewState.Shown || ProcGrid.Empty()) return;
+    if (!ProcViewState.Shown || model.ProcGrid.Empty()) return;
     const CellUnderMouse c =
-        CellAt(X, Y, ProcXLines(), ProcYLines(), ProcViewState.Width, ProcViewState.Height);
-    SetReadout(ReadoutFor(ProcGrid, c, ValueAt(ProcViewValue, ProcXLines(), c)), lblX_P, lblY_P,
+        CellAt(X, Y, model.ProcXLines(), model.ProcYLines(), ProcViewState.Width, ProcViewState.Height);
+    SetReadout(ReadoutFor(model.ProcGrid, c, ValueAt(ProcViewValue, model.ProcXLines(), c)), lblX_P, lblY_P,
                lblZ_P, lblXR_P, lblYR_P, lblZR_P);
 }
 
@@ -401,7 +404,7 @@ void frmCSVView::cmdCopyPicBox_Click() {
 
 void frmCSVView::CopyPicBoxProc(int PBFI, int PBTI) {
     RunHandler("Copy", [&] {
-        if (!CopyMatrix(PBFI, PBTI)) return;
+        if (!model.CopyMatrix(PBFI, PBTI, ProcViewState.Shown)) return;
         if (PBTI == -1) {
             DrawWorkView();
         } else {
@@ -413,7 +416,7 @@ void frmCSVView::CopyPicBoxProc(int PBFI, int PBTI) {
 void frmCSVView::DisplayResultsIPicBox(int PDMFI, int PBTI) {
     RunHandler("Image box", [&] {
         if (PBTI < 1 || PBTI > 4 || PDMFI < 1 || PDMFI > 10) return;
-        BoxFromLayer(PDMFI, PBTI);
+        model.BoxFromLayer(PDMFI, PBTI);
         ViewICSV(PBTI, -10);
     });
 }
@@ -425,18 +428,18 @@ void frmCSVView::SaveScratch(const std::string& path) {
 
 void frmCSVView::cmdImageOutput_Click() {
     RunHandler("Output image", [&] {
-        RequireWorkMatrix("Output image");
+        model.RequireWorkMatrix("Output image");
         BusyCursor busy;
         DrawWorkView();
-        SaveScratch(StemPath(".bmp"));
+        SaveScratch(model.StemPath(".bmp"));
     });
 }
 
 void frmCSVView::cmdImageProcOutput_Click() {
     RunHandler("Output processed image", [&] {
-        RequireWorkMatrix("Output processed image");
+        model.RequireWorkMatrix("Output processed image");
         BusyCursor busy;
-        SaveScratch(StemPath(Str(txtImageProcExportAddText->text()) + ".bmp"));
+        SaveScratch(model.StemPath(Str(txtImageProcExportAddText->text()) + ".bmp"));
     });
 }
 
@@ -445,9 +448,9 @@ void frmCSVView::cmdImageProcOutput_Click() {
 
 void frmCSVView::TransformCSV(const char* step, void (*transform)(XYZMatrix&)) {
     RunHandler(step, [&] {
-        if (CSV.Grid.Empty()) return;
+        if (model.CSV.Grid.Empty()) return;
         BusyCursor busy;
-        transform(CSV.Grid);
+        transform(model.CSV.Grid);
         if (CSVViewState.Shown) ShowCSVGrid();
     });
 }
@@ -474,14 +477,14 @@ void frmCSVView::cmdRotate180_Click() {
 
 void frmCSVView::cmdOutputCSV_Click() {
     RunHandler("Output CSV", [&] {
-        if (CSV.Grid.Empty())
+        if (model.CSV.Grid.Empty())
             throw UserError("Read a point list first: there is no grid to write yet.",
                             "Output CSV");
         const std::optional<std::string> path = AskSaveFileName(this, Dir1->Path());
         if (!path) return;  // cancelled: nothing is written
         BusyCursor busy;
-        CSVOutFile = *path;
-        WritePointListCSV(CSVOutFile, CSV.Grid);
+        model.CSVOutFile = *path;
+        WritePointListCSV(model.CSVOutFile, model.CSV.Grid);
     });
 }
 
@@ -491,10 +494,10 @@ void frmCSVView::cmdOutputCSV_Click() {
 
 void frmCSVView::DisplayResultsPPicBox() {
     RenderOptions o;
-    if (ProcIsAspectSlope) {
-        o.kind = ResultKindFor(ProcMode);
+    if (model.ProcIsAspectSlope) {
+        o.kind = ResultKindFor(model.ProcMode);
     } else {
-        o.kind = ProcType == "Contour" ? ResultKind::Contour : ResultKind::Plain;
+        o.kind = model.ProcType == "Contour" ? ResultKind::Contour : ResultKind::Plain;
     }
     const std::optional<double> cats = ParseWholeNumber(Str(txtAspectNoCat->text()));
     o.aspectCategories = cats ? *cats : std::numeric_limits<double>::quiet_NaN();
@@ -504,10 +507,12 @@ void frmCSVView::DisplayResultsPPicBox() {
     o.light.altitude = ValOf(txtSRVert);
     o.light.b = ValOf(txtSRb);
     o.light.w = ValOf(txtSRw);
-    const RenderedImage img = RenderProc(o);
+    RenderedImage img = model.RenderProc(o);
+    ProcViewValue = std::move(img.value);
+    ProcViewFrac = std::move(img.frac);
     FillScratch(img.width, img.height, img.pixels);
 
-    const ViewSize s = ResultViewSize(ProcXLines(), ProcYLines(), ProcBoxSize);
+    const ViewSize s = ResultViewSize(model.ProcXLines(), model.ProcYLines(), ProcBoxSize);
     ProcViewState.Width = s.width;
     ProcViewState.Height = s.height;
     StretchScratchInto(picBoxP, ProcViewState.Width, ProcViewState.Height);

@@ -202,7 +202,7 @@ TEST_F(CSVViewWindow, StartsWithItsCaptionsAndDefaults) {
     EXPECT_EQ(w->vscSRb->value(), 5);
     EXPECT_EQ(w->vscSRw->value(), 0);
     EXPECT_EQ(w->File1->Pattern(), "*.csv;*.dat;*.txt");
-    EXPECT_EQ(w->CSVXLines(), 0);
+    EXPECT_EQ(w->model.CSVXLines(), 0);
     // Empty texts at start: the file name, the boxes beside "Other", the folder label of a
     // fresh window, the readouts and the statistics.
     const frmCSVView fresh;
@@ -213,8 +213,8 @@ TEST_F(CSVViewWindow, StartsWithItsCaptionsAndDefaults) {
     for (const char* name : {"lblX_D", "lblY_D", "lblZ_D", "lblXR_D", "lblYR_D", "lblZR_D",
                              "lblX_W", "lblZR_W", "lblX_P", "lblZR_P", "lblShannonInfo"})
         EXPECT_EQ(w->findChild<QLabel*>(name)->text(), "") << name;
-    EXPECT_FALSE(w->AllFilesMode);
-    EXPECT_EQ(w->AllFilesNext, 0);
+    EXPECT_FALSE(w->model.AllFilesMode);
+    EXPECT_EQ(w->model.AllFilesNext, 0);
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(w->picBoxI[k]->objectName(), QString("picBoxI%1").arg(k));
 }
@@ -239,23 +239,23 @@ TEST_F(CSVViewWindow, DirMovesThePickerToTheDefaultDirectory) {
 TEST_F(CSVViewWindow, ReadGridsDrawsAndCopiesIntoTheWorkMatrix) {
     test::ScriptedMsgBox msgs;
     Read("tooth1.csv", Lattice(24, 24), w->optDefaultGridSize);
-    ASSERT_EQ(w->CSVXLines(), 24);
-    ASSERT_EQ(w->CSVYLines(), 24);
-    EXPECT_EQ(w->CSV.Grid(5, 7).z, 57);
-    EXPECT_EQ(w->CSVFile.Dir, dir.str() + "/");
-    EXPECT_EQ(w->CSVFile.Base, "tooth1");
-    EXPECT_EQ(w->CSVFile.Stem, dir.str() + "/tooth1");
-    EXPECT_EQ(w->WorkXLines(), 24);
-    EXPECT_EQ(w->WorkZMin, w->CSV.Bounds.ZMin);
-    EXPECT_EQ(w->WorkZMax, w->CSV.Bounds.ZMax);
-    EXPECT_EQ(w->ProcXLines(), 24);
+    ASSERT_EQ(w->model.CSVXLines(), 24);
+    ASSERT_EQ(w->model.CSVYLines(), 24);
+    EXPECT_EQ(w->model.CSV.Grid(5, 7).z, 57);
+    EXPECT_EQ(w->model.CSVFile.Dir, dir.str() + "/");
+    EXPECT_EQ(w->model.CSVFile.Base, "tooth1");
+    EXPECT_EQ(w->model.CSVFile.Stem, dir.str() + "/tooth1");
+    EXPECT_EQ(w->model.WorkXLines(), 24);
+    EXPECT_EQ(w->model.WorkZMin, w->model.CSV.Bounds.ZMin);
+    EXPECT_EQ(w->model.WorkZMax, w->model.CSV.Bounds.ZMax);
+    EXPECT_EQ(w->model.ProcXLines(), 24);
     EXPECT_TRUE(w->CSVViewState.Shown);
     EXPECT_TRUE(w->WorkViewState.Shown);
     EXPECT_FALSE(w->ProcViewState.Shown);
     EXPECT_EQ(w->picBoxD->Image().size(), QSize(313, 313));
     EXPECT_EQ(w->picBoxW->Image().size(), QSize(249, 249));
     // Largest row at the top: the top-left pixel is cell (1, 24), the bottom-right (24, 1).
-    const double zmin = w->CSV.Bounds.ZMin, zmax = w->CSV.Bounds.ZMax;
+    const double zmin = w->model.CSV.Bounds.ZMin, zmax = w->model.CSV.Bounds.ZMax;
     auto grey = [&](double z) {
         return static_cast<int>(std::nearbyint(255 * (z - zmin) / (zmax - zmin)));
     };
@@ -265,13 +265,13 @@ TEST_F(CSVViewWindow, ReadGridsDrawsAndCopiesIntoTheWorkMatrix) {
 
     // A second read with the minimum rule: 26 x 26 with an empty border drawn black.
     Read("tooth1.csv", "", w->optMinGridSize);
-    EXPECT_EQ(w->CSVXLines(), 26);
+    EXPECT_EQ(w->model.CSVXLines(), 26);
     EXPECT_EQ(qRed(w->picBoxD->Image().pixel(0, 0)), 0);
 
     // A 30 x 20 grid keeps its proportions.
     Read("wide.csv", Lattice(28, 18));
-    EXPECT_EQ(w->CSVXLines(), 30);
-    EXPECT_EQ(w->CSVYLines(), 20);
+    EXPECT_EQ(w->model.CSVXLines(), 30);
+    EXPECT_EQ(w->model.CSVYLines(), 20);
     EXPECT_EQ(w->picBoxD->Image().size(), QSize(313, 208));
     EXPECT_EQ(w->picBoxW->Image().size(), QSize(249, 166));
     EXPECT_EQ(w->picBoxD->size(), QSize(317, 212));
@@ -284,20 +284,20 @@ TEST_F(CSVViewWindow, FileClickReadsWhenViewOnClickIsChecked) {
     ASSERT_EQ(w->File1->ListCount(), 1);
     w->File1->SetListIndex(0);  // the click
     EXPECT_EQ(w->Text1->text(), "a.csv");
-    EXPECT_EQ(w->CSVXLines(), 7);
+    EXPECT_EQ(w->model.CSVXLines(), 7);
 
     dir.write("b.csv", Lattice(3, 3));
     w->File1->Refresh();
     w->chkViewOnClick->setChecked(false);
     w->File1->SetListIndex(1);
     EXPECT_EQ(w->Text1->text(), "b.csv");
-    EXPECT_EQ(w->CSVXLines(), 7);  // named, not read
+    EXPECT_EQ(w->model.CSVXLines(), 7);  // named, not read
 }
 
 TEST_F(CSVViewWindow, MessagesOfTheReaderLeaveTheMatricesAlone) {
     Read("good.csv", Lattice(4, 4), w->optDefaultGridSize);
-    ASSERT_EQ(w->CSVXLines(), 24);
-    const std::string stem = w->CSVFile.Stem;
+    ASSERT_EQ(w->model.CSVXLines(), 24);
+    const std::string stem = w->model.CSVFile.Stem;
     struct Case {
         const char* name;
         const char* content;
@@ -320,9 +320,9 @@ TEST_F(CSVViewWindow, MessagesOfTheReaderLeaveTheMatricesAlone) {
         if (c.content) dir.write(c.name, c.content);
         w->Text1->setText(c.name);
         w->cmdReadCSV_Click();
-        EXPECT_EQ(w->CSVXLines(), 24);
-        EXPECT_EQ(w->CSVFile.Stem, stem);
-        EXPECT_EQ(w->CSV.Grid(4, 4).z, 44);
+        EXPECT_EQ(w->model.CSVXLines(), 24);
+        EXPECT_EQ(w->model.CSVFile.Stem, stem);
+        EXPECT_EQ(w->model.CSV.Grid(4, 4).z, 44);
     }
 }
 
@@ -331,31 +331,31 @@ TEST_F(CSVViewWindow, NoSpacingAndPointsOutsideTheDefaultExtentAreReported) {
         test::ScriptedMsgBox msgs;
         msgs.Expect("Error", MsgResult::OK, kProgramTitle);
         Read("line.csv", "3,1,1\n3,2,2\n3,3,3\n", w->optMinGridSize);
-        EXPECT_EQ(w->CSVXLines(), 3);  // spacing 10000: one empty column each side
-        EXPECT_EQ(w->CSVYLines(), 5);
+        EXPECT_EQ(w->model.CSVXLines(), 3);  // spacing 10000: one empty column each side
+        EXPECT_EQ(w->model.CSVYLines(), 5);
     }
     {
         test::ScriptedMsgBox msgs;
         msgs.Expect("2 points of", MsgResult::OK, "Grid size");
         Read("far.csv", "1,1,1\n2,1,2\n30,1,3\n1,-5,4\n", w->optDefaultGridSize);
-        EXPECT_EQ(w->CSVXLines(), 24);
-        EXPECT_EQ(w->CSV.Grid(2, 1).z, 2);
+        EXPECT_EQ(w->model.CSVXLines(), 24);
+        EXPECT_EQ(w->model.CSV.Grid(2, 1).z, 2);
     }
     {
         // "Other" keeps the rule of the last read.
         test::ScriptedMsgBox msgs;
         msgs.Expect("2 points of", MsgResult::OK, "Grid size");
         Read("far.csv", "", w->optOtherGridSize);
-        EXPECT_EQ(w->CSV.Rule, GridSizeRule::Default24);
-        EXPECT_EQ(w->CSVXLines(), 24);
+        EXPECT_EQ(w->model.CSV.Rule, GridSizeRule::Default24);
+        EXPECT_EQ(w->model.CSVXLines(), 24);
     }
 }
 
 TEST_F(CSVViewWindow, CellsThatAreNotSquareAreNotDrawn) {
     test::ScriptedMsgBox msgs;
     Read("rect.csv", "1,1,1\n2,1,2\n1,3,3\n2,3,4\n", w->optMinGridSize);  // 1 by 2 cells
-    ASSERT_EQ(w->CSVXLines(), 4);
-    ASSERT_EQ(w->CSVYLines(), 4);
+    ASSERT_EQ(w->model.CSVXLines(), 4);
+    ASSERT_EQ(w->model.CSVYLines(), 4);
     EXPECT_TRUE(w->CSVViewState.Shown);
     const QImage& d = w->picBoxD->Image();
     for (QPoint p : {QPoint(0, 0), QPoint(150, 150), QPoint(312, 312)})
@@ -367,8 +367,8 @@ TEST_F(CSVViewWindow, CellsThatAreNotSquareAreNotDrawn) {
 TEST_F(CSVViewWindow, OtherOnTheFirstReadUsesTheMinimumRule) {
     test::ScriptedMsgBox msgs;
     Read("a.csv", Lattice(4, 4), w->optOtherGridSize);
-    EXPECT_EQ(w->CSV.Rule, GridSizeRule::Minimum);
-    EXPECT_EQ(w->CSVXLines(), 6);
+    EXPECT_EQ(w->model.CSV.Rule, GridSizeRule::Minimum);
+    EXPECT_EQ(w->model.CSVXLines(), 6);
 }
 
 TEST_F(CSVViewWindow, PreviewIsWrittenToTheTemporaryFolderAndShown) {
@@ -376,7 +376,7 @@ TEST_F(CSVViewWindow, PreviewIsWrittenToTheTemporaryFolderAndShown) {
     // A user's own file of the old preview name must survive.
     dir.write("temp.wrl", "mine");
     Read("small.csv", "1,1,1\n2,1,2\n3,1,3\n1,2,4\n2,2,5\n3,2,6\n", w->optMinGridSize);
-    ASSERT_EQ(w->CSVXLines(), 5);
+    ASSERT_EQ(w->model.CSVXLines(), 5);
     EXPECT_EQ(dir.read("temp.wrl"), "mine");
     const fs::path preview(w->VrmlPreviewFile);
     EXPECT_EQ(preview.parent_path(), fs::temp_directory_path());
@@ -424,7 +424,7 @@ TEST_F(CSVViewWindow, APreviewThatCannotBeShownIsNotWrittenAndSaysWhy) {
             dir.write("big.csv", big);
         }
         Read("big.csv", "");
-        if (w->WorkXLines() != 1002 || w->Cortona1->TriangleCount() == 0)
+        if (w->model.WorkXLines() != 1002 || w->Cortona1->TriangleCount() == 0)
             return "the file was not read and shown";
         // The preview takes about 100 MB; the limit leaves 50.
         if (!test::LimitMemoryTo(50e6)) return "the limit cannot be set";
@@ -447,12 +447,12 @@ TEST_F(CSVViewWindow, APreviewThatCannotBeShownIsNotWrittenAndSaysWhy) {
 
 TEST_F(CSVViewWindow, FolderBatchLeavesThePreviewAlone) {
     test::ScriptedMsgBox msgs;
-    w->AllFilesMode = true;
+    w->model.AllFilesMode = true;
     Read("a.csv", Lattice(4, 4), w->optMinGridSize);
     EXPECT_TRUE(w->CSVViewState.Shown);
     EXPECT_FALSE(fs::exists(w->VrmlPreviewFile));
     EXPECT_EQ(w->Cortona1->TriangleCount(), 0);
-    w->AllFilesMode = false;
+    w->model.AllFilesMode = false;
     w->cmdViewCSV_Click();
     EXPECT_TRUE(fs::exists(w->VrmlPreviewFile));
     EXPECT_GT(w->Cortona1->TriangleCount(), 0);
@@ -505,7 +505,7 @@ TEST_F(CSVViewWindow, ReadoutsNameTheCellUnderTheMouse) {
 
     // 83 columns in 249 pixels: 3 pixels per cell, pixel 2 already reads column 2.
     Read("w83.csv", Lattice(81, 2), w->optMinGridSize);
-    ASSERT_EQ(w->WorkXLines(), 83);
+    ASSERT_EQ(w->model.WorkXLines(), 83);
     struct Case {
         int px;
         const char* column;
@@ -524,7 +524,7 @@ TEST_F(CSVViewWindow, MirrorsAndTurnsMoveHeightsAndRedrawTheView) {
     // 3 columns, 2 rows by the default rule is too big: use the fixed extent trick of a
     // full lattice read with the minimum rule and then compare whole grids.
     Read("g.csv", Lattice(3, 2), w->optMinGridSize);
-    const XYZMatrix start = w->CSV.Grid;
+    const XYZMatrix start = w->model.CSV.Grid;
     auto same = [](const XYZMatrix& a, const XYZMatrix& b) {
         if (a.nx != b.nx || a.ny != b.ny) return false;
         for (std::size_t k = 0; k < a.cells.size(); ++k)
@@ -546,21 +546,21 @@ TEST_F(CSVViewWindow, MirrorsAndTurnsMoveHeightsAndRedrawTheView) {
     for (const Pair& p : pairs) {
         SCOPED_TRACE(p.name);
         (w.get()->*p.first)();
-        EXPECT_FALSE(same(w->CSV.Grid, start));
+        EXPECT_FALSE(same(w->model.CSV.Grid, start));
         (w.get()->*p.second)();
-        EXPECT_TRUE(same(w->CSV.Grid, start));
+        EXPECT_TRUE(same(w->model.CSV.Grid, start));
     }
 
     // A quarter turn clockwise: 5 x 4 becomes 4 x 5, the view redrawn at the new shape,
     // and the top-left cell of the view holds what was bottom-left (cell (2, 2) inside
     // the empty ring, height 11).
     w->cmdRotateCW_Click();
-    EXPECT_EQ(w->CSVXLines(), 4);
-    EXPECT_EQ(w->CSVYLines(), 5);
-    EXPECT_EQ(w->CSV.Grid(2, 4).z, 11);
+    EXPECT_EQ(w->model.CSVXLines(), 4);
+    EXPECT_EQ(w->model.CSVYLines(), 5);
+    EXPECT_EQ(w->model.CSV.Grid(2, 4).z, 11);
     EXPECT_EQ(w->picBoxD->Image().size(), QSize(250, 313));
     // The work matrix is not touched.
-    EXPECT_EQ(w->WorkXLines(), 5);
+    EXPECT_EQ(w->model.WorkXLines(), 5);
 }
 
 TEST_F(CSVViewWindow, TurnsWithoutAViewDoNotDraw) {
@@ -569,7 +569,7 @@ TEST_F(CSVViewWindow, TurnsWithoutAViewDoNotDraw) {
     w->CSVViewState.Shown = false;
     w->picBoxD->Cls(10, 10);
     w->cmdRotateACW_Click();
-    EXPECT_EQ(w->CSVXLines(), 4);
+    EXPECT_EQ(w->model.CSVXLines(), 4);
     EXPECT_EQ(w->picBoxD->Image().size(), QSize(10, 10));
 }
 
@@ -578,49 +578,49 @@ TEST_F(CSVViewWindow, ImageBoxesCopyMatricesAndPictures) {
     Read("t.csv", Lattice(24, 24), w->optDefaultGridSize);
     // W -> 1 (the default lists).
     w->cmdCopyPicBox_Click();
-    EXPECT_EQ(w->Boxes[1].XLines(), 24);
-    EXPECT_EQ(w->Boxes[1].ZMin, w->WorkZMin);
-    EXPECT_EQ(w->Boxes[1].ZMax, w->WorkZMax);
+    EXPECT_EQ(w->model.Boxes[1].XLines(), 24);
+    EXPECT_EQ(w->model.Boxes[1].ZMin, w->model.WorkZMin);
+    EXPECT_EQ(w->model.Boxes[1].ZMax, w->model.WorkZMax);
     EXPECT_EQ(w->picBoxI[1]->Image().size(), QSize(161, 161));
     EXPECT_EQ(w->picBoxI[1]->Image().pixel(0, 0), w->picBoxW->Image().pixel(0, 0));
 
     // 1 -> W after the work matrix was changed elsewhere: it takes box 1's matrix back.
-    w->WorkGrid = XYZMatrix(3, 3);
+    w->model.WorkGrid = XYZMatrix(3, 3);
     w->CopyPicBoxProc(1, -1);
-    EXPECT_EQ(w->WorkXLines(), 24);
-    EXPECT_EQ(w->WorkGrid(3, 4).z, 34);
+    EXPECT_EQ(w->model.WorkXLines(), 24);
+    EXPECT_EQ(w->model.WorkGrid(3, 4).z, 34);
     EXPECT_EQ(w->picBoxW->Image().size(), QSize(249, 249));
 
     // Equal codes and "P" as target do nothing.
     w->CopyPicBoxProc(2, 2);
     w->CopyPicBoxProc(-1, 0);
-    EXPECT_EQ(w->Boxes[2].XLines(), 0);
+    EXPECT_EQ(w->model.Boxes[2].XLines(), 0);
 
     // An empty box or a result not yet drawn is refused with a message.
     msgs.Expect("Image box 3", MsgResult::OK, "Copy");
     w->CopyPicBoxProc(3, 4);
     msgs.Expect("The result view", MsgResult::OK, "Copy");
     w->CopyPicBoxProc(0, 2);
-    EXPECT_EQ(w->Boxes[4].XLines(), 0);
-    EXPECT_EQ(w->Boxes[2].XLines(), 0);
+    EXPECT_EQ(w->model.Boxes[4].XLines(), 0);
+    EXPECT_EQ(w->model.Boxes[2].XLines(), 0);
 
     // A new read clears the boxes.
     Read("t.csv", "");
-    EXPECT_EQ(w->Boxes[1].XLines(), 0);
+    EXPECT_EQ(w->model.Boxes[1].XLines(), 0);
 }
 
 TEST_F(CSVViewWindow, PatchLayerIsDrawnInGreyByItsOwnRange) {
     test::ScriptedMsgBox msgs;
     Read("t.csv", Lattice(2, 2), w->optMinGridSize);  // 4 x 4
-    XYZMatrix& layer = w->EnsureClumpLayer(5);
+    XYZMatrix& layer = w->model.EnsureClumpLayer(5);
     ASSERT_EQ(layer.nx, 4);
     const double z[] = {1, 2, 3, kEmptyZ};
     for (int r = 1; r <= 4; ++r)
         for (int c = 1; c <= 4; ++c)
             layer(c, r).z = z[c - 1];
     w->DisplayResultsIPicBox(5, 2);
-    EXPECT_EQ(w->Boxes[2].ZMin, 1);
-    EXPECT_EQ(w->Boxes[2].ZMax, 3);
+    EXPECT_EQ(w->model.Boxes[2].ZMin, 1);
+    EXPECT_EQ(w->model.Boxes[2].ZMax, 3);
     const QImage& u = w->picBoxU->Image();
     ASSERT_EQ(u.size(), QSize(4, 4));
     EXPECT_EQ(u.pixel(0, 0), qRgb(0, 0, 0));
@@ -692,7 +692,7 @@ TEST_F(CSVViewWindow, OutputCSVWritesTheGridToTheChosenFile) {
         EXPECT_EQ(save.shown, 1);
         EXPECT_EQ(fs::path(save.folder.toStdString()), dir.path());
         ASSERT_TRUE(Exists("out.csv"));
-        EXPECT_EQ(w->CSVOutFile, dir.file("out.csv"));
+        EXPECT_EQ(w->model.CSVOutFile, dir.file("out.csv"));
         const std::string text = dir.read("out.csv");
         EXPECT_EQ(CountLines(text), 576);
         // Row 1 first, columns 1 to 24 within it; the empty cell with its own position.
@@ -714,7 +714,7 @@ class CSVViewAnalyses : public CSVViewWindow {
         CSVViewWindow::SetUp();
         test::ScriptedMsgBox msgs;
         Read("tooth1.csv", ToothSurface(kN, kStep), w->optMinGridSize);
-        ASSERT_EQ(w->WorkXLines(), kN + 2);
+        ASSERT_EQ(w->model.WorkXLines(), kN + 2);
     }
     static constexpr int kN = 40;
     static constexpr double kStep = 0.025;
@@ -744,10 +744,10 @@ TEST_F(CSVViewAnalyses, EveryAnalysisWritesItsTablesAndImages) {
         SCOPED_TRACE(r.procType);
         r.option->setChecked(true);
         w->cmdProcAspectSlope_Click();
-        EXPECT_EQ(w->ProcType, r.procType);
-        EXPECT_TRUE(w->ProcIsAspectSlope);
+        EXPECT_EQ(w->model.ProcType, r.procType);
+        EXPECT_TRUE(w->model.ProcIsAspectSlope);
         EXPECT_TRUE(w->ProcViewState.Shown);
-        EXPECT_FALSE(w->AspectSlopeRunning);
+        EXPECT_FALSE(w->model.AspectSlopeRunning);
         for (const std::string& f : r.files)
             EXPECT_TRUE(Exists(f)) << f;
         const QImage img(QString::fromStdString(dir.file(r.files.back())));
@@ -774,14 +774,14 @@ TEST_F(CSVViewAnalyses, EveryAnalysisWritesItsTablesAndImages) {
 
     // Contour bands by both scales, each image under its own name.
     w->cmdProcContour_Click();
-    EXPECT_EQ(w->ProcType, "Contour");
-    EXPECT_FALSE(w->ProcIsAspectSlope);
+    EXPECT_EQ(w->model.ProcType, "Contour");
+    EXPECT_FALSE(w->model.ProcIsAspectSlope);
     EXPECT_TRUE(Exists("tooth1-con2.bmp"));
     w->optContourScaleR->setChecked(true);
     w->cmdProcContour_Click();
     EXPECT_TRUE(Exists("tooth1-cor10.bmp"));
-    EXPECT_EQ(w->ProcZMin, 0);
-    EXPECT_EQ(w->ProcZMax, 9);
+    EXPECT_EQ(w->model.ProcZMin, 0);
+    EXPECT_EQ(w->model.ProcZMax, 9);
 
     // Surface area and volume.
     w->cmdCalcSAVolStats_Click();
@@ -807,9 +807,9 @@ TEST_F(CSVViewAnalyses, BatchFlagsGatherSummaryLines) {
     test::ScriptedMsgBox msgs;
     // As the folder batch sets them: the first file creates the "00" tables, later files
     // append; the orientation has none.
-    w->AllFilesMode = true;
+    w->model.AllFilesMode = true;
     for (int next : {0, -1, -1}) {
-        w->AllFilesNext = next;
+        w->model.AllFilesNext = next;
         for (QRadioButton* o : {w->optProcSlope, w->optProcAngular, w->optProcAspect}) {
             o->setChecked(true);
             w->cmdProcAspectSlope_Click();
@@ -835,8 +835,8 @@ TEST_F(CSVViewAnalyses, BatchFlagsGatherSummaryLines) {
     EXPECT_FALSE(Exists("orient/00orientstats.csv"));
 
     // Outside a batch no "00" table is touched.
-    w->AllFilesMode = false;
-    w->AllFilesNext = 0;
+    w->model.AllFilesMode = false;
+    w->model.AllFilesNext = 0;
     w->optProcSlope->setChecked(true);
     w->cmdProcAspectSlope_Click();
     EXPECT_EQ(CountLines(dir.read("slope/00slopestats.csv")), 4);
@@ -845,13 +845,13 @@ TEST_F(CSVViewAnalyses, BatchFlagsGatherSummaryLines) {
 TEST_F(CSVViewAnalyses, HeightLeavesTheResultFieldAndItsViewAlone) {
     test::ScriptedMsgBox msgs;
     w->cmdProcAspectSlope_Click();
-    const XYZMatrix before = w->ProcGrid;
+    const XYZMatrix before = w->model.ProcGrid;
     const QImage view = w->picBoxP->Image();
     w->cmdShannonInfo_Click();
     EXPECT_FALSE(w->lblShannonInfo->text().isEmpty());
-    ASSERT_EQ(w->ProcGrid.cells.size(), before.cells.size());
+    ASSERT_EQ(w->model.ProcGrid.cells.size(), before.cells.size());
     for (std::size_t k = 0; k < before.cells.size(); ++k)
-        ASSERT_EQ(w->ProcGrid.cells[k].z, before.cells[k].z);
+        ASSERT_EQ(w->model.ProcGrid.cells[k].z, before.cells[k].z);
     EXPECT_EQ(w->picBoxP->Image(), view);
 }
 
@@ -859,12 +859,12 @@ TEST_F(CSVViewAnalyses, ModesAreOneChoice) {
     test::ScriptedMsgBox msgs;
     w->optProcAngular->setChecked(true);
     w->cmdProcAspectSlope_Click();
-    EXPECT_EQ(w->ProcType, "Angular");
+    EXPECT_EQ(w->model.ProcType, "Angular");
     // Choosing "ShadRel" after "Angularity" runs the shaded relief.
     w->optProcShadRel->setChecked(true);
     EXPECT_FALSE(w->optProcAngular->isChecked());
     w->cmdProcAspectSlope_Click();
-    EXPECT_EQ(w->ProcType, "ShadedRelief");
+    EXPECT_EQ(w->model.ProcType, "ShadedRelief");
     EXPECT_TRUE(Exists("tooth1-sr.bmp"));
 }
 
@@ -887,7 +887,7 @@ TEST_F(CSVViewAnalyses, SavingCanBeSwitchedOff) {
 TEST_F(CSVViewAnalyses, RefusedSettingsChangeNothing) {
     test::ScriptedMsgBox msgs;
     w->cmdProcContour_Click();
-    const XYZMatrix bands = w->ProcGrid;
+    const XYZMatrix bands = w->model.ProcGrid;
     struct Case {
         const char* levels;
     } cases[] = {{"1"}, {"0.5"}, {"abc"}};
@@ -896,9 +896,9 @@ TEST_F(CSVViewAnalyses, RefusedSettingsChangeNothing) {
         msgs.Expect("Value must be >1", MsgResult::OK, kProgramTitle);
         w->txtContourScaleR->setText(c.levels);
         EXPECT_FALSE(w->ProcContour());
-        EXPECT_FALSE(w->ContourRunning);
+        EXPECT_FALSE(w->model.ContourRunning);
         for (std::size_t k = 0; k < bands.cells.size(); ++k)
-            ASSERT_EQ(w->ProcGrid.cells[k].z, bands.cells[k].z);
+            ASSERT_EQ(w->model.ProcGrid.cells[k].z, bands.cells[k].z);
     }
     EXPECT_FALSE(Exists("tooth1-cor1.bmp"));
 
@@ -907,7 +907,7 @@ TEST_F(CSVViewAnalyses, RefusedSettingsChangeNothing) {
     w->optProcSlope->setChecked(true);
     msgs.Expect("", MsgResult::OK);
     w->cmdProcAspectSlope_Click();
-    EXPECT_EQ(w->ProcType, "Contour");
+    EXPECT_EQ(w->model.ProcType, "Contour");
     EXPECT_FALSE(Exists("slope"));
 }
 
@@ -919,7 +919,7 @@ TEST_F(CSVViewWindow, TiltedPlaneGivesExactTables) {
         for (int i = 1; i <= 7; ++i)
             plane << i << "," << j << "," << i << "\r\n";
     Read("plane.csv", plane.str(), w->optMinGridSize);  // 9 x 9 with an empty ring
-    ASSERT_EQ(w->WorkXLines(), 9);
+    ASSERT_EQ(w->model.WorkXLines(), 9);
 
     w->optProcSlope->setChecked(true);
     w->cmdProcAspectSlope_Click();
@@ -939,7 +939,7 @@ TEST_F(CSVViewWindow, TiltedPlaneGivesExactTables) {
     EXPECT_EQ(slope.substr(sd), bins);
     // The result field holds the gradient ratio, the data file the degrees at the cells'
     // own positions (the first cell clear of the ring is the point (2, 2)).
-    EXPECT_DOUBLE_EQ(w->ProcGrid(5, 5).z, 1);
+    EXPECT_DOUBLE_EQ(w->model.ProcGrid(5, 5).z, 1);
     EXPECT_EQ(dir.read("slope/planeslopedata.csv").substr(0, 10), "2,2,45\r\n3,");
     EXPECT_EQ(CountLines(dir.read("slope/planeslopedata.csv")), 25);
 
@@ -981,8 +981,8 @@ TEST_F(CSVViewWindow, TiltedPlaneGivesExactTables) {
     // Contour bands of height 2 from the lowest loaded height 1: heights 1..7 give 0..3.
     w->cmdProcContour_Click();
     for (int c = 2; c <= 8; ++c)
-        EXPECT_EQ(w->ProcGrid(c, 4).z, std::floor((c - 1 - 1) / 2.0)) << c;
-    EXPECT_EQ(w->ProcGrid(1, 4).z, kEmptyZ);
+        EXPECT_EQ(w->model.ProcGrid(c, 4).z, std::floor((c - 1 - 1) / 2.0)) << c;
+    EXPECT_EQ(w->model.ProcGrid(1, 4).z, kEmptyZ);
 }
 
 // The figures of the frame "Statistics": shown rounded, written unrounded.
@@ -1002,9 +1002,9 @@ TEST_F(CSVViewWindow, SurfaceStatisticsShownRoundedAndWrittenWhole) {
          "0.33333", "\"SAVol\",1,1,1,3,.333333333333333"},
     };
     for (const Case& c : cases) {
-        w->WorkGrid = c.work;
-        w->CSV.Spacing.XInt = w->CSV.Spacing.YInt = c.xInt;
-        w->CSV.Bounds.ZMin = 0;
+        w->model.WorkGrid = c.work;
+        w->model.CSV.Spacing.XInt = w->model.CSV.Spacing.YInt = c.xInt;
+        w->model.CSV.Bounds.ZMin = 0;
         w->cmdCalcSAVolStats_Click();
         EXPECT_EQ(w->txtSA->text().toStdString(), c.sa);
         EXPECT_EQ(w->txtPA->text().toStdString(), c.pa);
@@ -1023,11 +1023,11 @@ TEST_F(CSVViewWindow, SurfaceStatisticsShownRoundedAndWrittenWhole) {
 TEST_F(CSVViewAnalyses, TablesFollowTheChosenOptionNotTheRunMode) {
     test::ScriptedMsgBox msgs;
     w->optProcSlope->setChecked(true);
-    w->ProcMode = AspectSlopeMode::Orientation;
+    w->model.ProcMode = AspectSlopeMode::Orientation;
     EXPECT_TRUE(w->AspectSlopeCalc());
-    EXPECT_EQ(w->ProcType, "Aspect");
-    EXPECT_EQ(w->ProcGrid.nx, w->WorkXLines());
-    EXPECT_EQ(w->ShadeGradGrid.nx, w->WorkXLines());
+    EXPECT_EQ(w->model.ProcType, "Aspect");
+    EXPECT_EQ(w->model.ProcGrid.nx, w->model.WorkXLines());
+    EXPECT_EQ(w->model.ShadeGradGrid.nx, w->model.WorkXLines());
     EXPECT_TRUE(Exists("slope/tooth1slopestats.csv"));
     EXPECT_TRUE(Exists("slope/tooth1slopedata.csv"));
     EXPECT_FALSE(Exists("orient"));
@@ -1053,8 +1053,8 @@ TEST_F(CSVViewWindow, AnalysesNeedAWorkMatrixOfThreeByThree) {
         // A 2 x 2 work matrix: no operator fits; a message and no table.
         test::ScriptedMsgBox msgs;
         Read("tiny.csv", Lattice(2, 2), w->optMinGridSize);
-        w->WorkGrid = XYZMatrix(2, 2);
-        for (auto& c : w->WorkGrid.cells)
+        w->model.WorkGrid = XYZMatrix(2, 2);
+        for (auto& c : w->model.WorkGrid.cells)
             c.z = 1;
         msgs.Expect("", MsgResult::OK, "");
         w->cmdProcAspectSlope_Click();
@@ -1118,7 +1118,7 @@ TEST_F(CSVViewAnalyses, ReadingAnotherFileClearsTheResultsOfTheLast) {
     ASSERT_FALSE(w->lblShannonInfo->text().isEmpty());
     ASSERT_FALSE(w->lblX_D->text().isEmpty());
     ASSERT_TRUE(w->ProcViewState.Shown);
-    ASSERT_EQ(w->Boxes[1].XLines(), w->WorkXLines());
+    ASSERT_EQ(w->model.Boxes[1].XLines(), w->model.WorkXLines());
 
     // A refused read changes nothing.
     msgs.Expect("not a number");
@@ -1134,13 +1134,13 @@ TEST_F(CSVViewAnalyses, ReadingAnotherFileClearsTheResultsOfTheLast) {
     EXPECT_EQ(w->lblShannonInfo->text(), "");
     EXPECT_EQ(w->lblX_D->text(), "");
     EXPECT_EQ(w->lblZR_D->text(), "");
-    EXPECT_FALSE(w->SAVolStats.has_value());
+    EXPECT_FALSE(w->model.SAVolStats.has_value());
     EXPECT_FALSE(w->ProcViewState.Shown);
-    EXPECT_EQ(w->ProcType, "");
-    EXPECT_TRUE(w->Fields.aspect.Empty());
-    EXPECT_TRUE(w->ShadeGradGrid.Empty());
-    EXPECT_EQ(w->Boxes[1].XLines(), 0);
-    EXPECT_EQ(w->WorkXLines(), 14);
+    EXPECT_EQ(w->model.ProcType, "");
+    EXPECT_TRUE(w->model.Fields.aspect.Empty());
+    EXPECT_TRUE(w->model.ShadeGradGrid.Empty());
+    EXPECT_EQ(w->model.Boxes[1].XLines(), 0);
+    EXPECT_EQ(w->model.WorkXLines(), 14);
 }
 
 // On a laptop's screen (1366 x 768, less a panel and the title bar) the controls a user
@@ -1234,11 +1234,12 @@ TEST_F(CSVViewWindow, AReadMemoryDoesNotSufficeForLeavesTheFileBefore) {
             fault("not one message naming the file and the memory: " + shown);
         if (w->windowTitle() != "CSV Viewer - small.csv")
             fault("the title is " + w->windowTitle().toStdString());
-        for (const XYZMatrix* m : {&w->CSV.Grid, &w->WorkGrid, &w->ProcGrid})
+        for (const XYZMatrix* m : {&w->model.CSV.Grid, &w->model.WorkGrid, &w->model.ProcGrid})
             if (m->nx != 14 || m->ny != 14 || m->cells.size() != 196u)
                 fault("a matrix of " + std::to_string(m->nx) + " x " + std::to_string(m->ny) +
                       " with " + std::to_string(m->cells.size()) + " cells");
-        if (w->CSVFile.Base != "small") fault("the outputs are named after " + w->CSVFile.Base);
+        if (w->model.CSVFile.Base != "small")
+            fault("the outputs are named after " + w->model.CSVFile.Base);
         w->cmdCalcSAVolStats_Click();
         if (w->txtSA->text() != area)
             fault("the surface area is " + w->txtSA->text().toStdString() + ", not " +
@@ -1274,9 +1275,9 @@ TEST_F(CSVViewWindow, EscStopsALongRead) {
     watch.stop();
     EXPECT_TRUE(barShown);
     EXPECT_FALSE(w->pbarProgress->isVisible());
-    EXPECT_EQ(w->CSVXLines(), 7);
+    EXPECT_EQ(w->model.CSVXLines(), 7);
     EXPECT_EQ(w->windowTitle(), "CSV Viewer - small.csv");
-    EXPECT_EQ(w->CSVFile.Base, "small");
+    EXPECT_EQ(w->model.CSVFile.Base, "small");
 }
 
 // "Original model file" through a read: heights negated, then moved so the lowest is 0.
@@ -1284,16 +1285,16 @@ TEST_F(CSVViewWindow, OriginalModelFileTurnsTheHeightsOver) {
     test::ScriptedMsgBox msgs;
     w->chkOrigModelFile->setChecked(true);
     Read("model.csv", "1,1,5\n2,1,7\n3,1,9\n1,2,5\n2,2,7\n3,2,9\n", w->optMinGridSize);
-    EXPECT_EQ(w->CSV.Bounds.ZMin, 0);
-    EXPECT_EQ(w->CSV.Bounds.ZMax, 4);
-    EXPECT_EQ(w->CSV.Grid(2, 2).z, 4);
-    EXPECT_EQ(w->CSV.Grid(3, 2).z, 2);
-    EXPECT_EQ(w->CSV.Grid(4, 3).z, 0);
-    EXPECT_EQ(w->WorkZMax, 4);
+    EXPECT_EQ(w->model.CSV.Bounds.ZMin, 0);
+    EXPECT_EQ(w->model.CSV.Bounds.ZMax, 4);
+    EXPECT_EQ(w->model.CSV.Grid(2, 2).z, 4);
+    EXPECT_EQ(w->model.CSV.Grid(3, 2).z, 2);
+    EXPECT_EQ(w->model.CSV.Grid(4, 3).z, 0);
+    EXPECT_EQ(w->model.WorkZMax, 4);
     w->chkOrigModelFile->setChecked(false);
     Read("model.csv", "", w->optMinGridSize);
-    EXPECT_EQ(w->CSV.Grid(2, 2).z, 5);
-    EXPECT_EQ(w->CSV.Bounds.ZMin, 5);
+    EXPECT_EQ(w->model.CSV.Grid(2, 2).z, 5);
+    EXPECT_EQ(w->model.CSV.Bounds.ZMin, 5);
 }
 
 // "Threshold <=" colours the loaded-grid view: cells at or below the number green.
@@ -1343,7 +1344,7 @@ TEST_F(CSVViewWindow, MinSlopeColoursAndNamesTheImages) {
     w->optProcSlope->setChecked(true);
     w->cmdProcAspectSlope_Click();
     ASSERT_TRUE(Exists("q-sl9_20.bmp"));
-    const XYZMatrix gradient = w->ProcGrid;
+    const XYZMatrix gradient = w->model.ProcGrid;
     const int X = gradient.nx, Y = gradient.ny;
     auto degrees = [&](int c, int r) { return std::atan(gradient(c, r).z) * 180 / M_PI; };
     const QImage slope(QString::fromStdString(dir.file("q-sl9_20.bmp")));
@@ -1403,7 +1404,8 @@ TEST_F(CSVViewAnalyses, LightBoxesFeedTheirOwnShadedReliefValue) {
         RenderOptions o;
         o.kind = ResultKind::ShadedRelief;
         o.light = light;
-        return RenderResult(w->ProcGrid, o, &w->ShadeGradGrid, &w->Fields.aspect).value;
+        return RenderResult(w->model.ProcGrid, o, &w->model.ShadeGradGrid, &w->model.Fields.aspect)
+            .value;
     };
     auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
         if (a.size() != b.size()) return false;
@@ -1434,14 +1436,14 @@ TEST_F(CSVViewWindow, EscWhileDrawingKeepsTheMatricesOfOneFile) {
     dir.write("b.csv", Lattice(9, 8));
     // The moment the views of b.csv report their progress, the user presses Esc.
     QObject::connect(w->pbarProgress, &QProgressBar::valueChanged, [&] {
-        if (w->CSVFile.Base == "b") SetAbortRequested(true);
+        if (w->model.CSVFile.Base == "b") SetAbortRequested(true);
     });
     Read("b.csv", "");
     EXPECT_EQ(w->windowTitle(), "CSV Viewer - b.csv");
-    EXPECT_EQ(w->CSVXLines(), 11);
-    EXPECT_EQ(w->WorkXLines(), 11);
-    EXPECT_EQ(w->WorkYLines(), 10);
-    EXPECT_EQ(w->ProcXLines(), 11);
+    EXPECT_EQ(w->model.CSVXLines(), 11);
+    EXPECT_EQ(w->model.WorkXLines(), 11);
+    EXPECT_EQ(w->model.WorkYLines(), 10);
+    EXPECT_EQ(w->model.ProcXLines(), 11);
     EXPECT_FALSE(w->pbarProgress->isVisible());
 }
 

@@ -156,8 +156,8 @@ TEST_F(CSVViewTools, PatchCountWritesItsFolderAndShowsItsLayers) {
     EXPECT_TRUE(status.startsWith("OPCR, the mean of 8 rotations: ")) << status.toStdString();
     EXPECT_NEAR(status.section(' ', 6, 6).toDouble(), opcrMean, 5e-4) << status.toStdString();
     // layer 7 in box 4: accepted patches numbered from 1, the rest empty
-    EXPECT_EQ(w->Boxes[4].XLines(), w->WorkXLines());
-    EXPECT_GE(w->Boxes[4].ZMin, 1);
+    EXPECT_EQ(w->model.Boxes[4].XLines(), w->model.WorkXLines());
+    EXPECT_GE(w->model.Boxes[4].ZMin, 1);
     // the cell file lists every accepted cell: as many lines as PixelsInClumps
     const std::string results = dir.read("cl_asp8_2/tooth1-cl_asp8_2results.csv");
     const std::string line2 = results.substr(results.find("\r\n") + 2);
@@ -228,9 +228,9 @@ TEST_F(CSVViewTools, BatchCreatesTheSummariesOnceAndAppendsTheRest) {
     EXPECT_EQ(Lines(dir.read("slope/00slopestats.csv")), 4);
     EXPECT_EQ(Lines(dir.read("savol/00savolstats.csv")), 4);
     EXPECT_FALSE(Exists("cl_asp8_2/d-cl_asp8_2.csv"));
-    EXPECT_FALSE(w->AllFilesMode);
-    EXPECT_EQ(w->AllFilesNext, 0);
-    EXPECT_EQ(w->AllFilesAnalysis, "Contour");
+    EXPECT_FALSE(w->model.AllFilesMode);
+    EXPECT_EQ(w->model.AllFilesNext, 0);
+    EXPECT_EQ(w->model.AllFilesAnalysis, "Contour");
     // A later single run starts the table afresh.
     w->Text1->setText("b.dat");
     w->cmdReadCSV_Click();
@@ -253,8 +253,8 @@ TEST_F(CSVViewTools, ABatchInAFolderWithoutDatFilesSaysSo) {
         b->click();
         EXPECT_EQ(msgs.Pending(), 0u);
     }
-    EXPECT_EQ(w->WorkXLines(), 0);  // nothing was read
-    EXPECT_EQ(w->LastBatch.files, 0u);
+    EXPECT_EQ(w->model.WorkXLines(), 0);  // nothing was read
+    EXPECT_EQ(w->model.LastBatch.files, 0u);
 }
 
 // Esc in the middle of a file of a batch: the line the stop leaves (and its tooltip) names
@@ -269,7 +269,7 @@ TEST_F(CSVViewTools, ABatchStoppedInsideAFileNamesEveryFileItWrote) {
     w->optProcSlope->setChecked(true);
     // Once the second file's statistics are written, before its data table, Esc.
     QObject::connect(w->pbarProgress, &QProgressBar::valueChanged, [&] {
-        if (w->CSVFile.Base == "b" && Exists("slope/bslopestats.csv")) SetAbortRequested(true);
+        if (w->model.CSVFile.Base == "b" && Exists("slope/bslopestats.csv")) SetAbortRequested(true);
     });
     w->cmdProcAspectSlopeAllFiles_Click();
     EXPECT_FALSE(Exists("slope/bslopedata.csv"));
@@ -288,19 +288,19 @@ TEST_F(CSVViewTools, ABatchStoppedInsideAFileNamesEveryFileItWrote) {
     EXPECT_GE(written, 6);  // a: image, statistics, summary, data; b: image, statistics
     EXPECT_NE(line.find("(all " + std::to_string(written) + " in the tooltip)"), std::string::npos)
         << line;
-    EXPECT_FALSE(w->AllFilesMode);
+    EXPECT_FALSE(w->model.AllFilesMode);
 }
 
 TEST_F(CSVViewTools, FiltersFillTheResultField) {
     test::ScriptedMsgBox msgs;
     Read("tooth1.dat", Surface(12, 0.0));
     w->cmdILaPlacian_Click();
-    EXPECT_EQ(w->ProcXLines(), w->WorkXLines());
+    EXPECT_EQ(w->model.ProcXLines(), w->model.WorkXLines());
     w->cmbKernelSize->setCurrentText("5 x 5");
     w->cmdIProc2_Click();
     int peaks = 0;
-    for (const XYZPoint& p : w->ProcGrid.cells)
-        peaks += p.z == w->WorkZMax;
+    for (const XYZPoint& p : w->model.ProcGrid.cells)
+        peaks += p.z == w->model.WorkZMax;
     EXPECT_GE(peaks, 1);
     EXPECT_EQ(w->findChild<QWidget*>("cmdIProc3"), nullptr);  // not offered
 }
@@ -311,7 +311,7 @@ TEST_F(CSVViewTools, MultiToothReadBrowseExportAndSort) {
     EXPECT_EQ(w->lblNoTeeth->text(), "3");
     EXPECT_EQ(w->txtCurrTooth->text(), "1");
     EXPECT_EQ(w->txtParam[11]->text(), "1000");
-    EXPECT_EQ(w->CSVXLines(), 24);
+    EXPECT_EQ(w->model.CSVXLines(), 24);
     EXPECT_EQ(w->sldToothNo->maximum(), 3);
     w->sldToothNo->setValue(3);
     EXPECT_EQ(w->txtCurrTooth->text(), "3");
@@ -327,10 +327,10 @@ TEST_F(CSVViewTools, MultiToothReadBrowseExportAndSort) {
     EXPECT_EQ(Lines(dir.read(name + ".csv")), 576);
     w->cmdOutputSingleTIF_Click();
     EXPECT_EQ(QImage(QString::fromStdString(dir.file(name + ".bmp"))).size(), QSize(24, 24));
-    const double xInt = w->CSV.Spacing.XInt, yInt = w->CSV.Spacing.YInt;
+    const double xInt = w->model.CSV.Spacing.XInt, yInt = w->model.CSV.Spacing.YInt;
     w->cmdOutputSingleWRL_Click();
-    EXPECT_EQ(w->CSV.Spacing.XInt, xInt);  // the analyses' spacings stay as they were
-    EXPECT_EQ(w->CSV.Spacing.YInt, yInt);
+    EXPECT_EQ(w->model.CSV.Spacing.XInt, xInt);  // the analyses' spacings stay as they were
+    EXPECT_EQ(w->model.CSV.Spacing.YInt, yInt);
     ASSERT_NE(w->ToothVrmlWindow, nullptr);
     EXPECT_TRUE(w->ToothVrmlWindow->isVisible());
     QWidget* viewer = w->ToothVrmlWindow;
@@ -356,10 +356,10 @@ TEST_F(CSVViewTools, MultiToothReadBrowseExportAndSort) {
     EXPECT_EQ(stats.substr(0, stats.find("\r\n")),
               "\"ToothNo\",\"MaxHt\",\"TotalSA\",\"TotalVol\",\"TotalSAVolRat\",");
     EXPECT_EQ(Lines(stats), 4);
-    EXPECT_TRUE(w->TeethStatsDone);
-    EXPECT_TRUE(std::is_sorted(w->TotalVolList.begin(), w->TotalVolList.end()));
-    EXPECT_EQ(w->MultiTeeth.teeth[0].params[11], 3000);  // the flattest tooth first
-    EXPECT_EQ(w->MultiTeeth.teeth[2].params[11], 1000);
+    EXPECT_TRUE(w->model.TeethStatsDone);
+    EXPECT_TRUE(std::is_sorted(w->model.TotalVolList.begin(), w->model.TotalVolList.end()));
+    EXPECT_EQ(w->model.MultiTeeth.teeth[0].params[11], 3000);  // the flattest tooth first
+    EXPECT_EQ(w->model.MultiTeeth.teeth[2].params[11], 1000);
     EXPECT_EQ(w->txtCurrTooth->text(), "1");
     // The boxes describe the tooth shown now, not the one shown before the sort.
     EXPECT_EQ(w->txtParam[11]->text(), "3000");
@@ -367,7 +367,7 @@ TEST_F(CSVViewTools, MultiToothReadBrowseExportAndSort) {
 
     // A new read clears the statistics.
     ReadTeeth("sim.dat", Teeth(2));
-    EXPECT_FALSE(w->TeethStatsDone);
+    EXPECT_FALSE(w->model.TeethStatsDone);
 }
 
 TEST_F(CSVViewTools, MultiToothSplitAndRefusal) {
@@ -377,7 +377,7 @@ TEST_F(CSVViewTools, MultiToothSplitAndRefusal) {
     ReadTeeth("five.dat", Teeth(5));
     EXPECT_TRUE(Exists("five-1.csv"));
     EXPECT_TRUE(Exists("five-3.csv"));
-    EXPECT_EQ(w->MultiTeeth.NoTeeth(), 0);
+    EXPECT_EQ(w->model.MultiTeeth.NoTeeth(), 0);
     // The pieces are in the file list at once.
     for (const char* piece : {"five-1.csv", "five-2.csv", "five-3.csv"})
         EXPECT_TRUE(Listed(*w->File1, piece)) << piece;
@@ -406,7 +406,7 @@ TEST_F(CSVViewTools, MultiToothReadNamesTheTeethThatLostPointsAndRefusesAnEmptyF
     // An empty file holds no tooth: refused, nothing stored.
     msgs.Expect("is empty");
     ReadTeeth("empty.dat", "");
-    EXPECT_EQ(w->MultiTeeth.NoTeeth(), 0);
+    EXPECT_EQ(w->model.MultiTeeth.NoTeeth(), 0);
     EXPECT_EQ(w->lblNoTeeth->text(), "2");
 }
 

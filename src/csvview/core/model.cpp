@@ -52,9 +52,6 @@ void CSVViewModel::TakeWork(WorkMatrices&& w) noexcept {
         layer = XYZMatrix();
     for (ImageBox& box : Boxes)
         box = ImageBox{};
-    ProcViewState.Shown = false;
-    ProcViewValue.clear();
-    ProcViewFrac.clear();
 }
 
 bool CSVViewModel::MakeWork() {
@@ -106,11 +103,8 @@ RenderedImage CSVViewModel::RenderProc(const RenderOptions& o) {
                        Fields.aspect.ny == ProcYLines();
     RenderedImage img = RenderResult(ProcGrid, o, shade ? &ShadeGradGrid : nullptr,
                                      shade ? &Fields.aspect : nullptr);
-    std::vector<double> value = img.value, frac = img.frac;
     ProcZMin = img.zMin;
     ProcZMax = img.zMax;
-    ProcViewValue = std::move(value);
-    ProcViewFrac = std::move(frac);
     return img;
 }
 
@@ -201,7 +195,7 @@ PatchFiles CSVViewModel::WritePatchCountTables(const PatchCountRun& run, bool si
     return files;
 }
 
-bool CSVViewModel::CopyMatrix(int from, int to) {
+bool CSVViewModel::CopyMatrix(int from, int to, bool resultDrawn) {
     if (from == to || to == 0) return false;  // the result field is filled only by analyses
     const XYZMatrix* src = nullptr;
     double zmin = 0, zmax = 0;
@@ -224,7 +218,7 @@ bool CSVViewModel::CopyMatrix(int from, int to) {
     } else {
         return false;
     }
-    if (src->Empty() || (from == 0 && !ProcViewState.Shown)) {
+    if (src->Empty() || (from == 0 && !resultDrawn)) {
         throw UserError(what + " holds nothing to copy yet: read a file or run an analysis first.",
                         "Copy");
     }

@@ -46,13 +46,6 @@ struct ImageBox {
     int YLines() const { return Grid.ny; }
 };
 
-// Whether a view holds an image, and at what size it was drawn (pixels).
-struct ViewState {
-    bool Shown = false;
-    int Width = 0, Height = 0;
-    double CellPixels = 0;
-};
-
 class CSVViewModel {
   public:
     // ---- the loaded grid and the matrices made from it ----
@@ -77,16 +70,6 @@ class CSVViewModel {
 
     double WorkZMin = 0, WorkZMax = 0;
     double ProcZMin = 0, ProcZMax = 0;
-
-    // ---- what the views drew ----
-    int CSVBoxSize = 313, WorkBoxSize = 249, ProcBoxSize = 249, BoxSize = 161;
-    ViewState CSVViewState, WorkViewState, ProcViewState;
-    GreyView CSVView, WorkView;         // per-pixel values of the two grey views
-    std::vector<double> ProcViewValue;  // per pixel of the result view; NaN = nothing
-    std::vector<double> ProcViewFrac;
-    // The preview file, in the system's temporary folder (never in the user's data);
-    // empty until the first preview is written.
-    std::string VrmlPreviewFile;
 
     // ---- analyses ----
     AspectSlopeMode ProcMode = AspectSlopeMode::Orientation;
@@ -130,8 +113,8 @@ class CSVViewModel {
     // the kind of result in the result field.
     void ForgetResults();
     // The loaded grid becomes the work matrix with its height range; the result field is
-    // made at its size and cleared, and so are the patch layers, the image boxes and the
-    // result view. False (nothing changed) before anything was read.
+    // made at its size and cleared, and so are the patch layers and the image boxes. False
+    // (nothing changed) before anything was read.
     bool MakeWork();
     // Throws UserError titled `step` when there is no work matrix (nothing read yet).
     void RequireWorkMatrix(const std::string& step) const;
@@ -144,7 +127,7 @@ class CSVViewModel {
     // ProcType names the mode.
     void TakeAspectSlope(AspectSlopeFields fields, XYZMatrix result, AspectSlopeMode mode);
     // Renders the result field with `o` (the shaded relief from the kept fields where they
-    // are of its size) and keeps the height range and per-pixel values the view shows.
+    // are of its size) and keeps the height range it was drawn by.
     RenderedImage RenderProc(const RenderOptions& o);
 
     // Called with the path of each file an operation writes (an empty path: none written).
@@ -185,8 +168,8 @@ class CSVViewModel {
     // Copies the matrix of `from` with its height range into `to` (the work matrix or an
     // image box; the result field is filled only by the analyses). True when copied;
     // throws UserError (titled "Copy") when the source holds nothing yet (the result field:
-    // nothing drawn yet).
-    bool CopyMatrix(int from, int to);
+    // nothing drawn yet, `resultDrawn` false).
+    bool CopyMatrix(int from, int to, bool resultDrawn);
     // Patch layer `layer` (1..10) into image box `box` (1..4), within the result field's
     // size, with the height range of its filled cells.
     void BoxFromLayer(int layer, int box);

@@ -22,6 +22,13 @@ inline constexpr std::uint32_t kGreenRgb = 0xFF00FF00u;
 double ScaledHeight(double z, double zmin, double zmax);
 std::uint32_t GreyRgb(double grey);  // rounded half to even, clipped to 0..255
 
+// Whether a view holds an image, and at what size it was drawn (pixels).
+struct ViewState {
+    bool Shown = false;
+    int Width = 0, Height = 0;
+    double CellPixels = 0;
+};
+
 struct GreyView {
     int width = 0, height = 0;          // columns, rows of the matrix
     std::vector<std::uint32_t> pixels;  // row-major, row 0 at the top = the last matrix row

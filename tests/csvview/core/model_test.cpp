@@ -86,8 +86,6 @@ CSVViewModel ReadModel() {
     m.SAVolStats = SurfaceStats{};
     m.ProcType = "Slope";
     m.ProcIsAspectSlope = true;
-    m.ProcViewState.Shown = true;
-    m.ProcViewValue.assign(4, 1.0);
     CSVReadResult r;
     r.Grid = Ramp(3, 2);
     r.Bounds.ZMin = 11;
@@ -120,8 +118,6 @@ TEST(CSVViewModelGrids, AReadAndItsWorkMatrixLeaveNothingOfTheFileBefore) {
     EXPECT_FALSE(m.SAVolStats.has_value());
     EXPECT_EQ(m.ProcType, "");
     EXPECT_FALSE(m.ProcIsAspectSlope);
-    EXPECT_FALSE(m.ProcViewState.Shown);
-    EXPECT_TRUE(m.ProcViewValue.empty());
 }
 
 // A read is taken whole or not at all. Taken, every matrix is of the new file; when
@@ -181,12 +177,12 @@ TEST(CSVViewModelGrids, AReadIsTakenWholeOrNotAtAll) {
 // a source that holds nothing is refused.
 TEST(CSVViewModelGrids, CopiesTakeTheMatrixWithItsHeightRange) {
     CSVViewModel m = ReadModel();
-    EXPECT_THROW(m.CopyMatrix(0, 1), UserError);  // no result drawn yet
-    EXPECT_THROW(m.CopyMatrix(3, 1), UserError);  // an empty box
-    EXPECT_FALSE(m.CopyMatrix(-1, 0));
-    EXPECT_FALSE(m.CopyMatrix(2, 2));
+    EXPECT_THROW(m.CopyMatrix(0, 1, false), UserError);  // no result drawn yet
+    EXPECT_THROW(m.CopyMatrix(3, 1, true), UserError);   // an empty box
+    EXPECT_FALSE(m.CopyMatrix(-1, 0, true));
+    EXPECT_FALSE(m.CopyMatrix(2, 2, true));
 
-    EXPECT_TRUE(m.CopyMatrix(-1, 1));
+    EXPECT_TRUE(m.CopyMatrix(-1, 1, false));
     EXPECT_EQ(m.Boxes[1].Grid(3, 1).z, 31);
     EXPECT_EQ(m.Boxes[1].ZMin, 11);
     EXPECT_EQ(m.Boxes[1].ZMax, 32);
@@ -194,11 +190,11 @@ TEST(CSVViewModelGrids, CopiesTakeTheMatrixWithItsHeightRange) {
     m.TakeResult(Ramp(3, 2), "Contour", false);
     m.ProcZMin = -1;
     m.ProcZMax = 7;
-    m.ProcViewState.Shown = true;
-    EXPECT_TRUE(m.CopyMatrix(0, 4));
+    EXPECT_THROW(m.CopyMatrix(0, 4, false), UserError);  // the result not drawn yet
+    EXPECT_TRUE(m.CopyMatrix(0, 4, true));
     EXPECT_EQ(m.Boxes[4].ZMin, -1);
     EXPECT_EQ(m.Boxes[4].ZMax, 7);
-    EXPECT_TRUE(m.CopyMatrix(4, -1));
+    EXPECT_TRUE(m.CopyMatrix(4, -1, true));
     EXPECT_EQ(m.WorkZMin, -1);
     EXPECT_EQ(m.WorkZMax, 7);
     EXPECT_EQ(m.ProcType, "Contour");
