@@ -393,9 +393,6 @@ void frmCSVView::Form_Load() {
     cmbPicBoxCopyTo->setCurrentText("1");
     File1->SetPattern("*.csv;*.dat;*.txt");
     Path->clear();  // shows a folder once the drive or folder list changes
-    model.AllFilesMode = false;
-    model.AllFilesNext = 0;
-    model.AllFilesAnalysis.clear();
     model.LastBatch = FolderBatchResult{};
     UpdateClumpNameID();
 }

@@ -54,6 +54,9 @@ class PictureBox;
 class PrivateTempFile;
 class VrmlViewer;
 
+// The analyses a batch over a folder runs on each of its files.
+enum class BatchAnalysis { PatchCount, AspectSlope, Contour, Statistics };
+
 // The window is a view over its model: the matrices, results and operations are the
 // model's; the window's own members are its controls and what its views drew.
 class frmCSVView : public QWidget {
@@ -208,8 +211,9 @@ class frmCSVView : public QWidget {
     // Reads the file named in Text1 from the folder of File1 and shows it; true when the
     // file was read (a refused read has shown its message).
     bool ReadCSVFile();
-    // The same for the file `name` of the folder `dirWithSep`.
-    bool ReadCSVFile(const std::string& dirWithSep, const std::string& name);
+    // The same for the file `name` of the folder `dirWithSep`, at its place in a batch
+    // (where the 3-D preview is left as it is).
+    bool ReadCSVFile(const std::string& dirWithSep, const std::string& name, BatchPosition at);
     void cmdICopy_Click();
     void cmdExit_Click();
 
@@ -235,9 +239,10 @@ class frmCSVView : public QWidget {
     void cmdOutputCSV_Click();
 
     void cmdProcAspectSlope_Click();
-    // Runs the orientation/slope analysis in `ProcMode` on the work matrix; false when it
-    // stopped with a message.
-    bool AspectSlopeCalc();
+    // Runs the orientation/slope analysis in `mode` on the work matrix, with its image
+    // saved when `saveImage`, and its tables (in a batch, `at`, their summary lines); false
+    // when it stopped with a message.
+    bool AspectSlopeCalc(AspectSlopeMode mode, bool saveImage, BatchPosition at);
     void cmdProcContour_Click();
     // The banding itself; false when it stopped with a message (the patch count reads it).
     bool ProcContour();
@@ -326,7 +331,7 @@ class frmCSVView : public QWidget {
 
     // ---- handlers of the patch count, filters, batch and multi-tooth files ----
     void cmdProcClump_Click();
-    bool ProcClump();  // false when it stopped with a message
+    bool ProcClump(BatchPosition at);  // false when it stopped with a message
     void UpdateClumpNameID();
     void cmdILaPlacian_Click();
     void cmdIProc2_Click();
@@ -334,11 +339,12 @@ class frmCSVView : public QWidget {
     void cmdProcAspectSlopeAllFiles_Click();
     void cmdProcContourAllFiles_Click();
     void cmdCalcSAVolStatsAllFiles_Click();
-    void ProcessAllFiles();
-    // The analysis AllFilesAnalysis names on the file just read; false when it stopped.
-    bool RunBatchAnalysis();
-    bool ProcAspectSlope();
-    bool CalcSAVolStats();
+    // Reads each .dat file of the folder in turn and runs `analysis` on it.
+    void ProcessAllFiles(BatchAnalysis analysis);
+    // `analysis` on the file just read, at its place in the batch; false when it stopped.
+    bool RunBatchAnalysis(BatchAnalysis analysis, BatchPosition at);
+    bool ProcAspectSlope(BatchPosition at);
+    bool CalcSAVolStats(BatchPosition at);
     void cmdReadMultiCSV_Click();
     void cmdViewMultiCSV_Click();
     void CopyMultiCSVtoCSV();
@@ -373,6 +379,10 @@ class frmCSVView : public QWidget {
         WrittenFiles* files = nullptr;
     };
     WrittenRun* writtenRun_ = nullptr;
+    // A step's feedback whose files are noted for the action under way (Wrote), and the
+    // same without progress, for a step that only writes.
+    class WindowStep;
+    class WrittenNote;
 
     // The steps the handlers share, each under its own error policy: a failure shows its
     // message and the calling handler goes on (a stop with Esc ends the whole action).
@@ -390,7 +400,12 @@ class frmCSVView : public QWidget {
     std::unique_ptr<PrivateTempFile> previewScratch_;
     // Changes the loaded grid in place and redraws it when it is shown.
     void TransformCSV(const char* step, void (*transform)(XYZMatrix&));
-    void ShowTeeth();  // the teeth of the range chosen (or preset by the slider)
+    // The teeth of `preset` (the slider's tooth, the first of a read), else of the range
+    // chosen on the tab.
+    struct ToothRange {
+        double first = 1, last = 1;
+    };
+    void ShowTeeth(std::optional<ToothRange> preset);
     void SortTeeth();  // sorts the teeth by the statistic chosen and shows the first
     // Each tab's controls and their connections (frmCSVView_<tab>.cpp).
     void BuildTextureTab();

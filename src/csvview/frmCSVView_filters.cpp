@@ -72,7 +72,7 @@ void frmCSVView::cmdILaPlacian_Click() {
     RunHandler("LaPlacian", [&] {
         model.RequireWorkMatrix("LaPlacian");
         BusyCursor busy;
-        model.TakeResult(LaplacianResult(model.WorkGrid), "", false);
+        model.TakeResult(LaplacianResult(model.WorkGrid), ResultType::Filter);
         DisplayResultsPPicBox();
     });
 }
@@ -97,7 +97,7 @@ void frmCSVView::cmdIProc2_Click() {
             model.MinCuspHeight = ValOf(txtCMinAbs);
         model.TakeResult(PeakDetect(model.WorkGrid, size, model.CuspDiff, model.MinCuspHeight,
                                     model.WorkZMin, model.WorkZMax),
-                         "", false);
+                         ResultType::Filter);
         DisplayResultsPPicBox();
     });
 }

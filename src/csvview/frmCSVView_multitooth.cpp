@@ -36,7 +36,6 @@
 #include "shared/files.h"
 #include "shared/linereader.h"
 #include "shared/numtext.h"
-#include "shared/scopeguard.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "shell/savefile.h"
@@ -332,23 +331,19 @@ void frmCSVView::cmdReadMultiCSV_Click() {
             sldToothNo->setTickInterval(SliderTickFrequency(model.NoTeeth));
             sldToothNo->setValue(1);
         }
-        model.ViewFirstTooth = 1;
-        model.ViewLastTooth = 1;
-        model.ViewRangePreset = true;
-        ShowTeeth();
+        ShowTeeth(ToothRange{1, 1});
     });
 }
 
 void frmCSVView::cmdViewMultiCSV_Click() {
-    ShowTeeth();
+    ShowTeeth(std::nullopt);
 }
 
-void frmCSVView::ShowTeeth() {
+void frmCSVView::ShowTeeth(std::optional<ToothRange> preset) {
     RunHandler("View multi-teeth", [&] {
         BusyCursor busy;
-        const ScopeExit clearPreset([this] { model.ViewRangePreset = false; });
-        double first = model.ViewFirstTooth, last = static_cast<double>(model.ViewLastTooth);
-        if (!model.ViewRangePreset) {
+        double first = preset ? preset->first : 0, last = preset ? preset->last : 0;
+        if (!preset) {
             if (optViewTeethAll->isChecked()) {
                 first = 1;
                 last = static_cast<double>(model.NoTeeth);
@@ -392,10 +387,7 @@ void frmCSVView::chkZScaleAllT_Click() {
 }
 
 void frmCSVView::sldToothNo_Scroll() {
-    model.ViewFirstTooth = sldToothNo->value();
-    model.ViewLastTooth = sldToothNo->value();
-    model.ViewRangePreset = true;
-    ShowTeeth();
+    ShowTeeth(ToothRange{double(sldToothNo->value()), double(sldToothNo->value())});
 }
 
 // ------------------------------------------------------------------------------------

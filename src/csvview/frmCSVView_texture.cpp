@@ -30,7 +30,6 @@
 #include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
-#include "shared/scopeguard.h"
 #include "shared/writtenfiles.h"
 #include "shell/controls.h"
 
@@ -72,6 +71,29 @@ void frmCSVView::Wrote(const std::string& path) {
     writtenRun_->files->Add(path);
     writtenRun_->feedback->WroteSummary(QStr(writtenRun_->files->Text()));
 }
+
+class frmCSVView::WindowStep : public StepFeedback {
+  public:
+    WindowStep(frmCSVView& w, QString what)
+        : StepFeedback(w.stepStatus, std::move(what), w.pbarProgress), w_(w) {}
+
+  protected:
+    void OnWrote(const std::string& path) override { w_.Wrote(path); }
+
+  private:
+    frmCSVView& w_;
+};
+
+class frmCSVView::WrittenNote : public RunFeedback {
+  public:
+    explicit WrittenNote(frmCSVView& w) : w_(w) {}
+
+  protected:
+    void OnWrote(const std::string& path) override { w_.Wrote(path); }
+
+  private:
+    frmCSVView& w_;
+};
 
 // ------------------------------------------------------------------------------------
 // Controls
@@ -273,31 +295,29 @@ AspectSlopeMode frmCSVView::SelectedAspectSlopeMode() const {
 }
 
 void frmCSVView::cmdProcAspectSlope_Click() {
-    ProcAspectSlope();
+    ProcAspectSlope(BatchPosition::Alone);
 }
 
-bool frmCSVView::ProcAspectSlope() {
+bool frmCSVView::ProcAspectSlope(BatchPosition at) {
     bool ok = false;
     RunHandler("Orientation/slope", [&] {
         BusyCursor busy;
-        model.AspectSlopeRunning = true;
-        const ScopeExit done([this] { model.AspectSlopeRunning = false; });
-        model.ProcMode = SelectedAspectSlopeMode();
-        ok = AspectSlopeCalc();  // shows its own message when it stops
+        // Shows its own message when it stops.
+        ok = AspectSlopeCalc(SelectedAspectSlopeMode(), chkAspectSlopeSaveImage->isChecked(), at);
     });
     return ok;
 }
 
-bool frmCSVView::AspectSlopeCalc() {
+bool frmCSVView::AspectSlopeCalc(AspectSlopeMode mode, bool saveImage, BatchPosition at) {
     return RunHandler("Orientation/slope", [&] {
         model.RequireWorkMatrix("Orientation/slope");
         // Esc stops between the steps: before the result field changes, or between the
         // tables written.
-        StepFeedback progress(stepStatus, "Orientation/slope", pbarProgress);
+        WindowStep progress(*this, "Orientation/slope");
         // A stop between the steps names the image and tables written before it.
         WrittenScope written(*this, progress);
         AspectSlopeRunOptions o;
-        o.mode = model.ProcMode;
+        o.mode = mode;
         o.selected = SelectedAspectSlopeMode();
         o.xInt = model.CSV.Spacing.XInt;
         o.useMinSlope = chkUseMinSlope->isChecked();
@@ -307,17 +327,16 @@ bool frmCSVView::AspectSlopeCalc() {
         o.aspectCategories = ValOf(txtAspectNoCat);
         const AspectSlopeRun run = model.RunAspectSlopeOnWork(o, progress);
         DisplayResultsPPicBox();
-        // The orientation/slope button saves its image; the patch count's run does not.
-        if (model.AspectSlopeRunning && chkAspectSlopeSaveImage->isChecked()) {
+        if (saveImage) {
             model.ProcImageSuffix = AspectSlopeImageSuffix(
                 SelectedAspectSlopeMode(), Str(txtAspectNoCat->text()), Str(txtSlopeNoCat->text()),
                 chkUseMinSlope->isChecked(), Str(txtMinSlope->text()));
             SaveScratch(model.StemPath(model.ProcImageSuffix + ".bmp"));
-            Wrote(model.StemPath(model.ProcImageSuffix + ".bmp"));
+            progress.Wrote(model.StemPath(model.ProcImageSuffix + ".bmp"));
         }
         progress.Step(3, 5);
-        model.WriteAspectSlopeTables(run, o.selected, chkAspectSlopeSaveData->isChecked(), progress,
-                               [this](const std::string& path) { Wrote(path); });
+        model.WriteAspectSlopeTables(run, o.selected, chkAspectSlopeSaveData->isChecked(), at,
+                                     progress);
     });
 }
 
@@ -329,15 +348,13 @@ bool frmCSVView::ProcContour() {
     return RunHandler("Contour", [&] {
         model.RequireWorkMatrix("Contour");
         BusyCursor busy;
-        model.ContourRunning = true;
-        const ScopeExit done([this] { model.ContourRunning = false; });
         ContourOptions o;
         o.scale = optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange;
         o.factor = ValOf(txtContourScaleZ);
         o.levels = ValOf(txtContourScaleR);
         model.RunContourOnWork(o);
         DisplayResultsPPicBox();
-        if (model.ContourRunning && chkContourSaveImage->isChecked()) {
+        if (chkContourSaveImage->isChecked()) {
             model.ProcImageSuffix = ContourImageSuffix(
                 optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange,
                 Str(txtContourScaleZ->text()), Str(txtContourScaleR->text()));
@@ -359,15 +376,16 @@ void frmCSVView::cmdShannonInfo_Click() {
 }
 
 void frmCSVView::cmdCalcSAVolStats_Click() {
-    CalcSAVolStats();
+    CalcSAVolStats(BatchPosition::Alone);
 }
 
-bool frmCSVView::CalcSAVolStats() {
+bool frmCSVView::CalcSAVolStats(BatchPosition at) {
     return RunHandler("Statistics", [&] {
         model.RequireWorkMatrix("Statistics");
         BusyCursor busy;
-        const SurfaceStats s = model.MeasureSurfaceOfWork(chkSAVolSaveStats->isChecked(),
-                                                    [this](const std::string& path) { Wrote(path); });
+        WrittenNote written(*this);
+        const SurfaceStats s =
+            model.MeasureSurfaceOfWork(chkSAVolSaveStats->isChecked(), at, written);
         txtSA->setText(QStr(FormatRounded(s.surfaceArea, 3)));
         txtVol->setText(QStr(FormatRounded(s.volume, 3)));
         txtPA->setText(QStr(FormatRounded(s.planarArea, 3)));
@@ -444,10 +462,10 @@ void frmCSVView::UpdateClumpNameID() {
 }
 
 void frmCSVView::cmdProcClump_Click() {
-    ProcClump();
+    ProcClump(BatchPosition::Alone);
 }
 
-bool frmCSVView::ProcClump() {
+bool frmCSVView::ProcClump(BatchPosition at) {
     bool ok = false;
     RunHandler("OPC", [&] {
         BusyCursor busy;
@@ -458,10 +476,7 @@ bool frmCSVView::ProcClump() {
         }
         model.RequireWorkMatrix("OPC");
         PatchCountRunOptions o;
-        if (chkOPCR->isChecked()) {
-            model.OPCRMode = true;
-            o.repeats = ValOf(txtNoOPCRot);
-        }
+        if (chkOPCR->isChecked()) o.repeats = ValOf(txtNoOPCRot);
         o.contour = optClumpContour->isChecked();
         o.contourByRange = optContourScaleR->isChecked();
         o.useMinSlope = chkUseMinSlope->isChecked();
@@ -474,7 +489,7 @@ bool frmCSVView::ProcClump() {
         CheckPatchCountOptions(o);  // before anything runs
         // One line for the whole count: a stop in the classes' step or in the count names
         // the tables and images written before it.
-        StepFeedback progress(stepStatus, "OPC", pbarProgress);
+        WindowStep progress(*this, "OPC");
         WrittenScope written(*this, progress);
 
         // The classes: orientation or contour bands in the result field. A refused step
@@ -482,8 +497,8 @@ bool frmCSVView::ProcClump() {
         if (o.contour) {
             if (!ProcContour()) return;
         } else {
-            model.ProcMode = AspectSlopeMode::Orientation;
-            if (!AspectSlopeCalc()) return;
+            // The count's own orientations: no image of them is saved.
+            if (!AspectSlopeCalc(AspectSlopeMode::Orientation, false, at)) return;
         }
         const PatchCountRun run = model.RunPatchCountOnResult(o, progress);
         const OPCRResult& r = run.counts;
@@ -497,11 +512,11 @@ bool frmCSVView::ProcClump() {
 
         // Repeat 1 gives the files and the image; the boxes and labels keep the last.
         show(r.firstLayers);
-        const PatchFiles files = model.WritePatchCountTables(
-            run, chkClumpSingResFile->isChecked(), [this](const std::string& path) { Wrote(path); });
+        const PatchFiles files =
+            model.WritePatchCountTables(run, chkClumpSingResFile->isChecked(), at, progress);
         if (chkClumpSaveImage->isChecked()) {
             SaveScratch(files.folder + model.CSVFile.Base + "-" + run.name + ".bmp");
-            Wrote(files.folder + model.CSVFile.Base + "-" + run.name + ".bmp");
+            progress.Wrote(files.folder + model.CSVFile.Base + "-" + run.name + ".bmp");
         }
         if (r.repeats > 1) show(r.lastLayers);
         lblNoClumps->setText(QString::number(r.last.NoClumps));
@@ -522,23 +537,19 @@ bool frmCSVView::ProcClump() {
 // Batch over a folder
 
 void frmCSVView::cmdProcClumpAllFiles_Click() {
-    model.AllFilesAnalysis = "Clump";
-    ProcessAllFiles();
+    ProcessAllFiles(BatchAnalysis::PatchCount);
 }
 void frmCSVView::cmdProcAspectSlopeAllFiles_Click() {
-    model.AllFilesAnalysis = "AspectSlope";
-    ProcessAllFiles();
+    ProcessAllFiles(BatchAnalysis::AspectSlope);
 }
 void frmCSVView::cmdProcContourAllFiles_Click() {
-    model.AllFilesAnalysis = "Contour";
-    ProcessAllFiles();
+    ProcessAllFiles(BatchAnalysis::Contour);
 }
 void frmCSVView::cmdCalcSAVolStatsAllFiles_Click() {
-    model.AllFilesAnalysis = "CalcStats";
-    ProcessAllFiles();
+    ProcessAllFiles(BatchAnalysis::Statistics);
 }
 
-void frmCSVView::ProcessAllFiles() {
+void frmCSVView::ProcessAllFiles(BatchAnalysis analysis) {
     RunHandler("All files", [&] {
         BusyCursor busy;
         const std::string folder = DirWithSep(Str(File1->Path()));
@@ -555,11 +566,12 @@ void frmCSVView::ProcessAllFiles() {
         WrittenScope written(*this, progress);
         const FolderBatchResult r = model.RunBatch(
             names,
-            [&](const std::string& name) {
+            [&](const std::string& name, BatchPosition at) {
                 Text1->setText(QStr(name));  // the file in turn, as a click would show it
                 // A file that could not be read has shown its message: the batch stops
                 // there rather than analyse the file before it again under this one's name.
-                if (!ReadCSVFile(folder, name) || !RunBatchAnalysis()) return false;
+                if (!ReadCSVFile(folder, name, at) || !RunBatchAnalysis(analysis, at))
+                    return false;
                 repaint();
                 return true;
             },
@@ -572,11 +584,17 @@ void frmCSVView::ProcessAllFiles() {
     });
 }
 
-bool frmCSVView::RunBatchAnalysis() {
-    if (model.AllFilesAnalysis == "Clump") return ProcClump();
-    if (model.AllFilesAnalysis == "AspectSlope") return ProcAspectSlope();
-    if (model.AllFilesAnalysis == "Contour") return ProcContour();
-    if (model.AllFilesAnalysis == "CalcStats") return CalcSAVolStats();
+bool frmCSVView::RunBatchAnalysis(BatchAnalysis analysis, BatchPosition at) {
+    switch (analysis) {
+        case BatchAnalysis::PatchCount:
+            return ProcClump(at);
+        case BatchAnalysis::AspectSlope:
+            return ProcAspectSlope(at);
+        case BatchAnalysis::Contour:
+            return ProcContour();
+        case BatchAnalysis::Statistics:
+            return CalcSAVolStats(at);
+    }
     return true;
 }
 

@@ -73,10 +73,10 @@ void frmCSVView::cmdReadCSV_Click() {
 }
 
 bool frmCSVView::ReadCSVFile() {
-    return ReadCSVFile(DirWithSep(Str(File1->Path())), Str(Text1->text()));
+    return ReadCSVFile(DirWithSep(Str(File1->Path())), Str(Text1->text()), BatchPosition::Alone);
 }
 
-bool frmCSVView::ReadCSVFile(const std::string& dir, const std::string& name) {
+bool frmCSVView::ReadCSVFile(const std::string& dir, const std::string& name, BatchPosition at) {
     bool read = false;
     RunHandler("Read CSV", [&] {
         BusyCursor busy;
@@ -136,7 +136,7 @@ bool frmCSVView::ReadCSVFile(const std::string& dir, const std::string& name) {
         PaintWorkView();
         ClearResultPictures();
         // Esc while the preview is made leaves it unshown, but the file is read.
-        if (!model.AllFilesMode) ShowPreview();
+        if (at == BatchPosition::Alone) ShowPreview();
     });
     return read;
 }
@@ -241,7 +241,7 @@ void frmCSVView::ShowCSVGrid() {
         CSVView = LoadedGridView(model.CSV);
         PaintCSVView();
         progress.Step(1, 2);
-        if (!model.AllFilesMode) ShowPreview();
+        ShowPreview();
     });
 }
 
@@ -494,10 +494,10 @@ void frmCSVView::cmdOutputCSV_Click() {
 
 void frmCSVView::DisplayResultsPPicBox() {
     RenderOptions o;
-    if (model.ProcIsAspectSlope) {
-        o.kind = ResultKindFor(model.ProcMode);
+    if (const std::optional<AspectSlopeMode> mode = AspectSlopeModeOf(model.ProcType)) {
+        o.kind = ResultKindFor(*mode);
     } else {
-        o.kind = model.ProcType == "Contour" ? ResultKind::Contour : ResultKind::Plain;
+        o.kind = model.ProcType == ResultType::Contour ? ResultKind::Contour : ResultKind::Plain;
     }
     const std::optional<double> cats = ParseWholeNumber(Str(txtAspectNoCat->text()));
     o.aspectCategories = cats ? *cats : std::numeric_limits<double>::quiet_NaN();

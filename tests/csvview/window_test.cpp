@@ -213,8 +213,6 @@ TEST_F(CSVViewWindow, StartsWithItsCaptionsAndDefaults) {
     for (const char* name : {"lblX_D", "lblY_D", "lblZ_D", "lblXR_D", "lblYR_D", "lblZR_D",
                              "lblX_W", "lblZR_W", "lblX_P", "lblZR_P", "lblShannonInfo"})
         EXPECT_EQ(w->findChild<QLabel*>(name)->text(), "") << name;
-    EXPECT_FALSE(w->model.AllFilesMode);
-    EXPECT_EQ(w->model.AllFilesNext, 0);
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(w->picBoxI[k]->objectName(), QString("picBoxI%1").arg(k));
 }
@@ -447,12 +445,11 @@ TEST_F(CSVViewWindow, APreviewThatCannotBeShownIsNotWrittenAndSaysWhy) {
 
 TEST_F(CSVViewWindow, FolderBatchLeavesThePreviewAlone) {
     test::ScriptedMsgBox msgs;
-    w->model.AllFilesMode = true;
-    Read("a.csv", Lattice(4, 4), w->optMinGridSize);
+    dir.write("a.csv", Lattice(4, 4));
+    EXPECT_TRUE(w->ReadCSVFile(dir.str() + "/", "a.csv", BatchPosition::First));
     EXPECT_TRUE(w->CSVViewState.Shown);
     EXPECT_FALSE(fs::exists(w->VrmlPreviewFile));
     EXPECT_EQ(w->Cortona1->TriangleCount(), 0);
-    w->model.AllFilesMode = false;
     w->cmdViewCSV_Click();
     EXPECT_TRUE(fs::exists(w->VrmlPreviewFile));
     EXPECT_GT(w->Cortona1->TriangleCount(), 0);
@@ -725,29 +722,27 @@ TEST_F(CSVViewAnalyses, EveryAnalysisWritesItsTablesAndImages) {
     struct Run {
         QRadioButton* option;
         std::vector<std::string> files;
-        const char* procType;
+        ResultType procType;
     } runs[] = {
         {w->optProcAspect,
          {"orient/tooth1orientstats.csv", "orient/tooth1orientdata.csv", "tooth1-asp8.bmp"},
-         "Aspect"},
+         ResultType::Aspect},
         {w->optProcSlope,
          {"slope/tooth1slopestats.csv", "slope/tooth1slopedata.csv", "tooth1-sl9.bmp"},
-         "Slope"},
+         ResultType::Slope},
         {w->optProcAngular,
          {"angularity/tooth1angularitystats.csv", "angularity/tooth1angularitydata.csv",
           "tooth1-ang.bmp"},
-         "Angular"},
-        {w->optProcShadRel, {"tooth1-sr.bmp"}, "ShadedRelief"},
+         ResultType::Angular},
+        {w->optProcShadRel, {"tooth1-sr.bmp"}, ResultType::ShadedRelief},
     };
     QImage orientImage;
     for (const Run& r : runs) {
-        SCOPED_TRACE(r.procType);
+        SCOPED_TRACE(r.option->objectName().toStdString());
         r.option->setChecked(true);
         w->cmdProcAspectSlope_Click();
         EXPECT_EQ(w->model.ProcType, r.procType);
-        EXPECT_TRUE(w->model.ProcIsAspectSlope);
         EXPECT_TRUE(w->ProcViewState.Shown);
-        EXPECT_FALSE(w->model.AspectSlopeRunning);
         for (const std::string& f : r.files)
             EXPECT_TRUE(Exists(f)) << f;
         const QImage img(QString::fromStdString(dir.file(r.files.back())));
@@ -774,8 +769,7 @@ TEST_F(CSVViewAnalyses, EveryAnalysisWritesItsTablesAndImages) {
 
     // Contour bands by both scales, each image under its own name.
     w->cmdProcContour_Click();
-    EXPECT_EQ(w->model.ProcType, "Contour");
-    EXPECT_FALSE(w->model.ProcIsAspectSlope);
+    EXPECT_EQ(w->model.ProcType, ResultType::Contour);
     EXPECT_TRUE(Exists("tooth1-con2.bmp"));
     w->optContourScaleR->setChecked(true);
     w->cmdProcContour_Click();
@@ -803,18 +797,16 @@ TEST_F(CSVViewAnalyses, EveryAnalysisWritesItsTablesAndImages) {
     EXPECT_GE(h, 1.0);
 }
 
-TEST_F(CSVViewAnalyses, BatchFlagsGatherSummaryLines) {
+TEST_F(CSVViewAnalyses, BatchPlacesGatherSummaryLines) {
     test::ScriptedMsgBox msgs;
-    // As the folder batch sets them: the first file creates the "00" tables, later files
+    // As the folder batch runs them: the first file creates the "00" tables, later files
     // append; the orientation has none.
-    w->model.AllFilesMode = true;
-    for (int next : {0, -1, -1}) {
-        w->model.AllFilesNext = next;
+    for (BatchPosition at : {BatchPosition::First, BatchPosition::Later, BatchPosition::Later}) {
         for (QRadioButton* o : {w->optProcSlope, w->optProcAngular, w->optProcAspect}) {
             o->setChecked(true);
-            w->cmdProcAspectSlope_Click();
+            EXPECT_TRUE(w->ProcAspectSlope(at));
         }
-        w->cmdCalcSAVolStats_Click();
+        EXPECT_TRUE(w->CalcSAVolStats(at));
     }
     struct Summary {
         const char* file;
@@ -835,8 +827,6 @@ TEST_F(CSVViewAnalyses, BatchFlagsGatherSummaryLines) {
     EXPECT_FALSE(Exists("orient/00orientstats.csv"));
 
     // Outside a batch no "00" table is touched.
-    w->model.AllFilesMode = false;
-    w->model.AllFilesNext = 0;
     w->optProcSlope->setChecked(true);
     w->cmdProcAspectSlope_Click();
     EXPECT_EQ(CountLines(dir.read("slope/00slopestats.csv")), 4);
@@ -859,12 +849,12 @@ TEST_F(CSVViewAnalyses, ModesAreOneChoice) {
     test::ScriptedMsgBox msgs;
     w->optProcAngular->setChecked(true);
     w->cmdProcAspectSlope_Click();
-    EXPECT_EQ(w->model.ProcType, "Angular");
+    EXPECT_EQ(w->model.ProcType, ResultType::Angular);
     // Choosing "ShadRel" after "Angularity" runs the shaded relief.
     w->optProcShadRel->setChecked(true);
     EXPECT_FALSE(w->optProcAngular->isChecked());
     w->cmdProcAspectSlope_Click();
-    EXPECT_EQ(w->model.ProcType, "ShadedRelief");
+    EXPECT_EQ(w->model.ProcType, ResultType::ShadedRelief);
     EXPECT_TRUE(Exists("tooth1-sr.bmp"));
 }
 
@@ -896,7 +886,6 @@ TEST_F(CSVViewAnalyses, RefusedSettingsChangeNothing) {
         msgs.Expect("Value must be >1", MsgResult::OK, kProgramTitle);
         w->txtContourScaleR->setText(c.levels);
         EXPECT_FALSE(w->ProcContour());
-        EXPECT_FALSE(w->model.ContourRunning);
         for (std::size_t k = 0; k < bands.cells.size(); ++k)
             ASSERT_EQ(w->model.ProcGrid.cells[k].z, bands.cells[k].z);
     }
@@ -907,7 +896,7 @@ TEST_F(CSVViewAnalyses, RefusedSettingsChangeNothing) {
     w->optProcSlope->setChecked(true);
     msgs.Expect("", MsgResult::OK);
     w->cmdProcAspectSlope_Click();
-    EXPECT_EQ(w->model.ProcType, "Contour");
+    EXPECT_EQ(w->model.ProcType, ResultType::Contour);
     EXPECT_FALSE(Exists("slope"));
 }
 
@@ -1023,9 +1012,8 @@ TEST_F(CSVViewWindow, SurfaceStatisticsShownRoundedAndWrittenWhole) {
 TEST_F(CSVViewAnalyses, TablesFollowTheChosenOptionNotTheRunMode) {
     test::ScriptedMsgBox msgs;
     w->optProcSlope->setChecked(true);
-    w->model.ProcMode = AspectSlopeMode::Orientation;
-    EXPECT_TRUE(w->AspectSlopeCalc());
-    EXPECT_EQ(w->model.ProcType, "Aspect");
+    EXPECT_TRUE(w->AspectSlopeCalc(AspectSlopeMode::Orientation, false, BatchPosition::Alone));
+    EXPECT_EQ(w->model.ProcType, ResultType::Aspect);
     EXPECT_EQ(w->model.ProcGrid.nx, w->model.WorkXLines());
     EXPECT_EQ(w->model.ShadeGradGrid.nx, w->model.WorkXLines());
     EXPECT_TRUE(Exists("slope/tooth1slopestats.csv"));
@@ -1136,7 +1124,7 @@ TEST_F(CSVViewAnalyses, ReadingAnotherFileClearsTheResultsOfTheLast) {
     EXPECT_EQ(w->lblZR_D->text(), "");
     EXPECT_FALSE(w->model.SAVolStats.has_value());
     EXPECT_FALSE(w->ProcViewState.Shown);
-    EXPECT_EQ(w->model.ProcType, "");
+    EXPECT_EQ(w->model.ProcType, ResultType::None);
     EXPECT_TRUE(w->model.Fields.aspect.Empty());
     EXPECT_TRUE(w->model.ShadeGradGrid.Empty());
     EXPECT_EQ(w->model.Boxes[1].XLines(), 0);

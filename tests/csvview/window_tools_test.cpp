@@ -228,9 +228,6 @@ TEST_F(CSVViewTools, BatchCreatesTheSummariesOnceAndAppendsTheRest) {
     EXPECT_EQ(Lines(dir.read("slope/00slopestats.csv")), 4);
     EXPECT_EQ(Lines(dir.read("savol/00savolstats.csv")), 4);
     EXPECT_FALSE(Exists("cl_asp8_2/d-cl_asp8_2.csv"));
-    EXPECT_FALSE(w->model.AllFilesMode);
-    EXPECT_EQ(w->model.AllFilesNext, 0);
-    EXPECT_EQ(w->model.AllFilesAnalysis, "Contour");
     // A later single run starts the table afresh.
     w->Text1->setText("b.dat");
     w->cmdReadCSV_Click();
@@ -288,7 +285,6 @@ TEST_F(CSVViewTools, ABatchStoppedInsideAFileNamesEveryFileItWrote) {
     EXPECT_GE(written, 6);  // a: image, statistics, summary, data; b: image, statistics
     EXPECT_NE(line.find("(all " + std::to_string(written) + " in the tooltip)"), std::string::npos)
         << line;
-    EXPECT_FALSE(w->model.AllFilesMode);
 }
 
 TEST_F(CSVViewTools, FiltersFillTheResultField) {

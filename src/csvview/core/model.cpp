@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/core/errors.h"
-#include "shared/scopeguard.h"
 
 namespace orv {
 
@@ -30,8 +29,7 @@ void CSVViewModel::ForgetResults() {
     SAVolStats.reset();
     Fields = AspectSlopeFields{};
     ShadeGradGrid = ZField{};
-    ProcType.clear();
-    ProcIsAspectSlope = false;
+    ProcType = ResultType::None;
 }
 
 CSVViewModel::WorkMatrices CSVViewModel::MakeWorkFrom(const CSVReadResult& read) {
@@ -65,27 +63,49 @@ void CSVViewModel::RequireWorkMatrix(const std::string& step) const {
         throw UserError("Read a point list first: there is no work matrix yet.", step);
 }
 
-void CSVViewModel::TakeResult(XYZMatrix result, std::string type, bool isAspectSlope) {
+void CSVViewModel::TakeResult(XYZMatrix result, ResultType type) {
     ProcGrid = std::move(result);
-    ProcType = std::move(type);
-    ProcIsAspectSlope = isAspectSlope;
+    ProcType = type;
 }
 
 namespace {
-const char* ProcTypeOf(AspectSlopeMode m) {
+ResultType ResultTypeOf(AspectSlopeMode m) {
     switch (m) {
         case AspectSlopeMode::Slope:
-            return "Slope";
+            return ResultType::Slope;
         case AspectSlopeMode::Orientation:
-            return "Aspect";
+            return ResultType::Aspect;
         case AspectSlopeMode::Angularity:
-            return "Angular";
+            return ResultType::Angular;
         case AspectSlopeMode::ShadedRelief:
-            return "ShadedRelief";
+            return ResultType::ShadedRelief;
     }
-    return "";
+    return ResultType::None;
+}
+
+// The summary tables' own code for a file's place: 0 begins them, -1 adds to them.
+int SummaryNext(BatchPosition at) {
+    return at == BatchPosition::Later ? -1 : 0;
 }
 }  // namespace
+
+std::optional<AspectSlopeMode> AspectSlopeModeOf(ResultType type) {
+    switch (type) {
+        case ResultType::Slope:
+            return AspectSlopeMode::Slope;
+        case ResultType::Aspect:
+            return AspectSlopeMode::Orientation;
+        case ResultType::Angular:
+            return AspectSlopeMode::Angularity;
+        case ResultType::ShadedRelief:
+            return AspectSlopeMode::ShadedRelief;
+        case ResultType::None:
+        case ResultType::Contour:
+        case ResultType::Filter:
+            break;
+    }
+    return std::nullopt;
+}
 
 void CSVViewModel::TakeAspectSlope(AspectSlopeFields fields, XYZMatrix result,
                                    AspectSlopeMode mode) {
@@ -93,8 +113,7 @@ void CSVViewModel::TakeAspectSlope(AspectSlopeFields fields, XYZMatrix result,
     ProcGrid = std::move(result);
     ShadeGradGrid = std::move(gradient);
     Fields = std::move(fields);
-    ProcType = ProcTypeOf(mode);
-    ProcIsAspectSlope = true;
+    ProcType = ResultTypeOf(mode);
 }
 
 RenderedImage CSVViewModel::RenderProc(const RenderOptions& o) {
@@ -120,38 +139,40 @@ AspectSlopeRun CSVViewModel::RunAspectSlopeOnWork(const AspectSlopeRunOptions& o
 }
 
 void CSVViewModel::WriteAspectSlopeTables(const AspectSlopeRun& run, AspectSlopeMode selected,
-                                          bool saveData, Progress& progress,
-                                          const WroteFn& wrote) {
+                                          bool saveData, BatchPosition at,
+                                          RunFeedback& feedback) {
     if (run.stats) {
-        wrote(WriteAspectSlopeStats(CSVFile.Dir, CSVFile.Base, *run.stats));
-        if (AllFilesMode) {
+        feedback.Wrote(WriteAspectSlopeStats(CSVFile.Dir, CSVFile.Base, *run.stats));
+        if (at != BatchPosition::Alone) {
             SummaryTable& table =
                 selected == AspectSlopeMode::Angularity ? AngularSummary : SlopeSummary;
-            wrote(WriteAspectSlopeSummary(CSVFile.Dir, CSVFile.Base, *run.stats, AllFilesNext,
-                                          table));
+            feedback.Wrote(WriteAspectSlopeSummary(CSVFile.Dir, CSVFile.Base, *run.stats,
+                                                   SummaryNext(at), table));
         }
     }
-    progress.Step(4, 5);  // the run's share before its data table
+    feedback.Step(4, 5);  // the run's share before its data table
     if (run.tables && saveData)
-        wrote(WriteAspectSlopeData(CSVFile.Dir, CSVFile.Base, WorkGrid, Fields, selected,
-                                   progress));
+        feedback.Wrote(WriteAspectSlopeData(CSVFile.Dir, CSVFile.Base, WorkGrid, Fields, selected,
+                                            feedback));
 }
 
 void CSVViewModel::RunContourOnWork(ContourOptions o) {
     o.xInt = CSV.Spacing.XInt;
     o.zMin = CSV.Bounds.ZMin;
     o.zMax = CSV.Bounds.ZMax;
-    TakeResult(ContourBands(WorkGrid, o), "Contour", false);
+    TakeResult(ContourBands(WorkGrid, o), ResultType::Contour);
 }
 
-SurfaceStats CSVViewModel::MeasureSurfaceOfWork(bool save, const WroteFn& wrote) {
+SurfaceStats CSVViewModel::MeasureSurfaceOfWork(bool save, BatchPosition at,
+                                                RunFeedback& feedback) {
     const SurfaceStats s =
         MeasureSurface(WorkGrid, CSV.Spacing.XInt, CSV.Spacing.YInt, CSV.Bounds.ZMin);
     SAVolStats = s;
     if (save) {
-        wrote(WriteSAVolStats(CSVFile.Dir, CSVFile.Base, s));
-        if (AllFilesMode)
-            wrote(WriteSAVolSummary(CSVFile.Dir, CSVFile.Base, s, AllFilesNext, SAVolSummary));
+        feedback.Wrote(WriteSAVolStats(CSVFile.Dir, CSVFile.Base, s));
+        if (at != BatchPosition::Alone)
+            feedback.Wrote(
+                WriteSAVolSummary(CSVFile.Dir, CSVFile.Base, s, SummaryNext(at), SAVolSummary));
     }
     return s;
 }
@@ -182,16 +203,16 @@ void CSVViewModel::KeepPatchLayers(const PatchLayers& layers) {
 }
 
 PatchFiles CSVViewModel::WritePatchCountTables(const PatchCountRun& run, bool singleFile,
-                                               const WroteFn& wrote) {
+                                               BatchPosition at, RunFeedback& feedback) {
     const OPCRResult& r = run.counts;
     const PatchFiles files = WritePatchFiles(CSVFile.Dir, CSVFile.Base, run.name, ProcGrid,
-                                             r.firstLayers, r.first, singleFile, AllFilesNext,
+                                             r.firstLayers, r.first, singleFile, SummaryNext(at),
                                              ClumpSummary);
     for (const std::string* f : {&files.cellFile, &files.resultsFile, &files.summaryFile})
-        wrote(*f);
+        feedback.Wrote(*f);
     if (singleFile)
-        wrote(WriteOPCRSummary(CSVFile.Dir, CSVFile.Base, run.name, r, files.PixelsInClumps,
-                               AllFilesNext, OPCRSummary));
+        feedback.Wrote(WriteOPCRSummary(CSVFile.Dir, CSVFile.Base, run.name, r,
+                                        files.PixelsInClumps, SummaryNext(at), OPCRSummary));
     return files;
 }
 
@@ -344,23 +365,16 @@ void CSVViewModel::SortTeethBy(ToothKey key, bool reorder) {
     CurrTooth = 1;
 }
 
-FolderBatchResult CSVViewModel::RunBatch(const std::vector<std::string>& names,
-                                         const std::function<bool(const std::string&)>& step,
-                                         Progress& progress) {
-    AllFilesMode = true;
-    AllFilesNext = 0;
-    const ScopeExit flags([this] {
-        AllFilesNext = 0;
-        AllFilesMode = false;
-    });
+FolderBatchResult CSVViewModel::RunBatch(
+    const std::vector<std::string>& names,
+    const std::function<bool(const std::string&, BatchPosition)>& step, Progress& progress) {
     LastBatch = FolderBatchResult{};
     LastBatch.files = names.size();
     RunFolderBatch(
         names,
         [&](const std::string& name, bool first) {
-            AllFilesNext = first ? 0 : -1;  // the first file starts the summaries
-            LastBatch.stoppedAt = name;     // until it is through
-            if (!step(name)) return false;
+            LastBatch.stoppedAt = name;  // until it is through
+            if (!step(name, first ? BatchPosition::First : BatchPosition::Later)) return false;
             ++LastBatch.done;
             LastBatch.stoppedAt.clear();
             return true;

@@ -23,6 +23,7 @@
 #include "csvview/core/multitooth.h"
 #include "csvview/core/views.h"
 #include "platform/core/progress.h"
+#include "platform/core/runfeedback.h"
 #include "texture/contour.h"
 #include "texture/field.h"
 #include "texture/matrix.h"
@@ -45,6 +46,17 @@ struct ImageBox {
     int XLines() const { return Grid.nx; }
     int YLines() const { return Grid.ny; }
 };
+
+// What the result field holds: the field of an orientation/slope mode, contour bands, a
+// filter's field (drawn plain), or nothing yet.
+enum class ResultType { None, Aspect, Slope, Angular, ShadedRelief, Contour, Filter };
+// The orientation/slope mode whose field a result of `type` is; none for the others.
+std::optional<AspectSlopeMode> AspectSlopeModeOf(ResultType type);
+
+// Where a file stands in a batch over a folder: the batch's first file begins its "00"
+// summary tables, the later ones add a line each; a file analysed on its own writes no
+// summary line.
+enum class BatchPosition { Alone, First, Later };
 
 class CSVViewModel {
   public:
@@ -72,16 +84,11 @@ class CSVViewModel {
     double ProcZMin = 0, ProcZMax = 0;
 
     // ---- analyses ----
-    AspectSlopeMode ProcMode = AspectSlopeMode::Orientation;
-    std::string ProcType;  // "Slope", "Aspect", "Angular", "ShadedRelief", "Contour", ""
-    bool ProcIsAspectSlope = false;
-    bool AspectSlopeRunning = false;
-    bool ContourRunning = false;
+    ResultType ProcType = ResultType::None;
     std::string ProcImageSuffix;
     AspectSlopeFields Fields;  // of the last orientation/slope run
     ZField ShadeGradGrid;
     std::optional<SurfaceStats> SAVolStats;
-    bool OPCRMode = false;
     double MinCuspHeight = 0.1, CuspDiff = 0.1;
 
     // Output CSV, and the last tooth file written.
@@ -92,9 +99,6 @@ class CSVViewModel {
     MultiToothStore MultiTeeth;
     std::int64_t NoTeeth = 0;  // teeth counted in the last file read
     int CurrTooth = 0;
-    bool ViewRangePreset = false;
-    double ViewFirstTooth = 0;
-    std::int64_t ViewLastTooth = 0;
     std::vector<double> MaxHtList, TotalSAList, TotalVolList, TotalSAVolRatList;
     bool TeethStatsDone = false;
 
@@ -119,19 +123,16 @@ class CSVViewModel {
     // Throws UserError titled `step` when there is no work matrix (nothing read yet).
     void RequireWorkMatrix(const std::string& step) const;
 
-    // A new result field from an analysis: `type` as ProcType, and whether it is one of
-    // the orientation/slope modes (the renderer draws them by ProcMode).
-    void TakeResult(XYZMatrix result, std::string type, bool isAspectSlope);
+    // A new result field from an analysis other than orientation/slope (contour bands, a
+    // filter), of `type`.
+    void TakeResult(XYZMatrix result, ResultType type);
     // The result of an orientation/slope run in `mode`: the field, and the fields the
     // renderer and the tables read (the gradient only where the shaded relief keeps it);
-    // ProcType names the mode.
+    // ProcType is the mode's.
     void TakeAspectSlope(AspectSlopeFields fields, XYZMatrix result, AspectSlopeMode mode);
     // Renders the result field with `o` (the shaded relief from the kept fields where they
     // are of its size) and keeps the height range it was drawn by.
     RenderedImage RenderProc(const RenderOptions& o);
-
-    // Called with the path of each file an operation writes (an empty path: none written).
-    using WroteFn = std::function<void(const std::string& path)>;
 
     // ---- analyses of the work matrix, their results kept and their tables written ----
     // Orientation/slope in `o.mode`: the result field and fields are kept (a setting the
@@ -139,17 +140,18 @@ class CSVViewModel {
     // changes); `progress` is the run's, at 2 of 5 when it returns. The image is the
     // window's; WriteAspectSlopeTables writes the tables of the run.
     AspectSlopeRun RunAspectSlopeOnWork(const AspectSlopeRunOptions& o, Progress& progress);
-    // The statistics table of `run` (and during a batch its summary line), and with
-    // `saveData` the data table of the option `selected`; `progress` is the run's, at 4 of 5
-    // before the data table (which stops with OperationCancelled when asked to).
+    // The statistics table of `run` (and in a batch, `at`, its summary line), and with
+    // `saveData` the data table of the option `selected`. `feedback` is the run's: at 4 of 5
+    // before the data table (which stops with OperationCancelled when asked to), and told
+    // each file as it is written.
     void WriteAspectSlopeTables(const AspectSlopeRun& run, AspectSlopeMode selected, bool saveData,
-                                Progress& progress, const WroteFn& wrote);
+                                BatchPosition at, RunFeedback& feedback);
     // Contour bands of the work matrix (spacing and height range of the loaded grid) as the
     // result field.
     void RunContourOnWork(ContourOptions o);
     // Surface area, volume and relief of the work matrix, kept in SAVolStats; with `save`
-    // the statistics table, and during a batch its summary line.
-    SurfaceStats MeasureSurfaceOfWork(bool save, const WroteFn& wrote);
+    // the statistics table, and in a batch, `at`, its summary line, each told to `feedback`.
+    SurfaceStats MeasureSurfaceOfWork(bool save, BatchPosition at, RunFeedback& feedback);
 
     // The patch count of the classes in the result field (its drawn range ProcZMin..ProcZMax
     // bounds the contour bands), with the work matrix's heights.
@@ -159,10 +161,10 @@ class CSVViewModel {
     // boxes 1 to 4.
     void KeepPatchLayers(const PatchLayers& layers);
     // The files of the count's first repeat in its analysis folder (with `singleFile` its
-    // summary line, and the OPCR summary line); during a batch the summaries gather a line
-    // for each file.
-    PatchFiles WritePatchCountTables(const PatchCountRun& run, bool singleFile,
-                                     const WroteFn& wrote);
+    // summary line, and the OPCR summary line), each told to `feedback`; in a batch, `at`,
+    // the summaries gather a line for each file.
+    PatchFiles WritePatchCountTables(const PatchCountRun& run, bool singleFile, BatchPosition at,
+                                     RunFeedback& feedback);
 
     // Box codes of the copies: -1 the work matrix, 0 the result field, 1..4 the image boxes.
     // Copies the matrix of `from` with its height range into `to` (the work matrix or an
@@ -190,24 +192,19 @@ class CSVViewModel {
     void SortTeethBy(ToothKey key, bool reorder);
 
     // ---- batch over a folder ----
-    // Set by RunBatch, read by the analyses: on while a batch runs; 0 for its first file
-    // (and outside a batch), -1 from the second on.
-    bool AllFilesMode = false;
-    int AllFilesNext = 0;
-    std::string AllFilesAnalysis;  // "Clump", "AspectSlope", "Contour", "CalcStats"; kept after
     // The "00" summary tables the analyses gather a batch's lines in.
     SummaryTable SlopeSummary, AngularSummary, SAVolSummary, ClumpSummary, OPCRSummary;
     // What the last batch did: its files, those read and analysed, and the file it stopped
     // at (a stop with Esc too: the file it was in).
     FolderBatchResult LastBatch;
 
-    // Runs `step` on each name of a batch in turn, with AllFilesMode on and AllFilesNext 0
-    // for the first file, -1 for the others, and stops at the first step that returns
-    // false (it has told the user why). The flags return to off and 0 however the batch
-    // ends; LastBatch holds what it did, also when a step throws (a stop).
-    FolderBatchResult RunBatch(const std::vector<std::string>& names,
-                               const std::function<bool(const std::string& name)>& step,
-                               Progress& progress);
+    // Runs `step` on each name of a batch in turn, with the file's place in the batch, and
+    // stops at the first step that returns false (it has told the user why). LastBatch
+    // holds what it did, also when a step throws (a stop).
+    FolderBatchResult RunBatch(
+        const std::vector<std::string>& names,
+        const std::function<bool(const std::string& name, BatchPosition at)>& step,
+        Progress& progress);
 
   private:
     // A work matrix with its height range and the cleared result field of its size.

@@ -17,9 +17,9 @@
 namespace orv {
 namespace {
 
-// The batch flags the analyses read, file by file, and what is kept of a batch however it
+// Each file's place in a batch, handed to its step, and what is kept of a batch however it
 // ends: through, at a refused file, and stopped inside a file.
-TEST(CSVViewModelBatch, FlagsFollowTheFilesAndTheResultIsKept) {
+TEST(CSVViewModelBatch, PlacesFollowTheFilesAndTheResultIsKept) {
     struct Case {
         const char* name;
         const char* refuse;  // the step of this file returns false
@@ -37,15 +37,14 @@ TEST(CSVViewModelBatch, FlagsFollowTheFilesAndTheResultIsKept) {
         SCOPED_TRACE(c.name);
         CSVViewModel m;
         std::vector<std::string> seen;
-        std::vector<int> next;
+        std::vector<BatchPosition> places;
         Progress progress;
         auto run = [&] {
             m.RunBatch(
                 {"a.dat", "b.dat", "c.dat"},
-                [&](const std::string& name) {
-                    EXPECT_TRUE(m.AllFilesMode);
+                [&](const std::string& name, BatchPosition at) {
                     seen.push_back(name);
-                    next.push_back(m.AllFilesNext);
+                    places.push_back(at);
                     if (name == c.stopIn) throw OperationCancelled();
                     return name != c.refuse;
                 },
@@ -57,12 +56,10 @@ TEST(CSVViewModelBatch, FlagsFollowTheFilesAndTheResultIsKept) {
             run();
         }
         EXPECT_EQ(seen, c.seen);
-        ASSERT_FALSE(next.empty());
-        EXPECT_EQ(next[0], 0);
-        for (std::size_t k = 1; k < next.size(); ++k)
-            EXPECT_EQ(next[k], -1) << k;
-        EXPECT_FALSE(m.AllFilesMode);
-        EXPECT_EQ(m.AllFilesNext, 0);
+        ASSERT_FALSE(places.empty());
+        EXPECT_EQ(places[0], BatchPosition::First);
+        for (std::size_t k = 1; k < places.size(); ++k)
+            EXPECT_EQ(places[k], BatchPosition::Later) << k;
         EXPECT_EQ(m.LastBatch.files, 3u);
         EXPECT_EQ(m.LastBatch.done, c.done);
         EXPECT_EQ(m.LastBatch.stoppedAt, c.stoppedAt);
@@ -84,8 +81,7 @@ CSVViewModel ReadModel() {
     m.Boxes[2].Grid = Ramp(5, 5);
     m.ClumpLayers[3] = Ramp(5, 5);
     m.SAVolStats = SurfaceStats{};
-    m.ProcType = "Slope";
-    m.ProcIsAspectSlope = true;
+    m.ProcType = ResultType::Slope;
     CSVReadResult r;
     r.Grid = Ramp(3, 2);
     r.Bounds.ZMin = 11;
@@ -116,8 +112,7 @@ TEST(CSVViewModelGrids, AReadAndItsWorkMatrixLeaveNothingOfTheFileBefore) {
     EXPECT_TRUE(m.Boxes[2].Grid.Empty());
     EXPECT_TRUE(m.ClumpLayers[3].Empty());
     EXPECT_FALSE(m.SAVolStats.has_value());
-    EXPECT_EQ(m.ProcType, "");
-    EXPECT_FALSE(m.ProcIsAspectSlope);
+    EXPECT_EQ(m.ProcType, ResultType::None);
 }
 
 // A read is taken whole or not at all. Taken, every matrix is of the new file; when
@@ -147,7 +142,8 @@ TEST(CSVViewModelGrids, AReadIsTakenWholeOrNotAtAll) {
     const std::string fault = test::InChild([&]() -> std::string {
         CSVViewModel m = ReadModel();
         m.SAVolStats = SurfaceStats{};
-        const SurfaceStats before = m.MeasureSurfaceOfWork(false, [](const std::string&) {});
+        RunFeedback quiet;
+        const SurfaceStats before = m.MeasureSurfaceOfWork(false, BatchPosition::Alone, quiet);
         CSVReadResult big = bigRead();
         if (!test::LimitMemoryTo(40e6)) return "the limit cannot be set";
         try {
@@ -163,7 +159,7 @@ TEST(CSVViewModelGrids, AReadIsTakenWholeOrNotAtAll) {
         if (m.CSVFile.Base != "tooth") faults += "the outputs are named after " + m.CSVFile.Base;
         if (m.CSV.Bounds.ZMax != 32 || m.WorkZMax != 32) faults += "the height range changed; ";
         if (!m.SAVolStats) faults += "the statistics were forgotten; ";
-        const SurfaceStats after = m.MeasureSurfaceOfWork(false, [](const std::string&) {});
+        const SurfaceStats after = m.MeasureSurfaceOfWork(false, BatchPosition::Alone, quiet);
         if (after.surfaceArea != before.surfaceArea || after.volume != before.volume)
             faults += "the work matrix measures differently; ";
         return faults;
@@ -187,7 +183,7 @@ TEST(CSVViewModelGrids, CopiesTakeTheMatrixWithItsHeightRange) {
     EXPECT_EQ(m.Boxes[1].ZMin, 11);
     EXPECT_EQ(m.Boxes[1].ZMax, 32);
 
-    m.TakeResult(Ramp(3, 2), "Contour", false);
+    m.TakeResult(Ramp(3, 2), ResultType::Contour);
     m.ProcZMin = -1;
     m.ProcZMax = 7;
     EXPECT_THROW(m.CopyMatrix(0, 4, false), UserError);  // the result not drawn yet
@@ -197,7 +193,7 @@ TEST(CSVViewModelGrids, CopiesTakeTheMatrixWithItsHeightRange) {
     EXPECT_TRUE(m.CopyMatrix(4, -1, true));
     EXPECT_EQ(m.WorkZMin, -1);
     EXPECT_EQ(m.WorkZMax, 7);
-    EXPECT_EQ(m.ProcType, "Contour");
+    EXPECT_EQ(m.ProcType, ResultType::Contour);
 }
 
 // Contour bands of the work matrix: the band height and the levels come from the loaded
@@ -231,8 +227,8 @@ TEST(CSVViewModelGrids, ContourBandsTakeTheLoadedGridsSpacingAndRange) {
         o.zMin = 0;
         o.zMax = 1;
         m.RunContourOnWork(o);
-        EXPECT_EQ(m.ProcType, "Contour");
-        EXPECT_FALSE(m.ProcIsAspectSlope);
+        EXPECT_EQ(m.ProcType, ResultType::Contour);
+        EXPECT_FALSE(AspectSlopeModeOf(m.ProcType));
         const std::vector<double> bands = {m.ProcGrid(1, 1).z, m.ProcGrid(2, 1).z,
                                            m.ProcGrid(3, 1).z, m.ProcGrid(1, 2).z,
                                            m.ProcGrid(3, 2).z};
@@ -245,9 +241,9 @@ TEST(CSVViewModelGrids, ContourBandsTakeTheLoadedGridsSpacingAndRange) {
     ContourOptions one;
     one.scale = ContourScale::ZRange;
     one.levels = 1;
-    m.TakeResult(Ramp(3, 2), "Slope", true);
+    m.TakeResult(Ramp(3, 2), ResultType::Filter);
     EXPECT_THROW(m.RunContourOnWork(one), UserError);
-    EXPECT_EQ(m.ProcType, "Slope");
+    EXPECT_EQ(m.ProcType, ResultType::Filter);
     EXPECT_EQ(m.ProcGrid(3, 2).z, 32);
 }
 
@@ -349,29 +345,26 @@ TEST(CSVViewModelBatch, SummariesGatherALineForEachFileOfABatchOnly) {
         m.TakeRead(std::move(r), NamesOfCSVFile(dir.str() + "/", name));
         ASSERT_TRUE(m.MakeWork());
     };
-    std::vector<std::string> told;
-    auto wrote = [&](const std::string& path) {
-        if (!path.empty()) told.push_back(path);
-    };
-    Progress progress;
-    auto analyse = [&] {
-        m.MeasureSurfaceOfWork(true, wrote);
+    RunFeedback feedback;  // told every table
+    auto analyse = [&](BatchPosition at) {
+        m.MeasureSurfaceOfWork(true, at, feedback);
         AspectSlopeRunOptions o;
         o.mode = o.selected = AspectSlopeMode::Slope;
         o.withStats = true;
-        const AspectSlopeRun run = m.RunAspectSlopeOnWork(o, progress);
-        EXPECT_EQ(m.ProcType, "Slope");
-        m.WriteAspectSlopeTables(run, o.selected, true, progress, wrote);
+        const AspectSlopeRun run = m.RunAspectSlopeOnWork(o, feedback);
+        EXPECT_EQ(m.ProcType, ResultType::Slope);
+        m.WriteAspectSlopeTables(run, o.selected, true, at, feedback);
     };
     double tilt = 0.1;
     m.RunBatch(
         {"a.dat", "b.dat", "c.dat"},
-        [&](const std::string& name) {
+        [&](const std::string& name, BatchPosition at) {
             take(name, tilt += 0.1);
-            analyse();
+            analyse(at);
             return true;
         },
-        progress);
+        feedback);
+    const std::vector<std::string>& told = feedback.Written();
     EXPECT_EQ(Lines(dir.read("savol/00savolstats.csv")), 4);
     EXPECT_EQ(Lines(dir.read("slope/00slopestats.csv")), 4);
     for (const char* f : {"savol/csavolstats.csv", "slope/cslopestats.csv", "slope/cslopedata.csv",
@@ -379,7 +372,7 @@ TEST(CSVViewModelBatch, SummariesGatherALineForEachFileOfABatchOnly) {
         EXPECT_NE(std::find(told.begin(), told.end(), dir.file(f)), told.end()) << f;
 
     take("d.dat", 0.5);
-    analyse();
+    analyse(BatchPosition::Alone);
     EXPECT_EQ(Lines(dir.read("savol/00savolstats.csv")), 4);
     EXPECT_EQ(Lines(dir.read("slope/00slopestats.csv")), 4);
     EXPECT_TRUE(std::filesystem::exists(dir.file("savol/dsavolstats.csv")));
@@ -391,15 +384,11 @@ TEST(CSVViewModelBatch, SummariesGatherALineForEachFileOfABatchOnly) {
 TEST(CSVViewModelBatch, PatchCountsFillTheBoxesAndGatherTheirSummaries) {
     test::TempDir dir;
     CSVViewModel m;
-    Progress progress;
-    std::vector<std::string> told;
-    auto wrote = [&](const std::string& path) {
-        if (!path.empty()) told.push_back(path);
-    };
+    RunFeedback progress;  // told every table
     double bump = 0;
     m.RunBatch(
         {"a.dat", "b.dat"},
-        [&](const std::string& name) {
+        [&](const std::string& name, BatchPosition at) {
             CSVReadResult r;
             r.Grid = Ramp(16, 14);
             bump += 0.5;
@@ -421,7 +410,7 @@ TEST(CSVViewModelBatch, PatchCountsFillTheBoxesAndGatherTheirSummaries) {
             const PatchCountRun run = m.RunPatchCountOnResult(o, progress);
             EXPECT_EQ(run.name, "cl_asp8_2");
             m.KeepPatchLayers(run.counts.firstLayers);
-            m.WritePatchCountTables(run, true, wrote);
+            m.WritePatchCountTables(run, true, at, progress);
             return true;
         },
         progress);
@@ -431,6 +420,7 @@ TEST(CSVViewModelBatch, PatchCountsFillTheBoxesAndGatherTheirSummaries) {
     }
     EXPECT_EQ(Lines(dir.read("cl_asp8_2/00cl_asp8_2allresults.csv")), 3);
     EXPECT_EQ(Lines(dir.read("cl_asp8_2/00cl_asp8_2_R2-OPCRallresults.csv")), 3);
+    const std::vector<std::string>& told = progress.Written();
     for (const char* f : {"cl_asp8_2/b-cl_asp8_2.csv", "cl_asp8_2/b-cl_asp8_2results.csv"})
         EXPECT_NE(std::find(told.begin(), told.end(), dir.file(f)), told.end()) << f;
 }
