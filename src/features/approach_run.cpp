@@ -6,9 +6,9 @@
 namespace orv {
 
 ApproachAngleResult RunApproachAngle(const SurferRef& app, const ApproachAngleOptions& o,
-                                     Progress& progress) {
+                                     RunFeedback& feedback) {
     const std::string slicePath = CrestSlicePath(o.crest.stem);
-    const std::vector<SliceRow> slice = RunCrestProfile(app, o.crest, progress);
+    const std::vector<SliceRow> slice = RunCrestProfile(app, o.crest, feedback);
     if (slice.empty())
         throw UserError("The slice " + slicePath +
                         " holds no row: the crest does not cross the "
@@ -21,6 +21,7 @@ ApproachAngleResult RunApproachAngle(const SurferRef& app, const ApproachAngleOp
                         ": every row of the slice is blank. Digitise the crest on the grid.");
     r.table = ApproachTableName(slicePath);
     WriteWholeFile(r.table, ApproachTableText(r.angles), "approach angle table");
+    feedback.Wrote(r.table);
     return r;
 }
 

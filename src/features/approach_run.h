@@ -6,7 +6,7 @@
 
 #include "features/approach.h"
 #include "features/featuresteps.h"
-#include "platform/core/progress.h"
+#include "platform/core/runfeedback.h"
 #include "surfer/connection.h"
 #include "surfer/frame.h"
 
@@ -14,7 +14,8 @@ namespace orv {
 
 // The crest's profile (RunCrestProfile) in the frame of the unit vector `occ`, its
 // angles (ComputeApproachAngles) and their table beside the slice (ApproachTableName).
-// A slice with no row, or with no row on the grid, is refused (UserError).
+// A slice with no row, or with no row on the grid, is refused (UserError). `feedback` is
+// told of each file as it is in place.
 struct ApproachAngleOptions {
     CrestProfileOptions crest;
     Vec3 occ;
@@ -24,6 +25,6 @@ struct ApproachAngleResult {
     std::string table;
 };
 ApproachAngleResult RunApproachAngle(const SurferRef& app, const ApproachAngleOptions& o,
-                                     Progress& progress);
+                                     RunFeedback& feedback);
 
 }  // namespace orv

@@ -3,11 +3,10 @@
 // vector, the plane through the three capture points that caps it, and the strip between
 // them. The window runs the prompts and hands in the crest and the capture points.
 #include <array>
-#include <functional>
 
 #include "features/capture.h"
 #include "features/featuresteps.h"
-#include "platform/core/progress.h"
+#include "platform/core/runfeedback.h"
 #include "surfer/connection.h"
 #include "surfer/frame.h"
 
@@ -20,13 +19,12 @@ namespace orv {
 // `stem`_report.txt), the crest projected onto it (`stem`_crsltrpp0.dat probe,
 // `stem`_crsltrppZ.dat heights) and the strip's areas in `stem`_capresults.csv. A crest
 // with no row on the grid is refused (UserError). The plane's gridding reports into
-// `progress`, which is also asked between the stages; a stop ends the run with
-// OperationCancelled, `wrote` having been told of every file in place by then.
+// `feedback`, which is also asked between the stages and told of each file as it is in
+// place; a stop ends the run with OperationCancelled.
 struct CaptureAreaOptions {
     CrestProfileOptions crest;
     Vec3 occ;
     std::array<Vec3, 3> capture;
-    std::function<void(const std::string& path)> wrote = {};
 };
 struct CaptureAreaResult {
     CaptureAreas areas;
@@ -34,6 +32,6 @@ struct CaptureAreaResult {
     int blankRows = 0;  // slice rows off the grid or on a blanked part of it: left out
 };
 CaptureAreaResult RunCaptureArea(const SurferRef& app, const CaptureAreaOptions& o,
-                                 Progress& progress);
+                                 RunFeedback& feedback);
 
 }  // namespace orv

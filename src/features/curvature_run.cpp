@@ -1,6 +1,7 @@
 #include "features/curvature_run.h"
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "engine/automation/application.h"
@@ -17,7 +18,7 @@
 namespace orv {
 
 CurvSmoothResult RunCurvSmooth(const SurferRef& ref, const CurvSmoothOptions& o,
-                               Progress& progress) {
+                               RunFeedback& feedback) {
     engine::Application& app = *ref;
     const int p = o.passes;
     const double n = o.size, w = o.weight;
@@ -31,16 +32,17 @@ CurvSmoothResult RunCurvSmooth(const SurferRef& ref, const CurvSmoothOptions& o,
         CopyReplacing(o.sourceGrid, pass(0));
         const double h = (n - 1) / 2;
         for (int i = 1; i <= p; ++i) {
-            ProgressPart part(&progress, (i - 1.0) / p, static_cast<double>(i) / p);
+            ProgressPart part(&feedback, (i - 1.0) / p, static_cast<double>(i) / p);
             engine::Application::ProgressScope scope(app, &part);
             CallGridMatrixSmooth(app, pass(i - 1), w, h, pass(i));
-            progress.ThrowIfCancelled();
+            feedback.ThrowIfCancelled();
         }
         CopyReplacing(pass(p), o.out);
+        feedback.Wrote(o.out);
         return r;
     }
     const int k = static_cast<int>(n);
-    engine::Application::ProgressScope scope(app, &progress);
+    engine::Application::ProgressScope scope(app, &feedback);
     if (o.gaussian) {
         CallGridFilter(app, {.InGrid = o.sourceGrid,
                              .Filter = 4,
@@ -48,6 +50,7 @@ CurvSmoothResult RunCurvSmooth(const SurferRef& ref, const CurvSmoothOptions& o,
                              .Size = n,
                              .Param1 = w,
                              .OutGrid = o.out});
+        feedback.Wrote(o.out);
         return r;
     }
     r.kernel.assign(static_cast<std::size_t>(k) * k, 1.0);
@@ -59,10 +62,12 @@ CurvSmoothResult RunCurvSmooth(const SurferRef& ref, const CurvSmoothOptions& o,
                          .KernelSize = k,
                          .Kernel = r.kernel,
                          .OutGrid = o.out});
+    feedback.Wrote(o.out);
     return r;
 }
 
-void RunCurvDirections(const SurferRef& ref, const CurvDirectionsOptions& o, Progress& progress) {
+void RunCurvDirections(const SurferRef& ref, const CurvDirectionsOptions& o,
+                       RunFeedback& feedback) {
     engine::Application& app = *ref;
     const AngleSteps& steps = o.steps;
     PrivateTempFolder scratch;
@@ -74,25 +79,28 @@ void RunCurvDirections(const SurferRef& ref, const CurvDirectionsOptions& o, Pro
     CurvatureMemberHooks hooks;
     hooks.before = [&](int member) {
         scope.reset();
-        part.emplace(&progress, static_cast<double>(member) / calls,
+        part.emplace(&feedback, static_cast<double>(member) / calls,
                      static_cast<double>(member + 1) / calls);
         scope.emplace(app, &*part);
     };
-    hooks.after = [&](int) { progress.ThrowIfCancelled(); };
+    hooks.after = [&](int) { feedback.ThrowIfCancelled(); };
     const std::string last =
         LargestDirectionalCurvature(app, o.topoGrid, steps.d, steps.K, scratch, hooks);
     scope.reset();
     CopyReplacing(last, o.out);
+    feedback.Wrote(o.out);
 }
 
 CrestSliceResult RunCrestSlice(const SurferRef& ref, const CrestSliceOptions& o,
-                               Progress& progress) {
+                               RunFeedback& feedback) {
     engine::Application& app = *ref;
     const std::string& tag = o.tag;
     WriteBlankingLine(tag + ".bln", o.points, 0, false, BlnForm::Print);
+    feedback.Wrote(tag + ".bln");
     auto slice = [&](const std::string& grid, const std::string& out) {
         CallGridSlice(app, grid, tag + ".bln", out);
-        progress.ThrowIfCancelled();
+        feedback.Wrote(out);
+        feedback.ThrowIfCancelled();
         return ReadSliceFile(out);
     };
     const std::vector<SliceRow> ts = slice(o.topoGrid, tag + "ts.dat");
@@ -122,7 +130,7 @@ CrestSliceResult RunCrestSlice(const SurferRef& ref, const CrestSliceOptions& o,
 }
 
 AreaCurvResult RunAreaCurvature(const SurferRef& ref, const AreaCurvOptions& o,
-                                Progress& progress) {
+                                RunFeedback& feedback) {
     engine::Application& app = *ref;
     const std::string& tag = o.tag;
     const std::string bln = tag + ".bln";
@@ -134,14 +142,14 @@ AreaCurvResult RunAreaCurvature(const SurferRef& ref, const AreaCurvOptions& o,
     int done = 0;
     auto member = [&](const std::string& output, const std::function<void()>& call) {
         {
-            ProgressPart part(&progress, static_cast<double>(done) / members,
+            ProgressPart part(&feedback, static_cast<double>(done) / members,
                               static_cast<double>(done + 1) / members);
             engine::Application::ProgressScope scope(app, &part);
             call();
         }
+        feedback.Wrote(output);
         if (++done == members) return;
-        if (o.wrote) o.wrote(output);
-        progress.ThrowIfCancelled();
+        feedback.ThrowIfCancelled();
     };
     member(tag + "out.dat", [&] { CallGridBlankXYZ(app, o.curvGrid, bln, tag + "out.dat"); });
 
@@ -158,10 +166,12 @@ AreaCurvResult RunAreaCurvature(const SurferRef& ref, const AreaCurvOptions& o,
     if (!xyz.ok) throw UserError("The blanked curvature nodes " + tag + "out.dat cannot be read.");
     const KeptNodes kept = KeepUnblanked(xyz.values);
     WriteWholeFile(tag + "outstr.dat", kept.text, "curvature nodes");
+    feedback.Wrote(tag + "outstr.dat");
     r.stats = MeanAndSD(kept.z);
     r.table = o.square ? SquareAreaTable(r.stats, o.side)
                        : IrregularAreaTable(r.stats, r.planar, r.surface);
     WriteWholeFile(tag + "_curvaresults.csv", r.table, "area curvature table");
+    feedback.Wrote(tag + "_curvaresults.csv");
     return r;
 }
 

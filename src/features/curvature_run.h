@@ -3,12 +3,11 @@
 // the largest curvature over the directions, the crest slice through both grids and the
 // area statistics. The window reads its boxes into the options, runs the digitising
 // prompts and hands in what they gave, calls, and shows the result.
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "features/curvature.h"
-#include "platform/core/progress.h"
+#include "platform/core/runfeedback.h"
 #include "shared/points.h"
 #include "surfer/connection.h"
 
@@ -17,7 +16,8 @@ namespace orv {
 // Smoothing `sourceGrid` into `out` by `passes` passes (at least one) of an n x n filter
 // (n odd): the average with the centre weighed `weight`, or the Gaussian with alpha
 // `weight`. Where the engine has no GridFilter the average runs pass by pass through a
-// scratch folder of its own. `progress` steps by pass and stops between passes on Esc.
+// scratch folder of its own. `feedback` steps by pass and stops between passes on Esc;
+// it is told of `out` once it is in place.
 struct CurvSmoothOptions {
     std::string sourceGrid, out;
     bool gaussian = false;
@@ -29,21 +29,23 @@ struct CurvSmoothResult {
     std::vector<double> kernel;  // the average's n x n kernel handed to GridFilter; else empty
 };
 CurvSmoothResult RunCurvSmooth(const SurferRef& app, const CurvSmoothOptions& o,
-                               Progress& progress);
+                               RunFeedback& feedback);
 
 // The largest directional curvature of `topoGrid` over the directions 0, d, ..., K d,
 // left in `out`. The directional grids and running maxima live in a scratch folder of
 // the run's own, removed whatever happens (LargestDirectionalCurvature says why).
-// `progress` steps by engine call (2 K + 1), and a stop is honoured as each ends.
+// `feedback` steps by engine call (2 K + 1), and a stop is honoured as each ends; it is
+// told of `out` once it is in place.
 struct CurvDirectionsOptions {
     std::string topoGrid, out;
     AngleSteps steps;
 };
-void RunCurvDirections(const SurferRef& app, const CurvDirectionsOptions& o, Progress& progress);
+void RunCurvDirections(const SurferRef& app, const CurvDirectionsOptions& o, RunFeedback& feedback);
 
 // The crest through both grids: the digitised `points` written to `tag`.bln as one open
 // line, both grids sliced along it (`tag`ts.dat, `tag`cs.dat), and the rows paired. Slices
-// of other nodes, or a crest on blank nodes only, are refused (UserError).
+// of other nodes, or a crest on blank nodes only, are refused (UserError). `feedback` is
+// told of each file as it is in place, and asked after each slice.
 struct CrestSliceOptions {
     std::string topoGrid, curvGrid, tag;
     std::vector<XYPoint> points;
@@ -53,22 +55,20 @@ struct CrestSliceResult {
     CurvExtent extent;
 };
 CrestSliceResult RunCrestSlice(const SurferRef& app, const CrestSliceOptions& o,
-                               Progress& progress);
+                               RunFeedback& feedback);
 
 // The curvature statistics inside the outline `tag`.bln: the curvature nodes inside it
 // (`tag`out.dat, those not blank in `tag`outstr.dat), their mean and SD, and the table
 // `tag`_curvaresults.csv. A square gives its side; an irregular area also blanks the
 // topography into `blankedTopo` and takes its planar and surface areas over the level 0
 // (the engine's report saved as `volumeReport`). The engine members report into
-// `progress` in equal shares; a stop asked for ends the run inside a member or between
-// two (OperationCancelled), with `wrote` told of every member's file already in place.
+// `feedback` in equal shares; a stop asked for ends the run inside a member or between
+// two (OperationCancelled). `feedback` is told of each file as it is in place.
 struct AreaCurvOptions {
     std::string topoGrid, curvGrid, tag;
     bool square = true;
     double side = 0;
     std::string blankedTopo, volumeReport;  // irregular areas only
-    // Told of each file of the run's engine members once it is in place (empty: none).
-    std::function<void(const std::string& path)> wrote = {};
 };
 struct AreaCurvResult {
     MeanSD stats;
@@ -76,6 +76,6 @@ struct AreaCurvResult {
     std::string table;
 };
 AreaCurvResult RunAreaCurvature(const SurferRef& app, const AreaCurvOptions& o,
-                                Progress& progress);
+                                RunFeedback& feedback);
 
 }  // namespace orv

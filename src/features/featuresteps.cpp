@@ -60,7 +60,7 @@ std::string CrestSlicePath(const std::string& stem) {
 }
 
 std::vector<SliceRow> RunCrestProfile(const SurferRef& app, const CrestProfileOptions& o,
-                                      Progress& progress) {
+                                      RunFeedback& feedback) {
     const auto& pts = o.points;
     if (pts.size() < 2)
         throw UserError("The crest in " + o.crestFile + " has " + std::to_string(pts.size()) +
@@ -68,9 +68,11 @@ std::vector<SliceRow> RunCrestProfile(const SurferRef& app, const CrestProfileOp
                         "; a crest needs two or more. Digitise the crest again.");
     const std::string bln = o.stem + "_crp.bln";
     WriteBlankingLine(bln, pts, 0, /*closed=*/false, BlnForm::Print);
+    feedback.Wrote(bln);
     if (!app) throw UserError("No grid engine is attached to slice " + o.gridPath + ".");
     CallGridSlice(*app, o.gridPath, bln, CrestSlicePath(o.stem));
-    progress.ThrowIfCancelled();
+    feedback.Wrote(CrestSlicePath(o.stem));
+    feedback.ThrowIfCancelled();
     return ReadSliceFile(CrestSlicePath(o.stem));
 }
 

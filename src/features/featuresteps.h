@@ -8,7 +8,7 @@
 
 #include "planes/outline.h"
 #include "planes/planefit.h"
-#include "platform/core/progress.h"
+#include "platform/core/runfeedback.h"
 #include "shared/points.h"
 #include "surfer/connection.h"
 
@@ -65,9 +65,9 @@ std::string CrestSlicePath(const std::string& stem);
 // along it into CrestSlicePath (version 6 GridSlice with the output blanking file
 // omitted, version 8 InGrid, BlankFile, OutDataFile), and the slice rows in file order.
 // A crest of fewer than two points is refused with a UserError naming its file.
-// `progress` is asked once the slice is made.
+// `feedback` is told of both files as each is in place, and asked once the slice is made.
 std::vector<SliceRow> RunCrestProfile(const SurferRef& app, const CrestProfileOptions& o,
-                                      Progress& progress);
+                                      RunFeedback& feedback);
 
 // True for a slice row on a blanked part of the grid (or off it).
 inline bool IsBlankSliceRow(const SliceRow& r) {

@@ -125,9 +125,9 @@ void frmAppAng::cmdDigCrestLength_Click() {
     const auto crest =
         DigitiseCrest(GridDir, GridPath, GridDir + GridBase + CrestCode, DigitFileName("1"));
     if (!crest) return;
-    Progress progress;
+    RunFeedback feedback;
     const ApproachAngleResult r =
-        RunApproachAngle(AppSurfer, {.crest = *crest, .occ = *OccVector}, progress);
+        RunApproachAngle(AppSurfer, {.crest = *crest, .occ = *OccVector}, feedback);
     if (!r.angles.warnings.empty()) {
         busy.Restore();
         std::string text;

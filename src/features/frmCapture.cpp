@@ -179,17 +179,8 @@ void frmCapture::cmdDigCrestLength_Click() {
     CaptureAreaResult r;
     {
         StepFeedback progress(stepStatus, "Digitise crest");
-        std::vector<std::string> written{crest->crestFile};
-        progress.WroteFiles(written);
-        r = RunCaptureArea(CapSurfer,
-                           {.crest = *crest,
-                            .occ = *OccVector,
-                            .capture = Capture->pts,
-                            .wrote =
-                                [&](const std::string& path) {
-                                    written.push_back(path);
-                                    progress.WroteFiles(written);
-                                }},
+        progress.Wrote(crest->crestFile);  // the prompt's copy of the crest
+        r = RunCaptureArea(CapSurfer, {.crest = *crest, .occ = *OccVector, .capture = Capture->pts},
                            progress);
     }
     stepStatus->Say(shown);

@@ -180,7 +180,7 @@ void frmCurvature::CurveOVAngle() {
     {
         // The curvature reports here, and a stop says so here.
         StepFeedback progress(stepStatus, "Curvature (occlusal angle)");
-        progress.WroteFiles({GridStem + "OV.dat"});
+        progress.Wrote(GridStem + "OV.dat");  // the prompt's copy of the two points
         engine::Application::ProgressScope scope(app, &progress);
         CallGridCurvature(app, TopoGrid, a.theta, out);
     }
@@ -252,10 +252,10 @@ void frmCurvature::SliceOnce() {
                                         Str(Label1->text()), tag + ".dat", 2, TopoGrid);
     if (!pts) return;
     AttachIfNeeded();
-    Progress progress;
+    RunFeedback feedback;
     CrestSliceResult r = RunCrestSlice(
         SurferApp, {.topoGrid = TopoGrid, .curvGrid = CurvGrid, .tag = tag, .points = *pts},
-        progress);
+        feedback);
     CrestRows = std::move(r.rows);
     CurvMin = r.extent.min;
     CurvMax = r.extent.max;
@@ -421,7 +421,7 @@ void frmCurvature::AreaOnce() {
     {
         // The engine members report here, and a stop says here what the step left.
         StepFeedback progress(stepStatus, "Area curvature");
-        progress.WroteFiles(written);
+        progress.Wrote(written);  // the area's own files, written above
         RunAreaCurvature(
             SurferApp,
             {.topoGrid = TopoGrid,
@@ -431,12 +431,7 @@ void frmCurvature::AreaOnce() {
              .side = side,
              .blankedTopo =
                  square ? std::string() : GridStem + "_tiac-" + Str(Text4->text()) + "out.grd",
-             .volumeReport = square ? std::string() : DirWithSep(folder) + "volume.dat",
-             .wrote =
-                 [&](const std::string& path) {
-                     written.push_back(path);
-                     progress.WroteFiles(written);
-                 }},
+             .volumeReport = square ? std::string() : DirWithSep(folder) + "volume.dat"},
             progress);
     }
 

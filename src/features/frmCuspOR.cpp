@@ -94,9 +94,9 @@ void frmCuspOR::cmdDigProf_Click() {
     ReliefDir = dir;
     ReliefBase = base;
     ReliefGrid = grid;
-    Progress progress;
-    ProfileRows = RunReliefProfile(ReliefSurfer, {.grid = grid, .stem = stem, .points = *pts},
-                                   progress);
+    RunFeedback feedback;
+    ProfileRows =
+        RunReliefProfile(ReliefSurfer, {.grid = grid, .stem = stem, .points = *pts}, feedback);
     HaveProfile = true;
 }
 

@@ -200,35 +200,6 @@ void frmRake::cmdOccVect_Click() {
     stepStatus->Say(QStr(OccVectorStatus(opt, *OccVector)));
 }
 
-namespace {
-
-// The cusp area's spacings in the boxes, and what the step's stop line names once its
-// files are in place.
-class CuspAreaView : public RakeCuspAreaView {
-  public:
-    CuspAreaView(frmRake& w, StepFeedback& progress) : w_(w), progress_(progress) {}
-    void ShowNodeSpacing(const NodeSpacing& measured) override {
-        w_.Label9->setText(QStr(FormatGeneral(measured.dx)));
-        w_.Label10->setText(QStr(FormatGeneral(measured.dy)));
-    }
-    void Regridding(const std::string&, const NodeSpacing& spacing,
-                    const std::string& written) override {
-        if (w_.Check1->isChecked()) {
-            w_.Text3->setText(QStr(FormatGeneral(spacing.dx)));
-            w_.Text4->setText(QStr(FormatGeneral(spacing.dy)));
-        }
-        // Esc from here on stops the gridding with nothing written under the grid's name.
-        progress_.Doing("Regridding the translated cusp area");
-        progress_.WroteSummary(QStr(written));
-    }
-
-  private:
-    frmRake& w_;
-    StepFeedback& progress_;
-};
-
-}  // namespace
-
 void frmRake::cmdDigCuspArea_Click() {
     BusyCursor busy;
     if (!RakeSurfer || !OccVector)
@@ -266,10 +237,16 @@ void frmRake::cmdDigCuspArea_Click() {
     RakeCuspAreaResult r;
     {
         StepFeedback progress(stepStatus, "Blanking the cusp area");
-        CuspAreaView view(*this, progress);
-        r = RunRakeCuspArea(RakeSurfer, o, view, progress);
+        r = RunRakeCuspArea(RakeSurfer, o, progress);
     }
     if (r.foldsOver) throw UserError(CuspFoldMessage(r.fold, *OccVector), "Rake angle");
+    // The cusp area's spacings, and the default one taken from them.
+    Label9->setText(QStr(FormatGeneral(r.measured.dx)));
+    Label10->setText(QStr(FormatGeneral(r.measured.dy)));
+    if (Check1->isChecked()) {
+        Text3->setText(QStr(FormatGeneral(r.spacing.dx)));
+        Text4->setText(QStr(FormatGeneral(r.spacing.dy)));
+    }
     TransGrid = r.transGrid;
     // The new grid is in the folder the list shows.
     File2->Refresh();
@@ -333,7 +310,7 @@ void frmRake::cmdSlice_Click() {
     const std::vector<XYPoint> pts = ReadDigitPoints(saved);
     if (pts.size() < 3) throw UserError("Digitise three points on map", "Digitise map");
 
-    Progress progress;
+    RunFeedback feedback;
     const RakeSliceResult r = RunRakeSlice(RakeSurfer,
                                            {.transGrid = TransGrid,
                                             .stem = RakeDir + RakeBase,
@@ -341,7 +318,7 @@ void frmRake::cmdSlice_Click() {
                                             .digitFile = saved,
                                             .points = pts,
                                             .passes = passes},
-                                           progress);
+                                           feedback);
     if (!r.warnings.empty()) MsgBox(r.warnings, MsgButtons::OK, "Rake angle");
 }
 

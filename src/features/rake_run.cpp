@@ -1,6 +1,5 @@
 #include "features/rake_run.h"
 
-#include <filesystem>
 #include <sstream>
 
 #include "engine/automation/application.h"
@@ -23,7 +22,7 @@ constexpr double kBlankingShare = 0.3;
 }  // namespace
 
 RakeCuspAreaResult RunRakeCuspArea(const SurferRef& app, const RakeCuspAreaOptions& o,
-                                   RakeCuspAreaView& view, Progress& progress) {
+                                   RunFeedback& feedback) {
     RakeCuspAreaResult r;
     StagedFiles staged;
     const std::string outline = staged.Stage(o.stem + "_cap.dat");
@@ -33,7 +32,7 @@ RakeCuspAreaResult RunRakeCuspArea(const SurferRef& app, const RakeCuspAreaOptio
     {
         // The blanking reports into the step's own progress, so that a stop in it is the
         // step's (and is told as such), not the engine's alone.
-        ProgressPart blanking(&progress, 0.0, kBlankingShare);
+        ProgressPart blanking(&feedback, 0.0, kBlankingShare);
         engine::Application::ProgressScope scope(EngineOf(app), &blanking);
         CallGridBlankXYZ(EngineOf(app), o.gridPath, bln, area);
     }
@@ -45,7 +44,6 @@ RakeCuspAreaResult RunRakeCuspArea(const SurferRef& app, const RakeCuspAreaOptio
     const std::string points = o.stem + "_cabtrs.dat";
     TranslateCuspArea(area, o.occ, staged.Stage(points));
     r.measured = MeasureNodeSpacing(area);
-    view.ShowNodeSpacing(r.measured);
     if (o.spacing) {
         r.spacing = *o.spacing;
     } else {
@@ -56,17 +54,15 @@ RakeCuspAreaResult RunRakeCuspArea(const SurferRef& app, const RakeCuspAreaOptio
                             ") gives no spacing for the translated grid. Untick \"Use default\" "
                             "and type the spacings.");
     }
-    progress.ThrowIfCancelled();
+    feedback.ThrowIfCancelled();
     staged.Commit();
+    feedback.Wrote({o.stem + "_cap.dat", o.stem + "_cap.bln", o.stem + "_cab.dat", points});
     r.transGrid = o.stem + "_cabtrs.grd";
-    std::string written;
-    for (const std::string& f :
-         {o.stem + "_cap.dat", o.stem + "_cap.bln", o.stem + "_cab.dat", points})
-        written += (written.empty() ? "" : ", ") + std::filesystem::path(f).filename().string();
-    view.Regridding(r.transGrid, r.spacing, written);
-    ProgressPart gridding(&progress, kBlankingShare, 1.0);
+    feedback.Stage("Regridding the translated cusp area");
+    ProgressPart gridding(&feedback, kBlankingShare, 1.0);
     engine::Application::ProgressScope scope(EngineOf(app), &gridding);
     RegridPoints(app, points, r.spacing.dx, r.spacing.dy, r.transGrid);
+    feedback.Wrote(r.transGrid);
     return r;
 }
 
@@ -83,7 +79,8 @@ void WriteRakeLine(const std::string& path, const XYPoint& p1, const XYPoint& e)
 
 }  // namespace
 
-RakeSliceResult RunRakeSlice(const SurferRef& app, const RakeSliceOptions& o, Progress& progress) {
+RakeSliceResult RunRakeSlice(const SurferRef& app, const RakeSliceOptions& o,
+                             RunFeedback& feedback) {
     if (o.points.size() < 3) throw UserError("Digitise three points on map", "Digitise map");
     const std::vector<XYPoint>& pts = o.points;
     RakeSliceResult r;
@@ -91,10 +88,13 @@ RakeSliceResult RunRakeSlice(const SurferRef& app, const RakeSliceOptions& o, Pr
         const std::string tail = o.crestTag + "-" + pass.tag + pass.lengthText;
         const XYPoint end = RakeSliceEnd(pts[0], pts[1], pts[2], pass.L);
         CopyReplacing(o.digitFile, o.stem + "_rkpt" + tail + ".dat");
+        feedback.Wrote(o.stem + "_rkpt" + tail + ".dat");
         const std::string line = o.stem + "_rkpt" + tail + ".bln";
         WriteRakeLine(line, pts[0], end);
+        feedback.Wrote(line);
         const std::string slice = o.stem + "_rksl" + tail + ".dat";
         CallGridSlice(EngineOf(app), o.transGrid, line, slice);
+        feedback.Wrote(slice);
         const RakeProfile profile = RakeProfileOf(ReadSliceFile(slice));
         if (profile.firstBlankRow > 0)
             r.warnings += "The slice " + slice +
@@ -103,8 +103,9 @@ RakeSliceResult RunRakeSlice(const SurferRef& app, const RakeSliceOptions& o, Pr
                           "; the rake angles were measured on the rows before it.\n";
         const std::string table = o.stem + "_rksl" + tail + "_rakeresults.csv";
         WriteWholeFile(table, RakeTableText(RakeFits(profile, pass)), "rake angle table");
+        feedback.Wrote(table);
         r.tables.push_back(table);
-        progress.ThrowIfCancelled();
+        feedback.ThrowIfCancelled();
     }
     return r;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "features/rake.h"
-#include "platform/core/progress.h"
+#include "platform/core/runfeedback.h"
 #include "shared/points.h"
 #include "surfer/connection.h"
 #include "surfer/frame.h"
@@ -31,29 +31,20 @@ struct RakeCuspAreaResult {
     // The cusp folds over in the vector's frame (CuspFoldsOver): the run ended before
     // any file was put beside the grid, and there is no translated grid.
     bool foldsOver = false;
-    NodeSpacing measured, spacing;
+    NodeSpacing measured;  // read off the cusp area
+    NodeSpacing spacing;   // the translated grid's: typed, or the default from `measured`
     std::string transGrid;
-};
-// What the window shows as the run goes.
-class RakeCuspAreaView {
-  public:
-    virtual ~RakeCuspAreaView() = default;
-    // The node spacing read off the cusp area, before the default spacing is taken from it.
-    virtual void ShowNodeSpacing(const NodeSpacing& measured) = 0;
-    // The step's other files are in place beside the grid (`written`, their names) and
-    // the turned points are about to be gridded at `spacing` into `transGrid`; a stop
-    // from here on leaves nothing under the grid's name.
-    virtual void Regridding(const std::string& transGrid, const NodeSpacing& spacing,
-                            const std::string& written) = 0;
 };
 // The files are made aside and put beside the grid only once the cusp has turned without
 // folding and the spacing is known, so a refused area leaves the folder as it was. A
 // default spacing of 0 (a node spacing too fine for it) is refused (UserError).
-// `progress` is the whole step's: the blanking reports into its first part and the
+// `feedback` is the whole step's: the blanking reports into its first part and the
 // gridding into the rest, and a stop asked for in either ends the run with
-// OperationCancelled (before the files are put in place, or with the view told of them).
+// OperationCancelled. Once the four files are in place `feedback` is told of them, and
+// the gridding is named as the part under way: a stop from there on leaves nothing under
+// the translated grid's name.
 RakeCuspAreaResult RunRakeCuspArea(const SurferRef& app, const RakeCuspAreaOptions& o,
-                                   RakeCuspAreaView& view, Progress& progress);
+                                   RunFeedback& feedback);
 
 // The rake angle along the user's three `points` (on the crest, along the crest, on the
 // rake surface; `digitFile` is their file as saved at the prompt) for each pass: the
@@ -61,7 +52,8 @@ RakeCuspAreaResult RunRakeCuspArea(const SurferRef& app, const RakeCuspAreaOptio
 // the crest (RakeSliceEnd, twice the pass's reach long) to `stem`_rkpt<tail>.bln,
 // `transGrid` sliced along it into `stem`_rksl<tail>.dat and the fits of its profile to
 // `stem`_rksl<tail>_rakeresults.csv, where <tail> is `crestTag`, "-", the pass's tag and
-// its length text. `progress` is asked after each pass.
+// its length text. `feedback` is told of each file as it is in place, and asked after
+// each pass.
 struct RakeSliceOptions {
     std::string transGrid, stem, crestTag, digitFile;
     std::vector<XYPoint> points;
@@ -73,6 +65,7 @@ struct RakeSliceResult {
     // line feed (the fits took the rows before it); empty when none did.
     std::string warnings;
 };
-RakeSliceResult RunRakeSlice(const SurferRef& app, const RakeSliceOptions& o, Progress& progress);
+RakeSliceResult RunRakeSlice(const SurferRef& app, const RakeSliceOptions& o,
+                             RunFeedback& feedback);
 
 }  // namespace orv

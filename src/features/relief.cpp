@@ -23,7 +23,7 @@ std::vector<SliceRow> ReliefProfile(const std::vector<SliceRow>& slice) {
 }
 
 std::vector<SliceRow> RunReliefProfile(const SurferRef& app, const ReliefProfileOptions& o,
-                                       Progress& progress) {
+                                       RunFeedback& feedback) {
     if (o.points.size() < 2)
         throw UserError("The groove line on " + o.grid + " needs two digitised points.");
     std::ostringstream bln;
@@ -31,9 +31,11 @@ std::vector<SliceRow> RunReliefProfile(const SurferRef& app, const ReliefProfile
     for (int k = 0; k < 2; ++k)
         PrintForm(bln).Num(o.points[k].x).Zone().Num(o.points[k].y).EndLine();
     WriteWholeFile(o.stem + "_Profp.bln", bln.str(), "groove line file");
+    feedback.Wrote(o.stem + "_Profp.bln");
     const std::string slice = o.stem + "_Prof.dat";
     CallGridSlice(EngineOf(app), o.grid, o.stem + "_Profp.bln", slice);
-    progress.ThrowIfCancelled();
+    feedback.Wrote(slice);
+    feedback.ThrowIfCancelled();
     return ReliefProfile(ReadSliceFile(slice));
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "planes/outline.h"
-#include "platform/core/progress.h"
+#include "platform/core/runfeedback.h"
 #include "surfer/connection.h"
 #include "surfer/digitise.h"
 
@@ -19,14 +19,14 @@ std::vector<SliceRow> ReliefProfile(const std::vector<SliceRow>& slice);
 
 // The groove profile along the two digitised `points`: written to `stem`_Profp.bln as one
 // open line ("2" and "0" in two print zones, then the points), `grid` sliced along it into
-// `stem`_Prof.dat, and the slice's rows as ReliefProfile takes them. `progress` is asked
-// once the slice is made.
+// `stem`_Prof.dat, and the slice's rows as ReliefProfile takes them. `feedback` is told
+// of both files as each is in place, and asked once the slice is made.
 struct ReliefProfileOptions {
     std::string grid, stem;
     std::vector<XYPoint> points;
 };
 std::vector<SliceRow> RunReliefProfile(const SurferRef& app, const ReliefProfileOptions& o,
-                                       Progress& progress);
+                                       RunFeedback& feedback);
 
 // The rows matched to the two points, 0-based, and the tolerance that matched them.
 struct ReliefMatch {

@@ -533,9 +533,9 @@ class FileFeedback : public RunFeedback {
 
 struct frmSurfFns::BatchRun {
     BatchRun(StepStatus* status, int count, int step)
-        : progress(status, QString("the run over the list of %1 grid%2")
-                               .arg(count)
-                               .arg(count == 1 ? "" : "s")),
+        : progress(
+              status,
+              QString("the run over the list of %1 grid%2").arg(count).arg(count == 1 ? "" : "s")),
           tool(progress,
                [this, status](const std::string& what) {
                    if (status) status->Say(file + ": " + QStr(what));

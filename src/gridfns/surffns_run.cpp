@@ -204,7 +204,8 @@ std::string RunRezero(const SurferRef& app, const BatchFile& file, RunFeedback& 
     return out;
 }
 
-std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o, RunFeedback& feedback) {
+std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o,
+                              RunFeedback& feedback) {
     engine::Application& e = EngineOf(app);
     engine::Application::ProgressScope scope(e, &feedback);
     const std::vector<double> results = CallGridVolumeResults(e, o.file.FullName);

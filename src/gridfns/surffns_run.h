@@ -84,7 +84,8 @@ struct SurfaceAreaOptions {
     std::string table{};  // SATableName of the first listed grid's folder
     std::string tableSoFar{};
 };
-std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o, RunFeedback& feedback);
+std::string RunSurfaceAreaRow(const SurferRef& app, const SurfaceAreaOptions& o,
+                              RunFeedback& feedback);
 
 // ---- extract
 
@@ -214,6 +215,7 @@ SmoothResult RunSmooth(const SurferRef& app, const SmoothOptions& o, RunFeedback
 // of the run's own, removed whatever happens (LargestDirectionalCurvature says why); the
 // result is copied into place through a temporary, so a failure leaves nothing under its
 // name.
-std::string RunCurvatureGrid(const SurferRef& app, const std::string& smoothed, RunFeedback& feedback);
+std::string RunCurvatureGrid(const SurferRef& app, const std::string& smoothed,
+                             RunFeedback& feedback);
 
 }  // namespace orv

@@ -42,10 +42,10 @@ void frmSurfFns::cmdCompareGrids_Click() {
             MsgBox(UnpairedGridMessage(f.FullName), MsgButtons::OK, "Compare");
             return Next::Go;
         }
-        f.OutName = RunCompare(Engine(),
-                               {.file = f, .other = FileList[i + 1].FullName, .tag = tag,
-                                .maximum = maximum},
-                               Feedback());
+        f.OutName = RunCompare(
+            Engine(),
+            {.file = f, .other = FileList[i + 1].FullName, .tag = tag, .maximum = maximum},
+            Feedback());
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
         return Next::Go;
     });
@@ -253,8 +253,8 @@ void frmSurfFns::cmdProcess_Click() {
 
     RunBatch("process", true, check, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
-        f.OutName = RunProcess(Engine(), {.file = f, .choice = choice, .minSlopeText = minSlopeText},
-                               Feedback());
+        f.OutName = RunProcess(
+            Engine(), {.file = f, .choice = choice, .minSlopeText = minSlopeText}, Feedback());
         if (chkPlotSurfer->isChecked())
             PlotSurfer(f.OutName,
                        terrain || choice == ProcessChoice::Inverse ? 3 : PlotTypeChosen());

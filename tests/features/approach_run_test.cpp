@@ -6,6 +6,7 @@
 
 #include "features/approach_run.h"
 #include "platform/core/errors.h"
+#include "support/recording_feedback.h"
 #include "surfer/surfer_fixture.h"
 
 namespace orv::test {
@@ -29,7 +30,7 @@ class ApproachRun : public SurferTest, public ::testing::WithParamInterface<int>
     }
 
     SurferRef app;
-    Progress progress;
+    RecordingFeedback progress;
 };
 
 // The crest from (0, 0) in steps of (1, .5) on the ramp, direction t = (1, .5, .5): its

@@ -8,6 +8,8 @@
 
 #include "features/capture_run.h"
 #include "platform/core/errors.h"
+#include "support/recording_feedback.h"
+#include "surfer/planes.h"
 #include "surfer/surfer_fixture.h"
 
 namespace orv::test {
@@ -52,11 +54,11 @@ class CaptureRun : public SurferTest, public ::testing::WithParamInterface<int> 
     bool Exists(const std::string& name) const { return std::filesystem::exists(dir.file(name)); }
 
     SurferRef app;
-    Progress progress;
+    RecordingFeedback progress;
 };
 
 // The crest on the grid, and one starting two units off it: the rows off the grid are
-// counted and left out, the strip runs over the rest.
+// counted and left out, the strip runs over the rest. Every file is told as it is made.
 TEST_P(CaptureRun, StripBetweenTheCrestAndTheCapturePlane) {
     struct Case {
         int x0;
@@ -65,7 +67,18 @@ TEST_P(CaptureRun, StripBetweenTheCrestAndTheCapturePlane) {
     };
     for (const Case& c : {Case{1, 0, 9, 1}, Case{-2, 2, 12, 0}}) {
         SCOPED_TRACE(c.x0);
+        progress.written.clear();
         const CaptureAreaResult r = RunCaptureArea(app, Crest(c.x0, 9), progress);
+        std::vector<std::string> told;
+        for (const char* f : {"t1prcd_crp.bln", "t1prcd_crsl.dat", "t1prcd_crsltrz.dat",
+                              "t1prcd_CPlpt.dat", "t1prcd_CPlpt.grd"})
+            told.push_back(dir.file(f));
+        for (const std::string& f : CapturePlaneReportFiles(dir.file("t1prcd_report.txt")))
+            told.push_back(f);
+        for (const char* f : {"t1prcdplaneform.txt", "t1prcd_crsltrpp0.dat", "t1prcd_crsltrppZ.dat",
+                              "t1prcd_capresults.csv"})
+            told.push_back(dir.file(f));
+        EXPECT_EQ(progress.written, told);
         EXPECT_EQ(r.blankRows, c.blankRows);
         EXPECT_EQ(r.sliceRows, c.sliceRows);
         ASSERT_EQ(r.areas.segments.size(), static_cast<std::size_t>(9 - c.from));

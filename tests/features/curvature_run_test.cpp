@@ -9,6 +9,7 @@
 #include "engine/grid/gridfile.h"
 #include "features/curvature_run.h"
 #include "platform/core/errors.h"
+#include "support/recording_feedback.h"
 #include "support/tempdir.h"
 #include "surfer/surfer_fixture.h"
 
@@ -55,7 +56,7 @@ class CurvatureRun : public SurferTest, public ::testing::WithParamInterface<int
     static double Node(const engine::Grid& g, int c, int r) { return g.z[r * g.nCols + c]; }
 
     SurferRef app;
-    Progress progress;
+    RecordingFeedback progress;
 };
 
 // One pass of the 3 x 3 average with the centre weighed w over a spike of 12 at (5, 4):
@@ -217,7 +218,7 @@ TEST_P(CurvatureRun, CrestSliceRowsAndRefusals) {
 
 // The square of side 4 at (2, 2) holds the 25 nodes x, y = 2 .. 6 (mean 0.04); the
 // irregular area (1, 1) - (5, 5) the nodes 1 .. 5 (mean 0.03) over a flat tooth at height
-// 1: planar and surface area 16.
+// 1: planar and surface area 16. Each run tells every file it writes, in order.
 TEST_P(CurvatureRun, AreaStatisticsForSquareAndIrregularAreas) {
     const std::string topo = Grid("t1.grd", [](double, double) { return 1.0; });
     const std::string curv = Grid("t1c.grd", [](double x, double) { return x / 100; });
@@ -236,6 +237,10 @@ TEST_P(CurvatureRun, AreaStatisticsForSquareAndIrregularAreas) {
     const std::string kept = dir.read("sqoutstr.dat");
     EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 25);
     EXPECT_FALSE(std::filesystem::exists(dir.file("volume.dat")));
+    EXPECT_EQ(progress.written,
+              (std::vector<std::string>{dir.file("sqout.dat"), dir.file("sqoutstr.dat"),
+                                        dir.file("sq_curvaresults.csv")}));
+    progress.written.clear();
 
     dir.write("ir.bln", "5,0\r\n1,1\r\n5,1\r\n5,5\r\n1,5\r\n1,1\r\n");
     const AreaCurvResult i = RunAreaCurvature(app,
@@ -252,6 +257,10 @@ TEST_P(CurvatureRun, AreaStatisticsForSquareAndIrregularAreas) {
     EXPECT_EQ(i.table, IrregularAreaTable(i.stats, 16, 16));
     EXPECT_EQ(dir.read("ir_curvaresults.csv"), i.table);
     EXPECT_TRUE(std::filesystem::exists(dir.file("t1_tiac-Aout.grd")));
+    EXPECT_EQ(progress.written,
+              (std::vector<std::string>{dir.file("irout.dat"), dir.file("t1_tiac-Aout.grd"),
+                                        dir.file("volume.dat"), dir.file("iroutstr.dat"),
+                                        dir.file("ir_curvaresults.csv")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, CurvatureRun, ::testing::Values(6, 8),

@@ -11,7 +11,7 @@
 #include "features/rake_run.h"
 #include "platform/core/errors.h"
 #include "shared/numberline.h"
-#include "support/recording_progress.h"
+#include "support/recording_feedback.h"
 #include "support/text_lines.h"
 #include "surfer/surfer_fixture.h"
 
@@ -24,21 +24,6 @@ std::vector<double> RakeNumbers(const std::string& line) {
     EXPECT_TRUE(ParseNumberLine(line, v)) << line;
     return v;
 }
-
-// What the window would show, kept; `stop`, when set, is cancelled as the gridding starts.
-class CuspAreaRecorder : public RakeCuspAreaView {
-  public:
-    void ShowNodeSpacing(const NodeSpacing& m) override { measured.push_back(m); }
-    void Regridding(const std::string& grid, const NodeSpacing& spacing,
-                    const std::string& written) override {
-        regridding.push_back(grid + " at " + std::to_string(spacing.dx) + " x " +
-                             std::to_string(spacing.dy) + " after " + written);
-        if (stop) stop->Cancel();
-    }
-    Progress* stop = nullptr;
-    std::vector<NodeSpacing> measured;
-    std::vector<std::string> regridding;
-};
 
 class RakeRun : public SurferTest, public ::testing::WithParamInterface<int> {
   protected:
@@ -77,7 +62,12 @@ class RakeRun : public SurferTest, public ::testing::WithParamInterface<int> {
     }
 
     SurferRef app;
-    Progress progress;
+    RecordingFeedback progress;
+    // The four files of the cusp area, in the order they are told of.
+    std::vector<std::string> AreaFiles() const {
+        return {dir.file("t1_cap.dat"), dir.file("t1_cap.bln"), dir.file("t1_cab.dat"),
+                dir.file("t1_cabtrs.dat")};
+    }
 };
 
 // The plane z = 0.5 x - 0.25 y + 3 seen along +z: its nodes inside the outline, turned
@@ -93,8 +83,8 @@ TEST_P(RakeRun, CuspAreaIsBlankedTurnedAndGriddedAtTheSpacingAsked) {
         SCOPED_TRACE(c.dx);
         RakeCuspAreaOptions o = CuspArea(grid, {0, 0, 1});
         o.spacing = c.typed;
-        CuspAreaRecorder view;
-        const RakeCuspAreaResult r = RunRakeCuspArea(app, o, view, progress);
+        RecordingFeedback feedback;
+        const RakeCuspAreaResult r = RunRakeCuspArea(app, o, feedback);
         EXPECT_FALSE(r.foldsOver);
         EXPECT_EQ(r.fold.facingAway, 0);
         EXPECT_EQ(r.measured.dx, 1);
@@ -102,13 +92,10 @@ TEST_P(RakeRun, CuspAreaIsBlankedTurnedAndGriddedAtTheSpacingAsked) {
         EXPECT_EQ(r.spacing.dx, c.dx);
         EXPECT_EQ(r.spacing.dy, c.dy);
         EXPECT_EQ(r.transGrid, dir.file("t1_cabtrs.grd"));
-        ASSERT_EQ(view.measured.size(), 1u);
-        EXPECT_EQ(view.measured[0].dx, 1);
-        ASSERT_EQ(view.regridding.size(), 1u);
-        EXPECT_NE(
-            view.regridding[0].find("after t1_cap.dat, t1_cap.bln, t1_cab.dat, t1_cabtrs.dat"),
-            std::string::npos)
-            << view.regridding[0];
+        EXPECT_EQ(feedback.stages, std::vector<std::string>{"Regridding the translated cusp area"});
+        std::vector<std::string> written = AreaFiles();
+        written.push_back(r.transGrid);
+        EXPECT_EQ(feedback.written, written);
         EXPECT_EQ(dir.read("t1_cap.dat"), dir.read("digit1.dat"));
         EXPECT_EQ(SplitLines(dir.read("t1_cap.bln")).size(), 6u);  // the count, 4 + 1 vertices
         // The 6 x 4 nodes inside, each at its own place and height.
@@ -156,47 +143,48 @@ TEST_P(RakeRun, ARefusedCuspAreaLeavesTheFolderAsItWas) {
         const std::string grid = c.grid();
         dir.write("digit1.dat", c.outline);
         const std::set<std::string> before = Files();
-        CuspAreaRecorder view;
+        RecordingFeedback feedback;
         if (*c.message == '\0') {
-            const RakeCuspAreaResult r =
-                RunRakeCuspArea(app, CuspArea(grid, c.occ), view, progress);
+            const RakeCuspAreaResult r = RunRakeCuspArea(app, CuspArea(grid, c.occ), feedback);
             EXPECT_TRUE(r.foldsOver);
             EXPECT_GT(r.fold.facingAway, 0);
             EXPECT_TRUE(r.transGrid.empty());
         } else {
             try {
-                RunRakeCuspArea(app, CuspArea(grid, c.occ), view, progress);
+                RunRakeCuspArea(app, CuspArea(grid, c.occ), feedback);
                 ADD_FAILURE() << "not refused";
             } catch (const UserError& e) {
                 EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
             }
         }
-        EXPECT_TRUE(view.regridding.empty());
+        EXPECT_TRUE(feedback.stages.empty());
+        EXPECT_TRUE(feedback.written.empty());
         EXPECT_EQ(Files(), before);
     }
 }
 
-// Esc in either part of the run, through the step's own progress: while the grid is
-// blanked (the first report) nothing is put beside the grid and the view is told of
-// nothing; while the turned points are gridded the step's other files are in place (as
-// the view was told), the translated grid is not.
-TEST_P(RakeRun, AStopLeavesOnlyTheFilesTheViewWasToldOf) {
+// Esc in either part of the run, through the step's own feedback: while the grid is
+// blanked (the first report) nothing is put beside the grid and nothing is told; while
+// the turned points are gridded the step's other files are in place (as told), the
+// translated grid is not.
+TEST_P(RakeRun, AStopLeavesOnlyTheFilesTheRunToldOf) {
     const std::string grid = WritePlaneGrid("t1.grd");
     dir.write("digit1.dat", "0.5,0.5\r\n6.5,0.5\r\n6.5,4.5\r\n0.5,4.5\r\n");
     const std::set<std::string> before = Files();
     for (const bool whileBlanking : {true, false}) {
         SCOPED_TRACE(whileBlanking ? "while blanking" : "while gridding");
-        RecordingProgress step(whileBlanking ? 1 : 0);  // the first report asks for the stop
-        CuspAreaRecorder view;
-        if (!whileBlanking) view.stop = &step;
-        EXPECT_THROW(RunRakeCuspArea(app, CuspArea(grid, {0, 0, 1}), view, step),
-                     OperationCancelled);
+        RecordingFeedback step;
+        if (whileBlanking)
+            step.StopAtReport(1);
+        else
+            step.StopAt("Regridding the translated cusp area");
+        EXPECT_THROW(RunRakeCuspArea(app, CuspArea(grid, {0, 0, 1}), step), OperationCancelled);
         EXPECT_FALSE(step.reports.empty());
         std::set<std::string> expected = before;
         if (whileBlanking) {
-            EXPECT_TRUE(view.regridding.empty());
+            EXPECT_TRUE(step.written.empty());
         } else {
-            EXPECT_EQ(view.regridding.size(), 1u);
+            EXPECT_EQ(step.written, AreaFiles());
             expected.insert({"t1_cap.dat", "t1_cap.bln", "t1_cab.dat", "t1_cabtrs.dat"});
         }
         EXPECT_EQ(Files(), expected);

@@ -5,6 +5,7 @@
 
 #include "features/relief.h"
 #include "platform/core/errors.h"
+#include "support/recording_feedback.h"
 #include "surfer/surfer_fixture.h"
 
 namespace orv::test {
@@ -26,7 +27,7 @@ class ReliefRun : public SurferTest, public ::testing::WithParamInterface<int> {
         }
     }
     SurferRef app;
-    Progress progress;
+    RecordingFeedback progress;
 };
 
 TEST_P(ReliefRun, GrooveProfileAlongTheDigitisedLine) {

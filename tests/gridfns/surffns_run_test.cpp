@@ -191,7 +191,8 @@ TEST_P(GridToolRun, BlankingReusesFilesOrSaysWhichIsMissing) {
     log.written.clear();
     dir.write("digit.dat", "1,1\r\n3,1\r\n3,3\r\n");
     r = RunBlank(app,
-                 {.file = Listed("Xb150.grd"), .mode = BlankMode::Bubbles, .regrid = true, .d = 4}, log);
+                 {.file = Listed("Xb150.grd"), .mode = BlankMode::Bubbles, .regrid = true, .d = 4},
+                 log);
     EXPECT_EQ(r.outcome, BlankResult::Outcome::MissingOutline);
     EXPECT_EQ(r.grid, dir.file("Xb150u.grd"));
     EXPECT_EQ(log.written, Paths({"Xb150blnmpts.dat", "Xb150blnmpts.bln", "Xb150u.grd"}));
@@ -212,7 +213,8 @@ TEST_P(GridToolRun, BlankingRefusesTooFewTeethOrBorders) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         try {
-            RunBlank(app, {.file = Listed("X.grd"), .mode = BlankMode::Teeth, .codes = c.codes}, log);
+            RunBlank(app, {.file = Listed("X.grd"), .mode = BlankMode::Teeth, .codes = c.codes},
+                     log);
             ADD_FAILURE() << "not refused";
         } catch (const UserError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
@@ -230,8 +232,8 @@ TEST_P(GridToolRun, CompareWritesTheLargerOrSmallerNodeUnderTheFirstGridsName) {
     for (const bool maximum : {true, false}) {
         SCOPED_TRACE(maximum);
         log.written.clear();
-        const std::string out =
-            RunCompare(app, {.file = Listed("A.grd"), .other = b, .tag = "_t", .maximum = maximum}, log);
+        const std::string out = RunCompare(
+            app, {.file = Listed("A.grd"), .other = b, .tag = "_t", .maximum = maximum}, log);
         EXPECT_EQ(out, dir.file("A_t.grd"));
         EXPECT_EQ(log.written, Paths({"A_t.grd"}));
         const engine::Grid g = Read("A_t.grd");
@@ -263,14 +265,14 @@ TEST_P(GridToolRun, SurfaceAreaRowsAreAddedToTheWholeTableEachTime) {
     WriteGrid("Q.grd", 11, 9, 0, 10, 0, 8, plane);
     const std::string table = dir.file("00SAallresults.csv");
     dir.write("00SAallresults.csv", "an older table");
-    const std::string first = RunSurfaceAreaRow(
-        app, {.file = Listed("P.grd"), .table = table, .tableSoFar = {}}, log);
+    const std::string first =
+        RunSurfaceAreaRow(app, {.file = Listed("P.grd"), .table = table, .tableSoFar = {}}, log);
     EXPECT_EQ(first.rfind(SATableHeader(), 0), 0u) << first;
     // Half of P lies above 0: planar area 48 of the 80 positive.
     EXPECT_NE(first.find("\"P\",48,32,"), std::string::npos) << first;
     EXPECT_EQ(dir.read("00SAallresults.csv"), first);
-    const std::string both = RunSurfaceAreaRow(
-        app, {.file = Listed("Q.grd"), .table = table, .tableSoFar = first}, log);
+    const std::string both =
+        RunSurfaceAreaRow(app, {.file = Listed("Q.grd"), .table = table, .tableSoFar = first}, log);
     EXPECT_EQ(both.rfind(first, 0), 0u);
     EXPECT_NE(both.find("\"Q\","), std::string::npos) << both;
     EXPECT_EQ(dir.read("00SAallresults.csv"), both);
@@ -585,8 +587,8 @@ TEST_P(GridToolRun, ProcessTurnsMirrorsInvertsOrMeasuresTheTerrain) {
     // Terrain: the grid and its histogram table, named by the minimum slope (version 8).
     for (const C t : {C::Slope, C::Aspect}) {
         log.written.clear();
-        const std::string out = RunProcess(
-            app, {.file = Listed("X.grd"), .choice = t, .minSlopeText = "10"}, log);
+        const std::string out =
+            RunProcess(app, {.file = Listed("X.grd"), .choice = t, .minSlopeText = "10"}, log);
         const std::string stem = t == C::Slope ? "Xts" : V6() ? "Xta" : "Xta10";
         EXPECT_EQ(out, dir.file(stem + ".grd"));
         EXPECT_EQ(log.written, Paths({(stem + ".grd").c_str(), (stem + "results.csv").c_str()}));
@@ -728,9 +730,7 @@ TEST_P(GridToolRun, AStoppedRunWritesNothing) {
         [&] { RunCompare(app, {.file = Listed("A.grd"), .other = b, .tag = "_t"}, log); },
         [&] { RunRezero(app, Listed("A.grd"), log); },
         [&] { RunFixResolution(app, Listed("A.grd"), log); },
-        [&] {
-            RunProcess(app, {.file = Listed("A.grd"), .choice = ProcessChoice::Slope}, log);
-        },
+        [&] { RunProcess(app, {.file = Listed("A.grd"), .choice = ProcessChoice::Slope}, log); },
         [&] {
             RunSmooth(app, {.file = Listed("A.grd"), .predefined = false, .sizeText = "3"}, log);
         },
