@@ -103,7 +103,8 @@ void frmAppAng::cmdOccVect_Click() {
     OccVectorOptions opt = OccVectorStepOptions(g, CrestCode, optCarnass->isChecked());
     opt.v8Positional = true;
     stepStatus->Clear();
-    const auto r = DigitiseOccVector(AppSurfer, opt);
+    RunFeedback feedback;
+    const auto r = DigitiseOccVector(AppSurfer, opt, feedback);
     if (!r) return;
     OccVector = UnitVector(r->v, "occlusal vector");
     stepStatus->Say(QStr(OccVectorStatus(opt, *OccVector)));

@@ -114,7 +114,8 @@ void frmCapture::cmdOccVect_Click() {
 
     OccVectorOptions opt = OccVectorStepOptions(g, CrestCode, optCarnass->isChecked());
     stepStatus->Clear();
-    const auto r = DigitiseOccVector(CapSurfer, opt);
+    RunFeedback feedback;
+    const auto r = DigitiseOccVector(CapSurfer, opt, feedback);
     if (!r) return;
     const Vec3 unit = UnitVector(r->v, "occlusal vector");
     Kept = KeptPoints{r->points.p1, r->points.p2, r->points.n, opt.carnassial};

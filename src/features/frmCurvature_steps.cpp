@@ -377,7 +377,7 @@ void frmCurvature::CheckSquareSides(double unitFactor) {
 void frmCurvature::AreaOnce() {
     NeedGrids("\"Digitise area\"", true);
     const std::string folder = Str(Label1->text());
-    std::vector<std::string> written;  // by this step, in order
+    RunFeedback outline;  // the area's own files, in the order written
     std::string tag;
     double side = 0;
     const bool square = optAreaSquare->isChecked();
@@ -394,7 +394,7 @@ void frmCurvature::AreaOnce() {
             if (!GetDigitisedPoints("Use 'Digitise' to define bottom left corner of cusp area.",
                                     "digit.dat", folder, tag + ".dat", 1, CurvGrid))
                 return;
-            written.push_back(tag + ".dat");
+            outline.Wrote(tag + ".dat");
         } else if (!IsPlainFile(tag + ".dat")) {
             throw UserError(
                 RunFirstMessage("Digitise area",
@@ -406,7 +406,7 @@ void frmCurvature::AreaOnce() {
         if (corner.empty()) throw UserError("The corner file " + tag + ".dat holds no point.");
         WriteWholeFile(tag + ".bln", SquareBlanking(corner[0].x, corner[0].y, f * side),
                        "blanking file");
-        written.push_back(tag + ".bln");
+        outline.Wrote(tag + ".bln");
     } else {
         const std::string text = Str(Text4->text());
         RequireNameText(text, "Number or text to distinguish area");
@@ -415,13 +415,13 @@ void frmCurvature::AreaOnce() {
                                    tag + ".dat", CurvGrid))
             return;
         WriteClosedBln(DirWithSep(folder) + "digit.dat", tag + ".dat", tag + ".bln", "0");
-        written.insert(written.end(), {tag + ".dat", tag + ".bln"});
+        outline.Wrote({tag + ".dat", tag + ".bln"});
     }
     AttachIfNeeded();
     {
         // The engine members report here, and a stop says here what the step left.
         StepFeedback progress(stepStatus, "Area curvature");
-        progress.Wrote(written);  // the area's own files, written above
+        progress.Wrote(outline.Written());
         RunAreaCurvature(
             SurferApp,
             {.topoGrid = TopoGrid,

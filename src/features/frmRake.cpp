@@ -194,7 +194,8 @@ void frmRake::cmdOccVect_Click() {
     opt.tag = carnassial ? "_ctp" : "_ovp";
     opt.carnassial = carnassial;
     stepStatus->Clear();
-    const auto r = DigitiseOccVector(RakeSurfer, opt);
+    RunFeedback feedback;
+    const auto r = DigitiseOccVector(RakeSurfer, opt, feedback);
     if (!r) return;
     OccVector = UnitVector(r->v, "occlusal vector");
     stepStatus->Say(QStr(OccVectorStatus(opt, *OccVector)));

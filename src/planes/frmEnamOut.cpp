@@ -156,7 +156,8 @@ void frmEnamOut::cmdDigOccVect_Click() {
     opt.base = TopoBase;
     opt.stem = TopoStem;
     opt.tag = "_ovp";
-    const auto r = DigitiseOccVector(OutSurfer, opt);
+    RunFeedback feedback;
+    const auto r = DigitiseOccVector(OutSurfer, opt, feedback);
     if (!r) return;
     OccVector = UnitVector(r->v, "occlusal vector");
 }

@@ -178,7 +178,8 @@ void frmPlaneFit::cmdOccVect_Click() {
     opt.stem = FitStem;
     opt.tag = "_ctp";
     opt.carnassial = true;
-    const auto r = DigitiseOccVector(FitSurfer, opt);
+    RunFeedback vector;
+    const auto r = DigitiseOccVector(FitSurfer, opt, vector);
     if (!r) return;
     // The method always crosses the line of the cusp tips with the facet's normal; on a
     // tooth that is not carnassial that can give a nearly flat vector, so the line says
@@ -190,7 +191,7 @@ void frmPlaneFit::cmdOccVect_Click() {
         // The plane's grid takes a while on a large grid: its progress shows here, and a
         // stop says here what the step wrote (the line of the vector goes with it).
         StepFeedback progress(stepStatus, "Find occlusal vector");
-        progress.Wrote({OccVectorPointFile(opt), opt.stem + opt.tag + "z.dat"});
+        progress.Wrote(vector.Written());
         // The facet normal the vector was made with (read once, before the prompt).
         plane = RunOccVectorPlane(
             FitSurfer,

@@ -188,13 +188,8 @@ void frmRotateAll::cmdEnterGrid_Click() {
     // The blanking and the conversion take a while on a large grid: their progress shows
     // here, and a stop says here what the step wrote.
     StepFeedback progress(stepStatus, "Enter grid");
-    std::vector<std::string> written;
-    if (!o.outlineBln.empty()) written = {stem + "_tap.dat", o.outlineBln};
-    progress.WroteFiles(written);
-    const RotateAreaResult r = RunRotateArea(RotSurfer, o, progress, [&](const std::string& f) {
-        written.push_back(f);
-        progress.WroteFiles(written);
-    });
+    if (!o.outlineBln.empty()) progress.Wrote({stem + "_tap.dat", o.outlineBln});  // the outline's
+    const RotateAreaResult r = RunRotateArea(RotSurfer, o, progress);
     AreaGrid = r.areaGrid;
     AreaPoints = r.areaPoints;
     OrigXInt = r.xInt;

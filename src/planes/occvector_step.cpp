@@ -4,13 +4,15 @@
 
 namespace orv {
 
-std::optional<OccVectorResult> DigitiseOccVector(const SurferRef& app,
-                                                 const OccVectorOptions& opt) {
-    const std::optional<PlaneCoefs> facet = ReadOccVectorFacet(opt);
+std::optional<OccVectorResult> DigitiseOccVector(const SurferRef& app, const OccVectorOptions& opt,
+                                                 RunFeedback& feedback) {
+    OccVectorOptions withFacet = opt;
+    withFacet.facet = ReadOccVectorFacet(opt);
     if (!DigitisePromptAndCopy(opt.instruction, DigitFileName(), opt.folder,
                                OccVectorPointFile(opt), opt.gridPath))
         return std::nullopt;
-    return RunOccVector(app, opt, facet);
+    feedback.Wrote(OccVectorPointFile(opt));
+    return RunOccVector(app, withFacet, feedback);
 }
 
 }  // namespace orv

@@ -10,8 +10,9 @@ namespace orv {
 
 // Reads the facet plane of a carnassial step first (a missing or bad formula file is
 // reported before the user digitises), then prompts with `opt.instruction` for digit.dat,
-// copies it to OccVectorPointFile(opt) and runs RunOccVector on the copy. Cancel: nullopt,
-// nothing written, no message.
-std::optional<OccVectorResult> DigitiseOccVector(const SurferRef& app, const OccVectorOptions& opt);
+// copies it to OccVectorPointFile(opt) and runs RunOccVector on the copy; `feedback` is told
+// of the copy and of what the run writes. Cancel: nullopt, nothing written, no message.
+std::optional<OccVectorResult> DigitiseOccVector(const SurferRef& app, const OccVectorOptions& opt,
+                                                 RunFeedback& feedback);
 
 }  // namespace orv

@@ -103,10 +103,12 @@ std::optional<PlaneCoefs> ReadOccVectorFacet(const OccVectorOptions& opt) {
 }
 
 OccVectorResult RunOccVector(const SurferRef& app, const OccVectorOptions& opt,
-                             const std::optional<PlaneCoefs>& facet) {
+                             RunFeedback& feedback) {
+    const std::optional<PlaneCoefs> facet = opt.facet ? opt.facet : ReadOccVectorFacet(opt);
     const std::string copy = OccVectorPointFile(opt);
     const auto p = FindGridHeights(app, opt.gridPath, copy, 2, opt.stem + opt.tag + "0.dat",
                                    opt.stem + opt.tag + "z.dat", opt.v8Positional);
+    feedback.Wrote(opt.stem + opt.tag + "z.dat");
     const Vec3 d{p[0].x - p[1].x, p[0].y - p[1].y, p[0].z - p[1].z};
     if (Length(d) == 0)
         throw UserError("The two digitised points of " + copy +

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/runfeedback.h"
 #include "surfer/connection.h"
 #include "surfer/enginecalls.h"
 #include "surfer/frame.h"
@@ -53,6 +54,9 @@ struct OccVectorOptions {
     std::string tag;   // "_ovp" or "_ctp"
     bool carnassial = false;    // the facet-plane step
     bool v8Positional = false;  // version 8: the residuals' grid and points by position
+    // The facet plane of the carnassial step as ReadOccVectorFacet gave it (the windows
+    // read it before their prompt); absent: RunOccVector reads it.
+    std::optional<PlaneCoefs> facet = std::nullopt;
 };
 
 // What the vector was made from, for windows that keep it: the two digitised points
@@ -80,12 +84,12 @@ struct OccVectorResult {
 };
 
 // The occlusal vector from the two points digitised into OccVectorPointFile(opt): the
-// grid's heights there (stem & tag & "0.dat" probe, stem & tag & "z.dat" heights), then
-// V = P1 - P2, or with the facet plane (`facet`, as ReadOccVectorFacet gives it) the
-// facet normal crossed with it. A zero vector (coinciding points, or points in line with
-// the facet normal) is refused with a UserError: it has no direction.
+// grid's heights there (stem & tag & "0.dat" probe, removed once read; stem & tag &
+// "z.dat" heights, told to `feedback`), then V = P1 - P2, or for the carnassial step the
+// facet normal (of opt.facet) crossed with it. A zero vector (coinciding points, or
+// points in line with the facet normal) is refused with a UserError: it has no direction.
 OccVectorResult RunOccVector(const SurferRef& app, const OccVectorOptions& opt,
-                             const std::optional<PlaneCoefs>& facet);
+                             RunFeedback& feedback);
 
 // The three points spanning the plane through the origin perpendicular to V: the origin,
 // the facet normal n and q = V x n. A V without upward part (|Vz| negligible against |V|)

@@ -166,11 +166,8 @@ void RegridPoints(const SurferRef& app, const std::string& pointFile, double sx,
                                  .OutGrid = outGrid});
 }
 
-RotateAreaResult RunRotateArea(const SurferRef& app, const RotateAreaOptions& o, Progress& progress,
-                               const std::function<void(const std::string&)>& wrote) {
-    const auto written = [&](const std::string& path) {
-        if (wrote) wrote(path);
-    };
+RotateAreaResult RunRotateArea(const SurferRef& app, const RotateAreaOptions& o,
+                               RunFeedback& feedback) {
     // The blanking and the conversion each read the whole grid; the conversion writes a
     // line per node besides, and takes the larger share.
     constexpr double kBlankingShare = 0.4;
@@ -179,19 +176,19 @@ RotateAreaResult RunRotateArea(const SurferRef& app, const RotateAreaOptions& o,
     double from = 0;
     if (!o.outlineBln.empty()) {
         r.areaGrid = o.stem + "_tab.grd";
-        ProgressPart blanking(&progress, 0.0, kBlankingShare);
+        ProgressPart blanking(&feedback, 0.0, kBlankingShare);
         engine::Application::ProgressScope scope(EngineOf(app), &blanking);
         CallGridBlank(EngineOf(app), o.grid, o.outlineBln, r.areaGrid);
-        written(r.areaGrid);
+        feedback.Wrote(r.areaGrid);
         from = kBlankingShare;
     }
     r.areaPoints = o.stem + "_tab.dat";
     {
-        ProgressPart converting(&progress, from, 1.0);
+        ProgressPart converting(&feedback, from, 1.0);
         engine::Application::ProgressScope scope(EngineOf(app), &converting);
         CallGridConvertXYZ(EngineOf(app), r.areaGrid, r.areaPoints);
     }
-    written(r.areaPoints);
+    feedback.Wrote(r.areaPoints);
     const GridStats st = ReadGridGeometry(app, r.areaGrid, kV6XInt | kV6YInt, false, false);
     r.xInt = st.GridXInt;
     r.yInt = st.GridYInt;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/progress.h"
+#include "platform/core/runfeedback.h"
 #include "surfer/connection.h"
 #include "surfer/frame.h"
 #include "surfer/planes.h"
@@ -72,9 +73,8 @@ void RegridPoints(const SurferRef& app, const std::string& pointFile, double sx,
 // The area of a grid to rotate, as the engine's point file `stem`_tab.dat: the whole grid,
 // or, with an outline (`outlineBln`, a closed line), the grid blanked outside it first
 // (`stem`_tab.grd). The result names both and the grid's node spacing. The engine calls
-// report into `progress` (a stop ends the run with OperationCancelled); `wrote` (may be
-// empty) hears the path of each file as soon as it is in place, so that a stop can say
-// what was written before it.
+// report into `feedback` (a stop ends the run with OperationCancelled), which is told of
+// each file as soon as it is in place, so that a stop can say what was written before it.
 struct RotateAreaOptions {
     std::string grid, stem;
     std::string outlineBln;  // empty: the whole grid
@@ -83,7 +83,7 @@ struct RotateAreaResult {
     std::string areaGrid, areaPoints;
     double xInt = 0, yInt = 0;
 };
-RotateAreaResult RunRotateArea(const SurferRef& app, const RotateAreaOptions& o, Progress& progress,
-                               const std::function<void(const std::string&)>& wrote = {});
+RotateAreaResult RunRotateArea(const SurferRef& app, const RotateAreaOptions& o,
+                               RunFeedback& feedback);
 
 }  // namespace orv

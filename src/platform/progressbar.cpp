@@ -233,13 +233,6 @@ StepFeedback::StepFeedback(StepStatus* status, QString what, QProgressBar* bar)
     if (status_) status_->Clear();
 }
 
-void StepFeedback::WroteFiles(const std::vector<std::string>& paths) {
-    QStringList names;
-    for (const std::string& path : paths)
-        names << QString::fromStdString(std::filesystem::path(path).filename().string());
-    WroteSummary(names.join(", "));
-}
-
 WrittenFiles StepFeedback::ByPath() const {
     WrittenFiles files;
     for (const std::string& path : Written())

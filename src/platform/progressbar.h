@@ -84,9 +84,8 @@ class StepStatus : public QWidget {
 // ProgressBarFeedback), and the status line is cleared as the step starts. When the step
 // ends by a stop (OperationCancelled passing), the line says "Stopped: <stage>." (the
 // step's name, or the part the run last named) and names the files the run told it had
-// written ("Nothing was written." when none). An engine member run inside the step
-// reports into the part given to it:
-//   StepFeedback feedback(stepStatus, "Curvature directions");
+// written ("Nothing was written." when none). The window hands it to the step's run:
+//   StepFeedback feedback(stepStatus, "Curvature");
 //   RunCurvDirections(app, options, feedback);
 class StepFeedback : public RunFeedback {
   public:
@@ -100,11 +99,6 @@ class StepFeedback : public RunFeedback {
     // What the step has written so far as the stop line should say it, in place of the
     // files' names ("3 of 5 grids"); empty: nothing yet.
     void WroteSummary(const QString& written) { summary_ = written; }
-    // The stop line names the files at `paths` (by their names, in the order given), in
-    // place of those the run told.
-    void WroteFiles(const std::vector<std::string>& paths);
-    // The part of the step now under way, as the stop line should name it.
-    void Doing(const QString& what) { Stage(what.toStdString()); }
     // The stop line names the files by their paths, as many as fit (WrittenFiles), its
     // tooltip holding them all when it cannot: for a step whose files lie in several
     // folders.

@@ -610,7 +610,6 @@ void frmPtCloud::cmdBlank_Click() {
     // Each grid's blanking reports here; Esc stops the run and the line names what it
     // wrote.
     StepFeedback stop(stepStatus, "Digitise and blank grid");
-    std::vector<std::string> written;
     ForEachListed([&](BatchFile& f) {
         // A digit file left from an earlier step is not taken without asking (the
         // prompt's own check); Cancel, or No to that question, ends the tool.
@@ -618,18 +617,16 @@ void frmPtCloud::cmdBlank_Click() {
             GetDigitisedPoints(ptgrid::BlankInstruction(f.Base), DigitFileName(), f.Dir,
                                ptgrid::BlankPointsName(f.DirBase), 3, f.FullName);
         if (!pts) return false;
-        written.push_back(ptgrid::BlankPointsName(f.DirBase));
+        stop.Wrote(ptgrid::BlankPointsName(f.DirBase));
         const std::string bln = ptgrid::BlankFileName(f.DirBase);
         WriteBlankingLine(bln, *pts, optBlankInside->isChecked() ? 1 : 0, true, BlnForm::Print);
-        written.push_back(bln);
-        stop.WroteFiles(written);
+        stop.Wrote(bln);
         f.OutName = ptgrid::BlankedGridName(f.DirBase);
         {
             engine::Application::ProgressScope scope(EngineOf(SurferApp), &stop);
             CallGridBlank(EngineOf(SurferApp), f.FullName, bln, f.OutName);
         }
-        written.push_back(f.OutName);
-        stop.WroteFiles(written);
+        stop.Wrote(f.OutName);
         return true;
     });
 }
@@ -654,7 +651,6 @@ void frmPtCloud::cmdExtract_Click() {
     // Each grid's extraction reports here; Esc stops the run and the line names what it
     // wrote.
     StepFeedback stop(stepStatus, "Extract smaller grid");
-    std::vector<std::string> written;
     ForEachListed([&](BatchFile& f) {
         std::optional<NodeBox> box;  // none: the whole grid
         if (area) {
@@ -668,8 +664,7 @@ void frmPtCloud::cmdExtract_Click() {
                         throw UserError("Points invalid - redigitise points.");
                 });
             if (!pts) return false;
-            written.push_back(ptgrid::ExtractPointsName(f.DirBase));
-            stop.WroteFiles(written);
+            stop.Wrote(ptgrid::ExtractPointsName(f.DirBase));
             box = ptgrid::NodesInside((*pts)[0], (*pts)[1], GridOriginOf(SurferApp, f.FullName));
         }
         ExtSuffix = ptgrid::ExtractSuffix(area, step);
@@ -682,8 +677,7 @@ void frmPtCloud::cmdExtract_Click() {
             engine::Application::ProgressScope scope(EngineOf(SurferApp), &stop);
             CallGridExtract(EngineOf(SurferApp), f.FullName, cut, f.OutName);
         }
-        written.push_back(f.OutName);
-        stop.WroteFiles(written);
+        stop.Wrote(f.OutName);
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, f.Base);
         return true;
     });

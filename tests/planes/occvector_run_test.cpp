@@ -8,6 +8,7 @@
 
 #include "planes/planefit.h"
 #include "platform/core/errors.h"
+#include "support/recording_feedback.h"
 #include "surfer/surfer_fixture.h"
 
 namespace orv::test {
@@ -51,9 +52,9 @@ TEST_P(OccVectorRun, TwoPointsGiveTheirDifferenceWithTheGridsHeights) {
     WritePlaneGrid("m1.grd");  // z = 0.5x - 0.25y + 3
     const OccVectorOptions opt = Options(false, "5,6\r\n5,2\r\n");
     // The two-point step reads no facet plane: none is there.
-    const auto facet = ReadOccVectorFacet(opt);
-    EXPECT_FALSE(facet);
-    const OccVectorResult r = RunOccVector(app, opt, facet);
+    EXPECT_FALSE(ReadOccVectorFacet(opt));
+    RecordingFeedback feedback;
+    const OccVectorResult r = RunOccVector(app, opt, feedback);
     ExpectNear(r.v, {0, 4, -1});
     ExpectNear(r.points.p1, {5, 6, 4});
     ExpectNear(r.points.p2, {5, 2, 5});
@@ -61,6 +62,7 @@ TEST_P(OccVectorRun, TwoPointsGiveTheirDifferenceWithTheGridsHeights) {
     EXPECT_EQ(OccVectorPointFile(opt), dir.file("m1prpa_ovp.dat"));
     EXPECT_TRUE(Exists("m1prpa_ovpz.dat"));
     EXPECT_FALSE(Exists("m1prpa_ovp0.dat"));  // the probe goes once the heights are read
+    EXPECT_EQ(feedback.written, std::vector<std::string>{dir.file("m1prpa_ovpz.dat")});
 }
 
 TEST_P(OccVectorRun, CuspTipsCrossedWithTheFacetNormalPointUp) {
@@ -70,9 +72,11 @@ TEST_P(OccVectorRun, CuspTipsCrossedWithTheFacetNormalPointUp) {
     dir.write("m1planeform.txt", "z(x,y) = 0 + 0y + 1x\r\n");
     const OccVectorOptions opt = Options(true, "2,3\r\n2,2\r\n");
     EXPECT_EQ(OccVectorFacetFile(opt), dir.file("m1planeform.txt"));
-    const auto facet = ReadOccVectorFacet(opt);
-    ASSERT_TRUE(facet);
-    const OccVectorResult r = RunOccVector(app, opt, facet);
+    OccVectorOptions withFacet = opt;
+    withFacet.facet = ReadOccVectorFacet(opt);
+    ASSERT_TRUE(withFacet.facet);
+    RecordingFeedback feedback;
+    const OccVectorResult r = RunOccVector(app, withFacet, feedback);
     ExpectNear(r.v, {1, 0, 1});
     ExpectNear(r.points.p1, {2, 3, 4});
     ExpectNear(r.points.p2, {2, 2, 4});
@@ -104,7 +108,8 @@ TEST_P(OccVectorRun, WhatGivesNoDirectionIsRefusedNamingItsFile) {
         if (c.facet) dir.write("m1planeform.txt", c.facet);
         const OccVectorOptions opt = Options(c.facet != nullptr, c.points);
         try {
-            RunOccVector(app, opt, ReadOccVectorFacet(opt));
+            RecordingFeedback feedback;
+            RunOccVector(app, opt, feedback);
             ADD_FAILURE() << "no error";
         } catch (const UserError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();

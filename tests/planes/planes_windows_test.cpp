@@ -27,6 +27,7 @@
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "support/esc_on_progress.h"
+#include "support/recording_feedback.h"
 #include "support/scripted_msgbox.h"
 #include "surfer/planes.h"
 #include "surfer/surfer_fixture.h"
@@ -509,8 +510,11 @@ TEST_F(PlaneWindows, OcclusalVectorWithACrestCodeReadsThePlaneOfTheGrid) {
     opt.carnassial = true;
     ScriptedMsgBox box;
     Digitise(box, opt.instruction, "digit.dat", "2,3\r\n2,2\r\n");
-    const auto r = DigitiseOccVector(app, opt);
+    RecordingFeedback feedback;
+    const auto r = DigitiseOccVector(app, opt, feedback);
     ASSERT_TRUE(r);
+    EXPECT_EQ(feedback.written, (std::vector<std::string>{dir.file("m1prpac_ctp.dat"),
+                                                          dir.file("m1prpac_ctpz.dat")}));
     const Vec3 u = UnitVector(r->v, "occlusal vector");
     EXPECT_NEAR(u.x, std::sqrt(0.5), 1e-12);
     EXPECT_NEAR(u.z, std::sqrt(0.5), 1e-12);
@@ -519,7 +523,9 @@ TEST_F(PlaneWindows, OcclusalVectorWithACrestCodeReadsThePlaneOfTheGrid) {
     // Cancel: nothing copied, no vector.
     std::filesystem::remove(dir.file("m1prpac_ctp.dat"));
     box.Expect("Save as digit.dat", MsgResult::Cancel, "Digitise map");
-    EXPECT_FALSE(DigitiseOccVector(app, opt));
+    RecordingFeedback cancelled;
+    EXPECT_FALSE(DigitiseOccVector(app, opt, cancelled));
+    EXPECT_TRUE(cancelled.written.empty());
     EXPECT_FALSE(Exists("m1prpac_ctp.dat"));
 }
 

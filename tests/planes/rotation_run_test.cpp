@@ -39,7 +39,7 @@ class RotateAreaRun : public SurferTest, public ::testing::WithParamInterface<in
 };
 
 TEST_P(RotateAreaRun, TheWholeGridOrItsOutlinedAreaAsPoints) {
-    Progress progress;
+    RecordingFeedback progress;
     const RotateAreaResult whole = RunRotateArea(
         app, {.grid = dir.file("t1.grd"), .stem = dir.file("t1"), .outlineBln = {}}, progress);
     EXPECT_EQ(whole.areaGrid, dir.file("t1.grd"));
@@ -50,11 +50,14 @@ TEST_P(RotateAreaRun, TheWholeGridOrItsOutlinedAreaAsPoints) {
 
     // A closed square around the nodes x 1..3, y 1..2: the rest is blanked.
     dir.write("t1_tap.bln", "5,0\r\n0.5,0.75\r\n3.5,0.75\r\n3.5,2.25\r\n0.5,2.25\r\n0.5,0.75\r\n");
-    std::vector<std::string> written;
+    EXPECT_EQ(progress.written, std::vector<std::string>{dir.file("t1_tab.dat")});
+    progress.written.clear();
     const RotateAreaResult area = RunRotateArea(
-        app, {.grid = dir.file("t1.grd"), .stem = dir.file("t1"), .outlineBln = dir.file("t1_tap.bln")},
-        progress, [&](const std::string& f) { written.push_back(f); });
-    EXPECT_EQ(written, (std::vector<std::string>{dir.file("t1_tab.grd"), dir.file("t1_tab.dat")}));
+        app,
+        {.grid = dir.file("t1.grd"), .stem = dir.file("t1"), .outlineBln = dir.file("t1_tap.bln")},
+        progress);
+    EXPECT_EQ(progress.written,
+              (std::vector<std::string>{dir.file("t1_tab.grd"), dir.file("t1_tab.dat")}));
     EXPECT_EQ(area.areaGrid, dir.file("t1_tab.grd"));
     EXPECT_EQ(area.areaPoints, dir.file("t1_tab.dat"));
     const engine::Grid g = engine::ReadGridFile(area.areaGrid);
@@ -71,7 +74,7 @@ class RotateRun : public RotateAreaRun {
   protected:
     void SetUp() override {
         RotateAreaRun::SetUp();
-        Progress progress;
+        RecordingFeedback progress;
         area = RunRotateArea(app, {.grid = dir.file("t1.grd"), .stem = dir.file("t1"), .outlineBln = {}},
                              progress)
                    .areaPoints;
