@@ -10,8 +10,6 @@
 #include <QVBoxLayout>
 #include <exception>
 #include <filesystem>
-#include <map>
-#include <set>
 
 #include "convert/core/autointervals.h"
 #include "convert/core/conversions.h"
@@ -21,7 +19,6 @@
 #include "convert/gridconversions.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
-#include "platform/core/events.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/progress.h"
 #include "platform/progressbar.h"
@@ -674,45 +671,6 @@ void frmConversion::PrepareSurfer() {
     Surfer().app = AttachSurfer(chkStartSurfer->isChecked());
 }
 
-namespace {
-
-// The files of the folders a run writes into, as they stood before it: a stopped run
-// names every file that is new or changed since, the outputs of a file it stopped in
-// the middle of as well.
-class FolderState {
-  public:
-    explicit FolderState(std::set<std::string> folders)
-        : folders_(std::move(folders)), before_(Scan()) {}
-    std::vector<std::string> Written() const {
-        std::vector<std::string> out;
-        for (const auto& [path, stamp] : Scan()) {
-            const auto was = before_.find(path);
-            if (was == before_.end() || was->second != stamp) out.push_back(path);
-        }
-        return out;
-    }
-
-  private:
-    using Stamp = std::pair<std::filesystem::file_time_type, std::uintmax_t>;
-    std::map<std::string, Stamp> Scan() const {
-        namespace fs = std::filesystem;
-        std::map<std::string, Stamp> files;
-        for (const std::string& folder : folders_) {
-            std::error_code ec;
-            for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-                std::error_code e;
-                if (!it->is_regular_file(e)) continue;
-                files[it->path().string()] = {it->last_write_time(e), it->file_size(e)};
-            }
-        }
-        return files;
-    }
-    std::set<std::string> folders_;
-    std::map<std::string, Stamp> before_;
-};
-
-}  // namespace
-
 void frmConversion::cmdConvert_Click() {
     const std::string from = S(cmbFromFileType->currentText());
     const std::string to = S(cmbToFileType->currentText());
@@ -720,23 +678,16 @@ void frmConversion::cmdConvert_Click() {
         MsgBox("Choose From and To file types", MsgButtons::OK, "File type");
         return;
     }
-    stepStatus->Clear();
-    // The outputs go beside the listed files, or beside the chosen one.
-    std::set<std::string> folders = {DirWithSep(S(File1->Path()))};
-    for (int i = 1; i <= Files.FileCount(); ++i)
-        folders.insert(Files[i].Dir);
-    const FolderState folderState(std::move(folders));
+    // Every conversion reports into the step: a stop says where it stopped and names every
+    // file it wrote (by path: the outputs go beside the listed files, in their folders).
+    StepFeedback feedback(stepStatus, "Convert");
+    feedback.NameByPath();
+    feedback_ = &feedback;
     // The list is emptied whatever the outcome. A run that ends early (an error, or Esc)
-    // leaves no "Progress" of a file it did not finish; a stop says where it stopped and
-    // names every file it wrote.
-    const ScopeExit clearAfterwards([this, &folderState, uncaught = std::uncaught_exceptions()] {
+    // leaves no "Progress" of a file it did not finish.
+    const ScopeExit clearAfterwards([this, uncaught = std::uncaught_exceptions()] {
+        feedback_ = nullptr;
         if (std::uncaught_exceptions() > uncaught) {
-            if (AbortRequested()) {
-                QStringList written;
-                for (const std::string& f : folderState.Written())
-                    written << QString::fromStdString(f);
-                stepStatus->Say(StoppedLine("Convert", written.join(", ")));
-            }
             txtProgress->clear();
             txtCurrentFilename->clear();
         }
@@ -781,15 +732,21 @@ int frmConversion::StartList() {
     return FileCount;
 }
 
+RunFeedback& frmConversion::Feedback() {
+    if (!feedback_) throw std::logic_error("A conversion reports only inside \"Convert\".");
+    return *feedback_;
+}
+
 void frmConversion::ForEachListed(const std::function<void(ListedFile&)>& work) {
     BusyCursor busy;
     PrepareSurfer();
     const int count = StartList();
-    ProgressBarFeedback progress(nullptr);
+    RunFeedback& feedback = Feedback();
     const auto refused = ConvertEachListed(Files, [&](int i, ListedFile& f) {
         FileIndex = i;
-        progress.Step(i - 1, count);
+        feedback.Step(i - 1, count);
         work(f);
+        feedback.Wrote(f.OutName);
     });
     ReportRefused(refused, count, busy);
 }
@@ -1002,8 +959,8 @@ void frmConversion::RunChain(PointChainOptions::Input input) {
     if (chkRemoveUndercuts->isChecked() || chkBlankOutline->isChecked()) Frame13->setVisible(true);
     ChainView view(*this, busy);
     // The step's bar: the reads of each file move it (a large scan takes seconds a read).
-    ProgressBarFeedback progress(stepStatus->Bar());
-    const PointChainResult r = RunPointChain(Files, ChainOptions(input), view, progress);
+    const PointChainResult r =
+        RunPointChain(Surfer().app, Files, ChainOptions(input), view, Feedback());
     if (r.stopped) {
         stepStatus->Say(QString("Stopped before converting %1: nothing was written.")
                             .arg(QString::fromStdString(Files[1].FullName)));
@@ -1083,6 +1040,7 @@ void frmConversion::ConvertTIFF_GRD() {
         Y_Field->setText(Plain(plan.matrix.nr * plan.yInt));
     }
     GridGreyMatrix(plan, inPath, grid);
+    Feedback().Wrote(grid);
     FileIndex = 1;
     PlotSurfer(grid, 1);
 }
@@ -1094,7 +1052,9 @@ void frmConversion::ConvertTIFF_WRL() {
     std::string base;
     const std::string in =
         NamedFile(Text1->text(), File1->Path(), nullptr, "Choose text filename", &busy, base);
-    if (!in.empty()) ConvertTiffTextToVrml(in, base + ".wrl");
+    if (in.empty()) return;
+    ConvertTiffTextToVrml(in, base + ".wrl");
+    Feedback().Wrote(base + ".wrl");
 }
 
 void frmConversion::ConvertCSV_WRL() {
@@ -1102,7 +1062,9 @@ void frmConversion::ConvertCSV_WRL() {
     std::string base;
     const std::string in =
         NamedFile(Text1->text(), File1->Path(), nullptr, "Choose text filename", &busy, base);
-    if (!in.empty()) ConvertCsvToVrml(in, base + ".wrl");
+    if (in.empty()) return;
+    ConvertCsvToVrml(in, base + ".wrl");
+    Feedback().Wrote(base + ".wrl");
 }
 
 void frmConversion::ConvertCSV_TIF() {
@@ -1110,7 +1072,9 @@ void frmConversion::ConvertCSV_TIF() {
     std::string base;
     const std::string in =
         NamedFile(Text1->text(), File1->Path(), nullptr, "Choose text filename", &busy, base);
-    if (!in.empty()) ConvertCsvToGeoTiff(in, base + ".tif");
+    if (in.empty()) return;
+    ConvertCsvToGeoTiff(in, base + ".tif");
+    Feedback().Wrote(base + ".tif");
 }
 
 
@@ -1119,14 +1083,15 @@ void frmConversion::ConvertPIX_GRD() {
     PrepareSurfer();
     const int count = StartList();
     const double unit = PiczaUnit(optOutum->isChecked());
-    ProgressBarFeedback progress(nullptr);
+    RunFeedback& feedback = Feedback();
     const auto refused = ConvertEachListed(Files, [&](int i, ListedFile& f) {
         FileIndex = i;
-        progress.Step(i - 1, count);
+        feedback.Step(i - 1, count);
         txtProgress->setText(QString("%1/%2").arg(i).arg(count));
         txtCurrentFilename->setText(QString::fromStdString(f.Base));
         f.OutName = f.DirBase + OutSuffix + ".grd";
         ConvertPiczaToGrid(f.InPath, f.OutName, unit);
+        feedback.Wrote(f.OutName);
     });
     PlotAll(count);
     txtProgress->clear();
@@ -1142,6 +1107,7 @@ void frmConversion::ConvertPIX_CSV() {
     BusyCursor busy;
     ConvertPiczaToCsv(path, base + ".csv", PiczaUnit(optOutum->isChecked()),
                       Option4->isChecked() ? PiczaCsvForm::Part : PiczaCsvForm::Full);
+    Feedback().Wrote(base + ".csv");
 }
 
 void frmConversion::ConvertGRD_PIX() {
@@ -1150,7 +1116,9 @@ void frmConversion::ConvertGRD_PIX() {
     std::string base;
     const std::string grid =
         NamedFile(Text1->text(), File1->Path(), "*.grd", "Choose grid filename", &busy, base);
-    if (!grid.empty()) ConvertGridToPicza(grid, base + ".pix", WrlUnits());
+    if (grid.empty()) return;
+    ConvertGridToPicza(grid, base + ".pix", WrlUnits());
+    Feedback().Wrote(base + ".pix");
 }
 
 }  // namespace orv

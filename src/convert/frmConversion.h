@@ -24,6 +24,8 @@ class QTabWidget;
 
 namespace orv {
 
+class RunFeedback;
+
 class BusyCursor;
 class FilePicker;
 class StepStatus;
@@ -235,8 +237,12 @@ class frmConversion : public QWidget {
     void PlotAll(int count);
     // FileCount from the list; an empty list takes the file named in the name box.
     int StartList();
-    // Runs `work` on every listed file with progress (Esc stops between files).
+    // Runs `work` on every listed file with progress (Esc stops between files); each
+    // file's OutName is told to the step as written.
     void ForEachListed(const std::function<void(ListedFile&)>& work);
+    // What a conversion reports into: the step "Convert" (cmdConvert_Click) under way.
+    RunFeedback& Feedback();
+    RunFeedback* feedback_ = nullptr;
     // The converter the From and To types name.
     void Dispatch(const std::string& from, const std::string& to);
     // The files of a batch that were not converted, with their reasons: in the status

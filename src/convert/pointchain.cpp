@@ -34,7 +34,7 @@ double Shown(PointChainView& view, Box box, const std::string& text) {
 // that box checked the text file of an earlier run, read as it is; an STL file into its
 // distinct vertices.
 void FirstStage(ListedFile& f, const PointChainOptions& o, const std::string& listed,
-                Progress& progress) {
+                Progress& progress, RunFeedback& feedback) {
     using Input = PointChainOptions::Input;
     if (o.input == Input::Surface && !o.surfUseTxt) {
         // A surface file named like its own text ("x.txt") is never replaced by it.
@@ -43,8 +43,10 @@ void FirstStage(ListedFile& f, const PointChainOptions& o, const std::string& li
         RefuseReplacingInput(copy, listed);
         RefuseReplacingInput(f.OutName, listed);
         WriteWholeFile(copy, WithCrLf(f.InPath), "line-end copy");
+        feedback.Wrote(copy);
         const auto v = ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ, &progress);
         WriteWholeFile(f.OutName, CommaPointLines(v), "converted surface text");
+        feedback.Wrote(f.OutName);
         HandOver(f);
         return;
     }
@@ -58,6 +60,7 @@ void FirstStage(ListedFile& f, const PointChainOptions& o, const std::string& li
     } else if (o.input == Input::Stl) {
         f.OutName = f.DirBase + "vt.txt";
         WriteStlVertexFiles(f.InPath, f.DirBase + "v.txt", f.OutName, &progress);
+        feedback.Wrote({f.DirBase + "v.txt", f.OutName});
         HandOver(f);
     }
 }
@@ -159,21 +162,21 @@ UndercutSettings UndercutsFor(const PointChainOptions& o, const SpacingPlan& pla
 }
 
 // The engine grids the file's points at the geometry into OutName.
-void GridPoints(const ListedFile& f, const GridGeometry& g, int algorithm) {
+void GridPoints(const SurferRef& app, const ListedFile& f, const GridGeometry& g, int algorithm) {
     // The engine takes whole node counts; the column count of the interval modes is
     // whole up to rounding error. The version-6 form grids by kriging from the spacings.
-    CallGridData(App(), {.DataFile = f.InPath,
-                         .XMin = g.xMin,
-                         .XMax = g.xMax,
-                         .YMin = g.yMin,
-                         .YMax = g.yMax,
-                         .NumCols = static_cast<double>(CLngHalfEven(g.numCols)),
-                         .NumRows = static_cast<double>(g.numRows),
-                         .xSpacing = g.xInt,
-                         .ySpacing = g.yInt,
-                         .Algorithm = algorithm,
-                         .AlgorithmV6 = 1,
-                         .OutGrid = f.OutName});
+    CallGridData(EngineOf(app), {.DataFile = f.InPath,
+                                 .XMin = g.xMin,
+                                 .XMax = g.xMax,
+                                 .YMin = g.yMin,
+                                 .YMax = g.yMax,
+                                 .NumCols = static_cast<double>(CLngHalfEven(g.numCols)),
+                                 .NumRows = static_cast<double>(g.numRows),
+                                 .xSpacing = g.xInt,
+                                 .ySpacing = g.yInt,
+                                 .Algorithm = algorithm,
+                                 .AlgorithmV6 = 1,
+                                 .OutGrid = f.OutName});
 }
 
 // "2026-12-15 12:30:05", local time.
@@ -209,8 +212,9 @@ std::string SpacingLogPath(const ListedFile& listed) {
     return listed.DirBase + "_spacing.log";
 }
 
-PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o,
-                               PointChainView& view, Progress& progress) {
+PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
+                               const PointChainOptions& o, PointChainView& view,
+                               RunFeedback& feedback) {
     using Input = PointChainOptions::Input;
     using Geometry = PointChainOptions::Geometry;
     PointChainResult result;
@@ -220,14 +224,14 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
     result.refused = ConvertEachListed(files, [&](int i, ListedFile& f) {
         // The window counts file i as begun before Esc can stop the run.
         view.StartFile(i, count, f.Base, o.clearCounters);
-        progress.Step(i - 1, count);
+        feedback.Step(i - 1, count);
         bool aliconaHeader = o.input == Input::Alicona;
         // The user's own file: messages name it, never a private copy, and no output
         // may replace it.
         const std::string listed = f.InPath;
         const std::string logPath = SpacingLogPath(f);
         const std::string shownName = std::filesystem::path(listed).filename().string();
-        FileShares shares(progress, i, count, ReportingPasses(o));
+        FileShares shares(feedback, i, count, ReportingPasses(o));
 
         // The settings against the points' spacing, before anything is written.
         double spacing = 0;
@@ -246,9 +250,9 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
 
         if (FirstStageReads(o)) {
             ProgressPart firstStage = shares.Next();
-            FirstStage(f, o, listed, firstStage);
+            FirstStage(f, o, listed, firstStage, feedback);
         } else {
-            FirstStage(f, o, listed, progress);
+            FirstStage(f, o, listed, feedback, feedback);
         }
         // A file without a point is refused by name before a stage takes it up.
         if (ReadPointRecords(f.InPath, aliconaHeader, 1).empty())
@@ -293,6 +297,8 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
             const auto stageProgress = view.StageProgress(Counter::UndercutsDone);
             const UndercutResult r =
                 RemoveUndercutsStage(f, points, u, o.mould, o.writeRejected, *stageProgress);
+            feedback.Wrote(f.OutName);
+            if (o.writeRejected) feedback.Wrote(f.RejPath);
             if (o.defaults && r.radiusGrew) view.ShowSetting(Box::SearchRadiusInc, "0.25");
             view.ShowCount(Counter::UndercutsDone, points.size());
             HandOver(f);
@@ -316,6 +322,10 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
             const auto stageProgress = view.StageProgress(Counter::OutlinePoints);
             const OutlineStageResult r =
                 CreateBlankingStage(f, points, binSize, offset, o.fillBlankedArea, *stageProgress);
+            if (r.closed) {
+                feedback.Wrote({f.BlnPath, f.DirBase + "pblnptsinfo.txt"});
+                if (f.OutName != before) feedback.Wrote(f.OutName);
+            }
             view.ShowCount(Counter::OutlinePoints, r.outlinePoints);
             blank = r.closed;
             if (!blank) {
@@ -349,12 +359,14 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
             WriteWholeFile(mirrored->path, CommaPointLines(points), "point file");
             f.InPath = mirrored->path;
         }
-        GridPoints(f, g, o.algorithm);
+        GridPoints(app, f, g, o.algorithm);
+        feedback.Wrote(f.OutName);
         mirrored.reset();
         if (blank) {
             HandOver(f);
             f.OutName = f.DirBase + "b.grd";
-            CallGridBlank(f.InPath, f.BlnPath, f.OutName);
+            CallGridBlank(EngineOf(app), f.InPath, f.BlnPath, f.OutName);
+            feedback.Wrote(f.OutName);
         }
 
         // What the spacing made of the settings: in the status line, and in a batch (which
@@ -366,6 +378,7 @@ PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o
             // Added to what the log holds: earlier runs' entries, or a file of the user's
             // that happens to carry the name, stay as they were.
             AppendThroughTemporary(logPath, log, "spacing log");
+            feedback.Wrote(logPath);
             view.Note("File " + std::to_string(i) + " of " + std::to_string(count) + ", " +
                       shownName + ": " +
                       (warning.empty() ? plan.note

@@ -11,8 +11,9 @@
 
 #include "convert/core/listedfile.h"
 #include "convert/core/pointconvert.h"
-#include "platform/core/progress.h"
+#include "platform/core/runfeedback.h"
 #include "pointcloud/core/undercuts.h"
+#include "surfer/connection.h"
 
 namespace orv {
 
@@ -89,14 +90,16 @@ std::string SpacingLogPath(const ListedFile& listed);
 // Every file of `files` through the chain; the grid of each (blanked when blanking ran)
 // is left in its OutName. In a batch a file that is refused or fails is set aside in
 // `refused` (its OutName empty) and the chain goes on with the next (ConvertEachListed);
-// a single file's refusal is thrown. `progress` steps by file and stops between files
-// on Esc.
+// a single file's refusal is thrown. `feedback` steps by file and stops between files
+// on Esc; it is told of every file a stage writes beside the listed one as soon as it is
+// there, so that a stop names them all. The engine grids through `app`.
 // Before a file's first stage its points' spacing is checked against the settings
 // (PlanForSpacing): a single file asks the view whether to go on; in a batch the view
 // notes the warning and it is written to the file's SpacingLogPath. With default
 // settings the undercut radius and outline bin are raised to the spacing where the
 // interval would make them finer; the view notes the values used.
-PointChainResult RunPointChain(ConversionList& files, const PointChainOptions& o,
-                               PointChainView& view, Progress& progress);
+PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
+                               const PointChainOptions& o, PointChainView& view,
+                               RunFeedback& feedback);
 
 }  // namespace orv

@@ -13,7 +13,7 @@
 #include "convert/pointchain.h"
 #include "engine/grid/gridfile.h"
 #include "platform/core/errors.h"
-#include "support/recording_progress.h"
+#include "support/recording_feedback.h"
 #include "surfer/surfer_fixture.h"
 
 namespace orv::test {
@@ -92,7 +92,7 @@ class PointChainRun : public SurferTest, public ::testing::WithParamInterface<in
         return o;
     }
     PointChainResult Run(ConversionList& files, const PointChainOptions& o) {
-        return RunPointChain(files, o, view, progress);
+        return RunPointChain(Surfer().app, files, o, view, progress);
     }
     std::set<std::string> Files() const {
         std::set<std::string> names;
@@ -110,12 +110,12 @@ class PointChainRun : public SurferTest, public ::testing::WithParamInterface<in
     }
 
     RecordingChainView view;
-    Progress progress;
+    RecordingFeedback progress;
 };
 
 // Each stage hands its file to the next by name; the grid lies beside the input, blanked
 // outside the outline when the outline ran. A mould scan is mirrored once (x and z
-// negated), whichever stages run.
+// negated), whichever stages run. The run tells every file it leaves, each once.
 TEST_P(PointChainRun, StagesHandOverByNameAndTheGridLiesBesideTheInput) {
     dir.write("x.txt", DiscScan());
     struct Case {
@@ -165,6 +165,7 @@ TEST_P(PointChainRun, StagesHandOverByNameAndTheGridLiesBesideTheInput) {
         for (const std::string& name : Files())
             if (name != "x.txt") std::filesystem::remove(dir.file(name));
         view = RecordingChainView{};
+        progress.written.clear();
         ConversionList files = List({"x.txt"});
         PointChainOptions o = Options(c.undercuts, c.outline);
         o.mould = c.mould;
@@ -176,6 +177,10 @@ TEST_P(PointChainRun, StagesHandOverByNameAndTheGridLiesBesideTheInput) {
         std::set<std::string> want = c.written;
         want.insert("x.txt");
         EXPECT_EQ(Files(), want);
+        std::multiset<std::string> told;
+        for (const std::string& f : progress.written)
+            told.insert(std::filesystem::path(f).filename().string());
+        EXPECT_EQ(told, std::multiset<std::string>(c.written.begin(), c.written.end()));
         EXPECT_EQ(files[1].OutName, dir.file(*c.blanked ? c.blanked : c.grid));
         EXPECT_EQ(view.started, std::vector<std::string>{"1/1 x cleared"});
         EXPECT_TRUE(view.asked.empty());
@@ -313,13 +318,15 @@ TEST_P(PointChainRun, AStopBetweenFilesEndsTheRunBeforeTheNextFile) {
     dir.write("y.txt", DiscScan());
     ConversionList files = List({"x.txt", "y.txt"});
     // Asked at the report before the second file (the reads of the files report between).
-    struct StopBeforeSecondFile : RecordingProgress {
+    struct StopBeforeSecondFile : RecordingFeedback {
         void Report(std::int64_t done, std::int64_t total) override {
-            RecordingProgress::Report(done, total);
+            RecordingFeedback::Report(done, total);
             if (done == 1 && total == 2) Cancel();
         }
     } stopping;
-    EXPECT_THROW(RunPointChain(files, Options(false, false), view, stopping), OperationCancelled);
+    EXPECT_THROW(RunPointChain(Surfer().app, files, Options(false, false), view, stopping),
+                 OperationCancelled);
+    EXPECT_EQ(stopping.written, std::vector<std::string>{dir.file("x.grd")});
     std::vector<std::pair<std::int64_t, std::int64_t>> fileSteps;
     for (const auto& r : stopping.reports)
         if (r.second == 2) fileSteps.push_back(r);
