@@ -32,7 +32,7 @@ double Shown(PointChainView& view, Box box, const std::string& text) {
 // The first stage turns a surface into point text: its vertex block written beside it
 // as <base>.txt (which "Use converted surf txt file" reads back in a later run), or with
 // that box checked the text file of an earlier run, read as it is; an STL file into its
-// distinct vertices.
+// distinct vertices. The files it writes are told to `feedback`.
 void FirstStage(ListedFile& f, const PointChainOptions& o, const std::string& listed,
                 Progress& progress, RunFeedback& feedback) {
     using Input = PointChainOptions::Input;
