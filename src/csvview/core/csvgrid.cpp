@@ -1,6 +1,5 @@
 #include "csvview/core/csvgrid.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "csvview/core/pointlist_read.h"
@@ -37,29 +36,6 @@ CSVFileNames NamesOfCSVFile(const std::string& dirWithSep, const std::string& na
     f.Stem = f.Dir + f.Base;
     f.Path = f.Dir + name;
     return f;
-}
-
-namespace {
-std::size_t LastSeparator(const std::string& path) {
-    std::size_t p = path.find_last_of('/');
-    if constexpr (std::filesystem::path::preferred_separator != '/') {
-        std::size_t q =
-            path.find_last_of(static_cast<char>(std::filesystem::path::preferred_separator));
-        if (q != std::string::npos && (p == std::string::npos || q > p)) p = q;
-    }
-    return p;
-}
-}  // namespace
-
-std::string FindRootDir(const std::string& InputFilename) {
-    const std::size_t p = LastSeparator(InputFilename);
-    return p == std::string::npos ? std::string() : InputFilename.substr(0, p + 1);
-}
-
-std::string FindBaseFilename(const std::string& InputFilename) {
-    const std::size_t p = LastSeparator(InputFilename);
-    const std::string name = p == std::string::npos ? InputFilename : InputFilename.substr(p + 1);
-    return name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
 }
 
 }  // namespace orv

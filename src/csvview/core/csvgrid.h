@@ -49,10 +49,4 @@ struct CSVFileNames {
 };
 CSVFileNames NamesOfCSVFile(const std::string& dirWithSep, const std::string& name);
 
-// The folder of a full path with its closing separator, and the file name after the
-// last separator less its last four characters. "/" and the platform separator count;
-// a path without one gives "" (folder) and the whole name less four characters.
-std::string FindRootDir(const std::string& InputFilename);
-std::string FindBaseFilename(const std::string& InputFilename);
-
 }  // namespace orv

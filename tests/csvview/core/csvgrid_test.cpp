@@ -656,14 +656,5 @@ TEST(CSVGridRead, MemoryEstimatesMatchThePeakOfARealRead) {
     }
 }
 
-TEST(CSVGridPaths, RootDirAndBaseName) {
-    EXPECT_EQ(FindRootDir("/data/teeth/tooth12.csv"), "/data/teeth/");
-    EXPECT_EQ(FindBaseFilename("/data/teeth/tooth12.csv"), "tooth12");
-    EXPECT_EQ(FindBaseFilename("/data/a.b.dat"), "a.b");
-    EXPECT_EQ(FindRootDir("/x.csv"), "/");
-    EXPECT_EQ(FindRootDir("x.csv"), "");
-    EXPECT_EQ(FindBaseFilename("x.csv"), "x");
-}
-
 }  // namespace
 }  // namespace orv
