@@ -49,4 +49,16 @@ CaptureAreaResult RunCaptureArea(const SurferRef& app, const CaptureAreaOptions&
     return r;
 }
 
+std::array<Vec3, 3> RunCapturePoints(const SurferRef& app, const CapturePointsOptions& o,
+                                     RunFeedback& feedback) {
+    engine::Application::ProgressScope scope(EngineOf(app), &feedback);
+    const auto h = FindGridHeights(app, o.gridPath, o.points, 3, o.stem + "_CPlp0.dat",
+                                   o.stem + "_CPlpz.dat");
+    feedback.Wrote(o.stem + "_CPlpz.dat");
+    std::array<Vec3, 3> pts;
+    for (std::size_t j = 0; j < 3; ++j)
+        pts[j] = {h[j].x, h[j].y, h[j].z};
+    return pts;
+}
+
 }  // namespace orv

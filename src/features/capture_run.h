@@ -34,4 +34,15 @@ struct CaptureAreaResult {
 CaptureAreaResult RunCaptureArea(const SurferRef& app, const CaptureAreaOptions& o,
                                  RunFeedback& feedback);
 
+// The three capture points digitised into `points` (the anterior and posterior of the
+// cusp area and the cusp tip) with the grid's heights there (FindGridHeights: the probe
+// `stem`_CPlp0.dat removed, the heights in `stem`_CPlpz.dat). A point off the grid or on
+// a blanked part of it, or fewer than three points, are refused with a UserError naming
+// them. `feedback` hears the engine's progress and is told of the heights file.
+struct CapturePointsOptions {
+    std::string gridPath, points, stem;
+};
+std::array<Vec3, 3> RunCapturePoints(const SurferRef& app, const CapturePointsOptions& o,
+                                     RunFeedback& feedback);
+
 }  // namespace orv

@@ -151,10 +151,11 @@ void frmCapture::cmdDigCBound_Click() {
             "Use 'Digitise' to define anterior and posterior of cusp area, and cusp tip.",
             DigitFileName("1"), GridDir, copy, GridPath))
         return;
-    const auto h =
-        FindGridHeights(CapSurfer, GridPath, copy, 3, stem + "_CPlp0.dat", stem + "_CPlpz.dat");
-    for (int j = 0; j < 3; ++j)
-        c.pts[j] = {h[j].x, h[j].y, h[j].z};
+    // Three heights are read at once: no progress of its own, and the status line keeps
+    // the occlusal vector's.
+    RunFeedback feedback("Delimit top of capture area");
+    c.pts = RunCapturePoints(CapSurfer, {.gridPath = GridPath, .points = copy, .stem = stem},
+                             feedback);
     Capture = c;
 }
 

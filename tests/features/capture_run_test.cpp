@@ -125,6 +125,33 @@ TEST_P(CaptureRun, ACrestWithoutTwoPointsOrOffTheGridIsRefusedBeforeTheCap) {
     }
 }
 
+// The capture points get the trough's heights at their places; a point off the grid is
+// refused naming it.
+TEST_P(CaptureRun, CapturePointsTakeTheGridsHeights) {
+    dir.write("t1prcd_CPlp.dat", "2,7\r\n8,7\r\n5,7\r\n1,1\r\n");
+    RunFeedback feedback;
+    const CapturePointsOptions o{.gridPath = dir.file("t1.grd"),
+                                 .points = dir.file("t1prcd_CPlp.dat"),
+                                 .stem = dir.file("t1prcd")};
+    const std::array<Vec3, 3> p = RunCapturePoints(app, o, feedback);
+    const Vec3 want[] = {{2, 7, 0.4}, {8, 7, 6.4}, {5, 7, 2.5}};
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_NEAR(p[j].x, want[j].x, 1e-12) << j;
+        EXPECT_NEAR(p[j].y, want[j].y, 1e-12) << j;
+        EXPECT_NEAR(p[j].z, want[j].z, 1e-6) << j;
+    }
+    EXPECT_EQ(feedback.Written(), std::vector<std::string>{dir.file("t1prcd_CPlpz.dat")});
+    EXPECT_FALSE(Exists("t1prcd_CPlp0.dat"));
+
+    dir.write("t1prcd_CPlp.dat", "2,7\r\n80,7\r\n5,7\r\n");
+    try {
+        RunCapturePoints(app, o, feedback);
+        ADD_FAILURE() << "not refused";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("80"), std::string::npos) << e.what();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, CaptureRun, ::testing::Values(6, 8),
                          [](const auto& info) { return "V" + std::to_string(info.param); });
 
