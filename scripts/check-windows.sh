@@ -16,9 +16,9 @@
 #                                          is counted and the allowed forms are not
 set -euo pipefail
 
-# The calls still in window files while the last pipelines of the curvature, capture and
-# point-cloud windows move into Run... functions; 0 once they have.
-MAX_ENGINE_CALLS=6
+# The calls still in window files while the last pipelines of the point-cloud window
+# move into Run... functions; 0 once they have.
+MAX_ENGINE_CALLS=4
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 root="$here"

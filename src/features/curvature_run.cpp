@@ -91,6 +91,13 @@ void RunCurvDirections(const SurferRef& ref, const CurvDirectionsOptions& o,
     feedback.Wrote(o.out);
 }
 
+void RunOcclusalAngleCurvature(const SurferRef& app, const OcclusalAngleCurvOptions& o,
+                               RunFeedback& feedback) {
+    engine::Application::ProgressScope scope(EngineOf(app), &feedback);
+    CallGridCurvature(EngineOf(app), o.topoGrid, o.degrees, o.out);
+    feedback.Wrote(o.out);
+}
+
 CrestSliceResult RunCrestSlice(const SurferRef& ref, const CrestSliceOptions& o,
                                RunFeedback& feedback) {
     engine::Application& app = *ref;
@@ -134,6 +141,16 @@ AreaCurvResult RunAreaCurvature(const SurferRef& ref, const AreaCurvOptions& o,
     engine::Application& app = *ref;
     const std::string& tag = o.tag;
     const std::string bln = tag + ".bln";
+    if (o.square) {
+        const std::vector<XYPoint> corner = ReadDigitPoints(tag + ".dat");
+        if (corner.empty()) throw UserError("The corner file " + tag + ".dat holds no point.");
+        WriteWholeFile(bln, SquareBlanking(corner[0].x, corner[0].y, o.unitFactor * o.side),
+                       "blanking file");
+    } else {
+        WriteClosedBln(o.digitFile, tag + ".dat", bln, "0");
+        feedback.Wrote(tag + ".dat");
+    }
+    feedback.Wrote(bln);
     AreaCurvResult r;
     // Each member reports into its share of the step's progress; between members the step
     // stops, if asked to, with the member's file in place. After the last one nothing

@@ -42,6 +42,16 @@ struct CurvDirectionsOptions {
 };
 void RunCurvDirections(const SurferRef& app, const CurvDirectionsOptions& o, RunFeedback& feedback);
 
+// The curvature of `topoGrid` along one direction, the occlusal vector's (`degrees`, as
+// OcclusalAngle gives it), into `out`. The engine's progress goes into `feedback`, which
+// is told of the grid once it is in place; a stop ends the run with OperationCancelled.
+struct OcclusalAngleCurvOptions {
+    std::string topoGrid, out;
+    double degrees = 0;
+};
+void RunOcclusalAngleCurvature(const SurferRef& app, const OcclusalAngleCurvOptions& o,
+                               RunFeedback& feedback);
+
 // The crest through both grids: the digitised `points` written to `tag`.bln as one open
 // line, both grids sliced along it (`tag`ts.dat, `tag`cs.dat), and the rows paired. Slices
 // of other nodes, or a crest on blank nodes only, are refused (UserError). `feedback` is
@@ -57,7 +67,11 @@ struct CrestSliceResult {
 CrestSliceResult RunCrestSlice(const SurferRef& app, const CrestSliceOptions& o,
                                RunFeedback& feedback);
 
-// The curvature statistics inside the outline `tag`.bln: the curvature nodes inside it
+// The area's outline `tag`.bln: a square of side `side` (as typed; times `unitFactor` in
+// the grid's units) from the first point of the corner file `tag`.dat (refused, naming
+// it, when it holds none), or the irregular area digitised into `digitFile`, copied to
+// `tag`.dat and closed (WriteClosedBln, which refuses fewer than three points). Then the
+// curvature statistics inside the outline: the curvature nodes inside it
 // (`tag`out.dat, those not blank in `tag`outstr.dat), their mean and SD, and the table
 // `tag`_curvaresults.csv. A square gives its side; an irregular area also blanks the
 // topography into `blankedTopo` and takes its planar and surface areas over the level 0
@@ -68,6 +82,8 @@ struct AreaCurvOptions {
     std::string topoGrid, curvGrid, tag;
     bool square = true;
     double side = 0;
+    double unitFactor = 1;                  // the side's unit in grid units (squares)
+    std::string digitFile;                  // irregular areas only
     std::string blankedTopo, volumeReport;  // irregular areas only
 };
 struct AreaCurvResult {

@@ -175,14 +175,13 @@ void frmCurvature::CurveOVAngle() {
     if (!pts) return;
     const OccAngle a = OcclusalAngle((*pts)[0].x, (*pts)[0].y, (*pts)[1].x, (*pts)[1].y);
     AttachIfNeeded();
-    engine::Application& app = *SurferApp;
     const std::string out = GridStem + "curvOV" + a.text + ".grd";
     {
         // The curvature reports here, and a stop says so here.
         StepFeedback progress(stepStatus, "Curvature (occlusal angle)");
         progress.Wrote(GridStem + "OV.dat");  // the prompt's copy of the two points
-        engine::Application::ProgressScope scope(app, &progress);
-        CallGridCurvature(app, TopoGrid, a.theta, out);
+        RunOcclusalAngleCurvature(SurferApp, {.topoGrid = TopoGrid, .out = out, .degrees = a.theta},
+                                  progress);
     }
     CurvGrid = out;
     ForgetSlice();
@@ -379,16 +378,16 @@ void frmCurvature::AreaOnce() {
     const std::string folder = Str(Label1->text());
     RunFeedback outline;  // the area's own files, in the order written
     std::string tag;
-    double side = 0;
+    double side = 0, unitFactor = 1;
     const bool square = optAreaSquare->isChecked();
     if (square) {
         const std::string sideText = Str(Text5->text());
         RequireNameText(sideText, "Length of square");
-        const double f = optUnitsUM->isChecked() ? 1 : 0.001;
+        unitFactor = optUnitsUM->isChecked() ? 1 : 0.001;
         side = Val(sideText);
         Label25->setText(QStr(StrForm(side * side)));
         if (!(side > 0)) throw UserError("The length of the square must be above 0.");
-        CheckSquareSides(f);
+        CheckSquareSides(unitFactor);
         tag = GridStem + "_cac" + sideText;
         if (!chkUsePrevDig->isChecked()) {
             if (!GetDigitisedPoints("Use 'Digitise' to define bottom left corner of cusp area.",
@@ -402,11 +401,6 @@ void frmCurvature::AreaOnce() {
                                 "corner was digitised for the square of " +
                                     sideText + " (" + tag + ".dat)."));
         }
-        const std::vector<XYPoint> corner = ReadDigitPoints(tag + ".dat");
-        if (corner.empty()) throw UserError("The corner file " + tag + ".dat holds no point.");
-        WriteWholeFile(tag + ".bln", SquareBlanking(corner[0].x, corner[0].y, f * side),
-                       "blanking file");
-        outline.Wrote(tag + ".bln");
     } else {
         const std::string text = Str(Text4->text());
         RequireNameText(text, "Number or text to distinguish area");
@@ -414,8 +408,6 @@ void frmCurvature::AreaOnce() {
         if (!DigitisePromptAndCopy("Use 'Digitise' to define irregular area.", "digit.dat", folder,
                                    tag + ".dat", CurvGrid))
             return;
-        WriteClosedBln(DirWithSep(folder) + "digit.dat", tag + ".dat", tag + ".bln", "0");
-        outline.Wrote({tag + ".dat", tag + ".bln"});
     }
     AttachIfNeeded();
     {
@@ -429,6 +421,8 @@ void frmCurvature::AreaOnce() {
              .tag = tag,
              .square = square,
              .side = side,
+             .unitFactor = unitFactor,
+             .digitFile = square ? std::string() : DirWithSep(folder) + "digit.dat",
              .blankedTopo =
                  square ? std::string() : GridStem + "_tiac-" + Str(Text4->text()) + "out.grd",
              .volumeReport = square ? std::string() : DirWithSep(folder) + "volume.dat"},

@@ -216,41 +216,53 @@ TEST_P(CurvatureRun, CrestSliceRowsAndRefusals) {
     }
 }
 
-// The square of side 4 at (2, 2) holds the 25 nodes x, y = 2 .. 6 (mean 0.04); the
-// irregular area (1, 1) - (5, 5) the nodes 1 .. 5 (mean 0.03) over a flat tooth at height
-// 1: planar and surface area 16. Each run tells every file it writes, in order.
+// The square of side 4 from the corner (2, 2) (4000 micrometres on a grid in millimetres)
+// holds the 25 nodes x, y = 2 .. 6 (mean 0.04); the irregular area (1, 1) - (5, 5) the
+// nodes 1 .. 5 (mean 0.03) over a flat tooth at height 1: planar and surface area 16.
+// The run writes each area's outline: the square's from its corner file, the irregular
+// one closed from the digitised points. Each run tells every file it writes, in order.
 TEST_P(CurvatureRun, AreaStatisticsForSquareAndIrregularAreas) {
     const std::string topo = Grid("t1.grd", [](double, double) { return 1.0; });
     const std::string curv = Grid("t1c.grd", [](double x, double) { return x / 100; });
-    dir.write("sq.bln", SquareBlanking(2, 2, 4));
-    const AreaCurvResult s = RunAreaCurvature(
-        app, {.topoGrid = topo, .curvGrid = curv, .tag = dir.file("sq"),
-              .square = true,
-              .side = 4,
-              .blankedTopo = {},
-              .volumeReport = {}},
-        progress);
+    dir.write("sq.dat", "2,2\r\n");
+    const AreaCurvOptions square{.topoGrid = topo,
+                                 .curvGrid = curv,
+                                 .tag = dir.file("sq"),
+                                 .square = true,
+                                 .side = 4000,
+                                 .unitFactor = 0.001,
+                                 .digitFile = {},
+                                 .blankedTopo = {},
+                                 .volumeReport = {}};
+    const AreaCurvResult s = RunAreaCurvature(app, square, progress);
+    EXPECT_EQ(dir.read("sq.bln"), SquareBlanking(2, 2, 4));
     EXPECT_NEAR(*s.stats.mean, 0.04, 1e-12);
     EXPECT_NEAR(*s.stats.sd, std::sqrt(5 * 0.001 / 24), 1e-12);
-    EXPECT_EQ(s.table, SquareAreaTable(s.stats, 4));
+    EXPECT_EQ(s.table, SquareAreaTable(s.stats, 4000));
     EXPECT_EQ(dir.read("sq_curvaresults.csv"), s.table);
     const std::string kept = dir.read("sqoutstr.dat");
     EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 25);
     EXPECT_FALSE(std::filesystem::exists(dir.file("volume.dat")));
     EXPECT_EQ(progress.written,
-              (std::vector<std::string>{dir.file("sqout.dat"), dir.file("sqoutstr.dat"),
+              (std::vector<std::string>{dir.file("sq.bln"), dir.file("sqout.dat"),
+                                        dir.file("sqoutstr.dat"),
                                         dir.file("sq_curvaresults.csv")}));
     progress.written.clear();
 
-    dir.write("ir.bln", "5,0\r\n1,1\r\n5,1\r\n5,5\r\n1,5\r\n1,1\r\n");
-    const AreaCurvResult i = RunAreaCurvature(app,
-                                              {.topoGrid = topo,
-                                               .curvGrid = curv,
-                                               .tag = dir.file("ir"),
-                                               .square = false,
-                                               .blankedTopo = dir.file("t1_tiac-Aout.grd"),
-                                               .volumeReport = dir.file("volume.dat")},
-                                              progress);
+    dir.write("digit.dat", "1,1\r\n5,1\r\n5,5\r\n1,5\r\n");
+    const AreaCurvOptions irregular{.topoGrid = topo,
+                                    .curvGrid = curv,
+                                    .tag = dir.file("ir"),
+                                    .square = false,
+                                    .side = 0,
+                                    .unitFactor = 1,
+                                    .digitFile = dir.file("digit.dat"),
+                                    .blankedTopo = dir.file("t1_tiac-Aout.grd"),
+                                    .volumeReport = dir.file("volume.dat")};
+    const AreaCurvResult i = RunAreaCurvature(app, irregular, progress);
+    EXPECT_EQ(dir.read("ir.dat"), dir.read("digit.dat"));
+    const std::string bln = dir.read("ir.bln");
+    EXPECT_EQ(std::count(bln.begin(), bln.end(), '\n'), 6) << bln;  // the count, 4 + 1 points
     EXPECT_NEAR(*i.stats.mean, 0.03, 1e-12);
     EXPECT_NEAR(i.planar, 16, 1e-9);
     EXPECT_NEAR(i.surface, 16, 1e-9);
@@ -258,9 +270,44 @@ TEST_P(CurvatureRun, AreaStatisticsForSquareAndIrregularAreas) {
     EXPECT_EQ(dir.read("ir_curvaresults.csv"), i.table);
     EXPECT_TRUE(std::filesystem::exists(dir.file("t1_tiac-Aout.grd")));
     EXPECT_EQ(progress.written,
-              (std::vector<std::string>{dir.file("irout.dat"), dir.file("t1_tiac-Aout.grd"),
+              (std::vector<std::string>{dir.file("ir.dat"), dir.file("ir.bln"),
+                                        dir.file("irout.dat"), dir.file("t1_tiac-Aout.grd"),
                                         dir.file("volume.dat"), dir.file("iroutstr.dat"),
                                         dir.file("ir_curvaresults.csv")}));
+
+    // An empty corner file, or two digitised points, outline nothing: refused naming the
+    // file, before any engine call.
+    dir.write("empty.dat", "");
+    AreaCurvOptions noCorner = square;
+    noCorner.tag = dir.file("empty");
+    dir.write("two.dat", "1,1\r\n5,5\r\n");
+    AreaCurvOptions twoPoints = irregular;
+    twoPoints.tag = dir.file("tw");
+    twoPoints.digitFile = dir.file("two.dat");
+    for (const auto& [o, file] : {std::pair{noCorner, dir.file("empty.dat")},
+                                  std::pair{twoPoints, dir.file("two.dat")}}) {
+        try {
+            RunAreaCurvature(app, o, progress);
+            ADD_FAILURE() << "not refused";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(o.tag + "out.dat"));
+    }
+}
+
+// Along the occlusal vector at 45 degrees the bowl z = 0.1 (x - 5)^2 + 0.05 (y - 4)^2 has
+// the profile's second derivative (0.2 + 0.1) / 2 at its level bottom: -0.15, concave.
+TEST_P(CurvatureRun, CurvatureAlongTheOcclusalAngle) {
+    const std::string topo = Grid("t1.grd", [](double x, double y) {
+        return 0.1 * (x - 5) * (x - 5) + 0.05 * (y - 4) * (y - 4);
+    });
+    RecordingFeedback feedback;
+    RunOcclusalAngleCurvature(app, {.topoGrid = topo, .out = dir.file("ov.grd"), .degrees = 45},
+                              feedback);
+    EXPECT_EQ(feedback.written, std::vector<std::string>{dir.file("ov.grd")});
+    const engine::Grid g = engine::ReadGridFile(dir.file("ov.grd"));
+    EXPECT_NEAR(g.at(5, 4), -0.15, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, CurvatureRun, ::testing::Values(6, 8),
