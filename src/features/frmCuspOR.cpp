@@ -6,14 +6,13 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <QTemporaryDir>
-#include <filesystem>
 
 #include "features/relief.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/scratch.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/digitise.h"
@@ -85,11 +84,9 @@ void frmCuspOR::cmdDigProf_Click() {
     const std::string grid = dir + name;
     const std::string stem = dir + base;
     // The copy of the groove line is only read here: a private file.
-    QTemporaryDir work;
-    if (!work.isValid()) throw UserError("No temporary folder could be made for the groove line.");
+    const PrivateTempFolder work;
     const auto pts = GetDigitisedPoints("Use 'Digitise' to define profile of groove.",
-                                        DigitFileName(), dir, DirWithSep(Str(work.path())) + "Profp.dat",
-                                        2, grid);
+                                        DigitFileName(), dir, work.File("Profp.dat"), 2, grid);
     if (!pts) return;
     ReliefDir = dir;
     ReliefBase = base;

@@ -3,10 +3,8 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cmath>
-#include <filesystem>
 
 #include "features/crests.h"
 #include "features/featuresteps.h"
@@ -20,6 +18,7 @@
 #include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/scratch.h"
 #include "shared/textio.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
@@ -218,12 +217,9 @@ void frmRake::cmdDigCuspArea_Click() {
     }
     // The step stages its own copy of the outline with the area's other files: the
     // prompt's copy is not kept.
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw UserError("No temporary folder could be made for the digitised points.");
+    const PrivateTempFolder work;
     if (!DigitisePromptAndCopy("Use 'Digitise' to define cusp area.", DigitFileName("1"), RakeDir,
-                               (std::filesystem::path(Str(work.path())) / "digit1.dat").string(),
-                               RakeGridPath))
+                               work.File("digit1.dat"), RakeGridPath))
         return;
     // A new cusp area: the translated grid of the last one no longer stands, and the new
     // one is taken only once it is written whole (a stop while gridding leaves none, and
@@ -301,10 +297,8 @@ void frmRake::cmdSlice_Click() {
     }
 
     // The points as saved at the prompt serve every pass.
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw UserError("No temporary folder could be made for the digitised points.");
-    const std::string saved = (std::filesystem::path(Str(work.path())) / "digit2.dat").string();
+    const PrivateTempFolder work;
+    const std::string saved = work.File("digit2.dat");
     if (!DigitisePromptAndCopy(kRakeInstruction, DigitFileName("2"), RakeDir, saved, TransGrid))
         return;
     if (CountLines(saved) < 3) throw UserError("Digitise three points on map", "Digitise map");
