@@ -82,7 +82,7 @@ std::string OccVectorStatus(const OccVectorOptions& opt, const Vec3& v) {
            ".";
 }
 
-std::string RunFirstMessage(const std::string& step, const std::string& why) {
+std::string StepToRunFirst(const std::string& step, const std::string& why) {
     return "Run \"" + step + "\" first: " + why;
 }
 

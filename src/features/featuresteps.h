@@ -74,8 +74,8 @@ inline bool IsBlankSliceRow(const SliceRow& r) {
     return r.z > kSliceBlank;
 }
 
-// "Run "<step>" first." and what it is needed for, as the message of a step taken
-// before the one it builds on.
-std::string RunFirstMessage(const std::string& step, const std::string& why);
+// The message of a step taken before the one it builds on: "Run "<step>" first: " and
+// `why` the step is needed.
+std::string StepToRunFirst(const std::string& step, const std::string& why);
 
 }  // namespace orv

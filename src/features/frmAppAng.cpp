@@ -114,14 +114,14 @@ void frmAppAng::cmdDigCrestLength_Click() {
     BusyCursor busy;
     const std::string step = "Find occlusal vector";
     if (!OccVector || !AppSurfer)
-        throw UserError(RunFirstMessage(step,
+        throw UserError(StepToRunFirst(step,
                                         "the crest is measured in the frame of the "
                                         "occlusal vector."));
     // A grid picked since the vector was found has no vector of its own yet.
     const std::string shown = Str(Text2->text());
     if (!shown.empty() && shown != "*.grd" && shown != GridName)
         throw UserError("The occlusal vector was found on " + GridName + ", not on " + shown +
-                        ". " + RunFirstMessage(step, "for " + shown + "."));
+                        ". " + StepToRunFirst(step, "for " + shown + "."));
 
     const auto crest =
         DigitiseCrest(GridDir, GridPath, GridDir + GridBase + CrestCode, DigitFileName("1"));

@@ -130,9 +130,9 @@ void frmCapture::cmdDigCBound_Click() {
     const bool carnassial = optCarnass->isChecked();
     const std::string step = "Find occlusal vector";
     if (!Kept || !CapSurfer)
-        throw UserError(RunFirstMessage(step, "it sets the grid whose capture area is delimited."));
+        throw UserError(StepToRunFirst(step, "it sets the grid whose capture area is delimited."));
     if (carnassial && !Kept->carnassial)
-        throw UserError(RunFirstMessage(
+        throw UserError(StepToRunFirst(
             step + "\" with \"Carnassial",
             "the capture points of a carnassial tooth are its two cusp tips and the facet "
             "plane's normal."));
@@ -164,11 +164,11 @@ void frmCapture::cmdDigCrestLength_Click() {
     if (Combo1->currentText().isEmpty() || CrestCode.empty())
         throw UserError("Choose crest name", "Crest name");
     if (!OccVector || !CapSurfer)
-        throw UserError(RunFirstMessage("Find occlusal vector",
+        throw UserError(StepToRunFirst("Find occlusal vector",
                                         "the crest is measured in the frame of the occlusal "
                                         "vector."));
     if (!Capture || Capture->grid != GridPath || Capture->crest != CrestCode)
-        throw UserError(RunFirstMessage("Delimit top of capture area",
+        throw UserError(StepToRunFirst("Delimit top of capture area",
                                         "the capture area of this crest is capped by its own "
                                         "three points."));
 

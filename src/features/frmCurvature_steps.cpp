@@ -47,11 +47,11 @@ void frmCurvature::AttachIfNeeded() {
 
 void frmCurvature::NeedGrids(const char* step, bool curvature) const {
     if (TopoGrid.empty())
-        throw UserError(RunFirstMessage(
+        throw UserError(StepToRunFirst(
             kStage1, std::string(step) + " needs the smoothed topography grid they set."));
     if (curvature && CurvGrid.empty())
         throw UserError(
-            RunFirstMessage("Curvature\" (tab \"1a. Smooth and curvature\"), \"Input smoothed "
+            StepToRunFirst("Curvature\" (tab \"1a. Smooth and curvature\"), \"Input smoothed "
                             "topo grid\" with \"Input curvature grid automat.\" or \"Input "
                             "curvature grid and plot",
                             std::string(step) + " needs the curvature grid they set."));
@@ -284,7 +284,7 @@ void frmCurvature::Calculate() {
     // Before the boxes: a new grid empties the range, and the step to run is what the
     // user needs to hear, not that a box is empty.
     if (CrestRows.empty())
-        throw UserError(RunFirstMessage(
+        throw UserError(StepToRunFirst(
             "Slice and analyse grids",
             GridBase.empty()
                 ? std::string("\"Calculate\" works on the rows of the last slice.")
@@ -396,7 +396,7 @@ void frmCurvature::AreaOnce() {
             outline.Wrote(tag + ".dat");
         } else if (!IsPlainFile(tag + ".dat")) {
             throw UserError(
-                RunFirstMessage("Digitise area",
+                StepToRunFirst("Digitise area",
                                 "with \"Use previously digitised point\" not ticked; no "
                                 "corner was digitised for the square of " +
                                     sideText + " (" + tag + ".dat)."));

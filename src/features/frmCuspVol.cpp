@@ -220,9 +220,9 @@ void frmCuspVol::Blank_Grid() {
     if (Combo1->currentText().isEmpty() || CuspCode.empty())
         throw UserError("Choose cusp name", "Cusp name");
     if (CuspTopoGrid.empty())
-        throw UserError(RunFirstMessage("Input topo grid", "the cusp is outlined on that grid."));
+        throw UserError(StepToRunFirst("Input topo grid", "the cusp is outlined on that grid."));
     if (BasalPlaneGrid.empty() || !CuspSurfer)
-        throw UserError(RunFirstMessage(
+        throw UserError(StepToRunFirst(
             "Input topo grid",
             "with \"Read plane file automat.\" ticked, or \"Input plane grid\", so that the "
             "cusp's heights are measured above the basal plane."));
@@ -295,7 +295,7 @@ void frmCuspVol::BlankAndMeasure() {
 void frmCuspVol::Calculate() {
     BusyCursor busy;
     if (BlankedGrid.empty() || !CuspSurfer)
-        throw UserError(RunFirstMessage("Blank and analyse grids",
+        throw UserError(StepToRunFirst("Blank and analyse grids",
                                         "the volumes are measured on the blanked cusp."));
     const std::string tipText = Str(Text8->text());
     const double tip = BoxNumber(tipText, "Max to use");

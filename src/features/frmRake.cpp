@@ -203,7 +203,7 @@ void frmRake::cmdOccVect_Click() {
 void frmRake::cmdDigCuspArea_Click() {
     BusyCursor busy;
     if (!RakeSurfer || !OccVector)
-        throw UserError(RunFirstMessage("Find occlusal vector",
+        throw UserError(StepToRunFirst("Find occlusal vector",
                                  "the cusp area is turned into the frame of the occlusal vector."));
     // Typed spacings are checked before the user digitises.
     RakeCuspAreaOptions o;
@@ -274,7 +274,7 @@ void frmRake::cmdSlice_Click() {
     RakeSurfer = AttachSurfer();
     if (Combo1->currentText().isEmpty()) throw UserError("Choose crest name", "Crest name");
     if (TransGrid.empty())
-        throw UserError(RunFirstMessage("Digitise cusp area and trans",
+        throw UserError(StepToRunFirst("Digitise cusp area and trans",
                                  "the rake angle is measured on the translated grid (or choose "
                                  "one made before with \"Input trans grid\")."));
     std::string info;
