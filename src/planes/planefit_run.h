@@ -33,9 +33,9 @@ struct PlaneFitOptions {
     bool intersection = false;
 };
 struct PlaneFitResult {
-    int count = 0;          // the points the plane was fitted to
-    std::string formula;    // "z(x,y) = c + by + ax"
-    std::string planeGrid;  // `stem`plane.grd
+    int count = 0;                 // the points the plane was fitted to
+    std::string formula;           // "z(x,y) = c + by + ax"
+    std::string planeGrid;         // `stem`plane.grd
     std::string intersectionGrid;  // `stem`top+plane.grd, or empty
 };
 PlaneFitResult RunPlaneFit(const SurferRef& app, const PlaneFitOptions& o, RunFeedback& feedback);

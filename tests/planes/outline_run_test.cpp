@@ -53,8 +53,8 @@ TEST_P(EnamelOutlineRun, TheOutlineIsClosedAndSlicedAlongTheSurface) {
     for (const SliceRow& r : rows)
         EXPECT_NEAR(r.z, plane(r.x, r.y), 1e-6) << r.x << " " << r.y;
     EXPECT_NEAR(rows.back().dist, 14, 1e-6);  // once around the 4 by 3 quadrilateral
-    EXPECT_EQ(feedback.written, (std::vector<std::string>{Options().copy, Options().bln,
-                                                          Options().slice}));
+    EXPECT_EQ(feedback.written,
+              (std::vector<std::string>{Options().copy, Options().bln, Options().slice}));
 }
 
 // Two points enclose no area: refused naming the digit file, nothing sliced.
