@@ -396,16 +396,18 @@ void frmPtCloud::cmdJoinFiles_Click() {
     for (const BatchFile& f : FileList)
         paths.push_back(f.FullName);
     BatchFile& first = FileList[1];
+    StepFeedback stop(stepStatus, "Join files", pbarPtsPrcd);
     // Written through a private temporary beside the output: no other file of the folder
     // (the distance search log, say) is overwritten or deleted on the way.
     if (chkReZero->isChecked()) {
-        const auto points = JoinedPointsReZeroed(paths);
+        const auto points = JoinedPointsReZeroed(paths, &stop);
         first.OutName = first.DirBase + "_jndr" + first.Ext;
         WritePointFile(first.OutName, points, PointFileForm::Comma);
     } else {
         first.OutName = first.DirBase + "_jnd" + first.Ext;
-        WriteWholeFile(first.OutName, JoinedText(paths), "joined file");
+        WriteWholeFile(first.OutName, JoinedText(paths, &stop), "joined file");
     }
+    stop.Wrote(first.OutName);
     cmdClearFilenames_Click();
 }
 
@@ -413,13 +415,15 @@ void frmPtCloud::cmdTipCal_Click() {
     BusyCursor busy;
     const double dx = ValOf(txtTipCalX), dy = ValOf(txtTipCalY), dz = ValOf(txtTipCalZ);
     if (dx == 0 && dy == 0 && dz == 0) return;
+    StepFeedback stop(stepStatus, "Adjust for tip calibration", pbarPtsPrcd);
     ForEachListed([&](BatchFile& f) {
-        auto cloud = ReadPointText(f.FullName);
+        auto cloud = ReadPointText(f.FullName, 3, stop);
         txtNoPts->setText(QString::number(cloud.points.size()));
         RequirePoints(cloud.points, f.FullName);
         AddTipOffset(cloud.points, dx, dy, dz);
         f.OutName = f.DirBase + "tipcal" + f.Ext;
         WritePointFile(f.OutName, cloud.points, PointFileForm::Comma);
+        stop.Wrote(f.OutName);
         return true;
     });
 }

@@ -12,6 +12,7 @@
 #include "platform/progressbar.h"
 #include "pointcloud/frmPtCloud.h"
 #include "shell/shell_fixture.h"
+#include "support/esc_on_progress.h"
 #include "support/scripted_msgbox.h"
 
 namespace orv::test {
@@ -222,6 +223,44 @@ TEST_F(PtCloudTools, AStoppedBatchSaysWhatItWrote) {
     EXPECT_FALSE(Exists("latepblnpts.bln"));
     EXPECT_EQ(w.stepStatus->Text(),
               "Stopped: Create blanking file. Written before the stop: the results of 1 file.");
+}
+
+// Esc in the middle of a large cloud's read: the tool stops there, writes nothing, and
+// says so.
+TEST_F(PtCloudTools, EscWhileACloudIsReadStopsBeforeAnythingIsWritten) {
+    std::string cloud;
+    for (int k = 0; k < 20000; ++k)  // some hundred KB: many blocks of the reader
+        cloud += std::to_string(k) + ".5," + std::to_string(k % 89) + ",1\r\n";
+    tmp.write("a.txt", cloud);
+    tmp.write("b.txt", cloud);
+    const std::string before = Files();
+    w.txtTipCalX->setText("0.5");
+    const struct {
+        const char* tool;
+        bool reZero;
+        QPushButton* button;
+        const char* line;
+    } cases[] = {
+        {"tip calibration", false, w.cmdTipCal,
+         "Stopped: Adjust for tip calibration. Nothing was written."},
+        {"join", false, w.cmdJoinFiles, "Stopped: Join files. Nothing was written."},
+        {"join, re-zeroed", true, w.cmdJoinFiles, "Stopped: Join files. Nothing was written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        w.cmdClearFilenames->click();
+        Add("a.txt");
+        Add("b.txt");
+        w.chkReZero->setChecked(c.reZero);
+        {
+            ScriptedMsgBox none;
+            EscWhenProgressMoves esc({w.pbarPtsPrcd});
+            c.button->click();
+        }
+        EXPECT_EQ(Files(), before);
+        EXPECT_EQ(w.stepStatus->Text().toStdString(), c.line);
+        EXPECT_EQ(w.txtNoFiles->text(), "2");  // the list kept for another try
+    }
 }
 
 TEST_F(PtCloudTools, BlankingOutlineClosedEarlyOnADenseLatticeIsRefused) {

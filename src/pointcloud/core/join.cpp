@@ -9,14 +9,25 @@
 
 namespace orv {
 
-std::string JoinedText(const std::vector<std::string>& paths) {
+namespace {
+// The part of a join's progress of the file at `k` of `n`.
+ProgressPart FilePart(Progress* progress, std::size_t k, std::size_t n) {
+    return ProgressPart(progress, static_cast<double>(k) / static_cast<double>(n),
+                        static_cast<double>(k + 1) / static_cast<double>(n));
+}
+}  // namespace
+
+std::string JoinedText(const std::vector<std::string>& paths, Progress* progress) {
     std::string out;
-    for (const auto& path : paths) {
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        ProgressPart reading = FilePart(progress, k, paths.size());
         try {
-            ForEachFileLine(path, "point file", [&](std::string_view line) {
+            LineReader in(paths[k], "point file");
+            in.ReportTo(&reading);
+            for (std::string_view line; in.Next(line);) {
                 out += line;
                 out += "\r\n";
-            });
+            }
         } catch (const TextFileError& e) {
             throw UserError(std::string(e.what()) + "; nothing was joined.");
         }
@@ -24,10 +35,12 @@ std::string JoinedText(const std::vector<std::string>& paths) {
     return out;
 }
 
-std::vector<XYZPoint> JoinedPointsReZeroed(const std::vector<std::string>& paths) {
+std::vector<XYZPoint> JoinedPointsReZeroed(const std::vector<std::string>& paths,
+                                           Progress* progress) {
     std::vector<XYZPoint> all;
-    for (const auto& path : paths) {
-        auto cloud = ReadPointText(path, 3);
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        ProgressPart reading = FilePart(progress, k, paths.size());
+        auto cloud = ReadPointText(paths[k], 3, reading);
         all.insert(all.end(), cloud.points.begin(), cloud.points.end());
     }
     if (all.empty()) return all;

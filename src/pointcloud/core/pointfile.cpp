@@ -1,6 +1,5 @@
 #include "pointcloud/core/pointfile.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,25 +11,15 @@
 
 namespace orv {
 
-namespace {
-constexpr std::size_t kLinesPerReport = 4096;
-}
-
 PointCloud ReadPointText(const std::string& path, int valuesPerPoint, Progress& progress,
                          const std::string& kind) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    const std::int64_t totalBytes = ec ? 1 : std::max<std::int64_t>(1, static_cast<std::int64_t>(size));
-
     PointCloud cloud;
     std::vector<double> numbers;
-    std::int64_t bytesRead = 0;
     try {
         LineReader in(path, kind);
+        in.ReportTo(&progress);
         std::string_view line;
         while (in.Next(line)) {
-            bytesRead += static_cast<std::int64_t>(line.size()) + 1;
-            if (in.LineNumber() % kLinesPerReport == 0) progress.Step(bytesRead, totalBytes);
             const NumberLineScan scan = AppendNumberLine(line, numbers);
             if (scan.status == NumberLineScan::NoFields) continue;
             const auto where = "The " + kind + " \"" + path + "\", line " + std::to_string(in.LineNumber());
@@ -54,7 +43,6 @@ PointCloud ReadPointText(const std::string& path, int valuesPerPoint, Progress& 
     } catch (const TextFileError& e) {
         throw UserError(std::string(e.what()) + "; nothing was written from it.");
     }
-    progress.Step(totalBytes, totalBytes);
     return cloud;
 }
 

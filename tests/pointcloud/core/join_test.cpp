@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/errors.h"
+#include "pointcloud/core/pointfile.h"
+#include "support/recording_progress.h"
 #include "support/tempdir.h"
 
 namespace orv {
@@ -37,6 +41,55 @@ TEST(Join, ReZeroMovesEachMinimumToZeroAtSixDecimals) {
     const auto far = JoinedPointsReZeroed({tmp.file("far.txt")});
     EXPECT_EQ(far[0].x, 0);
     EXPECT_EQ(far[0].z, 0.5);
+}
+
+// A cloud of millions of points takes seconds to read: the point tools' reads report the
+// bytes read as they go, stop where a stop is asked for, and give the same with or
+// without a progress.
+TEST(Join, ReadsReportTheirBytesAndStopWhenAsked) {
+    test::TempDir tmp;
+    std::string a, b;
+    for (int k = 0; k < 20000; ++k) {  // some hundred KB each: many blocks of the reader
+        a += std::to_string(k) + ".5," + std::to_string(k % 89) + ",1\r\n";
+        b += std::to_string(k % 61) + " " + std::to_string(k) + ".25 2\n";
+    }
+    tmp.write("a.txt", a);
+    tmp.write("b.txt", b);
+    const std::vector<std::string> both = {tmp.file("a.txt"), tmp.file("b.txt")};
+    const auto lines = [](const std::vector<XYZPoint>& points) {
+        std::string s;
+        for (const XYZPoint& p : points)
+            AppendPointLine(s, p, PointFileForm::Comma);
+        return s;
+    };
+    const struct {
+        const char* read;
+        std::function<std::string(Progress*)> run;
+    } cases[] = {
+        {"one cloud",
+         [&](Progress* p) {
+             Progress quiet;
+             return lines(ReadPointText(both[0], 3, p ? *p : quiet).points);
+         }},
+        {"joined text", [&](Progress* p) { return JoinedText(both, p); }},
+        {"joined and re-zeroed", [&](Progress* p) { return lines(JoinedPointsReZeroed(both, p)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        const std::string quiet = c.run(nullptr);
+        ASSERT_GT(quiet.size(), a.size() / 2);
+
+        test::RecordingProgress progress;
+        EXPECT_EQ(c.run(&progress), quiet);
+        // From 0 to the end, never back, and moving in between.
+        EXPECT_TRUE(progress.InOrder());
+        EXPECT_GT(progress.reports.size(), 5u);
+
+        // A stop asked at the third report ends the read there.
+        test::RecordingProgress stop(3);
+        EXPECT_THROW(c.run(&stop), OperationCancelled);
+        EXPECT_EQ(stop.reports.size(), 3u);
+    }
 }
 
 TEST(Join, TipPresets) {
