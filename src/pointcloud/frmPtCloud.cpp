@@ -400,9 +400,11 @@ void frmPtCloud::cmdJoinFiles_Click() {
     // Written through a private temporary beside the output: no other file of the folder
     // (the distance search log, say) is overwritten or deleted on the way.
     if (chkReZero->isChecked()) {
-        const auto points = JoinedPointsReZeroed(paths, &stop);
+        // Writing the points takes longer than reading them.
+        ProgressPart reading(&stop, 0.0, 0.3), writing(&stop, 0.3, 1.0);
+        const auto points = JoinedPointsReZeroed(paths, &reading);
         first.OutName = first.DirBase + "_jndr" + first.Ext;
-        WritePointFile(first.OutName, points, PointFileForm::Comma);
+        WritePointFile(first.OutName, points, PointFileForm::Comma, &writing);
     } else {
         first.OutName = first.DirBase + "_jnd" + first.Ext;
         WriteWholeFile(first.OutName, JoinedText(paths, &stop), "joined file");
@@ -417,12 +419,14 @@ void frmPtCloud::cmdTipCal_Click() {
     if (dx == 0 && dy == 0 && dz == 0) return;
     StepFeedback stop(stepStatus, "Adjust for tip calibration", pbarPtsPrcd);
     ForEachListed([&](BatchFile& f) {
-        auto cloud = ReadPointText(f.FullName, 3, stop);
+        // Writing the points takes longer than reading them.
+        ProgressPart reading(&stop, 0.0, 0.3), writing(&stop, 0.3, 1.0);
+        auto cloud = ReadPointText(f.FullName, 3, reading);
         txtNoPts->setText(QString::number(cloud.points.size()));
         RequirePoints(cloud.points, f.FullName);
         AddTipOffset(cloud.points, dx, dy, dz);
         f.OutName = f.DirBase + "tipcal" + f.Ext;
-        WritePointFile(f.OutName, cloud.points, PointFileForm::Comma);
+        WritePointFile(f.OutName, cloud.points, PointFileForm::Comma, &writing);
         stop.Wrote(f.OutName);
         return true;
     });

@@ -225,9 +225,9 @@ TEST_F(PtCloudTools, AStoppedBatchSaysWhatItWrote) {
               "Stopped: Create blanking file. Written before the stop: the results of 1 file.");
 }
 
-// Esc in the middle of a large cloud's read: the tool stops there, writes nothing, and
-// says so.
-TEST_F(PtCloudTools, EscWhileACloudIsReadStopsBeforeAnythingIsWritten) {
+// Esc in the middle of a large cloud's read, or while its points are made into text: the
+// tool stops there, writes nothing, and says so.
+TEST_F(PtCloudTools, EscWhileACloudIsReadOrWrittenStopsBeforeAnythingIsWritten) {
     std::string cloud;
     for (int k = 0; k < 20000; ++k)  // some hundred KB: many blocks of the reader
         cloud += std::to_string(k) + ".5," + std::to_string(k % 89) + ",1\r\n";
@@ -235,16 +235,23 @@ TEST_F(PtCloudTools, EscWhileACloudIsReadStopsBeforeAnythingIsWritten) {
     tmp.write("b.txt", cloud);
     const std::string before = Files();
     w.txtTipCalX->setText("0.5");
+    // Reading takes the bar to 30 %, making the text from there on.
     const struct {
         const char* tool;
         bool reZero;
+        int escAbove;  // the bar's value (of 1000)
         QPushButton* button;
         const char* line;
     } cases[] = {
-        {"tip calibration", false, w.cmdTipCal,
+        {"tip calibration, reading", false, 0, w.cmdTipCal,
          "Stopped: Adjust for tip calibration. Nothing was written."},
-        {"join", false, w.cmdJoinFiles, "Stopped: Join files. Nothing was written."},
-        {"join, re-zeroed", true, w.cmdJoinFiles, "Stopped: Join files. Nothing was written."},
+        {"tip calibration, writing", false, 300, w.cmdTipCal,
+         "Stopped: Adjust for tip calibration. Nothing was written."},
+        {"join", false, 0, w.cmdJoinFiles, "Stopped: Join files. Nothing was written."},
+        {"join, re-zeroed, reading", true, 0, w.cmdJoinFiles,
+         "Stopped: Join files. Nothing was written."},
+        {"join, re-zeroed, writing", true, 300, w.cmdJoinFiles,
+         "Stopped: Join files. Nothing was written."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -254,7 +261,8 @@ TEST_F(PtCloudTools, EscWhileACloudIsReadStopsBeforeAnythingIsWritten) {
         w.chkReZero->setChecked(c.reZero);
         {
             ScriptedMsgBox none;
-            EscWhenProgressMoves esc({w.pbarPtsPrcd});
+            EscWhenProgressMoves esc({w.pbarPtsPrcd},
+                                     [&] { return w.pbarPtsPrcd->value() > c.escAbove; });
             c.button->click();
         }
         EXPECT_EQ(Files(), before);

@@ -78,11 +78,18 @@ void AppendPointLine(std::string& out, const XYZPoint& p, PointFileForm form) {
 }
 
 void WritePointFile(const std::string& path, const std::vector<XYZPoint>& points,
-                    PointFileForm form) {
+                    PointFileForm form, Progress* progress) {
+    // Making the text of ten million points takes seconds.
+    constexpr std::size_t kPointsPerReport = std::size_t{1} << 16;
+    const auto n = static_cast<std::int64_t>(points.size());
     std::string text;
     text.reserve(points.size() * 40);
-    for (const auto& p : points)
-        AppendPointLine(text, p, form);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (progress && k % kPointsPerReport == 0)
+            progress->Step(static_cast<std::int64_t>(k), n);
+        AppendPointLine(text, points[k], form);
+    }
+    if (progress) progress->Step(n, n);
     WriteWholeFile(path, text, "point file");
 }
 

@@ -45,8 +45,11 @@ enum class PointFileForm { Print, Comma };
 
 // One line per point, x, y, z, to `path` through a temporary file (nothing half-written
 // is left under the name). Throws UserError naming the file when it cannot be written.
+// The lines are made before anything is written: they report the points done to
+// `progress` (when given), and a stop asked for there ends the write with
+// OperationCancelled, the file as it was.
 void WritePointFile(const std::string& path, const std::vector<XYZPoint>& points,
-                    PointFileForm form);
+                    PointFileForm form, Progress* progress = nullptr);
 
 // The text of one x, y, z line in `form` (with its CR LF), appended to `out`.
 void AppendPointLine(std::string& out, const XYZPoint& p, PointFileForm form);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/errors.h"
+#include "support/recording_progress.h"
 #include "support/tempdir.h"
 
 namespace orv {
@@ -53,6 +54,27 @@ TEST(PointFile, WritesPrintZonesOrCommaLines) {
     s.clear();
     AppendPointLine(s, {0.5, -2, 10}, PointFileForm::Comma);
     EXPECT_EQ(s, ".5,-2,10\r\n");
+}
+
+// The text of millions of points takes seconds to make: a write reports the points done
+// and a stop asked for leaves the file as it was.
+TEST(PointFile, AWriteReportsItsPointsAndAStopLeavesTheFile) {
+    test::TempDir tmp;
+    std::vector<XYZPoint> points;
+    for (int k = 0; k < 200000; ++k)
+        points.push_back({k * 0.5, k % 89 * 0.25, -1});
+    WritePointFile(tmp.file("quiet.txt"), points, PointFileForm::Comma);
+
+    test::RecordingProgress progress;
+    WritePointFile(tmp.file("a.txt"), points, PointFileForm::Comma, &progress);
+    EXPECT_EQ(tmp.read("a.txt"), tmp.read("quiet.txt"));
+    EXPECT_TRUE(progress.InOrder());
+    EXPECT_GT(progress.reports.size(), 3u);
+
+    test::RecordingProgress stop(2);
+    EXPECT_THROW(WritePointFile(tmp.file("a.txt"), points, PointFileForm::Print, &stop),
+                 OperationCancelled);
+    EXPECT_EQ(tmp.read("a.txt"), tmp.read("quiet.txt"));
 }
 
 }  // namespace
