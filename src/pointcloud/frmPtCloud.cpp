@@ -21,13 +21,12 @@
 #include "pointcloud/core/pointfile.h"
 #include "pointcloud/core/undercuts.h"
 #include "pointcloud/gridtools.h"
+#include "pointcloud/gridtools_run.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/digitise.h"
-#include "surfer/enginecalls.h"
-#include "surfer/gridstats.h"
 #include "surfer/plotgrid.h"
 
 namespace orv {
@@ -70,13 +69,6 @@ UserError ForFile(const std::string& path, const UserError& e) {
     return UserError(path + ":\n" + e.what(), e.title());
 }
 
-// The node geometry of the grid: version 6 from the engine's volume report (a new
-// document first, closed twice), version 8 from its XYZ export.
-ptgrid::GridOrigin GridOriginOf(const SurferRef& app, const std::string& grid) {
-    const GridStats g =
-        ReadGridGeometry(app, grid, kV6XMin | kV6XInt | kV6YMin | kV6YInt, true, true);
-    return {g.GridXMin, g.GridXInt, g.GridYMin, g.GridYInt};
-}
 }  // namespace
 
 frmPtCloud::frmPtCloud(QWidget* parent) : QWidget(parent) {
@@ -626,15 +618,13 @@ void frmPtCloud::cmdBlank_Click() {
                                ptgrid::BlankPointsName(f.DirBase), 3, f.FullName);
         if (!pts) return false;
         stop.Wrote(ptgrid::BlankPointsName(f.DirBase));
-        const std::string bln = ptgrid::BlankFileName(f.DirBase);
-        WriteBlankingLine(bln, *pts, optBlankInside->isChecked() ? 1 : 0, true, BlnForm::Print);
-        stop.Wrote(bln);
-        f.OutName = ptgrid::BlankedGridName(f.DirBase);
-        {
-            engine::Application::ProgressScope scope(EngineOf(SurferApp), &stop);
-            CallGridBlank(EngineOf(SurferApp), f.FullName, bln, f.OutName);
-        }
-        stop.Wrote(f.OutName);
+        f.OutName = RunPtBlank(SurferApp,
+                               {.grid = f.FullName,
+                                .dirBase = f.DirBase,
+                                .area = *pts,
+                                .inside = optBlankInside->isChecked()},
+                               stop)
+                        .blankedGrid;
         return true;
     });
 }
@@ -644,23 +634,17 @@ void frmPtCloud::cmdExtract_Click() {
     const bool area = chkRedArea->isChecked();
     const bool rows = chkRedRow->isChecked();
     if (!area && !rows) return;
-    std::optional<int> step;
-    if (rows) {
-        // Refused before anything is asked or written, not by the engine after the
-        // user has digitised.
-        step = ptgrid::RowColStep(Str(txtRedRow->text()));
-        if (!step)
-            throw UserError("\"Reduce no. rows/cols\" keeps every n-th row and column: \"" +
-                                Str(txtRedRow->text()) +
-                                "\" is not a whole number of 1 or more. Enter one, such as 2.",
-                            "Extract smaller grid");
-    }
+    PtExtractOptions o;
+    // Refused before anything is asked or written, not by the engine after the user has
+    // digitised.
+    if (rows) o.step = ptgrid::RequireRowColStep(Str(txtRedRow->text()));
     ConnectSurfer();
     // Each grid's extraction reports here; Esc stops the run and the line names what it
     // wrote.
     StepFeedback stop(stepStatus, "Extract smaller grid");
     ForEachListed([&](BatchFile& f) {
-        std::optional<NodeBox> box;  // none: the whole grid
+        o.grid = f.FullName;
+        o.dirBase = f.DirBase;
         if (area) {
             // Corners the box cannot take are refused before their copy replaces the
             // corners of an earlier run.
@@ -668,24 +652,15 @@ void frmPtCloud::cmdExtract_Click() {
                 ptgrid::ExtractInstruction(f.Base), DigitFileName(), f.Dir,
                 ptgrid::ExtractPointsName(f.DirBase), 2, f.FullName,
                 [](const std::vector<XYPoint>& corners) {
-                    if (!ptgrid::BoxCornersValid(corners[0], corners[1]))
-                        throw UserError("Points invalid - redigitise points.");
+                    ptgrid::RequireBoxCorners(corners[0], corners[1]);
                 });
             if (!pts) return false;
             stop.Wrote(ptgrid::ExtractPointsName(f.DirBase));
-            box = ptgrid::NodesInside((*pts)[0], (*pts)[1], GridOriginOf(SurferApp, f.FullName));
+            o.corners = {(*pts)[0], (*pts)[1]};
         }
-        ExtSuffix = ptgrid::ExtractSuffix(area, step);
-        f.OutName = ptgrid::ExtractedGridName(f.DirBase, ExtSuffix);
-        const int n = step.value_or(-1);
-        ExtractBox cut;
-        cut.rFreq = cut.cFreq = n;
-        if (box) cut.r1 = box->r1, cut.r2 = box->r2, cut.c1 = box->c1, cut.c2 = box->c2;
-        {
-            engine::Application::ProgressScope scope(EngineOf(SurferApp), &stop);
-            CallGridExtract(EngineOf(SurferApp), f.FullName, cut, f.OutName);
-        }
-        stop.Wrote(f.OutName);
+        const PtExtractResult r = RunPtExtract(SurferApp, o, stop);
+        ExtSuffix = r.suffix;
+        f.OutName = r.extractedGrid;
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, f.Base);
         return true;
     });

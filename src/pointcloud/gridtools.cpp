@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/errors.h"
 #include "shared/cornerbox.h"
 #include "shared/numtext.h"
 
@@ -44,6 +45,15 @@ std::optional<int> RowColStep(const std::string& text) {
     return static_cast<int>(f);
 }
 
+int RequireRowColStep(const std::string& text) {
+    const std::optional<int> step = RowColStep(text);
+    if (!step)
+        throw UserError("\"Reduce no. rows/cols\" keeps every n-th row and column: \"" + text +
+                            "\" is not a whole number of 1 or more. Enter one, such as 2.",
+                        "Extract smaller grid");
+    return *step;
+}
+
 std::string ExtractSuffix(bool reduceArea, std::optional<int> step) {
     std::string s = reduceArea ? "e" : "";
     if (step) s += "r" + std::to_string(*step);
@@ -52,6 +62,11 @@ std::string ExtractSuffix(bool reduceArea, std::optional<int> step) {
 
 bool BoxCornersValid(const XYPoint& lowerLeft, const XYPoint& upperRight) {
     return lowerLeft.x < upperRight.x && lowerLeft.y < upperRight.y;
+}
+
+void RequireBoxCorners(const XYPoint& lowerLeft, const XYPoint& upperRight) {
+    if (!BoxCornersValid(lowerLeft, upperRight))
+        throw UserError("Points invalid - redigitise points.");
 }
 
 NodeBox NodesInside(const XYPoint& lowerLeft, const XYPoint& upperRight, const GridOrigin& g) {

@@ -30,6 +30,8 @@ std::string ExtractInstruction(const std::string& base);
 // (0, a negative step or no number would only be refused by the engine after the
 // user had digitised).
 std::optional<int> RowColStep(const std::string& text);
+// The same, or UserError (title "Extract smaller grid") saying what the box takes.
+int RequireRowColStep(const std::string& text);
 
 // The name suffix: "e" when the area is cut down, then "r" and the step when the rows
 // and columns are: "er2", "e", "r3" or "".
@@ -42,6 +44,8 @@ struct GridOrigin {
 
 // The digitised corners are usable when the first is below and left of the second.
 bool BoxCornersValid(const XYPoint& lowerLeft, const XYPoint& upperRight);
+// UserError "Points invalid - redigitise points." unless they are.
+void RequireBoxCorners(const XYPoint& lowerLeft, const XYPoint& upperRight);
 
 // The nodes inside the digitised box, by the rule every window cuts by
 // (NodesBetweenCorners, not cut to the grid): the first node beyond the lower-left
