@@ -222,8 +222,8 @@ void frmRake::cmdDigCuspArea_Click() {
                                work.File("digit1.dat"), RakeGridPath))
         return;
     // A new cusp area: the translated grid of the last one no longer stands, and the new
-    // one is taken only once it is written whole (a stop while gridding leaves none, and
-    // a grid of that name from an earlier run belongs to the earlier area).
+    // one is taken only once the run has put it in place (a stop or a failure leaves the
+    // earlier run's files and grid, which belong to the earlier area).
     TransGrid.clear();
     o.gridPath = RakeGridPath;
     o.stem = RakeDir + RakeBase;

@@ -41,8 +41,8 @@ RakeCuspAreaResult RunRakeCuspArea(const SurferRef& app, const RakeCuspAreaOptio
         r.foldsOver = true;
         return r;
     }
-    const std::string points = o.stem + "_cabtrs.dat";
-    TranslateCuspArea(area, o.occ, staged.Stage(points));
+    const std::string points = staged.Stage(o.stem + "_cabtrs.dat");
+    TranslateCuspArea(area, o.occ, points);
     r.measured = MeasureNodeSpacing(area);
     if (o.spacing) {
         r.spacing = *o.spacing;
@@ -55,14 +55,19 @@ RakeCuspAreaResult RunRakeCuspArea(const SurferRef& app, const RakeCuspAreaOptio
                             "and type the spacings.");
     }
     feedback.ThrowIfCancelled();
-    staged.Commit();
-    feedback.Wrote({o.stem + "_cap.dat", o.stem + "_cap.bln", o.stem + "_cab.dat", points});
-    r.transGrid = o.stem + "_cabtrs.grd";
+    // The translated grid is staged with the area's other files: a gridding that fails or
+    // is stopped leaves an earlier run's files and its grid together, as they were.
+    const std::string transGrid = o.stem + "_cabtrs.grd";
     feedback.Stage("Regridding the translated cusp area");
-    ProgressPart gridding(&feedback, kBlankingShare, 1.0);
-    engine::Application::ProgressScope scope(EngineOf(app), &gridding);
-    RegridPoints(app, points, r.spacing.dx, r.spacing.dy, r.transGrid);
-    feedback.Wrote(r.transGrid);
+    {
+        ProgressPart gridding(&feedback, kBlankingShare, 1.0);
+        engine::Application::ProgressScope scope(EngineOf(app), &gridding);
+        RegridPoints(app, points, r.spacing.dx, r.spacing.dy, staged.Stage(transGrid));
+    }
+    staged.Commit();
+    feedback.Wrote({o.stem + "_cap.dat", o.stem + "_cap.bln", o.stem + "_cab.dat",
+                    o.stem + "_cabtrs.dat", transGrid});
+    r.transGrid = transGrid;
     return r;
 }
 

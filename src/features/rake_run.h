@@ -35,14 +35,14 @@ struct RakeCuspAreaResult {
     NodeSpacing spacing;   // the translated grid's: typed, or the default from `measured`
     std::string transGrid;
 };
-// The files are made aside and put beside the grid only once the cusp has turned without
-// folding and the spacing is known, so a refused area leaves the folder as it was. A
-// default spacing of 0 (a node spacing too fine for it) is refused (UserError).
-// `feedback` is the whole step's: the blanking reports into its first part and the
-// gridding into the rest, and a stop asked for in either ends the run with
-// OperationCancelled. Once the four files are in place `feedback` is told of them, and
-// the gridding is named as the part under way: a stop from there on leaves nothing under
-// the translated grid's name.
+// The files are made aside and put beside the grid together, translated grid included,
+// only once the cusp has turned without folding and the points are gridded, so a refused
+// area, a gridding that fails or a stop leaves the folder as it was (an earlier run's
+// files whole). A default spacing of 0 (a node spacing too fine for it) is refused
+// (UserError). `feedback` is the whole step's: the blanking reports into its first part
+// and the gridding into the rest, and a stop asked for in either ends the run with
+// OperationCancelled. The gridding is named as the part under way; once the five files
+// are in place `feedback` is told of them.
 RakeCuspAreaResult RunRakeCuspArea(const SurferRef& app, const RakeCuspAreaOptions& o,
                                    RunFeedback& feedback);
 

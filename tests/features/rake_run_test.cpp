@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "engine/grid/gridfile.h"
 #include "features/rake_run.h"
@@ -163,31 +165,46 @@ TEST_P(RakeRun, ARefusedCuspAreaLeavesTheFolderAsItWas) {
     }
 }
 
-// Esc in either part of the run, through the step's own feedback: while the grid is
-// blanked (the first report) nothing is put beside the grid and nothing is told; while
-// the turned points are gridded the step's other files are in place (as told), the
-// translated grid is not.
-TEST_P(RakeRun, AStopLeavesOnlyTheFilesTheRunToldOf) {
+// A run stopped in either part (Esc through the step's own feedback, while the grid is
+// blanked or while the turned points are gridded), or whose gridding fails (a spacing
+// that gives too many nodes), leaves the files of the run before it, its translated grid
+// among them, as they were, nothing beside them, and tells of no file.
+TEST_P(RakeRun, AStopOrAFailedGriddingLeavesTheEarlierRunWhole) {
     const std::string grid = WritePlaneGrid("t1.grd");
     dir.write("digit1.dat", "0.5,0.5\r\n6.5,0.5\r\n6.5,4.5\r\n0.5,4.5\r\n");
+    {
+        RecordingFeedback first;
+        RunRakeCuspArea(app, CuspArea(grid, {0, 0, 1}), first);
+    }
+    // The next area a smaller one.
+    dir.write("digit1.dat", "1.5,1.5\r\n4.5,1.5\r\n4.5,3.5\r\n1.5,3.5\r\n");
     const std::set<std::string> before = Files();
-    for (const bool whileBlanking : {true, false}) {
-        SCOPED_TRACE(whileBlanking ? "while blanking" : "while gridding");
+    ASSERT_TRUE(before.count("t1_cabtrs.grd"));
+    std::map<std::string, std::string> earlier;
+    for (const std::string& f : before)
+        earlier[f] = dir.read(f);
+
+    enum class Way { StopWhileBlanking, StopWhileGridding, GriddingFails };
+    for (const auto& [way, what] : {std::pair{Way::StopWhileBlanking, "stop while blanking"},
+                                    std::pair{Way::StopWhileGridding, "stop while gridding"},
+                                    std::pair{Way::GriddingFails, "gridding fails"}}) {
+        SCOPED_TRACE(what);
         RecordingFeedback step;
-        if (whileBlanking)
-            step.StopAtReport(1);
-        else
-            step.StopAt("Regridding the translated cusp area");
-        EXPECT_THROW(RunRakeCuspArea(app, CuspArea(grid, {0, 0, 1}), step), OperationCancelled);
-        EXPECT_FALSE(step.reports.empty());
-        std::set<std::string> expected = before;
-        if (whileBlanking) {
-            EXPECT_TRUE(step.written.empty());
+        if (way == Way::StopWhileBlanking) step.StopAtReport(1);
+        if (way == Way::StopWhileGridding) step.StopAt("Regridding the translated cusp area");
+        RakeCuspAreaOptions o = CuspArea(grid, {0, 0, 1});
+        if (way == Way::GriddingFails) {
+            o.spacing = NodeSpacing{1e-5, 1e-5};
+            EXPECT_THROW(RunRakeCuspArea(app, o, step), UserError);
         } else {
-            EXPECT_EQ(step.written, AreaFiles());
-            expected.insert({"t1_cap.dat", "t1_cap.bln", "t1_cab.dat", "t1_cabtrs.dat"});
+            EXPECT_THROW(RunRakeCuspArea(app, o, step), OperationCancelled);
         }
-        EXPECT_EQ(Files(), expected);
+        EXPECT_FALSE(step.reports.empty());
+        EXPECT_EQ(step.stages.size(), way == Way::StopWhileBlanking ? 0u : 1u);
+        EXPECT_TRUE(step.written.empty());
+        EXPECT_EQ(Files(), before);
+        for (const auto& [name, content] : earlier)
+            EXPECT_TRUE(dir.read(name) == content) << name << " changed";
     }
 }
 

@@ -391,25 +391,22 @@ TEST_F(RakeWindow, AStoppedCuspAreaLeavesNoTranslatedGridToSlice) {
 
 // Esc in either part of the cusp area step, as soon as its progress moves (in this
 // window or in the engine's status bar, wherever a part of it reports): the status line
-// says the step stopped and what it left beside the grid.
-TEST_F(RakeWindow, AStoppedCuspAreaSaysWhereItStoppedAndWhatItLeft) {
+// says the step stopped where it did, and nothing of it is left beside the grid.
+TEST_F(RakeWindow, AStoppedCuspAreaSaysWhereItStoppedAndLeavesNothing) {
     struct Case {
         const char* what;
-        const char* areaFile;  // Esc once this file is beside the grid; empty: at once
+        // Esc once the step's bar is past the blanking's share (the gridding reports); else
+        // at once.
+        bool gridding;
         const char* line;
-        bool left;  // the outline, the blanked and the turned points are beside the grid
     };
     const Case cases[] = {
-        {"while blanking", "", "Stopped: Blanking the cusp area. Nothing was written.", false},
-        {"while gridding", "t1_cab.dat",
-         "Stopped: Regridding the translated cusp area. Written before the stop: t1_cap.dat, "
-         "t1_cap.bln, t1_cab.dat, t1_cabtrs.dat.",
-         true},
+        {"while blanking", false, "Stopped: Blanking the cusp area. Nothing was written."},
+        {"while gridding", true,
+         "Stopped: Regridding the translated cusp area. Nothing was written."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* f : {"t1_cap.dat", "t1_cap.bln", "t1_cab.dat", "t1_cabtrs.dat"})
-            std::filesystem::remove(dir.file(f));
         frmRake w;
         w.picker->MoveTo(QString::fromStdString(dir.str()));
         w.Text2->setText("t1.grd");
@@ -422,15 +419,18 @@ TEST_F(RakeWindow, AStoppedCuspAreaSaysWhereItStoppedAndWhatItLeft) {
                  "0.5,0.5\r\n16.5,0.5\r\n16.5,15.5\r\n0.5,15.5\r\n");
         {
             EscWhenProgressMoves esc({w.stepStatus->Bar(), EngineMemberBar(w.RakeSurfer.get())},
-                                     [&] { return !*c.areaFile || Exists(c.areaFile); });
+                                     [&] {
+                                         const QProgressBar* bar = w.stepStatus->Bar();
+                                         return !c.gridding || bar->value() > 0.3 * bar->maximum();
+                                     });
             w.cmdDigCuspArea->click();
         }
         EXPECT_EQ(box.Pending(), 0u);
         EXPECT_EQ(w.stepStatus->Text().toStdString(), c.line);
         EXPECT_EQ(w.TransGrid, "");
-        EXPECT_FALSE(Exists("t1_cabtrs.grd"));
-        for (const char* f : {"t1_cap.dat", "t1_cap.bln", "t1_cab.dat", "t1_cabtrs.dat"})
-            EXPECT_EQ(Exists(f), c.left) << f;
+        for (const char* f :
+             {"t1_cap.dat", "t1_cap.bln", "t1_cab.dat", "t1_cabtrs.dat", "t1_cabtrs.grd"})
+            EXPECT_FALSE(Exists(f)) << f;
     }
 }
 
