@@ -16,13 +16,37 @@ function(orv_include_root name)
       file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${dir} ${link} SYMBOLIC)
     endif()
   endforeach()
-  target_include_directories(${name} PUBLIC ${root})
+  get_target_property(imported ${name} IMPORTED)
+  if(imported)
+    target_include_directories(${name} INTERFACE ${root})
+  else()
+    target_include_directories(${name} PUBLIC ${root})
+  endif()
 endfunction()
 
+# A Qt-free build (ORV_WITH_QT=OFF) may take its libraries from a full build made with
+# the same compiler and flags, whose commands compiled them alike (nothing of Qt is in a
+# Qt-free library's includes or links): scripts/test.sh's Qt-free stage then compiles
+# and runs the libraries' tests without Qt, without compiling the libraries a second time.
+set(ORV_CORE_LIBRARIES_FROM "" CACHE PATH
+    "Qt-free build only: the build folder of a full build whose Qt-free libraries to link")
+
 # orv_library(<name> DIRS <folder under src>... [EXCLUDE <file or folder under src>...]
-#             LINKS ...)
+#             [LINKS ...] [INCLUDES <public include folder>...]
+#             [PRIVATE_INCLUDES <include folder>...])
 function(orv_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LINKS;INCLUDES;PRIVATE_INCLUDES" ${ARGN})
+  set(prebuilt ${ORV_CORE_LIBRARIES_FROM}/src/${CMAKE_STATIC_LIBRARY_PREFIX}${name}${CMAKE_STATIC_LIBRARY_SUFFIX})
+  if(ORV_CORE_LIBRARIES_FROM AND NOT ORV_WITH_QT AND EXISTS ${prebuilt})
+    add_library(${name} STATIC IMPORTED GLOBAL)
+    set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${prebuilt})
+    orv_include_root(${name} ${ARG_DIRS})
+    if(ARG_INCLUDES)
+      target_include_directories(${name} INTERFACE ${ARG_INCLUDES})
+    endif()
+    target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+    return()
+  endif()
   set(srcs "")
   foreach(dir IN LISTS ARG_DIRS)
     if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${dir})
@@ -45,13 +69,24 @@ function(orv_library name)
   endif()
   add_library(${name} STATIC ${srcs})
   orv_include_root(${name} ${ARG_DIRS})
+  if(ARG_INCLUDES)
+    target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
+  endif()
+  if(ARG_PRIVATE_INCLUDES)
+    target_include_directories(${name} PRIVATE ${ARG_PRIVATE_INCLUDES})
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  target_compile_options(${name} PRIVATE ${ORV_FUZZ_COVERAGE})
 endfunction()
 
 # One test executable per folder under tests/ (tests/engine/grid gives
 # test_engine_grid), run by CTest headless. Tests of Qt-free libraries use the plain
 # test main (PLAIN); the others a QApplication's.
 set(ORV_TEST_DIRS "" CACHE INTERNAL "")
+# Options for the test programs' own sources, after the build type's. CI compiles them at
+# -O1 (scripts/test.sh): a third less time than -O3, with the same warnings stopping the
+# build; what they test is compiled at the build type's level.
+set(ORV_TEST_COMPILE_OPTIONS "" CACHE STRING "Compiler options for the test programs' own sources")
 function(orv_test_dir dir)
   cmake_parse_arguments(ARG "PLAIN" "" "LINKS" ${ARGN})
   if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/${dir})
@@ -71,6 +106,7 @@ function(orv_test_dir dir)
     target_link_libraries(${tname} PRIVATE ${ARG_LINKS} orv_testsupport_core orv_testmain_qt)
   endif()
   target_compile_definitions(${tname} PRIVATE ORV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  target_compile_options(${tname} PRIVATE ${ORV_TEST_COMPILE_OPTIONS})
   # The test sources share their headers (the test framework, Qt's widgets, the engine):
   # compiled eight to a unit they are parsed once per unit, not once per file. Helpers in
   # a test file's anonymous namespace must therefore not clash with another file's: shared

@@ -12,9 +12,9 @@ packages=(
   xvfb xauth
 )
 # The tests compare written files with what GDAL reads from them (gdal-bin). CI also builds
-# with clang++ under the sanitizers and runs the fuzz targets (libFuzzer).
+# with clang++ under the sanitizers and runs the fuzz targets (libFuzzer), and links with lld.
 if [ "${CI:-}" = "true" ] || [ "${ORV_SANITIZE_TESTS:-}" = "1" ] || [ "${ORV_FUZZ_TESTS:-}" = "1" ]; then
-  packages+=(clang libclang-rt-dev)
+  packages+=(clang libclang-rt-dev lld)
 fi
 
 missing=()

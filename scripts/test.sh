@@ -32,12 +32,19 @@ export ORV_JOBS="$jobs"
 # string is built with + or replace (gcc bug 105329, mended in gcc 13): a false alarm no
 # source of ours can avoid, so it is left out there.
 opt=-O2
-if [ "${CI:-}" = "true" ] || [ "${ORV_CI_OPT:-}" = "1" ]; then opt="-O3 -Wno-restrict"; fi
+test_opt=""
+if [ "${CI:-}" = "true" ] || [ "${ORV_CI_OPT:-}" = "1" ]; then opt="-O3 -Wno-restrict"; test_opt=-O1; fi
 gcc_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt -g1 -DNDEBUG"
            -DORV_WERROR=ON)
-# The Qt-free libraries compile to the same objects in the full and the Qt-free build:
-# through ccache the second build takes them from the first (paths relative to the
-# checkout, the build folder's name left out of the key).
+# The test programs' own sources at -O1 under CI: optimising them spent a third of their
+# compile time on code that runs for seconds; the program and its libraries, where the
+# optimiser's warnings matter, stay at -O3.
+gcc_flags+=(-DORV_TEST_COMPILE_OPTIONS="$test_opt")
+# lld links the test programs in about half the time of the default linker.
+if command -v ld.lld >/dev/null; then gcc_flags+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld); fi
+# The tests of the Qt-free libraries compile to the same objects in the full and the
+# Qt-free build: through ccache the second build takes them from the first (paths relative
+# to the checkout, the build folder's name left out of the key).
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
   gcc_flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -84,9 +91,12 @@ gcc_stage() {
 }
 
 # The Qt-free libraries (platform/core, shared, texture, the engine core) on their own,
-# with their tests under a plain test main: the core neither needs nor touches Qt.
+# with their tests under a plain test main: the core neither needs nor touches Qt. The
+# libraries are the ones the gcc stage compiled with the same commands (nothing of Qt is
+# in their includes or links); their tests are compiled, linked and run here without Qt.
 noqt_stage() {
   cmake -S . -B build-noqt -G Ninja "${gcc_flags[@]}" -DORV_WITH_QT=OFF \
+        -DORV_CORE_LIBRARIES_FROM="$PWD/build-test" \
         -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF >/dev/null
   cmake --build build-noqt -j "$jobs"
   run_tests build-noqt
