@@ -46,7 +46,25 @@ frmSurfFns::frmSurfFns(PlotSettings* plot, QWidget* parent)
     : QWidget(parent), plot_(plot ? *plot : ownPlot_) {
     setObjectName("frmSurfFns");
     setWindowTitle("Surfer Functions");
+    // The Tab key follows the controls in the order they are made.
+    BuildFileList();
+    BuildBlankFrame();
+    BuildExtractFrame();
+    BuildSmoothFrame();
+    BuildProcessFrame();
+    BuildCompareFrame();
+    BuildRegridFrame();
+    BuildRezeroAndCalculate();
+    BuildPlotOutput();
+    Arrange();
+    picker->OpenOn(QDir::currentPath());
+    Connect();
+    ReadPlotOutput();
+    plot_.mapIndex = 0;
+}
 
+// The banner, the file picker with its file types, and the list of chosen grids.
+void frmSurfFns::BuildFileList() {
     lblBanner = MakeBanner(this, "lblBanner", "Automates several common Surfer functions.");
     lblInputName = MakeLabel(this, "lblInputName", "Input grid filename (*.grd)");
     PickerBehaviour b;
@@ -62,8 +80,10 @@ frmSurfFns::frmSurfFns(PlotSettings* plot, QWidget* parent)
     txtNoFiles = MakeLabel(this, "txtNoFiles", "0");
     chkClearFilenames = MakeCheck(this, "chkClearFilenames", "Clear filenames after fn", true);
     chkStartSurfer = MakeCheck(this, "chkStartSurfer", "Start new Surfer (v8)", false);
+}
 
-    // "Digitise and blank area".
+// "Digitise and blank area".
+void frmSurfFns::BuildBlankFrame() {
     fraBlank = MakeFrame(this, "fraBlank", "Digitise and blank area");
     optBlankOutside = MakeOption(fraBlank, "optBlankOutside", "Outside", true);
     optBlankInside = MakeOption(fraBlank, "optBlankInside", "Inside", false);
@@ -99,8 +119,10 @@ frmSurfFns::frmSurfFns(PlotSettings* plot, QWidget* parent)
     bl->addWidget(fraTeeth, 4, 0, 1, 2);
     bl->addWidget(cmdBlank, 5, 1);
     bl->setRowStretch(6, 1);
+}
 
-    // "Extract smaller grid" and "Fix resolution".
+// "Extract smaller grid" and "Fix resolution".
+void frmSurfFns::BuildExtractFrame() {
     fraExtract = MakeFrame(this, "fraExtract", "Extract smaller grid");
     chkRedArea = MakeCheck(fraExtract, "chkRedArea", "Reduce grid area", false);
     optRedAreaMax = MakeOption(fraExtract, "optRedAreaMax", "Max unblanked area", true);
@@ -126,8 +148,10 @@ frmSurfFns::frmSurfFns(PlotSettings* plot, QWidget* parent)
         g->addWidget(cmdExtract, 5, 1);
     }
     cmdFixResolution = MakeButton(this, "cmdFixResolution", "Fix resolution");
+}
 
-    // "Smooth grid".
+// "Smooth grid".
+void frmSurfFns::BuildSmoothFrame() {
     fraSmooth = MakeFrame(this, "fraSmooth", "Smooth grid");
     optPDFilter = MakeOption(fraSmooth, "optPDFilter", "Pre-defined filters (v8 only)", true);
     cmbPDFilter = MakeCombo(fraSmooth, "cmbPDFilter");
@@ -158,8 +182,10 @@ frmSurfFns::frmSurfFns(PlotSettings* plot, QWidget* parent)
         g->addWidget(chkCurvature, 7, 0);
         g->addWidget(cmdSmooth, 7, 1);
     }
+}
 
-    // "Process grid".
+// "Process grid".
+void frmSurfFns::BuildProcessFrame() {
     fraProcess = MakeFrame(this, "fraProcess", "Process grid");
     optMirror = MakeOption(fraProcess, "optMirror", "Mirror", true);
     optMirrorX = MakeOption(fraProcess, "optMirrorX", "X", true);
@@ -196,8 +222,10 @@ frmSurfFns::frmSurfFns(PlotSettings* plot, QWidget* parent)
         g->addWidget(optMouldRotate, 4, 1, 1, 2);
         g->addWidget(cmdProcess, 5, 3);
     }
+}
 
-    // "Compare two grids".
+// "Compare two grids".
+void frmSurfFns::BuildCompareFrame() {
     fraCompare = MakeFrame(this, "fraCompare", "Compare two grids");
     optCompareMax = MakeOption(fraCompare, "optCompareMax", "Maximum", true);
     optCompareMin = MakeOption(fraCompare, "optCompareMin", "Minimum", false);
@@ -217,8 +245,10 @@ frmSurfFns::frmSurfFns(PlotSettings* plot, QWidget* parent)
         g->addWidget(txtCompGridOutGridText, 2, 1);
         g->addWidget(cmdCompareGrids, 3, 1);
     }
+}
 
-    // "Regrid at exact resolution".
+// "Regrid at exact resolution".
+void frmSurfFns::BuildRegridFrame() {
     fraRegrid = MakeFrame(this, "fraRegrid", "Regrid at exact resolution");
     txtExactNoRC = MakeText(fraRegrid, "txtExactNoRC", "150");
     optExactNoRC = MakeOption(fraRegrid, "optExactNoRC", "rows/cols", true);
@@ -246,16 +276,21 @@ frmSurfFns::frmSurfFns(PlotSettings* plot, QWidget* parent)
         g->addWidget(chkRegridIndivTeeth, 4, 0, 1, 3);
         g->addWidget(cmdRegridExactResol, 5, 2);
     }
+}
 
-    // "Rezero grid" and "Calculate".
+// "Rezero grid" and "Calculate".
+void frmSurfFns::BuildRezeroAndCalculate() {
     fraRezero = MakeFrame(this, "fraRezero", "Rezero grid");
     cmdReZero = MakeButton(fraRezero, "cmdReZero", "Rezero");
     (new QVBoxLayout(fraRezero))->addWidget(cmdReZero);
     fraCalculate = MakeFrame(this, "fraCalculate", "Calculate");
     cmdSAVol = MakeButton(fraCalculate, "cmdSAVol", "SA and Vol");
     (new QVBoxLayout(fraCalculate))->addWidget(cmdSAVol);
+}
 
-    // "Plot output".
+// "Plot output": the map type, label, axes, tiles, view, lighting, projection and
+// scale bar, the presets and "Plot grid".
+void frmSurfFns::BuildPlotOutput() {
     fraPlotOutput = MakeFrame(this, "fraPlotOutput", "Plot output");
     chkPlotSurfer = MakeCheck(fraPlotOutput, "chkPlotSurfer", "Plot in Surfer", true);
     optRelief = MakeOption(fraPlotOutput, "optRelief", "Relief", true);
@@ -328,6 +363,10 @@ frmSurfFns::frmSurfFns(PlotSettings* plot, QWidget* parent)
     po->addWidget(cmdPresetD, r, 0);
     po->addWidget(cmdPresetA, r++, 1);
     po->addWidget(cmdPlotGrid, r++, 1);
+}
+
+// "Exit", the progress and status line, and where every part stands in the window.
+void frmSurfFns::Arrange() {
     cmdExit = MakeButton(this, "cmdExit", "Exit");
     stepStatus = new StepStatus(this);
 
@@ -340,7 +379,7 @@ frmSurfFns::frmSurfFns(PlotSettings* plot, QWidget* parent)
     left->addLayout(pick, 1);
     left->addLayout(buttons);
     auto* list = new QGridLayout;
-    r = 0;
+    int r = 0;
     list->addWidget(cmdAddFilename, r++, 0, 1, 2);
     list->addWidget(cmdAddAllFilenames, r++, 0, 1, 2);
     list->addWidget(cmdClearFilenames, r++, 0, 1, 2);
@@ -381,9 +420,10 @@ frmSurfFns::frmSurfFns(PlotSettings* plot, QWidget* parent)
     right->addLayout(bottom);
 
     LayOutBannerOverColumns(this, lblBanner, left, right);
+}
 
-    picker->OpenOn(QDir::currentPath());
-
+// The handlers, and the plot choices following "Plot output".
+void frmSurfFns::Connect() {
     OnEvent(cmbFileType, &QComboBox::currentIndexChanged, this, "File type",
             [this] { cmbFileType_Click(); });
     OnEvent(cmdRefreshDir, &QPushButton::clicked, this, "Ref", [this] { cmdRefreshDir_Click(); });
@@ -421,8 +461,6 @@ frmSurfFns::frmSurfFns(PlotSettings* plot, QWidget* parent)
     for (QLineEdit* t : {txtNoInPlotRow, txtPlotSpacX, txtPlotSpacY, txtAzimuth, txtZenith, txtRot,
                          txtTilt, txtScaleBar, txtScaleBarCycles})
         connect(t, &QLineEdit::textChanged, this, [this] { ReadPlotOutput(); });
-    ReadPlotOutput();
-    plot_.mapIndex = 0;
 }
 
 frmSurfFns::~frmSurfFns() {

@@ -231,6 +231,19 @@ class frmSurfFns : public QWidget {
     int KernelSize = 0;
 
   private:
+    // The constructor's parts, frame by frame (in the order the controls are made).
+    void BuildFileList();
+    void BuildBlankFrame();
+    void BuildExtractFrame();
+    void BuildSmoothFrame();
+    void BuildProcessFrame();
+    void BuildCompareFrame();
+    void BuildRegridFrame();
+    void BuildRezeroAndCalculate();
+    void BuildPlotOutput();
+    void Arrange();
+    void Connect();
+
     struct BatchRules {
         bool clearAlways = true;   // else only when "Clear filenames after fn" is ticked
         bool addWhenEmpty = true;  // an empty list first gets the chosen file
