@@ -623,18 +623,21 @@ void frmSurfFns::RunBatch(const char* step, const BatchRules& rules,
         run_ = nullptr;
         stepStatus->Clear();
     });
-    for (FileIndex = 1; FileIndex <= count; FileIndex += rules.step) {
-        const int last = std::min(FileIndex + rules.step - 1, count);
-        run.file = last > FileIndex
-                       ? QString("files %1 and %2 of %3").arg(FileIndex).arg(last).arg(count)
-                       : QString("file %1 of %2").arg(FileIndex).arg(count);
-        run.fileFrom = (FileIndex - 1.0) / count;
+    // The map counter follows the files (file i's map goes on tile i) and stays where the
+    // loop ends, however it ends.
+    int i = 1;
+    for (; i <= count; i += rules.step) {
+        plot_.mapIndex = i;
+        const int last = std::min(i + rules.step - 1, count);
+        run.file = last > i ? QString("files %1 and %2 of %3").arg(i).arg(last).arg(count)
+                            : QString("file %1 of %2").arg(i).arg(count);
+        run.fileFrom = (i - 1.0) / count;
         run.fileTo = 1.0 * last / count;
         Stage(step, 0, 1);
         const Next next = [&] {
             std::optional<engine::Application::ProgressScope> scope;
             if (Surfer().app) scope.emplace(*Surfer().app, &run.tool);
-            return work(FileIndex, busy);
+            return work(i, busy);
         }();
         if (next == Next::StopKeepList) return;
         if (next == Next::StopClearList) {
@@ -642,6 +645,7 @@ void frmSurfFns::RunBatch(const char* step, const BatchRules& rules,
             return;
         }
     }
+    plot_.mapIndex = i;
     if (rules.clearAlways || chkClearFilenames->isChecked()) cmdClearFilenames_Click();
 }
 
@@ -823,10 +827,10 @@ void frmSurfFns::cmdBlank_Click() {
             const int type = PlotTypeChosen();
             if (teeth) {
                 for (std::size_t t = firstTooth; t < toothGrids.size(); ++t) {
-                    FileIndex = static_cast<int>(t) + 1;
+                    plot_.mapIndex = static_cast<int>(t) + 1;
                     PlotSurfer(toothGrids[t], type);
                 }
-                FileIndex = i;
+                plot_.mapIndex = i;
             } else {
                 PlotSurfer(f.OutName, type);
             }

@@ -33,7 +33,7 @@ class StepStatus;
 class frmSurfFns : public QWidget {
     Q_OBJECT
     // The plot choices this window edits: the application's, or a set of its own when it
-    // is made on its own. (Before FileIndex, which refers into them.)
+    // is made on its own.
     PlotSettings ownPlot_;
     PlotSettings& plot_;
     // Both public constructors come here (null: the window's own choices), so that the
@@ -72,7 +72,7 @@ class frmSurfFns : public QWidget {
     // Attaches SurferApp for a batch ("Start new Surfer (v8)" creates a new instance).
     void PrepareSurfer();
     // Draws the grid as a map of `PlotType` (1 relief, 2 contour, 3 image, 4 3-D surface)
-    // on the tile of FileIndex, with the options of "Plot output".
+    // on tile MapIndex(), with the options of "Plot output".
     void PlotSurfer(const std::string& GridFilename, int PlotType);
     // The same with options of the caller's own.
     void PlotSurfer(const std::string& GridFilename, const PlotOptions& o);
@@ -88,10 +88,11 @@ class frmSurfFns : public QWidget {
 
     // ---- state
     BatchFileList FileList;
-    // The batch loop's counter, kept between runs; 0 until a run or a plot sets it.
-    // PlotSurfer places its map on tile FileIndex. It is the plot choices' map counter,
-    // which the other windows' plots read.
-    int& FileIndex = plot_.mapIndex;
+    // The tile PlotSurfer puts the next map on: the plot choices' map counter, which the
+    // other windows' plots read too. A batch puts the map of its file i on tile i and
+    // leaves the counter where its loop ended (one step past its last file); 0 until a
+    // batch or a plot sets it.
+    int MapIndex() const { return plot_.mapIndex; }
 
     QLabel* lblBanner;  // heading
     // File selection.
@@ -250,7 +251,7 @@ class frmSurfFns : public QWidget {
         int step = 1;              // files taken in steps of (Compare: pairs)
     };
     // The common skeleton of the batch operations: hourglass, PrepareSurfer, the chosen
-    // file added when the list is empty, `work` for FileIndex 1 .. FileCount, the list
+    // file added when the list is empty, `work` for files 1 .. FileCount, the list
     // emptied at the end (always, or when "Clear filenames after fn" is ticked). `check`
     // runs once the list is settled, before any file: a UserError it throws ends the
     // run with nothing done and the list kept.

@@ -32,7 +32,7 @@ TEST_F(AppTest, TheLoadedGridFunctionsWindowEditsTheProgramsPlotChoices) {
     w.optContour->setChecked(true);
     w.chkLabelSurfer->setChecked(false);
     w.txtNoInPlotRow->setText("4");
-    w.FileIndex = 3;
+    ToolWindowPlotSettings().mapIndex = 3;  // as a batch of the window leaves it
     EXPECT_EQ(plot.type, 2);
     EXPECT_FALSE(plot.options.label);
     EXPECT_EQ(plot.options.tilesPerRow, 4);

@@ -83,7 +83,7 @@ TEST_P(SurfFnsBlank, OneAreaOutsideAndInside) {
         EXPECT_EQ(BlankAt(g, 9, 4), c.cornerBlank);
         EXPECT_EQ(BlankAt(g, 5, 7), c.cornerBlank);
         EXPECT_EQ(w->FileList.FileCount(), 0);  // the list is emptied
-        EXPECT_EQ(w->FileIndex, 2);
+        EXPECT_EQ(w->MapIndex(), 2);
     }
 }
 

@@ -82,7 +82,7 @@ TEST_F(SurfFnsList, PlotGridWithNothingChosenPlotsNothingAndEndsWithAnEmptyList)
     w->cmdPlotGrid->click();
     EXPECT_EQ(w->FileList.FileCount(), 0);
     EXPECT_EQ(w->txtNoFiles->text(), "0");
-    EXPECT_EQ(w->FileIndex, 1);  // the loop ran over no file
+    EXPECT_EQ(w->MapIndex(), 1);  // the loop ran over no file
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ TEST_F(PlotOutput, TheChoicesGoBackToTheDefaultsWithTheWindow) {
         frmSurfFns w(plot);
         w.opt3DSurface->setChecked(true);
         w.txtZenith->setText("12");
-        w.FileIndex = 5;
-        EXPECT_EQ(plot.mapIndex, 5);
+        plot.mapIndex = 5;
+        EXPECT_EQ(w.MapIndex(), 5);
         EXPECT_EQ(plot.type, 4);
     }
     EXPECT_EQ(plot, PlotSettings{});

@@ -79,7 +79,7 @@ TEST_F(SurfFnsPlot, FourGridsOfEachMapTypeTiledWithLabelsAndScaleBars) {
         ListFourGrids();
         w->cmdPlotGrid->click();
         EXPECT_EQ(w->FileList.FileCount(), 0);
-        EXPECT_EQ(w->FileIndex, 5);
+        EXPECT_EQ(w->MapIndex(), 5);
 
         const auto doc = Plot();
         const auto& page = doc->Page();
@@ -202,7 +202,7 @@ TEST_F(SurfFnsPlot, HiddenAxesPresetsAndTheTileOfALaterCall) {
     w->PlotSurfer(dir.file("X.grd"), 1);
     const auto maps = doc->Page().Maps();
     ASSERT_EQ(maps.size(), 2u);
-    EXPECT_EQ(w->FileIndex, 2);
+    EXPECT_EQ(w->MapIndex(), 2);
     // New maps stand centred on (10.44, 14.5); tile 2 at one a row is a row down.
     EXPECT_NEAR(maps[1]->Left() + maps[1]->XLength() / 2, 10.44, 1e-9);
     EXPECT_NEAR(maps[1]->Top() - maps[1]->YLength() / 2, 14.5 - 18, 1e-9);
@@ -231,7 +231,7 @@ TEST_F(SurfFnsPlot, Version6PlotFromAnotherWindowBeforeAnyBatchAttachesItself) {
     ASSERT_TRUE(Surfer().app);
     ASSERT_EQ(Plot()->Page().Maps().size(), 1u);
     EXPECT_EQ(Plot()->Page().Maps()[0]->Name(), "X.grd");
-    EXPECT_EQ(w->FileIndex, 1);
+    EXPECT_EQ(w->MapIndex(), 1);
 }
 
 TEST_F(SurfFnsPlot, TeethOfAWholeRunFillConsecutiveTiles) {
@@ -264,7 +264,7 @@ TEST_F(SurfFnsPlot, TeethOfAWholeRunFillConsecutiveTiles) {
         // Six to a row by design: all on the first row, 18 apart.
         EXPECT_NEAR(m.Left() + m.XLength() / 2, 10.44 + 18 * k, 1e-9);
     }
-    EXPECT_EQ(w->FileIndex, 3);
+    EXPECT_EQ(w->MapIndex(), 3);
 }
 
 TEST_F(SurfFnsPlot, RunAfterRunTheMapsKeepWhatTheyDrawNotEveryGrid) {

@@ -126,7 +126,7 @@ TEST_P(SurfFnsTools, CompareTakesPairsAndNamesTheUnpairedGrid) {
     }
     EXPECT_FALSE(IsPlainFile(dir.file("E_top+plane.grd")));
     EXPECT_EQ(w->FileList.FileCount(), 0);
-    EXPECT_EQ(w->FileIndex, 7);
+    EXPECT_EQ(w->MapIndex(), 7);
 
     // Minimum and a tag of the user's.
     w->optCompareMin->setChecked(true);

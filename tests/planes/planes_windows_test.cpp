@@ -133,7 +133,7 @@ TEST_F(PlaneWindows, PlaneFitPlotsWithTheGridFunctionsWindowsChoices) {
     fns.optContour->setChecked(true);
     fns.chkLabelSurfer->setChecked(false);
     fns.txtNoInPlotRow->setText("2");
-    fns.FileIndex = 4;
+    plot.mapIndex = 4;
     frmPlaneFit w(plot);
     w.picker->MoveTo(Dir());
     w.Text1->setText("m1.grd");
@@ -157,7 +157,7 @@ TEST_F(PlaneWindows, PlaneFitPlotsWithTheGridFunctionsWindowsChoices) {
     EXPECT_DOUBLE_EQ(byFit.Top(), byFns.Top());
     for (const auto& s : page.Shapes())
         EXPECT_EQ(std::dynamic_pointer_cast<engine::plot::Text>(s), nullptr);
-    EXPECT_EQ(fns.FileIndex, 4);
+    EXPECT_EQ(fns.MapIndex(), 4);
 }
 
 TEST_F(PlaneWindows, PlaneGridHasTheTopographysLimitsForASpacingOfManyDecimals) {

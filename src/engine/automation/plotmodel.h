@@ -86,7 +86,7 @@ class Axis {
     LineFormat& AxisLine() { return line_; }
     const LineFormat& AxisLine() const { return line_; }
     // Drawn at all: a line, ticks or labels.
-    bool Shown() const { return line_.Visible() || tick_ != kTickNone || showLabels_; }
+    bool IsDrawn() const { return line_.Visible() || tick_ != kTickNone || showLabels_; }
 
   private:
     int index_;

@@ -24,10 +24,6 @@ void Report::SaveAs(const std::string& path) const {
 
 namespace {
 
-std::string N(double v) {
-    return FormatRoundTrip(v);
-}
-
 std::string Col(int oneBased) {
     return oneBased >= 1 ? Worksheet::ColumnLetters(oneBased) : std::to_string(oneBased);
 }
@@ -104,7 +100,8 @@ Report MakeRegressionReport(const RegressionReportInput& in, const RegressionRes
     Stats sx = StatsOf(xs), sy = StatsOf(ys), sz = StatsOf(zs);
     L.push_back("\tX\tY\tZ");
     auto row3 = [&](const char* label, double a, double b, double c) {
-        L.push_back(std::string(label) + "\t" + N(a) + "\t" + N(b) + "\t" + N(c));
+        L.push_back(std::string(label) + "\t" + FormatRoundTrip(a) + "\t" + FormatRoundTrip(b) +
+                    "\t" + FormatRoundTrip(c));
     };
     L.push_back("Count:\t" + std::to_string(xs.size()) + "\t" + std::to_string(ys.size()) + "\t" +
                 std::to_string(zs.size()));
@@ -130,24 +127,26 @@ Report MakeRegressionReport(const RegressionReportInput& in, const RegressionRes
     L.push_back("Grid Size:\t" + std::to_string(g.nRows) + " rows x " + std::to_string(g.nCols) +
                 " columns");
     L.push_back("Total Nodes:\t" + std::to_string(static_cast<long long>(g.nRows) * g.nCols));
-    L.push_back("X Minimum:\t" + N(g.xMin));
-    L.push_back("X Maximum:\t" + N(g.xMax));
-    L.push_back("X Spacing:\t" + N(g.nCols > 1 ? (g.xMax - g.xMin) / (g.nCols - 1) : 0.0));
-    L.push_back("Y Minimum:\t" + N(g.yMin));
-    L.push_back("Y Maximum:\t" + N(g.yMax));
-    L.push_back("Y Spacing:\t" + N(g.nRows > 1 ? (g.yMax - g.yMin) / (g.nRows - 1) : 0.0));
+    L.push_back("X Minimum:\t" + FormatRoundTrip(g.xMin));
+    L.push_back("X Maximum:\t" + FormatRoundTrip(g.xMax));
+    L.push_back("X Spacing:\t" +
+                FormatRoundTrip(g.nCols > 1 ? (g.xMax - g.xMin) / (g.nCols - 1) : 0.0));
+    L.push_back("Y Minimum:\t" + FormatRoundTrip(g.yMin));
+    L.push_back("Y Maximum:\t" + FormatRoundTrip(g.yMax));
+    L.push_back("Y Spacing:\t" +
+                FormatRoundTrip(g.nRows > 1 ? (g.yMax - g.yMin) / (g.nRows - 1) : 0.0));
 
     // The coefficient table sits at fixed lines (see report.h).
     L.resize(kReportCoefTableLine - 3);
     L.push_back("Regression Coefficients");
     L.push_back("Term\tCoefficient");
-    L.push_back(TermLabel(0, 0) + "\t" + N(fit.c));
-    L.push_back(TermLabel(0, 1) + "\t" + N(fit.b));
-    L.push_back(TermLabel(1, 0) + "\t" + N(fit.a));
+    L.push_back(TermLabel(0, 0) + "\t" + FormatRoundTrip(fit.c));
+    L.push_back(TermLabel(0, 1) + "\t" + FormatRoundTrip(fit.b));
+    L.push_back(TermLabel(1, 0) + "\t" + FormatRoundTrip(fit.a));
     L.push_back("Fitted Plane: Z = a*X + b*Y + c");
-    L.push_back("c\t" + N(fit.c));
-    L.push_back("b\t" + N(fit.b));
-    L.push_back("a\t" + N(fit.a));
+    L.push_back("c\t" + FormatRoundTrip(fit.c));
+    L.push_back("b\t" + FormatRoundTrip(fit.b));
+    L.push_back("a\t" + FormatRoundTrip(fit.a));
     L.push_back("");
     bool higher = false;
     for (const auto& t : fit.terms) {
@@ -157,16 +156,16 @@ Report MakeRegressionReport(const RegressionReportInput& in, const RegressionRes
             L.push_back("Term\tCoefficient");
             higher = true;
         }
-        L.push_back(TermLabel(t.xPower, t.yPower) + "\t" + N(t.coef));
+        L.push_back(TermLabel(t.xPower, t.yPower) + "\t" + FormatRoundTrip(t.coef));
     }
     if (higher) L.push_back("");
     L.push_back("Fit Statistics");
     L.push_back("");
     L.push_back("Number of Points:\t" + std::to_string(fit.numPoints));
-    L.push_back("Residual Sum of Squares:\t" + N(fit.residualSumSquares));
-    L.push_back("Total Sum of Squares:\t" + N(fit.totalSumSquares));
-    L.push_back("Coefficient of Determination:\t" + N(fit.rSquared));
-    L.push_back("Residual Standard Deviation:\t" + N(fit.residualStdDev));
+    L.push_back("Residual Sum of Squares:\t" + FormatRoundTrip(fit.residualSumSquares));
+    L.push_back("Total Sum of Squares:\t" + FormatRoundTrip(fit.totalSumSquares));
+    L.push_back("Coefficient of Determination:\t" + FormatRoundTrip(fit.rSquared));
+    L.push_back("Residual Standard Deviation:\t" + FormatRoundTrip(fit.residualStdDev));
     return r;
 }
 

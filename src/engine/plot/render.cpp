@@ -752,7 +752,7 @@ Qt::PenStyle PenStyleOf(const LineFormat& f) {
 // values at a and b), labels on the side `out` (a unit vector in page units).
 void DrawAxisLine(QPainter& p, const Axis& axis, const PageView& view, double ax, double ay,
                   double bx, double by, double v0, double v1, double outX, double outY) {
-    if (!axis.Shown()) return;
+    if (!axis.IsDrawn()) return;
     QPen pen(Qt::black);
     pen.setWidthF(LineWidth(view, 0.01));
     if (axis.AxisLine().Visible()) {

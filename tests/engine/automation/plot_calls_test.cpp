@@ -98,7 +98,7 @@ TEST_F(PlotCalls, Version8ReliefMapWithAxesScaleBarAndLabel) {
     EXPECT_NEAR(m->Top(), top - 18, 1e-12);
     EXPECT_EQ(m->Layer().HLightAngle(), 200.0);
     EXPECT_EQ(m->Layer().VLightAngle(), 30.0);
-    for (int i = 1; i <= 4; ++i) EXPECT_FALSE(m->Axes(i).Shown()) << i;
+    for (int i = 1; i <= 4; ++i) EXPECT_FALSE(m->Axes(i).IsDrawn()) << i;
     ASSERT_EQ(m->ScaleBars().size(), 1u);
     EXPECT_EQ(m->ScaleBars()[0]->NumCycles(), 4);
     EXPECT_NEAR(m->ScaleBars()[0]->Left(), m->Left(), 1e-12);
