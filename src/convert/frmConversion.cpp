@@ -42,10 +42,6 @@ QString Plain(double v) {
     return QString::fromStdString(FormatGeneral(v));
 }
 
-std::string S(const QString& q) {
-    return q.toStdString();
-}
-
 const char* const kGrd = "Surfer grid file (*.grd)";
 const char* const kWrlElevation = "VRML file ElevationGrid (*.wrl)";
 const char* const kWrlPolygons = "VRML file Polygons (*.wrl)";
@@ -545,7 +541,7 @@ void frmConversion::cmdExit_Click() {
 // ---- types and the conversion list
 
 void frmConversion::cmbFromFileType_Click() {
-    const FromType* row = FindFromType(S(cmbFromFileType->currentText()));
+    const FromType* row = FindFromType(Str(cmbFromFileType->currentText()));
     if (!row) return;
     File1->SetPattern(row->pattern);
     const QSignalBlocker block(cmbToFileType);
@@ -563,8 +559,8 @@ void frmConversion::cmbFromFileType_Click() {
 
 void frmConversion::cmdAddFilename_Click() {
     BusyCursor busy;
-    const std::string name = S(Text1->text());
-    const std::string folder = S(File1->Path());
+    const std::string name = Str(Text1->text());
+    const std::string folder = Str(File1->Path());
     // Patterns and names without an extension name no file the outputs can be named after.
     BatchFile named;
     if (name.find('.') == 0 ||
@@ -583,7 +579,7 @@ void frmConversion::cmdAddFilename_Click() {
         return;
     }
     // The output suffix is checked before anything is listed.
-    const std::string suffix = chkAddOutText->isChecked() ? S(txtAddOutText->text()) : "";
+    const std::string suffix = chkAddOutText->isChecked() ? Str(txtAddOutText->text()) : "";
     RequireSafeNameText(suffix, "Add to output filename");
     if (Files.Add(folder, name) == AddResult::AlreadyAdded) {
         busy.Restore();
@@ -622,20 +618,20 @@ void frmConversion::cmdExamineFile_Click() {
     BusyCursor busy;
     std::string source;
     if (FileCount == 0) {
-        const std::string name = S(Text1->text());
+        const std::string name = Str(Text1->text());
         if (name.empty() || name == "*.txt") {
             busy.Restore();
             MsgBox("Choose text filename", MsgButtons::OK, "Filename");
             return;
         }
-        source = DirWithSep(S(File1->Path())) + name;
+        source = DirWithSep(Str(File1->Path())) + name;
     } else {
         source = File(1).InPath;
     }
     // An STL surface is read by its conversion, not here: say so rather than call its
     // text no number.
     const std::string ext = std::filesystem::path(source).extension().string();
-    if (S(cmbFromFileType->currentText()) == "STL surface file (*.stl)" ||
+    if (Str(cmbFromFileType->currentText()) == "STL surface file (*.stl)" ||
         QString::fromStdString(ext).compare(".stl", Qt::CaseInsensitive) == 0) {
         busy.Restore();
         MsgBox("\"Examine\" reads point files (x, y, z text); " + source +
@@ -656,7 +652,7 @@ void frmConversion::cmdExamineFile_Click() {
     txtRXMax->setText(Plain(b.xmax));
     txtRYMin->setText(Plain(b.ymin));
     txtRYMax->setText(Plain(b.ymax));
-    const double xi = Val(S(txtXInt->text())), yi = Val(S(txtYInt->text()));
+    const double xi = Val(Str(txtXInt->text())), yi = Val(Str(txtYInt->text()));
     if (xi > 0 && yi > 0) {
         XInt = xi;
         YInt = yi;
@@ -672,8 +668,8 @@ void frmConversion::PrepareSurfer() {
 }
 
 void frmConversion::cmdConvert_Click() {
-    const std::string from = S(cmbFromFileType->currentText());
-    const std::string to = S(cmbToFileType->currentText());
+    const std::string from = Str(cmbFromFileType->currentText());
+    const std::string to = Str(cmbToFileType->currentText());
     if (from.empty() || to.empty()) {
         MsgBox("Choose From and To file types", MsgButtons::OK, "File type");
         return;
@@ -764,7 +760,7 @@ void frmConversion::ReportRefused(std::vector<RefusedFile> refused, int count, B
 
 void frmConversion::ConvertGRD_WRL() {
     VrmlOptions o;
-    const std::string to = S(cmbToFileType->currentText());
+    const std::string to = Str(cmbToFileType->currentText());
     std::string suffix = ".wrl";
     if (to == kWrlPolygons) {
         o.geometry = VrmlGeometry::Polygons;
@@ -783,7 +779,7 @@ void frmConversion::ConvertGRD_WRL() {
 
 void frmConversion::ConvertGRD_DAT() {
     const bool rename = chkRenameExt->isChecked();
-    const std::string ext = rename ? S(txtRenameExt->text()) : ".dat";
+    const std::string ext = rename ? Str(txtRenameExt->text()) : ".dat";
     if (rename) RequireSafeNameText(ext, "Rename as");
     const bool removeBlanks = chkRemoveBPts->isChecked();
     ForEachListed([&](ListedFile& f) {
@@ -918,24 +914,24 @@ PointChainOptions frmConversion::ChainOptions(PointChainOptions::Input input) co
                  : optAutoInt->isChecked()  ? Geometry::Auto
                  : optInterval->isChecked() ? Geometry::Intervals
                                             : Geometry::MaxRows;
-    o.xInt = Val(S(txtXInt->text()));
-    o.yInt = Val(S(txtYInt->text()));
-    o.maxRows = Val(S(txtMaxNoRows->text()));
+    o.xInt = Val(Str(txtXInt->text()));
+    o.yInt = Val(Str(txtYInt->text()));
+    o.maxRows = Val(Str(txtMaxNoRows->text()));
     o.outSuffix = OutSuffix;
     o.algorithm = optInvDist->isChecked() ? 1 : optKrig->isChecked() ? 2 : 6;
     o.defaults = chkDefaultSet->isChecked();
     o.removeUndercuts = chkRemoveUndercuts->isChecked();
-    o.undercut.radius = Val(S(txtSearchRadius->text()));
+    o.undercut.radius = Val(Str(txtSearchRadius->text()));
     o.undercut.alwaysFindNeighbour = chkFindNeigh->isChecked();
-    o.undercut.binSize = Val(S(txtBinSize->text()));
-    o.undercut.growth = Val(S(txtSearchRadiusInc->text()));
+    o.undercut.binSize = Val(Str(txtBinSize->text()));
+    o.undercut.growth = Val(Str(txtSearchRadiusInc->text()));
     o.undercut.rule = optThresh->isChecked() ? UndercutRule::Threshold : UndercutRule::Proportion;
-    o.undercut.threshold = Val(S(txtThresh->text()));
-    o.undercut.proportion = Val(S(txtProp->text()));
+    o.undercut.threshold = Val(Str(txtThresh->text()));
+    o.undercut.proportion = Val(Str(txtProp->text()));
     o.writeRejected = chkWriteRej->isChecked();
     o.blankOutline = chkBlankOutline->isChecked();
-    o.outlineBinSize = Val(S(txtBlnBinSize->text()));
-    o.outlineOffset = Val(S(txtBlnOffset->text()));
+    o.outlineBinSize = Val(Str(txtBlnBinSize->text()));
+    o.outlineOffset = Val(Str(txtBlnOffset->text()));
     o.fillBlankedArea = chkBlankedAreaPts->isChecked();
     // With default settings a surface's outline takes 6 X intervals for its bins and the
     // offset factor 0.1; its counters run on over the files.
@@ -951,8 +947,8 @@ void frmConversion::RunChain(PointChainOptions::Input input) {
     const int count = StartList();
     if (input != PointChainOptions::Input::Surface) {
         if (optMaxNoRows->isChecked()) {
-            RequireSafeNameText(S(txtMaxNoRows->text()), "Max. no. rows/cols");
-            OutSuffix += S(txtMaxNoRows->text());
+            RequireSafeNameText(Str(txtMaxNoRows->text()), "Max. no. rows/cols");
+            OutSuffix += Str(txtMaxNoRows->text());
         }
         if (chkMould->isChecked()) OutSuffix += "m";
     }
@@ -1031,9 +1027,9 @@ void frmConversion::ConvertTIFF_GRD() {
     const bool fov = optInFOV->isChecked();
     const GreyMatrixPlan plan =
         PlanGreyMatrix(inPath, {.fieldOfView = fov,
-                                .x = Val(S((fov ? X_Field : X_Input_Int)->text())),
-                                .y = Val(S((fov ? Y_Field : Y_Input_Int)->text())),
-                                .z = Val(S((fov ? Z_Field : Z_Input_Height)->text())),
+                                .x = Val(Str((fov ? X_Field : X_Input_Int)->text())),
+                                .y = Val(Str((fov ? Y_Field : Y_Input_Int)->text())),
+                                .z = Val(Str((fov ? Z_Field : Z_Input_Height)->text())),
                                 .useZ = useZ});
     if (!fov) {
         X_Field->setText(Plain(plan.matrix.nc * plan.xInt));

@@ -24,7 +24,7 @@ using Counter = PointChainView::Counter;
 
 // A setting worked out as the window shows it, and the number that text reads as (what
 // the stages used when they read it back from the box).
-double Shown(PointChainView& view, Box box, const std::string& text) {
+double ShowAndReadBack(PointChainView& view, Box box, const std::string& text) {
     view.ShowSetting(box, text);
     return Val(text);
 }
@@ -153,9 +153,9 @@ SpacingPlan PlanFor(const PointChainOptions& o, const std::string& file, double 
 UndercutSettings UndercutsFor(const PointChainOptions& o, const SpacingPlan& plan,
                               PointChainView& view) {
     if (!o.defaults) return o.undercut;
-    const UndercutSettings u =
-        DefaultUndercutSettings(Shown(view, Box::SearchRadius, FormatGeneral(plan.radius)),
-                                o.undercut.alwaysFindNeighbour);
+    const UndercutSettings u = DefaultUndercutSettings(
+        ShowAndReadBack(view, Box::SearchRadius, FormatGeneral(plan.radius)),
+        o.undercut.alwaysFindNeighbour);
     view.ShowSetting(Box::UndercutBinSize, FormatGeneral(u.binSize));
     view.ShowSetting(Box::Threshold, FormatPattern(u.threshold, "0.000"));
     return u;
@@ -281,8 +281,8 @@ PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
             lattice = d;
             // Writing the X box re-derives the window's settings (and may copy X into the
             // Y box), so the Y text is written from the computed value afterwards.
-            xText = Shown(view, Box::XInt, IntervalText(d.x, d.xDecimals));
-            yText = Shown(view, Box::YInt, IntervalText(d.y, d.yDecimals));
+            xText = ShowAndReadBack(view, Box::XInt, IntervalText(d.x, d.xDecimals));
+            yText = ShowAndReadBack(view, Box::YInt, IntervalText(d.y, d.yDecimals));
             plan = PlanFor(o, shownName, spacing, xText, yText);
         }
 
@@ -310,11 +310,11 @@ PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
             if (i == 1)
                 for (auto& g : files)
                     g.BlnPath.clear();
-            const double binSize =
-                o.defaults ? Shown(view, Box::OutlineBinSize, FormatGeneral(plan.outlineBin))
-                           : o.outlineBinSize;
+            const double binSize = o.defaults ? ShowAndReadBack(view, Box::OutlineBinSize,
+                                                                FormatGeneral(plan.outlineBin))
+                                              : o.outlineBinSize;
             const double offset = o.defaults && o.defaultOffset
-                                      ? Shown(view, Box::OutlineOffset, ".1")
+                                      ? ShowAndReadBack(view, Box::OutlineOffset, ".1")
                                       : o.outlineOffset;
             const std::string before = f.OutName;
             ProgressPart reading = shares.Next();

@@ -42,13 +42,14 @@ void AppendBlocks(std::string& out, std::size_t n, const Fn& fn) {
         out += p;
 }
 
-std::string T(double v, int decimals) {
+// A value rounded half to even at `decimals` and written in its trimmed form.
+std::string RoundedTrimmed(double v, int decimals) {
     return TrimmedForm(RoundHalfEven(v, decimals));
 }
 
 // The trimmed form with a "0" before the point of a value below 1 (".03" -> "0.03").
 std::string LeadingZero(double v, int decimals) {
-    std::string s = T(v, decimals);
+    std::string s = RoundedTrimmed(v, decimals);
     if (!s.empty() && s[0] == '.') s.insert(0, "0");
     return s;
 }
@@ -125,11 +126,11 @@ void Line(std::string& out, const std::string& text) {
 
 void PointLine(std::string& out, const XYZPoint& p) {
     out += "            ";
-    out += T(p.x, 4);
+    out += RoundedTrimmed(p.x, 4);
     out += ' ';
-    out += T(p.z, 4);
+    out += RoundedTrimmed(p.z, 4);
     out += ' ';
-    out += T(p.y, 4);
+    out += RoundedTrimmed(p.y, 4);
     out += ",\r\n";
 }
 
@@ -189,9 +190,9 @@ void Polygons(std::string& out, const NodeMatrix& m) {
     AppendBlocks(out, static_cast<std::size_t>(m.R - 1), [&](std::size_t row, std::string& s) {
         const long long r = static_cast<long long>(row) + 1;
         for (long long c = 1; c < C; ++c) {
-            auto p = [C](long long cc, long long rr) { return (cc - 1) + C * (rr - 1); };
-            Triangle(s, p(c, r), p(c + 1, r), p(c, r + 1));
-            Triangle(s, p(c + 1, r), p(c + 1, r + 1), p(c, r + 1));
+            auto vertex = [C](long long cc, long long rr) { return (cc - 1) + C * (rr - 1); };
+            Triangle(s, vertex(c, r), vertex(c + 1, r), vertex(c, r + 1));
+            Triangle(s, vertex(c + 1, r), vertex(c + 1, r + 1), vertex(c, r + 1));
         }
     });
 }
@@ -202,11 +203,12 @@ void PolygonsSurface(std::string& out, const NodeMatrix& m) {
     long long counter = -1;
     for (std::size_t i = 0; i < m.nodes.size(); ++i)
         if (m.nodes[i].z < kExportBlankAbove) index[i] = ++counter;
-    auto I = [&](int c, int r) {
+    // The vertex number of node (c, r), or -1 for a blank node.
+    auto vertex = [&](int c, int r) {
         return index[static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(C) +
                      static_cast<std::size_t>(c - 1)];
     };
-    auto V = [&](int c, int r) { return I(c, r) >= 0; };
+    auto kept = [&](int c, int r) { return vertex(c, r) >= 0; };
 
     FaceSetHead(out);
     AppendBlocks(out, m.nodes.size(), [&](std::size_t i, std::string& s) {
@@ -216,17 +218,19 @@ void PolygonsSurface(std::string& out, const NodeMatrix& m) {
     AppendBlocks(out, static_cast<std::size_t>(R - 1), [&](std::size_t row, std::string& s) {
         const int r = static_cast<int>(row) + 1;
         for (int c = 1; c < C; ++c) {
-            const bool A = V(c, r), E = V(c + 1, r), N = V(c, r + 1), NE = V(c + 1, r + 1);
-            const long long a = I(c, r), e = I(c + 1, r), n = I(c, r + 1), ne = I(c + 1, r + 1);
+            const bool A = kept(c, r), E = kept(c + 1, r), N = kept(c, r + 1),
+                       NE = kept(c + 1, r + 1);
+            const long long a = vertex(c, r), e = vertex(c + 1, r), n = vertex(c, r + 1),
+                            ne = vertex(c + 1, r + 1);
             if (A && E && N) Triangle(s, e, a, n);          // 1
             if (E && N && NE) Triangle(s, e, n, ne);        // 2
             if (A && N && NE && !E) Triangle(s, a, n, ne);  // 3
             if (A && E && NE && !N) Triangle(s, a, ne, e);  // 4
             if (A || c <= 1 || r <= 1) continue;            // bridging holes only inside
-            const bool W = V(c - 1, r), S = V(c, r - 1), NW = V(c - 1, r + 1);
-            const bool SE = V(c + 1, r - 1), SW = V(c - 1, r - 1);
-            const long long w = I(c - 1, r), sn = I(c, r - 1), nw = I(c - 1, r + 1);
-            const long long se = I(c + 1, r - 1), sw = I(c - 1, r - 1);
+            const bool W = kept(c - 1, r), S = kept(c, r - 1), NW = kept(c - 1, r + 1);
+            const bool SE = kept(c + 1, r - 1), SW = kept(c - 1, r - 1);
+            const long long w = vertex(c - 1, r), sn = vertex(c, r - 1), nw = vertex(c - 1, r + 1);
+            const long long se = vertex(c + 1, r - 1), sw = vertex(c - 1, r - 1);
             if (E && N && W) Triangle(s, w, n, e);                 // 5
             if (S && E && N) Triangle(s, n, e, sn);                // 6
             if (W && S && E) Triangle(s, e, sn, w);                // 7
@@ -263,12 +267,15 @@ std::string VrmlDocument(NodeMatrix m, const VrmlOptions& o) {
 
     const double W = s * (m.C - 1) * dx, H = s * (m.R - 1) * dy, D = s * (zmax - zmin);
     const double M = W > H ? W : H;
-    const std::string cx = T(W / 2, 3), cy = T(H / 2, 3), cz = T(D / 2 + s * zmin, 3);
-    const std::string top = T(s * zmax + 8 * s, 3), bottom = T(s * zmin - 8 * s, 3);
-    const std::string farLeft = T(-M, 3), farRight = T(W + M, 3);
-    const std::string farBack = T(-M, 3), farFront = T(H + M, 3);
-    auto S = [](double v) { return StrForm(RoundHalfEven(v, 3)); };
-    const std::string start = S(W / 2 + 8 * s) + " " + S(s * (zmax + 8)) + " " + S(H / 2 + 8 * s);
+    const std::string cx = RoundedTrimmed(W / 2, 3), cy = RoundedTrimmed(H / 2, 3),
+                      cz = RoundedTrimmed(D / 2 + s * zmin, 3);
+    const std::string top = RoundedTrimmed(s * zmax + 8 * s, 3),
+                      bottom = RoundedTrimmed(s * zmin - 8 * s, 3);
+    const std::string farLeft = RoundedTrimmed(-M, 3), farRight = RoundedTrimmed(W + M, 3);
+    const std::string farBack = RoundedTrimmed(-M, 3), farFront = RoundedTrimmed(H + M, 3);
+    auto strForm3 = [](double v) { return StrForm(RoundHalfEven(v, 3)); };
+    const std::string start =
+        strForm3(W / 2 + 8 * s) + " " + strForm3(s * (zmax + 8)) + " " + strForm3(H / 2 + 8 * s);
 
     std::string out;
     Line(out, "#VRML V2.0 utf8");
@@ -377,16 +384,16 @@ void DxfPieces(NodeMatrix m, const std::string& baseName,
     const double zmin = LowestHeight(m, 100000);
     for (auto& p : m.nodes)
         if (p.z > kExportBlankAbove) p.z = zmin;
-    auto F = [](double v) { return PrintedForm(RoundHalfEven(v, 3)); };
+    auto printed3 = [](double v) { return PrintedForm(RoundHalfEven(v, 3)); };
     std::vector<std::string> xText(static_cast<std::size_t>(m.C)),
         yText(static_cast<std::size_t>(m.R));
     for (int c = 1; c <= m.C; ++c)
-        xText[static_cast<std::size_t>(c - 1)] = F(m.at(c, 1).x);
+        xText[static_cast<std::size_t>(c - 1)] = printed3(m.at(c, 1).x);
     for (int r = 1; r <= m.R; ++r)
-        yText[static_cast<std::size_t>(r - 1)] = F(m.at(1, r).y);
+        yText[static_cast<std::size_t>(r - 1)] = printed3(m.at(1, r).y);
     std::vector<std::string> zText(m.nodes.size());
     parallel_for(
-        m.nodes.size(), [&](std::size_t i) { zText[i] = F(m.nodes[i].z); }, 4096);
+        m.nodes.size(), [&](std::size_t i) { zText[i] = printed3(m.nodes[i].z); }, 4096);
 
     std::string head;
     for (const std::string& l :
@@ -406,10 +413,10 @@ void DxfPieces(NodeMatrix m, const std::string& baseName,
         const XYZPoint& xRef = m.at(c, 1);
         const XYZPoint& yRef = m.at(1, r);
         s += codes[k][0];
-        s += p.x == xRef.x ? xText[static_cast<std::size_t>(c - 1)] : F(p.x);
+        s += p.x == xRef.x ? xText[static_cast<std::size_t>(c - 1)] : printed3(p.x);
         s += kEol;
         s += codes[k][1];
-        s += p.y == yRef.y ? yText[static_cast<std::size_t>(r - 1)] : F(p.y);
+        s += p.y == yRef.y ? yText[static_cast<std::size_t>(r - 1)] : printed3(p.y);
         s += kEol;
         s += codes[k][2];
         s += zText[static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(m.C) +

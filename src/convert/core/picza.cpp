@@ -307,12 +307,12 @@ std::string PiczaFromNodes(const NodeMatrix& m, double k) {
     for (const char* l :
          {"EyeRot=-20.000000,0.000000,0.000000", "Rot=0.000000,0.000000,0.000000", "L", "210"})
         line(l);
-    auto W = [&](double v) { return std::to_string(CLngHalfEven(v * k)); };
+    auto scaled = [&](double v) { return std::to_string(CLngHalfEven(v * k)); };
     for (int r = 1; r <= m.R; ++r) {
         line("S");
         for (int c = 1; c <= m.C; ++c) {
             const XYZPoint& p = m.at(c, r);
-            line(W(p.x) + "," + W(p.y) + "," + W(p.z > 1e37 ? 0 : p.z));
+            line(scaled(p.x) + "," + scaled(p.y) + "," + scaled(p.z > 1e37 ? 0 : p.z));
         }
     }
     for (const char* l : {"E", "FaceColor", "0,1,FFFFFF", "E"})

@@ -30,7 +30,7 @@ FilterKernel Kernel(int filter, int n = 3, std::optional<double> p1 = {},
     return MakeFilterKernel(s);
 }
 
-double K(const FilterKernel& k, int dRow, int dCol) {
+double WeightAt(const FilterKernel& k, int dRow, int dCol) {
     return k.w[static_cast<std::size_t>(k.rows / 2 + dRow) * k.cols + k.cols / 2 + dCol];
 }
 
@@ -66,17 +66,17 @@ TEST(Filter, KernelWeights) {
         EXPECT_EQ(w, 1.0);
     // Distance weighting: (1 - d / R)^p, R = corner distance + 1.
     const double r = std::hypot(2, 2) + 1;
-    EXPECT_NEAR(K(Kernel(2, 5), 0, 0), 1.0, 1e-15);
-    EXPECT_NEAR(K(Kernel(2, 5), 0, 2), 1 - 2 / r, 1e-15);
-    EXPECT_NEAR(K(Kernel(2, 5, 2.0), 2, 2), std::pow(1 - std::hypot(2, 2) / r, 2), 1e-15);
+    EXPECT_NEAR(WeightAt(Kernel(2, 5), 0, 0), 1.0, 1e-15);
+    EXPECT_NEAR(WeightAt(Kernel(2, 5), 0, 2), 1 - 2 / r, 1e-15);
+    EXPECT_NEAR(WeightAt(Kernel(2, 5, 2.0), 2, 2), std::pow(1 - std::hypot(2, 2) / r, 2), 1e-15);
     // Inverse distance: 1 / d^p, centre Param2.
-    EXPECT_NEAR(K(Kernel(3, 5), 1, 1), 0.5, 1e-15);
-    EXPECT_NEAR(K(Kernel(3, 5, 1.0, 4.0), 0, 2), 0.5, 1e-15);
-    EXPECT_EQ(K(Kernel(3, 5, 1.0, 4.0), 0, 0), 4.0);
+    EXPECT_NEAR(WeightAt(Kernel(3, 5), 1, 1), 0.5, 1e-15);
+    EXPECT_NEAR(WeightAt(Kernel(3, 5, 1.0, 4.0), 0, 2), 0.5, 1e-15);
+    EXPECT_EQ(WeightAt(Kernel(3, 5, 1.0, 4.0), 0, 0), 4.0);
     // Gaussian: exp(-a) at the window's edge along an axis.
-    EXPECT_NEAR(K(Kernel(4, 9, 3.0), 4, 0), std::exp(-3.0), 1e-15);
-    EXPECT_NEAR(K(Kernel(4, 9, 3.0), 4, 4), std::exp(-6.0), 1e-15);
-    EXPECT_NEAR(K(Kernel(4, 9, 3.0), 2, 0), std::exp(-0.75), 1e-15);
+    EXPECT_NEAR(WeightAt(Kernel(4, 9, 3.0), 4, 0), std::exp(-3.0), 1e-15);
+    EXPECT_NEAR(WeightAt(Kernel(4, 9, 3.0), 4, 4), std::exp(-6.0), 1e-15);
+    EXPECT_NEAR(WeightAt(Kernel(4, 9, 3.0), 2, 0), std::exp(-0.75), 1e-15);
     // Fixed filters ignore the size they are given.
     EXPECT_EQ(Kernel(6, 9).w, (std::vector<double>{0, 1, 0, 1, 1, 1, 0, 1, 0}));
     EXPECT_EQ(Kernel(7, 9).w, (std::vector<double>{1, 0, 1, 0, 1, 0, 1, 0, 1}));
