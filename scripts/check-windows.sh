@@ -16,9 +16,8 @@
 #                                          is counted and the allowed forms are not
 set -euo pipefail
 
-# The calls still in window files while the last pipelines of the point-cloud window
-# move into Run... functions; 0 once they have.
-MAX_ENGINE_CALLS=4
+# Every window hands its engine work to Run... functions: none may remain.
+MAX_ENGINE_CALLS=0
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 root="$here"
