@@ -182,13 +182,11 @@ void frmRotateAll::cmdEnterGrid_Click() {
         if (!DigitisePromptAndCopy("Use 'Digitise' to define area of tooth to rotate.",
                                    DigitFileName(), RotDir, stem + "_tap.dat", RotInGrid))
             return;
-        WriteClosedBln(RotDir + DigitFileName(), stem + "_tap.dat", stem + "_tap.bln", "0");
-        o.outlineBln = stem + "_tap.bln";
+        o.outline = RotDir + DigitFileName();
     }
     // The blanking and the conversion take a while on a large grid: their progress shows
     // here, and a stop says here what the step wrote.
     StepFeedback progress(stepStatus, "Enter grid");
-    if (!o.outlineBln.empty()) progress.Wrote({stem + "_tap.dat", o.outlineBln});  // the outline's
     const RotateAreaResult r = RunRotateArea(RotSurfer, o, progress);
     AreaGrid = r.areaGrid;
     AreaPoints = r.areaPoints;

@@ -16,6 +16,7 @@
 #include "shared/numberline.h"
 #include "shared/numtext.h"
 #include "shared/textio.h"
+#include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
 
 namespace orv {
@@ -174,11 +175,14 @@ RotateAreaResult RunRotateArea(const SurferRef& app, const RotateAreaOptions& o,
     RotateAreaResult r;
     r.areaGrid = o.grid;
     double from = 0;
-    if (!o.outlineBln.empty()) {
+    if (!o.outline.empty()) {
+        const std::string bln = o.stem + "_tap.bln";
+        WriteClosedBln(o.outline, o.stem + "_tap.dat", bln, "0");
+        feedback.Wrote({o.stem + "_tap.dat", bln});
         r.areaGrid = o.stem + "_tab.grd";
         ProgressPart blanking(&feedback, 0.0, kBlankingShare);
         engine::Application::ProgressScope scope(EngineOf(app), &blanking);
-        CallGridBlank(EngineOf(app), o.grid, o.outlineBln, r.areaGrid);
+        CallGridBlank(EngineOf(app), o.grid, bln, r.areaGrid);
         feedback.Wrote(r.areaGrid);
         from = kBlankingShare;
     }

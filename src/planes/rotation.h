@@ -71,13 +71,16 @@ void RegridPoints(const SurferRef& app, const std::string& pointFile, double sx,
                   const std::string& outGrid, Progress* progress = nullptr);
 
 // The area of a grid to rotate, as the engine's point file `stem`_tab.dat: the whole grid,
-// or, with an outline (`outlineBln`, a closed line), the grid blanked outside it first
-// (`stem`_tab.grd). The result names both and the grid's node spacing. The engine calls
-// report into `feedback` (a stop ends the run with OperationCancelled), which is told of
-// each file as soon as it is in place, so that a stop can say what was written before it.
+// or, with a digitised outline (`outline`, the digit file of at least three points), the
+// grid blanked outside it first (`stem`_tab.grd): the points copied to `stem`_tap.dat
+// and closed into `stem`_tap.bln (WriteClosedBln, which refuses fewer than three points
+// before any engine call). The result names both and the grid's node spacing. The engine
+// calls report into `feedback` (a stop ends the run with OperationCancelled), which is
+// told of each file as soon as it is in place, so that a stop can say what was written
+// before it.
 struct RotateAreaOptions {
     std::string grid, stem;
-    std::string outlineBln;  // empty: the whole grid
+    std::string outline;  // empty: the whole grid
 };
 struct RotateAreaResult {
     std::string areaGrid, areaPoints;

@@ -41,23 +41,28 @@ class RotateAreaRun : public SurferTest, public ::testing::WithParamInterface<in
 TEST_P(RotateAreaRun, TheWholeGridOrItsOutlinedAreaAsPoints) {
     RecordingFeedback progress;
     const RotateAreaResult whole = RunRotateArea(
-        app, {.grid = dir.file("t1.grd"), .stem = dir.file("t1"), .outlineBln = {}}, progress);
+        app, {.grid = dir.file("t1.grd"), .stem = dir.file("t1"), .outline = {}}, progress);
     EXPECT_EQ(whole.areaGrid, dir.file("t1.grd"));
     EXPECT_EQ(whole.areaPoints, dir.file("t1_tab.dat"));
     EXPECT_EQ(SplitLines(dir.read("t1_tab.dat")).size(), 6u * 9u);
     EXPECT_DOUBLE_EQ(whole.xInt, 1);
     EXPECT_DOUBLE_EQ(whole.yInt, 0.5);
 
-    // A closed square around the nodes x 1..3, y 1..2: the rest is blanked.
-    dir.write("t1_tap.bln", "5,0\r\n0.5,0.75\r\n3.5,0.75\r\n3.5,2.25\r\n0.5,2.25\r\n0.5,0.75\r\n");
+    // A square digitised around the nodes x 1..3, y 1..2, closed into the outline: the
+    // rest is blanked.
     EXPECT_EQ(progress.written, std::vector<std::string>{dir.file("t1_tab.dat")});
     progress.written.clear();
+    dir.write("digit.dat", "0.5,0.75\r\n3.5,0.75\r\n3.5,2.25\r\n0.5,2.25\r\n");
     const RotateAreaResult area = RunRotateArea(
-        app,
-        {.grid = dir.file("t1.grd"), .stem = dir.file("t1"), .outlineBln = dir.file("t1_tap.bln")},
+        app, {.grid = dir.file("t1.grd"), .stem = dir.file("t1"), .outline = dir.file("digit.dat")},
         progress);
     EXPECT_EQ(progress.written,
-              (std::vector<std::string>{dir.file("t1_tab.grd"), dir.file("t1_tab.dat")}));
+              (std::vector<std::string>{dir.file("t1_tap.dat"), dir.file("t1_tap.bln"),
+                                        dir.file("t1_tab.grd"), dir.file("t1_tab.dat")}));
+    EXPECT_EQ(dir.read("t1_tap.dat"), dir.read("digit.dat"));
+    const std::vector<std::string> bln = SplitLines(dir.read("t1_tap.bln"));
+    ASSERT_EQ(bln.size(), 6u);  // the count and flag, then the four points and the first again
+    EXPECT_EQ(bln[1], bln[5]);
     EXPECT_EQ(area.areaGrid, dir.file("t1_tab.grd"));
     EXPECT_EQ(area.areaPoints, dir.file("t1_tab.dat"));
     const engine::Grid g = engine::ReadGridFile(area.areaGrid);
@@ -67,6 +72,21 @@ TEST_P(RotateAreaRun, TheWholeGridOrItsOutlinedAreaAsPoints) {
     EXPECT_EQ(SplitLines(dir.read("t1_tab.dat")).size(), 6u * 9u);  // blank nodes included
     EXPECT_DOUBLE_EQ(area.xInt, 1);
     EXPECT_DOUBLE_EQ(area.yInt, 0.5);
+
+    // Two digitised points enclose nothing: refused naming the digit file, before the
+    // engine blanks anything.
+    std::filesystem::remove(dir.file("t1_tab.grd"));
+    dir.write("two.dat", "1,1\r\n3,2\r\n");
+    try {
+        RunRotateArea(
+            app,
+            {.grid = dir.file("t1.grd"), .stem = dir.file("t1"), .outline = dir.file("two.dat")},
+            progress);
+        ADD_FAILURE() << "not refused";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.file("two.dat")), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("t1_tab.grd")));
 }
 
 // The points of the whole grid z = x + y, as "Enter grid" leaves them.
@@ -75,9 +95,10 @@ class RotateRun : public RotateAreaRun {
     void SetUp() override {
         RotateAreaRun::SetUp();
         RecordingFeedback progress;
-        area = RunRotateArea(app, {.grid = dir.file("t1.grd"), .stem = dir.file("t1"), .outlineBln = {}},
-                             progress)
-                   .areaPoints;
+        area =
+            RunRotateArea(app, {.grid = dir.file("t1.grd"), .stem = dir.file("t1"), .outline = {}},
+                          progress)
+                .areaPoints;
     }
     std::set<std::string> Files() const {
         std::set<std::string> names;
