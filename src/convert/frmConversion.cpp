@@ -908,16 +908,13 @@ PointChainOptions frmConversion::ChainOptions(PointChainOptions::Input input) co
     o.surfReverseZ = chkSurfRevZ->isChecked();
     o.surfUseTxt = chkSurfUseTxt->isChecked();
     o.mould = chkMould->isChecked();
-    // An Avizo surface is gridded at the typed intervals, whatever the gridding options.
-    const bool surface = input == PointChainOptions::Input::Surface;
-    o.geometry = surface                   ? Geometry::Intervals
-                 : optAutoInt->isChecked()  ? Geometry::Auto
+    o.geometry = optAutoInt->isChecked()    ? Geometry::Auto
                  : optInterval->isChecked() ? Geometry::Intervals
                                             : Geometry::MaxRows;
     o.xInt = Val(Str(txtXInt->text()));
     o.yInt = Val(Str(txtYInt->text()));
-    o.maxRows = Val(Str(txtMaxNoRows->text()));
-    o.outSuffix = OutSuffix;
+    o.maxRows = Str(txtMaxNoRows->text());
+    o.addToName = OutSuffix;
     o.algorithm = optInvDist->isChecked() ? 1 : optKrig->isChecked() ? 2 : 6;
     o.defaults = chkDefaultSet->isChecked();
     o.removeUndercuts = chkRemoveUndercuts->isChecked();
@@ -933,11 +930,6 @@ PointChainOptions frmConversion::ChainOptions(PointChainOptions::Input input) co
     o.outlineBinSize = Val(Str(txtBlnBinSize->text()));
     o.outlineOffset = Val(Str(txtBlnOffset->text()));
     o.fillBlankedArea = chkBlankedAreaPts->isChecked();
-    // With default settings a surface's outline takes 6 X intervals for its bins and the
-    // offset factor 0.1; its counters run on over the files.
-    o.defaultBinPerXInt = surface ? 6 : 1.5;
-    o.defaultOffset = surface;
-    o.clearCounters = !surface;
     return o;
 }
 
@@ -945,13 +937,6 @@ void frmConversion::RunChain(PointChainOptions::Input input) {
     BusyCursor busy;
     PrepareSurfer();
     const int count = StartList();
-    if (input != PointChainOptions::Input::Surface) {
-        if (optMaxNoRows->isChecked()) {
-            RequireSafeNameText(Str(txtMaxNoRows->text()), "Max. no. rows/cols");
-            OutSuffix += Str(txtMaxNoRows->text());
-        }
-        if (chkMould->isChecked()) OutSuffix += "m";
-    }
     if (chkRemoveUndercuts->isChecked() || chkBlankOutline->isChecked()) Frame13->setVisible(true);
     ChainView view(*this, busy);
     // The step's bar: the reads of each file move it (a large scan takes seconds a read).

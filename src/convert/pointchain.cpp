@@ -89,6 +89,15 @@ class FileShares {
     int passes_, next_ = 0;
 };
 
+bool IsSurface(const PointChainOptions& o) {
+    return o.input == PointChainOptions::Input::Surface;
+}
+
+// An Avizo surface is gridded at the typed intervals, whatever the gridding options.
+PointChainOptions::Geometry GeometryOf(const PointChainOptions& o) {
+    return IsSurface(o) ? PointChainOptions::Geometry::Intervals : o.geometry;
+}
+
 // Whether the first stage reads the listed file again (an STL's or a surface's).
 bool FirstStageReads(const PointChainOptions& o) {
     using Input = PointChainOptions::Input;
@@ -100,7 +109,7 @@ bool FirstStageReads(const PointChainOptions& o) {
 // (and an STL's duplicate removal), the reads of the mirror, of the automatic intervals,
 // of the undercut and outline stages, and the read before gridding.
 int ReportingPasses(const PointChainOptions& o) {
-    return 3 + FirstStageReads(o) + o.mould + (o.geometry == PointChainOptions::Geometry::Auto) +
+    return 3 + FirstStageReads(o) + o.mould + (GeometryOf(o) == PointChainOptions::Geometry::Auto) +
            o.removeUndercuts + o.blankOutline;
 }
 
@@ -136,7 +145,7 @@ SpacingPlan PlanFor(const PointChainOptions& o, const std::string& file, double 
     SpacingCheck c;
     c.file = file;
     c.spacing = spacing;
-    if (o.geometry == PointChainOptions::Geometry::Intervals)
+    if (GeometryOf(o) == PointChainOptions::Geometry::Intervals)
         c.interval = yInt > 0 ? std::min(xInt, yInt) : xInt;
     c.defaults = o.defaults;
     c.undercuts = o.removeUndercuts;
@@ -144,7 +153,9 @@ SpacingPlan PlanFor(const PointChainOptions& o, const std::string& file, double 
                    ? Val(FormatGeneral(xInt / 2 + RoundHalfEven(xInt / 10, xInt < 1 ? 3 : 1)))
                    : o.undercut.radius;
     c.outline = o.blankOutline;
-    c.outlineBin = o.defaults ? Val(FormatGeneral(o.defaultBinPerXInt * xInt)) : o.outlineBinSize;
+    // A surface's vertices lie wider apart than a scan's points, for the same interval.
+    const double binPerXInt = IsSurface(o) ? 6 : 1.5;
+    c.outlineBin = o.defaults ? Val(FormatGeneral(binPerXInt * xInt)) : o.outlineBinSize;
     return PlanForSpacing(c);
 }
 
@@ -212,18 +223,32 @@ std::string SpacingLogPath(const ListedFile& listed) {
     return listed.DirBase + "_spacing.log";
 }
 
+std::string PointChainSuffix(const PointChainOptions& o) {
+    RequireSafeNameText(o.addToName, "Add to output filename");
+    std::string suffix = o.addToName;
+    if (IsSurface(o)) return suffix;
+    if (o.geometry == PointChainOptions::Geometry::MaxRows) {
+        RequireSafeNameText(o.maxRows, "Max. no. rows/cols");
+        suffix += o.maxRows;
+    }
+    if (o.mould) suffix += "m";
+    return suffix;
+}
+
 PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
                                const PointChainOptions& o, PointChainView& view,
                                RunFeedback& feedback) {
     using Input = PointChainOptions::Input;
     using Geometry = PointChainOptions::Geometry;
+    const std::string suffix = PointChainSuffix(o);
+    const Geometry geometry = GeometryOf(o);
     PointChainResult result;
     // The intervals as the boxes read: the automatic intervals replace them.
     double xText = o.xInt, yText = o.yInt;
     const int count = files.FileCount();
     result.refused = ConvertEachListed(files, [&](int i, ListedFile& f) {
         // The window counts file i as begun before Esc can stop the run.
-        view.StartFile(i, count, f.Base, o.clearCounters);
+        view.StartFile(i, count, f.Base, !IsSurface(o));
         feedback.Step(i - 1, count);
         bool aliconaHeader = o.input == Input::Alicona;
         // The user's own file: messages name it, never a private copy, and no output
@@ -273,7 +298,7 @@ PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
 
         PlaneBounds firstScan;
         Intervals lattice;  // the automatic intervals as found, which lay out the grid
-        if (o.geometry == Geometry::Auto) {
+        if (geometry == Geometry::Auto) {
             ProgressPart reading = shares.Next();
             const auto points = ReadConversionPoints(f.InPath, aliconaHeader, &reading);
             firstScan = PointBounds(points);
@@ -313,7 +338,7 @@ PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
             const double binSize = o.defaults ? ShowAndReadBack(view, Box::OutlineBinSize,
                                                                 FormatGeneral(plan.outlineBin))
                                               : o.outlineBinSize;
-            const double offset = o.defaults && o.defaultOffset
+            const double offset = o.defaults && IsSurface(o)
                                       ? ShowAndReadBack(view, Box::OutlineOffset, ".1")
                                       : o.outlineOffset;
             const std::string before = f.OutName;
@@ -331,7 +356,7 @@ PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
             if (!blank) {
                 unblanked = true;
                 view.OutlineFailed(OutlineFailedMessage(
-                    r, o, binSize, f.DirBase + o.outSuffix + "_unblanked.grd", listed));
+                    r, o, binSize, f.DirBase + suffix + "_unblanked.grd", listed));
             } else if (f.OutName != before) {
                 HandOver(f);
                 aliconaHeader = false;
@@ -342,13 +367,13 @@ PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
         const auto points = ReadConversionPoints(f.InPath, aliconaHeader, &reading);
         if (points.empty())
             throw UserError("The point file \"" + listed + "\" holds no point to grid.");
-        f.OutName = f.DirBase + o.outSuffix + (unblanked ? "_unblanked.grd" : ".grd");
+        f.OutName = f.DirBase + suffix + (unblanked ? "_unblanked.grd" : ".grd");
         RefuseReplacingInput(f.OutName, listed);
         const PlaneBounds bounds = PointBounds(points);
         const GridGeometry g =
-            o.geometry == Geometry::Auto        ? AutoGeometry(firstScan, lattice.x, lattice.y)
-            : o.geometry == Geometry::Intervals ? GeometryFromIntervals(bounds, xText, yText)
-                                                : GeometryFromMaxRows(bounds, o.maxRows);
+            geometry == Geometry::Auto        ? AutoGeometry(firstScan, lattice.x, lattice.y)
+            : geometry == Geometry::Intervals ? GeometryFromIntervals(bounds, xText, yText)
+                                              : GeometryFromMaxRows(bounds, Val(o.maxRows));
         RequireTwoByTwo(g, listed);
         result.xInt = g.xInt;
         result.yInt = g.yInt;

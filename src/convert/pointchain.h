@@ -23,31 +23,33 @@ struct PointChainOptions {
     // Avizo surfaces: cm to mm, reversed in z, or the converted text beside the file.
     bool surfCmToMm = true, surfReverseZ = true, surfUseTxt = false;
     bool mould = false;  // a negative impression: mirrored once, before any stage
+    // The lattice as chosen; an Avizo surface is gridded at the intervals whatever is
+    // chosen.
     enum class Geometry { Intervals, MaxRows, Auto };
     Geometry geometry = Geometry::Intervals;
     double xInt = 0, yInt = 0;  // the interval boxes as the run starts
-    double maxRows = 0;
-    std::string outSuffix;  // before ".grd"
-    int algorithm = 2;      // the engine's gridding method (version 8)
+    std::string maxRows;        // "Max. no. rows/cols" as typed
+    std::string addToName;      // "Add to output filename" as the files were listed
+    int algorithm = 2;          // the engine's gridding method (version 8)
 
-    // "Use default settings": the undercut and outline settings from the X interval.
+    // "Use default settings": the undercut and outline settings from the X interval (an
+    // Avizo surface's outline bins 6 X intervals wide with the offset factor 0.1, a
+    // scan's 1.5 X intervals with the typed offset).
     bool defaults = true;
     bool removeUndercuts = true;
     UndercutSettings undercut;  // as typed (used without default settings)
     bool writeRejected = true;
     bool blankOutline = true;
-    double outlineBinSize = 0;       // as typed
-    double outlineOffset = 0;        // as typed
-    double defaultBinPerXInt = 1.5;  // the default outline bin size, in X intervals
-    bool defaultOffset = false;      // default settings take the offset factor 0.1
+    double outlineBinSize = 0;  // as typed
+    double outlineOffset = 0;   // as typed
     bool fillBlankedArea = true;
-    bool clearCounters = true;  // the stages' counters emptied at each file
 };
 
 class PointChainView {
   public:
     virtual ~PointChainView() = default;
-    // File i of `count` starts (Base as listed).
+    // File i of `count` starts (Base as listed); the stages' counters are emptied at each
+    // file of a scan and run on over the files of Avizo surfaces.
     virtual void StartFile(int i, int count, const std::string& baseName, bool clearCounters) = 0;
     // Texts of the settings boxes the chain works out.
     enum class Box {
@@ -87,8 +89,15 @@ struct PointChainResult {
 // stamped with the time, after what the file held.
 std::string SpacingLogPath(const ListedFile& listed);
 
+// What a grid's name takes after the listed file's base: "Add to output filename", then
+// for a scan (not an Avizo surface) the "Max. no. rows/cols" text when it sets the
+// lattice and "m" for a mould. A text that cannot stand in a file name is refused with a
+// UserError naming its box.
+std::string PointChainSuffix(const PointChainOptions& o);
+
 // Every file of `files` through the chain; the grid of each (blanked when blanking ran)
-// is left in its OutName. In a batch a file that is refused or fails is set aside in
+// is left in its OutName, named with PointChainSuffix (whose refusals come before
+// anything is written). In a batch a file that is refused or fails is set aside in
 // `refused` (its OutName empty) and the chain goes on with the next (ConvertEachListed);
 // a single file's refusal is thrown. `feedback` steps by file and stops between files
 // on Esc; it is told of every file a stage writes beside the listed one as soon as it is

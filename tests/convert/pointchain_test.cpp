@@ -169,7 +169,6 @@ TEST_P(PointChainRun, StagesHandOverByNameAndTheGridLiesBesideTheInput) {
         ConversionList files = List({"x.txt"});
         PointChainOptions o = Options(c.undercuts, c.outline);
         o.mould = c.mould;
-        if (c.mould) o.outSuffix = "m";  // as the window names a mould's grid
         const PointChainResult r = Run(files, o);
         EXPECT_FALSE(r.stopped);
         EXPECT_EQ(r.xInt, 0.03);
@@ -392,7 +391,7 @@ TEST_P(PointChainRun, DefaultSettingsRiseToTheSpacingAndAreShown) {
         PointChainOptions o = Options();
         // The lattice's own rows and columns: no interval to question.
         o.geometry = PointChainOptions::Geometry::MaxRows;
-        o.maxRows = 51;
+        o.maxRows = "51";
         o.xInt = o.yInt = c.xInt;
         o.defaults = c.defaults;
         o.undercut.radius = o.undercut.binSize = 0.05;
@@ -407,6 +406,94 @@ TEST_P(PointChainRun, DefaultSettingsRiseToTheSpacingAndAreShown) {
                   *c.note ? std::vector<std::string>{apart + c.note} : std::vector<std::string>{});
         EXPECT_TRUE(Files().count(c.kept)) << ::testing::PrintToString(Files());
     }
+}
+
+// A grid's name: the text to add, then for a scan the row count that sets the lattice and
+// "m" for a mould; an Avizo surface takes the text to add only. A text that cannot stand
+// in a file name is refused naming its box, before anything is written.
+TEST_P(PointChainRun, TheGridsNameFollowsTheInputAndItsTextsAreChecked) {
+    using Input = PointChainOptions::Input;
+    using Geometry = PointChainOptions::Geometry;
+    struct Case {
+        Input input;
+        Geometry geometry;
+        bool mould;
+        const char* maxRows;
+        const char* suffix;  // null: refused naming "Max. no. rows/cols"
+    } cases[] = {
+        {Input::PointText, Geometry::MaxRows, true, "51", "_a51m"},
+        {Input::Alicona, Geometry::MaxRows, false, "51", "_a51"},
+        {Input::PointText, Geometry::Intervals, true, "51", "_am"},
+        {Input::Stl, Geometry::Auto, false, "5/1", "_a"},
+        {Input::Surface, Geometry::MaxRows, true, "51", "_a"},
+        {Input::Surface, Geometry::MaxRows, false, "5/1", "_a"},
+        {Input::PointText, Geometry::MaxRows, false, "5/1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxRows);
+        PointChainOptions o = Options();
+        o.input = c.input;
+        o.geometry = c.geometry;
+        o.mould = c.mould;
+        o.maxRows = c.maxRows;
+        o.addToName = "_a";
+        if (c.suffix) {
+            EXPECT_EQ(PointChainSuffix(o), c.suffix);
+            continue;
+        }
+        dir.write("x.txt", DiscScan());
+        ConversionList files = List({"x.txt"});
+        try {
+            Run(files, o);
+            ADD_FAILURE() << "not refused";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find("Max. no. rows/cols"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(Files(), std::set<std::string>{"x.txt"});
+        EXPECT_TRUE(view.started.empty());
+    }
+    PointChainOptions o = Options();
+    o.addToName = "a:b";
+    try {
+        PointChainSuffix(o);
+        ADD_FAILURE() << "not refused";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("Add to output filename"), std::string::npos)
+            << e.what();
+    }
+}
+
+// An Avizo surface is gridded at the intervals whatever lattice is chosen; with default
+// settings its outline takes bins of 6 X intervals and the offset factor 0.1 (its vertices
+// lie wider apart than a scan's points), and the stages' counters run on over its files.
+TEST_P(PointChainRun, ASurfaceTakesItsOwnLatticeAndOutlineDefaults) {
+    // A dome in millimetres, vertices 0.1 apart, in an Avizo surface's vertex block.
+    std::string surf = "# HyperSurface 0.1 ASCII\r\n\r\nParameters {\r\n}\r\nVertices 121\r\n";
+    for (int r = 0; r <= 10; ++r)
+        for (int c = 0; c <= 10; ++c) {
+            const double x = c * 0.1, y = r * 0.1;
+            char line[80];
+            std::snprintf(line, sizeof line, "        %.3f %.3f %.6f\r\n", x, y,
+                          1 - (x - 0.5) * (x - 0.5) - (y - 0.5) * (y - 0.5));
+            surf += line;
+        }
+    surf += "Patches 1\r\n";
+    dir.write("t.surf", surf);
+    PointChainOptions o = Options();
+    o.input = PointChainOptions::Input::Surface;
+    o.surfCmToMm = o.surfReverseZ = false;
+    o.geometry = PointChainOptions::Geometry::MaxRows;
+    o.maxRows = "5";
+    o.outlineOffset = 0.5;  // as typed: not used under default settings
+    ConversionList files = List({"t.surf"});
+    const PointChainResult r = Run(files, o);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.xInt, 0.03);  // the interval, not the rows
+    EXPECT_EQ(view.shown[PointChainView::Box::OutlineBinSize], "0.18");
+    EXPECT_EQ(view.shown[PointChainView::Box::OutlineOffset], ".1");
+    EXPECT_EQ(view.started, std::vector<std::string>{"1/1 t"});
+    EXPECT_TRUE(Files().count("t-uct440_110pb.grd")) << ::testing::PrintToString(Files());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, PointChainRun, ::testing::Values(6, 8),
