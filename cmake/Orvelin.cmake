@@ -79,6 +79,37 @@ function(orv_library name)
   target_compile_options(${name} PRIVATE ${ORV_FUZZ_COVERAGE})
 endfunction()
 
+# The headers most of the windows' sources include: Qt's widgets and the standard library.
+# Parsing them took a third of the compile time of a window's source under the sanitizers;
+# precompiled once (ORV_PCH) they are read in a fraction of that. clang++ only: gcc 12
+# forgets in a precompiled header that these are system headers, and then reports at -O3
+# the false alarms of libstdc++'s own code that it keeps quiet about otherwise.
+set(ORV_PCH_WINDOW_HEADERS
+    <QApplication> <QCheckBox> <QComboBox> <QCoreApplication> <QDir> <QGridLayout> <QGroupBox>
+    <QHBoxLayout> <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QPointer> <QProgressBar>
+    <QPushButton> <QRadioButton> <QString> <QStringList> <QTabWidget> <QTimer> <QVBoxLayout>
+    <QWidget> <algorithm> <cmath> <cstdint> <filesystem> <fstream> <functional> <limits> <map>
+    <memory> <optional> <set> <sstream> <string> <vector>)
+
+# orv_shared_pch(TARGETS <first> <other>... HEADERS <header>...)
+# With ORV_PCH, the first target precompiles the headers and the others use its
+# precompiled header: they must be compiled with the same options and definitions (a
+# definition of their own is fine where none of the headers reads it). Without ORV_PCH,
+# nothing: the sources include what they use, as they must in every build.
+function(orv_shared_pch)
+  cmake_parse_arguments(ARG "" "" "TARGETS;HEADERS" ${ARGN})
+  if(NOT ORV_PCH OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  list(POP_FRONT ARG_TARGETS first)
+  target_precompile_headers(${first} PRIVATE ${ARG_HEADERS})
+  foreach(target IN LISTS ARG_TARGETS)
+    if(TARGET ${target})
+      target_precompile_headers(${target} REUSE_FROM ${first})
+    endif()
+  endforeach()
+endfunction()
+
 # One test executable per folder under tests/ (tests/engine/grid gives
 # test_engine_grid), run by CTest headless. Tests of Qt-free libraries use the plain
 # test main (PLAIN); the others a QApplication's.
@@ -87,6 +118,12 @@ set(ORV_TEST_DIRS "" CACHE INTERNAL "")
 # -O1 (scripts/test.sh): a third less time than -O3, with the same warnings stopping the
 # build; what they test is compiled at the build type's level.
 set(ORV_TEST_COMPILE_OPTIONS "" CACHE STRING "Compiler options for the test programs' own sources")
+# Options for the window tests' own sources, after those. The sanitizer build compiles them
+# at -O0 (scripts/fuzz.sh): they drive windows and take seconds to run, and optimising
+# them under the sanitizers took two thirds of their compile time, with the same warnings
+# from clang++. The Qt-free tests stay optimised: some run heavy loops of their own.
+set(ORV_WINDOW_TEST_COMPILE_OPTIONS "" CACHE STRING
+    "Compiler options for the window tests' own sources (after ORV_TEST_COMPILE_OPTIONS)")
 function(orv_test_dir dir)
   cmake_parse_arguments(ARG "PLAIN" "" "LINKS" ${ARGN})
   if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/${dir})
@@ -107,6 +144,9 @@ function(orv_test_dir dir)
   endif()
   target_compile_definitions(${tname} PRIVATE ORV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   target_compile_options(${tname} PRIVATE ${ORV_TEST_COMPILE_OPTIONS})
+  if(NOT ARG_PLAIN)
+    target_compile_options(${tname} PRIVATE ${ORV_WINDOW_TEST_COMPILE_OPTIONS})
+  endif()
   # The test sources share their headers (the test framework, Qt's widgets, the engine):
   # compiled eight to a unit they are parsed once per unit, not once per file. Helpers in
   # a test file's anonymous namespace must therefore not clash with another file's: shared

@@ -30,10 +30,12 @@ fi
 
 # Line tables are all a sanitizer's backtrace needs. The whole program and its tests are
 # built, so that clang++ checks every source (warnings are errors) and the test suite can
-# run under the sanitizers.
+# run under the sanitizers; the window tests' own sources unoptimised (cmake/Orvelin.cmake).
 launcher=()
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+  # The precompiled headers hold only system headers, which define nothing of ours.
+  if [ "${ORV_PCH:-OFF}" = ON ]; then export CCACHE_SLOPPINESS=pch_defines,time_macros; fi
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 # lld links the programs in about half the time of the default linker.
@@ -42,7 +44,8 @@ if command -v ld.lld >/dev/null; then linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" "${launcher[@]}" "${linker[@]}" \
       -DORV_FUZZ=ON -DORV_WERROR=ON -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF \
-      -DORV_TEST_EACH_CASE="${ORV_TEST_EACH_CASE:-ON}" >/dev/null
+      -DORV_TEST_EACH_CASE="${ORV_TEST_EACH_CASE:-ON}" -DORV_WINDOW_TEST_COMPILE_OPTIONS=-O0 \
+      -DORV_PCH="${ORV_PCH:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs"
 [ "$mode" = build ] && exit 0
 

@@ -20,6 +20,9 @@ if [ "${CI:-}" = "true" ] || [ "${ORV_FUZZ_TESTS:-}" = "1" ]; then fuzz=1; fi
 fuzz_total="${ORV_FUZZ_TOTAL:-240}"
 
 export QT_QPA_PLATFORM=offscreen
+# Under CI fuzz.sh compiles the windows and their tests with precompiled headers (ORV_PCH,
+# cmake/Orvelin.cmake), in both of its runs: the build and the fuzz targets' runs.
+if [ "${CI:-}" = "true" ]; then export ORV_PCH=ON; fi
 jobs="${ORV_JOBS:-$(nproc)}"
 export ORV_JOBS="$jobs"
 
