@@ -751,9 +751,9 @@ void frmConversion::ReportRefused(std::vector<RefusedFile> refused, int count, B
     if (refused.empty()) return;
     for (RefusedFile& r : refused)
         r.reason = WithUsersNames(r.reason);
-    stepStatus->Say(QString::fromStdString(RefusedFilesLine(refused, count)));
+    stepStatus->Say(QString::fromStdString(SetAsideLine("Convert", refused, count)));
     busy.Restore();
-    MsgBox(RefusedFilesMessage(refused, count), MsgButtons::OK, "Convert");
+    MsgBox(SetAsideMessage(refused, count), MsgButtons::OK, "Convert");
 }
 
 // ---- grids to VRML, DAT, XYZ, DXF

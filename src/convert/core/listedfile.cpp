@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 
 #include "platform/core/progress.h"
 
@@ -18,49 +17,20 @@ void HandOver(ListedFile& f) {
 
 std::vector<RefusedFile> ConvertEachListed(ConversionList& files,
                                            const std::function<void(int, ListedFile&)>& convert) {
-    std::vector<RefusedFile> refused;
     const int count = files.FileCount();
-    for (int i = 1; i <= count; ++i) {
-        ListedFile& f = files[i];
-        try {
-            convert(i, f);
-        } catch (const OperationCancelled&) {
-            throw;
-        } catch (const std::exception& e) {
-            if (count == 1) throw;
-            refused.push_back({f.FullName, e.what()});
-            f.OutName.clear();
-        }
-    }
-    return refused;
-}
-
-namespace {
-std::string Files(int n) {
-    return std::to_string(n) + (n == 1 ? " file" : " files");
-}
-}  // namespace
-
-std::string RefusedFilesMessage(const std::vector<RefusedFile>& refused, int count) {
-    const int n = static_cast<int>(refused.size());
-    std::string m = "Not converted: " + std::to_string(n) + " of " + Files(count) + ".\r\n";
-    for (const RefusedFile& r : refused)
-        m += "\r\n" + r.file + ":\r\n" + r.reason + "\r\n";
-    m += "\r\n";
-    if (n == count)
-        m += "No file was converted.";
-    else
-        m += "The other " + Files(count - n) + (count - n == 1 ? " was" : " were") +
-             " converted.";
-    return m;
-}
-
-std::string RefusedFilesLine(const std::vector<RefusedFile>& refused, int count) {
-    std::string names;
-    for (const RefusedFile& r : refused)
-        names += (names.empty() ? "" : ", ") + std::filesystem::path(r.file).filename().string();
-    return "Convert: " + std::to_string(count - static_cast<int>(refused.size())) + " of " +
-           Files(count) + " converted; not converted: " + names + ".";
+    return EachSettingAside(
+        count, [&](int i) { return files[i].FullName; },
+        [&](int i) {
+            ListedFile& f = files[i];
+            try {
+                convert(i, f);
+            } catch (const OperationCancelled&) {
+                throw;
+            } catch (const std::exception&) {
+                if (count > 1) f.OutName.clear();
+                throw;
+            }
+        });
 }
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shared/batchlist.h"
+#include "shared/setaside.h"
 
 namespace orv {
 
@@ -24,23 +25,14 @@ using ConversionList = BatchList<ListedFile>;
 void HandOver(ListedFile& f);
 
 // A listed file that a batch did not convert, and why.
-struct RefusedFile {
-    std::string file;    // the listed file (FullName)
-    std::string reason;  // the message that refused it
-};
+using RefusedFile = SetAside;
 
 // Files 1 to FileCount of `files` through `convert(i, file)`, in list order. In a batch
 // of two or more files, a file whose conversion fails (for any reason but a stop) is set
-// aside with its message and its OutName emptied, and the batch goes on with the next:
-// one bad scan costs neither the files after it nor a second pass over the list. A
-// single file's failure, and a stop (OperationCancelled), are thrown as they are.
+// aside with its message and its OutName emptied, and the batch goes on with the next
+// (EachSettingAside). A single file's failure, and a stop (OperationCancelled), are thrown
+// as they are.
 std::vector<RefusedFile> ConvertEachListed(ConversionList& files,
                                            const std::function<void(int, ListedFile&)>& convert);
-
-// The message that ends a batch with refused files: how many of `count` were not
-// converted, each with its reason, and how many were.
-std::string RefusedFilesMessage(const std::vector<RefusedFile>& refused, int count);
-// The status line of it: "Convert: 4 of 5 files converted; not converted: e.txt."
-std::string RefusedFilesLine(const std::vector<RefusedFile>& refused, int count);
 
 }  // namespace orv
