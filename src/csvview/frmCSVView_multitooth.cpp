@@ -256,25 +256,28 @@ void frmCSVView::cmdReadMultiCSV_Click() {
             throw UserError("\"Split file to max:\" must be at least 1 tooth.", "Multi-tooth file");
 
         StepFeedback progress(stepStatus, "Read multi- tooth file", pbarProgress);
+        // Whether the file is split and how its pieces are named come from this file
+        // alone: the model still describes the file read before until this one is taken.
+        const CSVFileNames names = NamesOfCSVFile(dir, name);
         const ToothFileCount count = CountToothFile(path, progress);
+        const bool tooManyTeeth = static_cast<double>(count.NoTeeth()) > maxTeeth;
         // Nothing shown of the file read before stays once this one is taken (its tooth,
         // its figures, its counts); a read that memory does not suffice for leaves it all.
         auto forgetFileBefore = [&] {
             model.TeethStatsDone = false;  // the statistics describe the teeth of another read
-            model.CSVFile = NamesOfCSVFile(dir, name);
+            model.CSVFile = names;
             model.NoTeeth = count.NoTeeth();
             ClearResults();
             ClearToothShown(*this);
         };
-        if (count.lines == 0 || static_cast<double>(count.NoTeeth()) > maxTeeth)
-            forgetFileBefore();
+        if (count.lines == 0 || tooManyTeeth) forgetFileBefore();
         if (count.lines == 0) {
             model.MultiTeeth = MultiToothStore{};
             model.NoTeeth = 0;
             throw UserError("The multi-tooth file " + path + " is empty: it holds no tooth.",
                             "Multi-tooth file");
         }
-        if (static_cast<double>(model.NoTeeth) > maxTeeth) {
+        if (tooManyTeeth) {
             model.MultiTeeth = MultiToothStore{};
             const std::string max = FormatGeneral(maxTeeth);
             if (!chkSplitMTAIF->isChecked()) {
@@ -282,7 +285,7 @@ void frmCSVView::cmdReadMultiCSV_Click() {
                 MsgBox("More than" + max + " teeth in file; file must be split", MsgButtons::OK);
                 return;
             }
-            SplitToothFile(path, model.CSVFile.Dir, model.CSVFile.Base, static_cast<std::int64_t>(maxTeeth),
+            SplitToothFile(path, names.Dir, names.Base, static_cast<std::int64_t>(maxTeeth),
                            progress);
             // The pieces are written beside the file: the list shows them.
             File1->Refresh();

@@ -13,7 +13,9 @@
 #include <QSlider>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
+#include <map>
 #include <sstream>
 
 #include "csvview/frmCSVView.h"
@@ -380,6 +382,86 @@ TEST_F(CSVViewTools, MultiToothSplitAndRefusal) {
     w->chkSplitMTAIF->setChecked(false);
     msgs.Expect("More than2 teeth in file; file must be split");
     ReadTeeth("five.dat", Teeth(5));
+}
+
+// Every file under `root` (relative path -> content), to tell what a step wrote.
+std::map<std::string, std::string> FilesUnder(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        files[fs::relative(e.path(), root).string()] = text.str();
+    }
+    return files;
+}
+
+// Whether a multi-tooth file is split, and the names of its pieces, follow the file chosen,
+// whatever was read before it: a split, a read that fitted or a point list elsewhere.
+TEST_F(CSVViewTools, MultiToothSplitFollowsTheFileChosenNotTheOneBefore) {
+    test::ScriptedMsgBox msgs;
+    fs::create_directories(dir.path() / "data");
+    fs::create_directories(dir.path() / "surf");
+    dir.write("data/mt4.csv", Teeth(4));
+    dir.write("data/mt2e.csv", Teeth(2));
+    dir.write("data/mt5.csv", Teeth(5));
+    dir.write("surf/mt5.csv", Teeth(5));
+    dir.write("surf/surf.csv", Surface(8, 0.1));
+    w->txtMTAIF->setText("3");
+    w->optDefaultGridSize->setChecked(true);
+    auto readTeeth = [&](const std::string& folder, const std::string& name) {
+        ASSERT_TRUE(w->Dir1->SetPath(QString::fromStdString((dir.path() / folder).string())));
+        w->Text1->setText(QString::fromStdString(name));
+        w->cmdReadMultiCSV_Click();
+    };
+    auto readCSV = [&](const std::string& folder, const std::string& name) {
+        ASSERT_TRUE(w->Dir1->SetPath(QString::fromStdString((dir.path() / folder).string())));
+        w->Text1->setText(QString::fromStdString(name));
+        w->cmdReadCSV_Click();
+    };
+    const std::string split = "File split - use split files for viewing.";
+
+    // Split A, then read B that fits: B is read and nothing is written.
+    msgs.Expect(split);
+    readTeeth("data", "mt4.csv");
+    const std::map<std::string, std::string> afterSplit = FilesUnder(dir.path());
+    // The first piece: teeth 1 to 3, the third without its end line.
+    const std::string four = Teeth(4);
+    EXPECT_EQ(afterSplit.at("data/mt4-1.csv"),
+              four.substr(0, four.find("-1,-1,666\r\n\"sim\",4000")));
+    readTeeth("data", "mt2e.csv");
+    EXPECT_EQ(msgs.Pending(), 0u);
+    EXPECT_EQ(w->lblNoTeeth->text(), "2");
+    EXPECT_EQ(w->model.MultiTeeth.NoTeeth(), 2);
+    EXPECT_EQ(FilesUnder(dir.path()), afterSplit);
+
+    // Split A, then split B in another folder: B's pieces carry B's name in B's folder.
+    msgs.Expect(split);
+    readTeeth("data", "mt4.csv");
+    msgs.Expect(split);
+    readTeeth("surf", "mt5.csv");
+    std::map<std::string, std::string> expected = afterSplit;
+    expected["surf/mt5-1.csv"] = dir.read("surf/mt5-1.csv");
+    expected["surf/mt5-2.csv"] = dir.read("surf/mt5-2.csv");
+    EXPECT_EQ(FilesUnder(dir.path()), expected);
+    EXPECT_NE(expected["surf/mt5-2.csv"].find("\"sim\",5000"), std::string::npos);
+
+    // Split A, "Read CSV" of a point list elsewhere, then a multi-tooth file that fits: it
+    // is read, and nothing is written beside either file.
+    msgs.Expect(split);
+    readTeeth("data", "mt4.csv");
+    readCSV("surf", "surf.csv");
+    readTeeth("data", "mt2e.csv");
+    EXPECT_EQ(w->model.MultiTeeth.NoTeeth(), 2);
+    EXPECT_EQ(FilesUnder(dir.path()), expected);
+
+    // "Read CSV" elsewhere, then a multi-tooth file with too many teeth: its own pieces.
+    readCSV("surf", "surf.csv");
+    msgs.Expect(split);
+    readTeeth("data", "mt5.csv");
+    EXPECT_TRUE(Exists("data/mt5-2.csv"));
+    EXPECT_FALSE(Exists("surf/surf-1.csv"));
 }
 
 TEST_F(CSVViewTools, MultiToothReadNamesTheTeethThatLostPointsAndRefusesAnEmptyFile) {
