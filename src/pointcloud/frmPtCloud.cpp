@@ -7,19 +7,14 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
 #include "platform/progressbar.h"
 #include "platform/windowfit.h"
-#include "pointcloud/core/colourvrml.h"
+#include "pointcloud/cloudtools_run.h"
 #include "pointcloud/core/join.h"
-#include "pointcloud/core/nearest.h"
-#include "pointcloud/core/outline.h"
-#include "pointcloud/core/pointfile.h"
-#include "pointcloud/core/undercuts.h"
 #include "pointcloud/gridtools.h"
 #include "pointcloud/gridtools_run.h"
 #include "shared/files.h"
@@ -40,33 +35,21 @@ double ValOf(const QLineEdit* box) {
     return Val(Str(box->text()));
 }
 
-// Progress into the window's bar and the "Points processed" label.
-class PointsProgress : public ProgressBarFeedback {
+// The counts beside "No. points in file" and "Points processed" as a run goes.
+class Counts : public PtCloudView {
   public:
-    PointsProgress(QProgressBar* bar, QLabel* label) : ProgressBarFeedback(bar), label_(label) {}
-    void Report(std::int64_t done, std::int64_t total) override {
-        if (label_) label_->setText(QString::number(done));
-        ProgressBarFeedback::Report(done, total);
-    }
+    Counts(QLabel* read, QLabel* done) : read_(read), done_(done) {}
+    void PointsRead(std::int64_t count) override { read_->setText(QString::number(count)); }
+    void PointsDone(std::int64_t count) override { done_->setText(QString::number(count)); }
 
   private:
-    QLabel* label_;
+    QLabel* read_;
+    QLabel* done_;
 };
-
-// A point file read with the bar moving and Esc stopping it.
-PointCloud ReadWithProgress(QProgressBar* bar, const std::string& path, int valuesPerPoint) {
-    ProgressBarFeedback progress(bar);
-    return ReadPointText(path, valuesPerPoint, progress);
-}
 
 // What a batch has written once `n` files are done, as a stop line names it.
 QString FilesDone(int n) {
     return n == 1 ? QString("the results of 1 file") : QString("the results of %1 files").arg(n);
-}
-
-// A file of the list named in a message that ends one cloud of a batch.
-UserError ForFile(const std::string& path, const UserError& e) {
-    return UserError(path + ":\n" + e.what(), e.title());
 }
 
 }  // namespace
@@ -384,24 +367,11 @@ void frmPtCloud::ForEachListed(const std::function<bool(BatchFile&)>& work) {
 void frmPtCloud::cmdJoinFiles_Click() {
     BusyCursor busy;
     if (FileList.FileCount() < 2) return;
-    std::vector<std::string> paths;
-    for (const BatchFile& f : FileList)
-        paths.push_back(f.FullName);
-    BatchFile& first = FileList[1];
-    StepFeedback stop(stepStatus, "Join files", pbarPtsPrcd);
-    // Written through a private temporary beside the output: no other file of the folder
-    // (the distance search log, say) is overwritten or deleted on the way.
-    if (chkReZero->isChecked()) {
-        // Writing the points takes longer than reading them.
-        ProgressPart reading(&stop, 0.0, 0.3), writing(&stop, 0.3, 1.0);
-        const auto points = JoinedPointsReZeroed(paths, &reading);
-        first.OutName = first.DirBase + "_jndr" + first.Ext;
-        WritePointFile(first.OutName, points, PointFileForm::Comma, &writing);
-    } else {
-        first.OutName = first.DirBase + "_jnd" + first.Ext;
-        WriteWholeFile(first.OutName, JoinedText(paths, &stop), "joined file");
-    }
-    stop.Wrote(first.OutName);
+    PtJoinOptions o;
+    o.files.assign(FileList.begin(), FileList.end());
+    o.reZero = chkReZero->isChecked();
+    StepFeedback feedback(stepStatus, "Join files", pbarPtsPrcd);
+    FileList[1].OutName = RunPtJoin(o, feedback).joined;
     cmdClearFilenames_Click();
 }
 
@@ -409,17 +379,11 @@ void frmPtCloud::cmdTipCal_Click() {
     BusyCursor busy;
     const double dx = ValOf(txtTipCalX), dy = ValOf(txtTipCalY), dz = ValOf(txtTipCalZ);
     if (dx == 0 && dy == 0 && dz == 0) return;
-    StepFeedback stop(stepStatus, "Adjust for tip calibration", pbarPtsPrcd);
+    StepFeedback feedback(stepStatus, "Adjust for tip calibration", pbarPtsPrcd);
+    Counts counts(txtNoPts, txtNoPtsPrcd);
     ForEachListed([&](BatchFile& f) {
-        // Writing the points takes longer than reading them.
-        ProgressPart reading(&stop, 0.0, 0.3), writing(&stop, 0.3, 1.0);
-        auto cloud = ReadPointText(f.FullName, 3, reading);
-        txtNoPts->setText(QString::number(cloud.points.size()));
-        RequirePoints(cloud.points, f.FullName);
-        AddTipOffset(cloud.points, dx, dy, dz);
-        f.OutName = f.DirBase + "tipcal" + f.Ext;
-        WritePointFile(f.OutName, cloud.points, PointFileForm::Comma, &writing);
-        stop.Wrote(f.OutName);
+        f.OutName = RunPtTipCalibration({.file = f, .dx = dx, .dy = dy, .dz = dz}, feedback, counts)
+                        .adjusted;
         return true;
     });
 }
@@ -435,165 +399,95 @@ void frmPtCloud::cmbTipNo_Click() {
 void frmPtCloud::cmdEnamThickCalc_Click() {
     BusyCursor busy;
     if (FileList.FileCount() != 2) return;
-    BatchFile& first = FileList[1];
-    StepFeedback stop(stepStatus, "Enamel thickness", pbarPtsPrcd);
-    const auto cloud1 = ReadWithProgress(pbarPtsPrcd, first.FullName, 3).points;
-    txtNoPts->setText(QString::number(cloud1.size()));
-    RequirePoints(cloud1, first.FullName, "first point file (the surface of interest)");
-    NearestResult result;
-    {
-        // The second cloud is needed only for the search.
-        const auto cloud2 = ReadWithProgress(pbarPtsPrcd, FileList[2].FullName, 3).points;
-        RequirePoints(cloud2, FileList[2].FullName,
-                      "second point file (the surface to find the distance to)");
-        PointsProgress progress(pbarPtsPrcd, txtNoPtsPrcd);
-        result = NearestDistances(cloud1, cloud2, ValOf(txtBinSizeE), progress);
-    }
-    txtNoPtsPrcd->setText(QString::number(cloud1.size()));
-    // The search log keeps its name beside the first file.
-    WriteNearestLog(first.DirBase + "_temp" + first.Ext, result);
-    first.OutName = first.DirBase + "_dist" + first.Ext;
-    WriteNearestDistanceFile(first.OutName, cloud1, result);
+    StepFeedback feedback(stepStatus, "Enamel thickness", pbarPtsPrcd);
+    Counts counts(txtNoPts, txtNoPtsPrcd);
+    FileList[1].OutName =
+        RunPtThickness({.surface = FileList[1], .to = FileList[2], .binSize = ValOf(txtBinSizeE)},
+                       feedback, counts)
+            .distances;
     cmdClearFilenames_Click();
 }
 
 void frmPtCloud::cmdCreateBlankingFile_Click() {
     BusyCursor busy;
-    StepFeedback stop(stepStatus, "Create blanking file", pbarPtsPrcd);
+    StepFeedback feedback(stepStatus, "Create blanking file", pbarPtsPrcd);
     int written = 0;
-    ForEachListed([&](BatchFile& f) {
-        // Counted when this cloud wrote its outline: one of an earlier run may stand there.
-        const std::string bln = f.DirBase + "pblnpts.bln";
-        auto stamp = [&] {
-            std::error_code ec;
-            return std::filesystem::last_write_time(bln, ec);
-        };
-        const auto before = stamp();
+    ForEachListed([&](BatchFile&) {
         // A cloud that fails shows its message and the batch goes on with the next; Esc
         // stops the batch.
         try {
-            CreateBlankingFile();
+            CreateBlankingFile(feedback);
+            feedback.WroteSummary(FilesDone(++written));
         } catch (const UserError& e) {
             busy.Restore();
             MsgBox(e.what(), MsgButtons::OK, e.title());
         }
-        if (IsPlainFile(bln) && stamp() != before) stop.WroteSummary(FilesDone(++written));
         return true;
     });
 }
 
-void frmPtCloud::CreateBlankingFile() {
+void frmPtCloud::CreateBlankingFile(RunFeedback& feedback) {
     BatchFile& f = FileList[CurrentFile];
-    std::vector<XYZPoint> points = ReadWithProgress(pbarPtsPrcd, f.FullName, 3).points;
-    RequirePoints(points, f.FullName);
-    if (chkMould->isChecked()) MirrorForMould(points);
-    BlankingOutlineOptions o;
-    o.binSize = ValOf(txtBlnBinSize);
-    o.rules = PointCloudOutlineRules();
-    if (chkBlankedAreaPts->isChecked()) o.fillers = FillerRule::EveryEmptyBin;
-    BlankingOutline r;
-    try {
-        PointsProgress progress(nullptr, nullptr);
-        r = TraceBlankingOutline(points, o, progress);
-    } catch (const UserError& e) {
-        throw ForFile(f.FullName, e);
-    }
-    if (r.walk.status != OutlineResult::Closed) {
-        MsgBox(OutlineFailureMessage(r.walk.status));
-        return;  // nothing written for this cloud
-    }
-    WriteWholeFile(f.DirBase + "pblnpts.bln", BlankingFileText(r.vertices, PointFileForm::Print),
-                   "blanking file");
-    if (o.fillers) {
-        f.OutName = f.DirBase + "p" + f.Ext;
-        WritePointFile(f.OutName, r.filled, PointFileForm::Print);
-    }
+    const PtOutlineResult r = RunPtOutline({.file = f,
+                                            .binSize = ValOf(txtBlnBinSize),
+                                            .mould = chkMould->isChecked(),
+                                            .fillers = chkBlankedAreaPts->isChecked()},
+                                           feedback);
+    if (!r.pointsFile.empty()) f.OutName = r.pointsFile;
 }
 
 void frmPtCloud::cmdRemoveUndercuts_Click() {
     BusyCursor busy;
-    StepFeedback stop(stepStatus, "Remove undercuts", pbarPtsPrcd);
+    StepFeedback feedback(stepStatus, "Remove undercuts", pbarPtsPrcd);
     ForEachListed([&](BatchFile&) {
-        RemoveUndercuts();
-        stop.WroteSummary(FilesDone(CurrentFile));
+        RemoveUndercuts(feedback);
+        feedback.WroteSummary(FilesDone(CurrentFile));
         return true;
     });
 }
 
-void frmPtCloud::RemoveUndercuts() {
+void frmPtCloud::RemoveUndercuts(RunFeedback& feedback) {
     BatchFile& f = FileList[CurrentFile];
-    auto points = ReadWithProgress(pbarPtsPrcd, f.FullName, 3).points;
-    txtNoPts->setText(QString::number(points.size()));
-    RequirePoints(points, f.FullName);
-    const bool mould = chkMould->isChecked();
-    if (mould) MirrorForMould(points);
-
-    UndercutSettings s;
-    const bool defaults = chkDefaultSet->isChecked();
-    if (defaults) {
-        // Derived from the radius once, and shown in the boxes they stand for.
-        s = DefaultUndercutSettings(ValOf(txtSearchRadius), chkFindNeigh->isChecked());
-        txtBinSize->setText(QStr(FormatGeneral(s.binSize)));
-        txtThresh->setText(QStr(FormatPattern(s.threshold, "0.000")));
-    } else {
-        s.radius = ValOf(txtSearchRadius);
-        s.binSize = ValOf(txtBinSize);
-        s.growth = ValOf(txtSearchRadiusInc);
-        s.threshold = ValOf(txtThresh);
-        s.proportion = ValOf(txtProp);
-        s.rule = optProp->isChecked() ? UndercutRule::Proportion : UndercutRule::Threshold;
-        s.alwaysFindNeighbour = chkFindNeigh->isChecked();
+    Counts counts(txtNoPts, txtNoPtsPrcd);
+    const PtUndercutResult r = RunPtUndercuts({.file = f,
+                                               .radiusText = Str(txtSearchRadius->text()),
+                                               .binSizeText = Str(txtBinSize->text()),
+                                               .growthText = Str(txtSearchRadiusInc->text()),
+                                               .thresholdText = Str(txtThresh->text()),
+                                               .proportionText = Str(txtProp->text()),
+                                               .defaults = chkDefaultSet->isChecked(),
+                                               .proportion = optProp->isChecked(),
+                                               .alwaysFindNeighbour = chkFindNeigh->isChecked(),
+                                               .writeRejected = chkWriteRej->isChecked(),
+                                               .mould = chkMould->isChecked()},
+                                              feedback, counts);
+    if (chkDefaultSet->isChecked()) {
+        // The settings the radius gave, in the boxes they stand for.
+        txtBinSize->setText(QStr(r.binSizeShown));
+        txtThresh->setText(QStr(r.thresholdShown));
+        if (r.radiusGrew) txtSearchRadiusInc->setText("0.25");
     }
-
-    UndercutResult r;
-    try {
-        PointsProgress progress(pbarPtsPrcd, txtNoPtsPrcd);
-        r = RemoveUndercutPoints(points, s, progress);
-    } catch (const UserError& e) {
-        throw ForFile(f.FullName, e);
-    }
-    txtNoPtsPrcd->setText(QString::number(points.size()));
-    if (defaults && r.radiusGrew) txtSearchRadiusInc->setText("0.25");
-
-    // The name says which rule ran: forced defaults are the threshold rule.
-    const std::string methodText =
-        Str((s.rule == UndercutRule::Threshold ? txtThresh : txtProp)->text());
-    const std::string stem =
-        UndercutStemFromTexts(s.rule, methodText, Str(txtSearchRadius->text()), mould);
-    f.OutName = f.DirBase + stem + f.Ext;
-    WritePointFile(f.OutName, r.kept, PointFileForm::Print);
-    if (chkWriteRej->isChecked())
-        WritePointFile(f.DirBase + stem + "_rej" + f.Ext, r.rejected, PointFileForm::Print);
+    f.OutName = r.kept;
 }
 
 void frmPtCloud::cmdPointsToWrl_Click() {
     BusyCursor busy;
     if (FileList.FileCount() < 2) return;
-    BatchFile& first = FileList[1];
+    StepFeedback feedback(stepStatus, "Coloured VRML", pbarPtsPrcd);
+    Counts counts(txtNoPts, txtNoPtsPrcd);
+    const PtColouredVrmlResult r =
+        RunPtColouredVrml({.points = FileList[1],
+                           .polygons = FileList[2],
+                           .coloured = optXYZT->isChecked(),
+                           .onlyPolygonPoints = chkOnlyPolyPts->isChecked()},
+                          feedback, counts);
     const std::string polygons = FileList[2].FullName;
-    const bool coloured = optXYZT->isChecked();
-    const PointCloud cloud = ReadWithProgress(pbarPtsPrcd, first.FullName, coloured ? 4 : 3);
-    txtNoPts->setText(QString::number(cloud.points.size()));
-    RequirePoints(cloud.points, first.FullName, "points file");
-    const PolygonFile poly = ReadPolygonFile(polygons);
-    std::vector<std::int64_t> match;
-    {
-        PointsProgress progress(pbarPtsPrcd, txtNoPtsPrcd);
-        match = MatchPointsToVertices(cloud.points, poly.vertices, progress);
-    }
-    first.OutName = first.DirBase + "_poly" + FileList[2].Ext;
-    WriteWholeFile(
-        first.OutName,
-        ColouredVrmlText(poly, cloud.points, cloud.t, match,
-                         {.coloured = coloured,
-                          .onlyPolygonPoints = chkOnlyPolyPts->isChecked(),
-                          .pointsFile = first.FullName}),
-        "VRML file");
+    FileList[1].OutName = r.vrml;
     cmdClearFilenames_Click();
-    if (poly.fourCornerFaces > 0) {
+    if (r.fourCornerFaces > 0) {
         busy.Restore();
-        MsgBox("The polygon file \"" + polygons + "\" has " + std::to_string(poly.fourCornerFaces) +
-               (poly.fourCornerFaces == 1 ? " face" : " faces") +
+        MsgBox("The polygon file \"" + polygons + "\" has " + std::to_string(r.fourCornerFaces) +
+               (r.fourCornerFaces == 1 ? " face" : " faces") +
                " with four corners; only the first three corners of each were used.");
     }
 }
@@ -648,12 +542,12 @@ void frmPtCloud::cmdExtract_Click() {
         if (area) {
             // Corners the box cannot take are refused before their copy replaces the
             // corners of an earlier run.
-            const auto pts = GetDigitisedPoints(
-                ptgrid::ExtractInstruction(f.Base), DigitFileName(), f.Dir,
-                ptgrid::ExtractPointsName(f.DirBase), 2, f.FullName,
-                [](const std::vector<XYPoint>& corners) {
-                    ptgrid::RequireBoxCorners(corners[0], corners[1]);
-                });
+            const auto pts =
+                GetDigitisedPoints(ptgrid::ExtractInstruction(f.Base), DigitFileName(), f.Dir,
+                                   ptgrid::ExtractPointsName(f.DirBase), 2, f.FullName,
+                                   [](const std::vector<XYPoint>& corners) {
+                                       ptgrid::RequireBoxCorners(corners[0], corners[1]);
+                                   });
             if (!pts) return false;
             stop.Wrote(ptgrid::ExtractPointsName(f.DirBase));
             o.corners = {(*pts)[0], (*pts)[1]};

@@ -2,8 +2,8 @@
 // "Point Clouds": batch tools over a list of point files: joining, tip calibration,
 // enamel thickness, blanking outlines, undercut removal, coloured VRML, and two grid
 // tools through the engine (blank a digitised area, extract a smaller grid). The
-// handlers read the controls and call the plain functions of pointcloud/core and
-// pointcloud/gridtools.h.
+// handlers read the controls into the options of the runs (pointcloud/cloudtools_run.h,
+// pointcloud/gridtools_run.h), call them with the step's feedback and show the result.
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -27,14 +27,15 @@ class QRadioButton;
 namespace orv {
 
 class FilePicker;
+class RunFeedback;
 class StepStatus;
 
 class frmPtCloud : public QWidget {
     Q_OBJECT
   public:
     explicit frmPtCloud(QWidget* parent = nullptr);
-    // Plots with the map type and label of the application's plot choices `plot` (a window made without them keeps
-    // a set of its own, with the defaults).
+    // Plots with the map type and label of the application's plot choices `plot` (a window made
+    // without them keeps a set of its own, with the defaults).
     explicit frmPtCloud(PlotSettings& plot, QWidget* parent = nullptr);
     ~frmPtCloud() override;
 
@@ -49,9 +50,11 @@ class frmPtCloud : public QWidget {
     void cmbTipNo_Click();
     void cmdEnamThickCalc_Click();
     void cmdCreateBlankingFile_Click();
-    void CreateBlankingFile();
+    // The outline of the listed file CurrentFile, reporting into the step's `feedback`.
+    void CreateBlankingFile(RunFeedback& feedback);
     void cmdRemoveUndercuts_Click();
-    void RemoveUndercuts();
+    // The undercuts of the listed file CurrentFile, reporting into the step's `feedback`.
+    void RemoveUndercuts(RunFeedback& feedback);
     void cmdPointsToWrl_Click();
     void cmdBlank_Click();
     void cmdExtract_Click();

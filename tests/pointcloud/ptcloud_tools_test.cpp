@@ -233,8 +233,10 @@ TEST_F(PtCloudTools, EscWhileACloudIsReadOrWrittenStopsBeforeAnythingIsWritten) 
         cloud += std::to_string(k) + ".5," + std::to_string(k % 89) + ",1\r\n";
     tmp.write("a.txt", cloud);
     tmp.write("b.txt", cloud);
+    tmp.write("mesh.wrl", "#VRML V2.0 utf8\n point [\n 0.5 0 1,\n ]\n coordIndex [\n 0,0,0,-1,\n ]\n");
     const std::string before = Files();
     w.txtTipCalX->setText("0.5");
+    w.optXYZ->setChecked(true);
     // Reading takes the bar to 30 %, making the text from there on.
     const struct {
         const char* tool;
@@ -242,6 +244,7 @@ TEST_F(PtCloudTools, EscWhileACloudIsReadOrWrittenStopsBeforeAnythingIsWritten) 
         int escAbove;  // the bar's value (of 1000)
         QPushButton* button;
         const char* line;
+        const char* second = "b.txt";
     } cases[] = {
         {"tip calibration, reading", false, 0, w.cmdTipCal,
          "Stopped: Adjust for tip calibration. Nothing was written."},
@@ -252,12 +255,21 @@ TEST_F(PtCloudTools, EscWhileACloudIsReadOrWrittenStopsBeforeAnythingIsWritten) 
          "Stopped: Join files. Nothing was written."},
         {"join, re-zeroed, writing", true, 300, w.cmdJoinFiles,
          "Stopped: Join files. Nothing was written."},
+        {"enamel thickness", false, 0, w.cmdEnamThickCalc,
+         "Stopped: Enamel thickness. Nothing was written."},
+        {"blanking outline", false, 0, w.cmdCreateBlankingFile,
+         "Stopped: Create blanking file. Nothing was written."},
+        {"undercuts", false, 0, w.cmdRemoveUndercuts,
+         "Stopped: Remove undercuts. Nothing was written."},
+        {"coloured VRML", false, 0, w.cmdPointsToWrl,
+         "Stopped: Coloured VRML. Nothing was written.", "mesh.wrl"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
         w.cmdClearFilenames->click();
+        w.cmbFileType->setCurrentText("Show all files (*.*)");
         Add("a.txt");
-        Add("b.txt");
+        Add(c.second);
         w.chkReZero->setChecked(c.reZero);
         {
             ScriptedMsgBox none;
