@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <sstream>
 
 #include "features/featuresteps.h"
@@ -46,6 +47,76 @@ CaptureBounds CapturePlaneBounds(const std::vector<Vec3>& pts) {
     return b;
 }
 
+namespace {
+
+Vec3 Minus(const Vec3& a, const Vec3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+double Dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+std::string PointText(const Vec3& p) {
+    return "(" + FormatGeneral(p.x) + ", " + FormatGeneral(p.y) + ", " + FormatGeneral(p.z) + ")";
+}
+std::string CapturePointText(const std::array<Vec3, 3>& c, int k) {
+    return std::to_string(k + 1) + " " + PointText(c[static_cast<std::size_t>(k)]);
+}
+// The angle in degrees (0 to 90) between two lines of directions a and b, both non-zero.
+double LineAngle(const Vec3& a, const Vec3& b) {
+    return std::atan2(Length(Cross(a, b)), std::abs(Dot(a, b))) * 180 / std::numbers::pi;
+}
+
+}  // namespace
+
+void CheckCapturePlane(const std::array<Vec3, 3>& c, const Vec3& occ) {
+    const Vec3 v = UnitVector(occ, "occlusal vector");
+    const std::string vector =
+        "the occlusal vector (" + FormatPattern(v.x, "0.0###") + ", " +
+        FormatPattern(v.y, "0.0###") + ", " + FormatPattern(v.z, "0.0###") + ")";
+    const std::string again =
+        " Nothing was written. Delimit the top of the capture area again with three points "
+        "that stand apart across the occlusal vector (the anterior and posterior ends of the "
+        "cusp area and the cusp tip), or find the occlusal vector again.";
+    double size = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            size = std::max(size, Length(Minus(c[j], c[i])));
+    // Two points on one line along the vector are one point once seen along it: the
+    // plane's height is then fitted through two places.
+    const double tolerance = 1e-12 * size;
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j) {
+            const Vec3 d = Minus(c[j], c[i]);
+            if (Length(d) > tolerance && LineAngle(d, v) > 90 - kMaxCaptureNormalAngle) continue;
+            throw UserError("Capture points " + CapturePointText(c, i) + " and " +
+                                CapturePointText(c, j) + " lie on one line along " + vector +
+                                ": seen along the vector they are one place, so the three "
+                                "capture points give no plane to measure the crest against." +
+                                again,
+                            "Capture area");
+        }
+    const Vec3 normal = Cross(Minus(c[1], c[0]), Minus(c[2], c[0]));
+    const std::string all = CapturePointText(c, 0) + ", " + CapturePointText(c, 1) + " and " +
+                            CapturePointText(c, 2);
+    if (!(Length(normal) > tolerance * size))
+        throw UserError("Capture points " + all +
+                            " lie on one straight line: they give no plane to measure the "
+                            "crest against." +
+                            again,
+                        "Capture area");
+    const double angle = LineAngle(normal, v);
+    if (angle > kMaxCaptureNormalAngle)
+        throw UserError("The plane through capture points " + all + " runs along " + vector +
+                            ": its normal stands at " + FormatPattern(angle, "0.00") +
+                            " degrees to the vector (at most " +
+                            FormatGeneral(kMaxCaptureNormalAngle) +
+                            " is measured): the crest has no sound projection along the "
+                            "vector onto so steep a plane, and the area would be rounding "
+                            "noise." +
+                            again,
+                        "Capture area");
+}
+
 std::array<Vec3, 3> CapturePlanePoints(const std::array<Vec3, 3>& capture, const Vec3& occ) {
     std::array<Vec3, 3> c;
     for (int j = 0; j < 3; ++j)
@@ -60,9 +131,6 @@ double CrossLength(const Vec3& p, const Vec3& q) {
     const double y = p.z * q.x - p.x * q.z;
     const double z = p.x * q.y - p.y * q.x;
     return std::sqrt(x * x + y * y + z * z);
-}
-Vec3 Minus(const Vec3& a, const Vec3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 }  // namespace
 

@@ -29,6 +29,17 @@ struct CaptureBounds {
 };
 CaptureBounds CapturePlaneBounds(const std::vector<Vec3>& pts);
 
+// The three capture points (x, y, grid height) must span a plane that the crest, projected
+// along the unit occlusal vector `occ`, meets at a sound height: seen along the vector
+// they must stand apart as a triangle. Refused with a UserError ("Capture area") naming
+// the points: two of them on one line along the vector (two equal points among them),
+// three on one straight line, or a plane whose normal stands more than
+// kMaxCaptureNormalAngle degrees from the vector (the angle is named): such a plane runs
+// along the vector, and its height over the frame's u and v, which the capture area is
+// measured against, is rounding noise or wildly steep.
+inline constexpr double kMaxCaptureNormalAngle = 89.0;
+void CheckCapturePlane(const std::array<Vec3, 3>& capture, const Vec3& occ);
+
 // The three capture points in the occlusal frame, the third raised by 0.0001 along the
 // third axis so that three points of equal height still give the fit three heights.
 std::array<Vec3, 3> CapturePlanePoints(const std::array<Vec3, 3>& capture, const Vec3& occ);

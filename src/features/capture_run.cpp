@@ -11,6 +11,7 @@ namespace orv {
 CaptureAreaResult RunCaptureArea(const SurferRef& app, const CaptureAreaOptions& o,
                                  RunFeedback& feedback) {
     const std::string& stem = o.crest.stem;
+    CheckCapturePlane(o.capture, o.occ);
     const std::vector<SliceRow> slice = RunCrestProfile(app, o.crest, feedback);
     const CrestInFrame crest = CrestPointsInFrame(slice, o.occ);
     if (crest.pts.empty())

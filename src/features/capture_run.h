@@ -17,8 +17,9 @@ namespace orv {
 // turned likewise (`stem`_CPlpt.dat) and their plane gridded over the crest's bounds
 // (`stem`_CPlpt.grd, its formula in `stem`planeform.txt from the engine's report
 // `stem`_report.txt), the crest projected onto it (`stem`_crsltrpp0.dat probe,
-// `stem`_crsltrppZ.dat heights) and the strip's areas in `stem`_capresults.csv. A crest
-// with no row on the grid is refused (UserError). The plane's gridding reports into
+// `stem`_crsltrppZ.dat heights) and the strip's areas in `stem`_capresults.csv. Capture
+// points that give no plane across the vector (CheckCapturePlane) are refused before
+// anything is written, and so is a crest with no row on the grid (UserError). The plane's gridding reports into
 // `feedback`, which is also asked between the stages and told of each file as it is in
 // place; a stop ends the run with OperationCancelled.
 struct CaptureAreaOptions {

@@ -171,6 +171,8 @@ void frmCapture::cmdDigCrestLength_Click() {
         throw UserError(StepToRunFirst("Delimit top of capture area",
                                         "the capture area of this crest is capped by its own "
                                         "three points."));
+    // Points that give no plane across the vector are refused before the user digitises.
+    CheckCapturePlane(Capture->pts, *OccVector);
 
     const auto crest =
         DigitiseCrest(GridDir, GridPath, GridDir + GridBase + CrestCode, DigitFileName("2"));

@@ -125,6 +125,32 @@ TEST_P(CaptureRun, ACrestWithoutTwoPointsOrOffTheGridIsRefusedBeforeTheCap) {
     }
 }
 
+// Capture points on a plane that holds the occlusal vector (the ramp z = x / 2 read along
+// (2, 0, 1) / sqrt(5)): seen along the vector they lie on one line, so their plane's
+// height in the frame would be rounding noise. Refused before anything is written.
+TEST_P(CaptureRun, CapturePointsOnAPlaneThroughTheVectorAreRefusedBeforeAnythingIsWritten) {
+    std::filesystem::remove(dir.file("t1.grd"));
+    WritePlaneGrid("t1.grd", {.a = 0.5, .b = 0, .c = 0});
+    CaptureAreaOptions o = Crest(1, 9);
+    o.occ = {2 / std::sqrt(5.0), 0, 1 / std::sqrt(5.0)};
+    o.capture = {Vec3{1, 0.5, 0.5}, Vec3{3, 2.5, 1.5}, Vec3{2.5, 1, 1.25}};
+    try {
+        RunCaptureArea(app, o, progress);
+        ADD_FAILURE() << "not refused";
+    } catch (const UserError& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find("capture points 1 (1, 0.5, 0.5), 2 (3, 2.5, 1.5) and 3 (2.5, 1, 1.25)"),
+                  std::string::npos)
+            << m;
+        EXPECT_NE(m.find("90.00 degrees"), std::string::npos) << m;
+    }
+    EXPECT_TRUE(progress.written.empty());
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"t1.grd"});
+}
+
 // The capture points get the trough's heights at their places; a point off the grid is
 // refused naming it.
 TEST_P(CaptureRun, CapturePointsTakeTheGridsHeights) {

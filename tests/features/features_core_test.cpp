@@ -2,6 +2,7 @@
 // with tables checked byte for byte against fixtures worked out apart from the program.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -226,6 +227,60 @@ TEST(CaptureArea, CapturePointsInTheFrameWithTheThirdRaised) {
     EXPECT_EQ(c[0].z, 2);
     EXPECT_EQ(c[2].z, 8 + 0.0001);
     EXPECT_EQ(CommaPointLines({c[0]}), "-3,-1,2\r\n");
+}
+
+// Capture points that give no plane across the occlusal vector are refused naming the
+// points (and the angle, for a plane along the vector); a plane facing the vector, or
+// tilted short of the limit, is measured.
+TEST(CaptureArea, CapturePointsMustSpanAPlaneAcrossTheVector) {
+    const double r5 = std::sqrt(5.0);
+    const auto tilted = [](double degrees) {
+        const double a = degrees * 3.14159265358979323846 / 180;
+        return std::array<Vec3, 3>{Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0.5, std::cos(a), std::sin(a)}};
+    };
+    struct Case {
+        const char* what;
+        std::array<Vec3, 3> pts;
+        Vec3 occ;
+        const char* message;  // empty: measured
+    };
+    const Case cases[] = {
+        // On the plane z = x / 2, which holds the vector (2, 0, 1) / sqrt(5).
+        {"plane through the vector",
+         {Vec3{1, 0.5, 0.5}, Vec3{3, 2.5, 1.5}, Vec3{2.5, 1, 1.25}},
+         {2 / r5, 0, 1 / r5},
+         "The plane through capture points 1 (1, 0.5, 0.5), 2 (3, 2.5, 1.5) and 3 (2.5, 1, 1.25) "
+         "runs along the occlusal vector (0.8944, 0.0, 0.4472): its normal stands at 90.00 "
+         "degrees to the vector"},
+        {"two equal points",
+         {Vec3{2, 7, 0.4}, Vec3{5, 7, 2.5}, Vec3{2, 7, 0.4}},
+         kAlongY,
+         "Capture points 1 (2, 7, 0.4) and 3 (2, 7, 0.4) lie on one line along the occlusal "
+         "vector (0.0, 1.0, 0.0): seen along the vector they are one place"},
+        {"two points along the vector",
+         {Vec3{5, 7, 2.5}, Vec3{5, 3, 2.5}, Vec3{2, 7, 0.4}},
+         kAlongY,
+         "Capture points 1 (5, 7, 2.5) and 2 (5, 3, 2.5) lie on one line along"},
+        {"three on a line across the vector",
+         {Vec3{2, 7, 0.4}, Vec3{5, 7, 0.4}, Vec3{8, 7, 0.4}},
+         kAlongY,
+         "Capture points 1 (2, 7, 0.4), 2 (5, 7, 0.4) and 3 (8, 7, 0.4) lie on one straight line"},
+        {"plane facing the vector", {Vec3{2, 7, 0.4}, Vec3{8, 7, 6.4}, Vec3{5, 7, 2.5}}, kAlongY, ""},
+        {"tilted 89.5 degrees", tilted(89.5), {0, 0, 1}, "its normal stands at 89.50 degrees"},
+        {"tilted 88.5 degrees", tilted(88.5), {0, 0, 1}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            CheckCapturePlane(c.pts, c.occ);
+            EXPECT_STREQ(c.message, "") << "measured";
+        } catch (const UserError& e) {
+            EXPECT_NE(*c.message, '\0') << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Nothing was written."), std::string::npos);
+            EXPECT_EQ(e.title(), "Capture area");
+        }
+    }
 }
 
 TEST(FeatureNames, TypedTextsMayNotLeaveTheGridsFolder) {

@@ -395,6 +395,22 @@ TEST_F(FeatureWindows, AStoppedCaptureAreaSaysWhatItWrote) {
     EXPECT_FALSE(Exists("t1prcd_capresults.csv"));
 }
 
+// Two capture points on one line along the occlusal vector (x = 5, the vector along y):
+// "Digitise crest" names them and asks for no crest, so nothing of the step is written.
+TEST_F(FeatureWindows, CapturePointsAlongTheVectorAreRefusedBeforeTheCrestPrompt) {
+    frmCapture w;
+    ScriptedMsgBox box;
+    PrepareCapture(w, box, "5,7\r\n5,3\r\n2,7\r\n");
+    ASSERT_TRUE(w.Capture);
+    box.Expect("Capture points 1 (5, 7, 2.5) and 2 (5, 3, 2.5) lie on one line along the "
+               "occlusal vector",
+               MsgResult::OK, "Capture area");
+    w.cmdDigCrestLength->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_FALSE(Exists("t1prcd_crp.dat"));
+    EXPECT_FALSE(Exists("t1prcd_capresults.csv"));
+}
+
 TEST_F(FeatureWindows, CaptureAreaLeavesBlankRowsOutAndSaysSo) {
     // The crest starts two units off the grid: those rows are left out, and the area is
     // the one of the crest's part on the grid, x = 0 .. 9.
