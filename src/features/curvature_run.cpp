@@ -1,6 +1,7 @@
 #include "features/curvature_run.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include "shared/textio.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
+#include "surfer/gridstats.h"
 #include "surfer/largestcurvature.h"
 
 namespace orv {
@@ -136,9 +138,36 @@ CrestSliceResult RunCrestSlice(const SurferRef& ref, const CrestSliceOptions& o,
     return result;
 }
 
-AreaCurvResult RunAreaCurvature(const SurferRef& ref, const AreaCurvOptions& o,
-                                RunFeedback& feedback) {
+CrestCurvatureResult RunCrestCurvature(const CrestCurvatureOptions& o, RunFeedback& feedback) {
+    if (!o.top || !o.count || !o.step || *o.top == 0 || *o.count == 0 || *o.step == 0)
+        throw UserError("Error - Enter all values", "Values");
+    const std::int64_t N = CLngHalfEven(*o.count);
+    if (N < 1 || N > 100000)
+        throw UserError("No. of intervals must be a whole number from 1 to 100000.", "Values");
+    WriteWholeFile(o.table,
+                   CrestCurvatureTable(o.rows, o.extent.min, o.extent.max, *o.top,
+                                       static_cast<int>(N), *o.step),
+                   "crest curvature table");
+    feedback.Wrote(o.table);
+    return {static_cast<int>(N)};
+}
+
+std::optional<AreaCurvResult> RunAreaCurvature(const SurferRef& ref, const AreaCurvOptions& o,
+                                               RunFeedback& feedback) {
     engine::Application& app = *ref;
+    AreaCurvResult r;
+    if (o.square && !o.sides.empty()) {
+        if (o.spacing) {
+            r.spacing = o.spacing;
+        } else {
+            const GridStats g = ReadGridStats(o.curvGrid);
+            r.spacing = CurvGridSpacing{g.GridXInt, g.GridYInt};
+        }
+        for (const std::string& side : o.sides)
+            CheckSquareSide(Val(side), side, o.unitFactor, r.spacing->dx, r.spacing->dy,
+                            o.unitName, o.curvGrid);
+    }
+    if (o.digitise && !o.digitise(feedback)) return std::nullopt;
     const std::string& tag = o.tag;
     const std::string bln = tag + ".bln";
     if (o.square) {
@@ -151,7 +180,6 @@ AreaCurvResult RunAreaCurvature(const SurferRef& ref, const AreaCurvOptions& o,
         feedback.Wrote(tag + ".dat");
     }
     feedback.Wrote(bln);
-    AreaCurvResult r;
     // Each member reports into its share of the step's progress; between members the step
     // stops, if asked to, with the member's file in place. After the last one nothing
     // long is left: the step finishes.

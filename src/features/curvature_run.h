@@ -3,6 +3,8 @@
 // the largest curvature over the directions, the crest slice through both grids and the
 // area statistics. The window reads its boxes into the options, runs the digitising
 // prompts and hands in what they gave, calls, and shows the result.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,7 +69,32 @@ struct CrestSliceResult {
 CrestSliceResult RunCrestSlice(const SurferRef& app, const CrestSliceOptions& o,
                                RunFeedback& feedback);
 
-// The area's outline `tag`.bln: a square of side `side` (as typed; times `unitFactor` in
+// The crest curvature table of a slice's `rows` (CrestCurvatureTable) written to `table`:
+// for each of the N thresholds top - step, top - 2 step, ... the length of crest whose
+// curvature reaches it, then the summary of the curvature between `extent`'s min and max.
+// A box that holds no number or 0 (`top`, `count`, `step` as the window read them; none:
+// not a number) is refused with "Error - Enter all values", and N (`count` rounded half
+// to even) outside 1 to 100000 likewise, before anything is written. `feedback` is told
+// of the table once it is in place.
+struct CrestCurvatureOptions {
+    std::vector<CrestRow> rows{};
+    CurvExtent extent{};
+    std::optional<double> top{}, count{}, step{};
+    std::string table{};  // `tag`_curvslresults.csv
+};
+struct CrestCurvatureResult {
+    int intervals = 0;  // N
+};
+CrestCurvatureResult RunCrestCurvature(const CrestCurvatureOptions& o, RunFeedback& feedback);
+
+// A square's side is checked first (CheckSquareSide) on the node spacing of `curvGrid`,
+// read from the grid unless `spacing` gives it: each text of `sides` (in micrometres; the
+// side of this run and the one an alternation measures next), so that a side too small
+// for the grid is refused before the user digitises anything. Then `digitise` (when set)
+// asks the user for the area, a square's corner into `tag`.dat or the irregular outline
+// into `digitFile`, telling the feedback of the file it wrote; false (Cancel) ends the
+// run: nullopt, nothing more done.
+// Then the area's outline `tag`.bln: a square of side `side` (as typed; times `unitFactor` in
 // the grid's units) from the first point of the corner file `tag`.dat (refused, naming
 // it, when it holds none), or the irregular area digitised into `digitFile`, copied to
 // `tag`.dat and closed (WriteClosedBln, which refuses fewer than three points). Then the
@@ -78,20 +105,28 @@ CrestSliceResult RunCrestSlice(const SurferRef& app, const CrestSliceOptions& o,
 // (the engine's report saved as `volumeReport`). The engine members report into
 // `feedback` in equal shares; a stop asked for ends the run inside a member or between
 // two (OperationCancelled). `feedback` is told of each file as it is in place.
+struct CurvGridSpacing {
+    double dx = 0, dy = 0;
+};
 struct AreaCurvOptions {
-    std::string topoGrid, curvGrid, tag;
+    std::string topoGrid{}, curvGrid{}, tag{};
     bool square = true;
     double side = 0;
-    double unitFactor = 1;                  // the side's unit in grid units (squares)
-    std::string digitFile;                  // irregular areas only
-    std::string blankedTopo, volumeReport;  // irregular areas only
+    double unitFactor = 1;                      // the side's unit in grid units (squares)
+    std::string digitFile{};                    // irregular areas only
+    std::string blankedTopo{}, volumeReport{};  // irregular areas only
+    std::vector<std::string> sides{};           // squares: the side texts to check
+    std::string unitName{};                     // the grid's units, as a refusal names them
+    std::optional<CurvGridSpacing> spacing{};   // `curvGrid`'s node spacing, when known
+    std::function<bool(RunFeedback&)> digitise{};
 };
 struct AreaCurvResult {
     MeanSD stats;
     double planar = 0, surface = 0;
     std::string table;
+    std::optional<CurvGridSpacing> spacing;  // `curvGrid`'s, when a square's side was checked
 };
-AreaCurvResult RunAreaCurvature(const SurferRef& app, const AreaCurvOptions& o,
-                                RunFeedback& feedback);
+std::optional<AreaCurvResult> RunAreaCurvature(const SurferRef& app, const AreaCurvOptions& o,
+                                               RunFeedback& feedback);
 
 }  // namespace orv

@@ -143,7 +143,8 @@ class frmCurvature : public QWidget {
     std::string CrestCode;
     std::vector<CrestRow> CrestRows;
     double CurvMin = 0, CurvMax = 0;
-    // The node spacing of the curvature grid named in SpacingGrid.
+    // The node spacing of the curvature grid named in SpacingGrid, read once a grid to
+    // check a square's side.
     std::string SpacingGrid;
     double SpacingX = 0, SpacingY = 0;
 
@@ -165,9 +166,6 @@ class frmCurvature : public QWidget {
     void UpdateLowest(bool needTop, bool needStep, bool needCount);
     void SliceOnce();
     void AreaOnce();
-    // Refuses the square's side, and the side an alternation would take next, when it
-    // holds too few nodes across on the curvature grid (its spacing read once a grid).
-    void CheckSquareSides(double unitFactor);
     std::string CrestTag() const;
 };
 

@@ -24,7 +24,6 @@
 #include "shell/controls.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
-#include "surfer/gridstats.h"
 #include "surfer/plotgrid.h"
 
 namespace orv {
@@ -290,18 +289,14 @@ void frmCurvature::Calculate() {
                 ? std::string("\"Calculate\" works on the rows of the last slice.")
                 : "\"Calculate\" works on the rows of a slice of the grids now chosen (" +
                       GridBase + "), and none has been made on them yet."));
-    const auto top = ParseWholeNumber(Str(Text8->text()));
-    const auto count = ParseWholeNumber(Str(Text10->text()));
-    const auto step = ParseWholeNumber(Str(Text6->text()));
-    if (!top || !count || !step || *top == 0 || *count == 0 || *step == 0)
-        throw UserError("Error - Enter all values", "Values");
-    const std::int64_t N = CLngHalfEven(*count);
-    if (N < 1 || N > 100000)
-        throw UserError("No. of intervals must be a whole number from 1 to 100000.", "Values");
-    WriteWholeFile(
-        tag + "_curvslresults.csv",
-        CrestCurvatureTable(CrestRows, CurvMin, CurvMax, *top, static_cast<int>(N), *step),
-        "crest curvature table");
+    RunFeedback feedback;
+    RunCrestCurvature({.rows = CrestRows,
+                       .extent = {CurvMin, CurvMax},
+                       .top = ParseWholeNumber(Str(Text8->text())),
+                       .count = ParseWholeNumber(Str(Text10->text())),
+                       .step = ParseWholeNumber(Str(Text6->text())),
+                       .table = tag + "_curvslresults.csv"},
+                      feedback);
 }
 
 void frmCurvature::Next_Crest() {
@@ -356,78 +351,69 @@ void frmCurvature::Digitise_Area() {
     AreaOnce();
 }
 
-void frmCurvature::CheckSquareSides(double unitFactor) {
-    if (SpacingGrid != CurvGrid) {
-        const GridStats g = ReadGridStats(CurvGrid);
-        SpacingX = g.GridXInt;
-        SpacingY = g.GridYInt;
-        SpacingGrid = CurvGrid;
-    }
-    const std::string unit = optUnitsUM->isChecked() ? "\u00b5m" : "mm";
-    std::vector<std::string> sides{Str(Text5->text())};
-    if (chkAltValues->isChecked()) {
-        const Alternation a = Alternate(sides[0], Str(txtAlt1->text()), Str(txtAlt2->text()));
-        if (a.again) sides.push_back(a.text);
-    }
-    for (const std::string& side : sides)
-        CheckSquareSide(Val(side), side, unitFactor, SpacingX, SpacingY, unit, CurvGrid);
-}
-
 void frmCurvature::AreaOnce() {
     NeedGrids("\"Digitise area\"", true);
     const std::string folder = Str(Label1->text());
-    RunFeedback outline;  // the area's own files, in the order written
-    std::string tag;
-    double side = 0, unitFactor = 1;
-    const bool square = optAreaSquare->isChecked();
-    if (square) {
+    AreaCurvOptions o{.topoGrid = TopoGrid, .curvGrid = CurvGrid};
+    o.square = optAreaSquare->isChecked();
+    if (o.square) {
         const std::string sideText = Str(Text5->text());
         RequireNameText(sideText, "Length of square");
-        unitFactor = optUnitsUM->isChecked() ? 1 : 0.001;
-        side = Val(sideText);
-        Label25->setText(QStr(StrForm(side * side)));
-        if (!(side > 0)) throw UserError("The length of the square must be above 0.");
-        CheckSquareSides(unitFactor);
-        tag = GridStem + "_cac" + sideText;
-        if (!chkUsePrevDig->isChecked()) {
-            if (!GetDigitisedPoints("Use 'Digitise' to define bottom left corner of cusp area.",
-                                    "digit.dat", folder, tag + ".dat", 1, CurvGrid))
-                return;
-            outline.Wrote(tag + ".dat");
-        } else if (!IsPlainFile(tag + ".dat")) {
-            throw UserError(
-                StepToRunFirst("Digitise area",
-                                "with \"Use previously digitised point\" not ticked; no "
-                                "corner was digitised for the square of " +
-                                    sideText + " (" + tag + ".dat)."));
+        o.unitFactor = optUnitsUM->isChecked() ? 1 : 0.001;
+        o.side = Val(sideText);
+        Label25->setText(QStr(StrForm(o.side * o.side)));
+        if (!(o.side > 0)) throw UserError("The length of the square must be above 0.");
+        // The side an alternation takes next is checked too, before anything is asked.
+        o.sides = {sideText};
+        if (chkAltValues->isChecked()) {
+            const Alternation a = Alternate(sideText, Str(txtAlt1->text()), Str(txtAlt2->text()));
+            if (a.again) o.sides.push_back(a.text);
         }
+        o.unitName = optUnitsUM->isChecked() ? "\u00b5m" : "mm";
+        if (SpacingGrid == CurvGrid) o.spacing = CurvGridSpacing{SpacingX, SpacingY};
+        o.tag = GridStem + "_cac" + sideText;
+        const std::string tag = o.tag;
+        o.digitise = [this, folder, tag, sideText](RunFeedback& feedback) {
+            if (!chkUsePrevDig->isChecked()) {
+                if (!GetDigitisedPoints("Use 'Digitise' to define bottom left corner of cusp area.",
+                                        "digit.dat", folder, tag + ".dat", 1, CurvGrid))
+                    return false;
+                feedback.Wrote(tag + ".dat");
+            } else if (!IsPlainFile(tag + ".dat")) {
+                throw UserError(
+                    StepToRunFirst("Digitise area",
+                                   "with \"Use previously digitised point\" not ticked; no "
+                                   "corner was digitised for the square of " +
+                                       sideText + " (" + tag + ".dat)."));
+            }
+            return true;
+        };
     } else {
         const std::string text = Str(Text4->text());
         RequireNameText(text, "Number or text to distinguish area");
-        tag = GridStem + "_ciac-" + text;
-        if (!DigitisePromptAndCopy("Use 'Digitise' to define irregular area.", "digit.dat", folder,
-                                   tag + ".dat", CurvGrid))
-            return;
+        o.tag = GridStem + "_ciac-" + text;
+        o.digitFile = DirWithSep(folder) + "digit.dat";
+        o.blankedTopo = GridStem + "_tiac-" + text + "out.grd";
+        o.volumeReport = DirWithSep(folder) + "volume.dat";
+        const std::string tag = o.tag;
+        o.digitise = [this, folder, tag](RunFeedback&) {
+            return DigitisePromptAndCopy("Use 'Digitise' to define irregular area.", "digit.dat",
+                                         folder, tag + ".dat", CurvGrid);
+        };
     }
     AttachIfNeeded();
+    std::optional<AreaCurvResult> r;
     {
         // The engine members report here, and a stop says here what the step left.
         StepFeedback progress(stepStatus, "Area curvature");
-        progress.Wrote(outline.Written());
-        RunAreaCurvature(
-            SurferApp,
-            {.topoGrid = TopoGrid,
-             .curvGrid = CurvGrid,
-             .tag = tag,
-             .square = square,
-             .side = side,
-             .unitFactor = unitFactor,
-             .digitFile = square ? std::string() : DirWithSep(folder) + "digit.dat",
-             .blankedTopo =
-                 square ? std::string() : GridStem + "_tiac-" + Str(Text4->text()) + "out.grd",
-             .volumeReport = square ? std::string() : DirWithSep(folder) + "volume.dat"},
-            progress);
+        r = RunAreaCurvature(SurferApp, o, progress);
     }
+    if (o.square && !o.spacing && r && r->spacing) {
+        SpacingGrid = CurvGrid;
+        SpacingX = r->spacing->dx;
+        SpacingY = r->spacing->dy;
+    }
+    if (!r) return;
 
     if (chkAltValues->isChecked()) {
         const Alternation a =

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "features/relief.h"
+#include "features/relief_run.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
@@ -111,16 +112,14 @@ void frmCuspOR::cmdDigOccVect_Click() {
         GetDigitisedPoints("Use 'Digitise' to define two points along occlusal vector.",
                            DigitFileName("1"), ReliefDir, stem + "_ovp.dat", 2, ReliefGrid);
     if (!pts) return;
-    const auto m = MatchReliefPoints(ProfileRows, (*pts)[0], (*pts)[1], step);
-    if (!m)
-        throw UserError(
-            "Error - Occlusal vector points must be closer to profile.\n\rRedo occlusal vector "
-            "or increase tolerance.",
-            "Error");
-    Label9->setText(QStr(FormatGeneral(m->t)));
-    const ReliefResult r = OcclusionRelief(ProfileRows, m->i, m->j);
-    WriteWholeFile(stem + "_corresults.csv", ReliefTableText(ProfileRows, *m, r),
-                   "occlusion relief table");
+    RunFeedback feedback;
+    const OcclusionReliefResult r = RunOcclusionRelief({.rows = ProfileRows,
+                                                        .p1 = (*pts)[0],
+                                                        .p2 = (*pts)[1],
+                                                        .step = step,
+                                                        .table = stem + "_corresults.csv"},
+                                                       feedback);
+    Label9->setText(QStr(FormatGeneral(r.match.t)));
 }
 
 void frmCuspOR::cmdNextGrid_Click() {

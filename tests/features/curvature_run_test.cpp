@@ -234,7 +234,7 @@ TEST_P(CurvatureRun, AreaStatisticsForSquareAndIrregularAreas) {
                                  .digitFile = {},
                                  .blankedTopo = {},
                                  .volumeReport = {}};
-    const AreaCurvResult s = RunAreaCurvature(app, square, progress);
+    const AreaCurvResult s = *RunAreaCurvature(app, square, progress);
     EXPECT_EQ(dir.read("sq.bln"), SquareBlanking(2, 2, 4));
     EXPECT_NEAR(*s.stats.mean, 0.04, 1e-12);
     EXPECT_NEAR(*s.stats.sd, std::sqrt(5 * 0.001 / 24), 1e-12);
@@ -259,7 +259,7 @@ TEST_P(CurvatureRun, AreaStatisticsForSquareAndIrregularAreas) {
                                     .digitFile = dir.file("digit.dat"),
                                     .blankedTopo = dir.file("t1_tiac-Aout.grd"),
                                     .volumeReport = dir.file("volume.dat")};
-    const AreaCurvResult i = RunAreaCurvature(app, irregular, progress);
+    const AreaCurvResult i = *RunAreaCurvature(app, irregular, progress);
     EXPECT_EQ(dir.read("ir.dat"), dir.read("digit.dat"));
     const std::string bln = dir.read("ir.bln");
     EXPECT_EQ(std::count(bln.begin(), bln.end(), '\n'), 6) << bln;  // the count, 4 + 1 points
@@ -293,6 +293,122 @@ TEST_P(CurvatureRun, AreaStatisticsForSquareAndIrregularAreas) {
             EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
         }
         EXPECT_FALSE(std::filesystem::exists(o.tag + "out.dat"));
+    }
+}
+
+// The crest table from the rows of a slice: four rows one unit apart with curvatures
+// 0.015, 0.035, 0.025, -0.005 under the top 0.04 in steps of 0.01. Boxes left empty or at
+// 0, and counts out of range, are refused before the table is written.
+TEST(CrestCurvatureRun, TableOfTheSliceAndRefusals) {
+    TempDir dir;
+    RecordingFeedback progress;
+    std::vector<CrestRow> rows;
+    const double curv[] = {0.015, 0.035, 0.025, -0.005};
+    for (int k = 0; k < 4; ++k)
+        rows.push_back({static_cast<double>(k), 0, 0, static_cast<double>(k), curv[k], false});
+    CrestCurvatureOptions o{.rows = rows,
+                            .extent = {-0.005, 0.035},
+                            .top = 0.04,
+                            .count = 4,
+                            .step = 0.01,
+                            .table = dir.file("t1prpac1.0_curvslresults.csv")};
+    EXPECT_EQ(RunCrestCurvature(o, progress).intervals, 4);
+    EXPECT_EQ(dir.read("t1prpac1.0_curvslresults.csv"),
+              CrestCurvatureTable(rows, -0.005, 0.035, 0.04, 4, 0.01));
+    EXPECT_EQ(progress.written, std::vector<std::string>{o.table});
+    std::filesystem::remove(o.table);
+
+    struct Case {
+        const char* what;
+        std::optional<double> top, count, step;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no top", std::nullopt, 4, 0.01, "Error - Enter all values"},
+        {"a step of 0", 0.04, 4, 0, "Error - Enter all values"},
+        {"no intervals", 0.04, 0, 0.01, "Error - Enter all values"},
+        {"too many intervals", 0.04, 100001, 0.01, "No. of intervals must be"},
+        {"a count that rounds to 0", 0.04, 0.5, 0.01, "No. of intervals must be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CrestCurvatureOptions bad = o;
+        bad.top = c.top;
+        bad.count = c.count;
+        bad.step = c.step;
+        try {
+            RunCrestCurvature(bad, progress);
+            ADD_FAILURE() << "not refused";
+        } catch (const UserError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+            EXPECT_EQ(e.title(), "Values");
+        }
+        EXPECT_FALSE(std::filesystem::exists(o.table));
+    }
+}
+
+// A square's side, and the one an alternation measures next, are checked on the curvature
+// grid's node spacing (one unit here) before the user is asked for the corner; the
+// spacing read is handed back for the next run. A Cancel at the prompt ends the run with
+// nothing more written.
+TEST_P(CurvatureRun, SquareSidesAreCheckedBeforeTheCornerIsAsked) {
+    const std::string topo = Grid("t1.grd", [](double, double) { return 1.0; });
+    const std::string curv = Grid("t1c.grd", [](double x, double) { return x / 100; });
+    int asked = 0;
+    bool answer = true;
+    AreaCurvOptions o{.topoGrid = topo,
+                      .curvGrid = curv,
+                      .tag = dir.file("sq"),
+                      .square = true,
+                      .side = 4000,
+                      .unitFactor = 0.001,
+                      .sides = {"4000", "3000"},
+                      .unitName = "mm",
+                      .digitise = [&](RunFeedback& f) {
+                          ++asked;
+                          if (!answer) return false;
+                          dir.write("sq.dat", "2,2\r\n");
+                          f.Wrote(dir.file("sq.dat"));
+                          return true;
+                      }};
+    const auto r = RunAreaCurvature(app, o, progress);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(r->spacing);
+    EXPECT_EQ(r->spacing->dx, 1);
+    EXPECT_EQ(r->spacing->dy, 1);
+    EXPECT_EQ(progress.written.front(), dir.file("sq.dat"));
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> sides;
+        std::optional<CurvGridSpacing> spacing;
+        const char* refusal;  // nullptr: asked, and cancelled
+    };
+    const Case cases[] = {
+        {"this side", {"2500", "4000"}, std::nullopt, "A square of side 2500 \u00b5m on the grid "},
+        {"the next side", {"4000", "2000"}, CurvGridSpacing{1, 1}, "A square of side 2000 \u00b5m"},
+        {"a finer spacing handed in", {"2500"}, CurvGridSpacing{0.5, 0.5}, nullptr},
+    };
+    answer = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.file("sq.dat"));
+        asked = 0;
+        progress.written.clear();
+        o.sides = c.sides;
+        o.spacing = c.spacing;
+        try {
+            EXPECT_FALSE(RunAreaCurvature(app, o, progress));
+            EXPECT_EQ(c.refusal, nullptr) << "not refused";
+            EXPECT_EQ(asked, 1);
+        } catch (const UserError& e) {
+            ASSERT_NE(c.refusal, nullptr) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(c.refusal, 0), 0u) << e.what();
+            EXPECT_EQ(asked, 0);
+        }
+        EXPECT_TRUE(progress.written.empty());
+        EXPECT_FALSE(std::filesystem::exists(dir.file("sq.dat")));
     }
 }
 

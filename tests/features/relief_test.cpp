@@ -3,8 +3,13 @@
 
 #include <cmath>
 
+#include <filesystem>
+
 #include "features/relief.h"
+#include "features/relief_run.h"
 #include "platform/core/errors.h"
+#include "support/recording_feedback.h"
+#include "support/tempdir.h"
 
 namespace orv::test {
 namespace {
@@ -33,6 +38,34 @@ TEST(OcclusionRelief, TableMatchesTheHandWorkedProfile) {
               "11,5,0,1,.707106781186548,.707106781186547,.707106781186548\r\n"
               "12,5,-3,2,3.53553390593274,-.707106781186548,2.12132034355964\r\n"
               "13,5,-2,3,3.53553390593274,.707106781186547,.707106781186548\r\n");
+}
+
+// The run matches, turns and writes the table told; points out of every tolerance's
+// reach leave no table.
+TEST(OcclusionRelief, RunWritesTheTableOfTheMatchedRows) {
+    TempDir dir;
+    RecordingFeedback feedback;
+    const auto rows = Rows({{0, 2}, {1, 0}, {2, -3}, {3, -2}});
+    OcclusionReliefOptions o{.rows = rows,
+                             .p1 = {11.2, 5.3},
+                             .p2 = {13, 4.6},
+                             .step = 1,
+                             .table = dir.file("g1_corresults.csv")};
+    const OcclusionReliefResult r = RunOcclusionRelief(o, feedback);
+    EXPECT_EQ(r.match.i, 1);
+    EXPECT_EQ(r.match.j, 3);
+    EXPECT_EQ(dir.read("g1_corresults.csv"), ReliefTableText(rows, r.match, r.relief));
+    EXPECT_EQ(feedback.written, std::vector<std::string>{o.table});
+
+    std::filesystem::remove(o.table);
+    o.p2 = {13, 1500};
+    try {
+        RunOcclusionRelief(o, feedback);
+        ADD_FAILURE() << "not refused";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.title(), "Error");
+    }
+    EXPECT_FALSE(std::filesystem::exists(o.table));
 }
 
 TEST(OcclusionRelief, AngleIsUnsignedAndTheFirstHighestRowCounts) {
