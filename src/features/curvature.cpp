@@ -206,11 +206,12 @@ void CheckSquareSide(double sideUm, const std::string& sideText, double unitFact
     const std::string holds =
         across + ", " + nodes(nx * ny, (nx + 1) * (ny + 1)) + " in all as its corner falls";
     const double smallest = kMinSquareNodesAcross * spacing / unitFactor;
-    throw UserError("A square of side " + sideText + " \u00b5m holds fewer than " +
-                        std::to_string(kMinSquareNodesAcross) + " nodes across on the grid " +
-                        grid + " (node spacing " + spacingText + "): " + holds +
-                        ", too few for a sound mean and standard deviation of the curvature. "
-                        "Type a length of square of at least " +
+    throw UserError("A square of side " + sideText + " \u00b5m on the grid " + grid +
+                        " (node spacing " + spacingText + ") holds " + holds +
+                        "; a sound mean and standard deviation of the curvature need at least " +
+                        std::to_string(kMinSquareNodesAcross) +
+                        " nodes across wherever the corner falls. Type a length of square of "
+                        "at least " +
                         FormatGeneral(smallest) + " \u00b5m.",
                     "Length of square");
 }

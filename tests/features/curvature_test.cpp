@@ -188,7 +188,7 @@ TEST(SquareSideTest, AtLeastThreeNodesAcrossWhereverTheCornerLies) {
         {2.5, 1, 1, 1, "3", "2 to 3 nodes across, 4 to 9 nodes in all"},
         {20, 1, 7, 7, "21", "2 to 3 nodes across, 4 to 9 nodes in all"},
         {21, 1, 7, 7, nullptr, ""},
-        {20, 0.001, 1, 1, "3000", "at most 1 node across"},  // a grid in millimetres at 1 mm
+        {20, 0.001, 1, 1, "3000", "at most 1 node across, at most 1 node in all"},  // a grid in millimetres at 1 mm
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.side) + " on " + std::to_string(c.dx) + " by " +
@@ -199,11 +199,15 @@ TEST(SquareSideTest, AtLeastThreeNodesAcrossWhereverTheCornerLies) {
         } catch (const UserError& e) {
             ASSERT_NE(c.smallest, nullptr) << e.what();
             const std::string m = e.what();
-            EXPECT_NE(m.find("A square of side S \u00b5m holds fewer than 3 nodes across on the "
-                             "grid g.grd (node spacing "),
+            EXPECT_NE(m.find("A square of side S \u00b5m on the grid g.grd (node spacing "),
                       std::string::npos)
                 << m;
-            EXPECT_NE(m.find(std::string("): ") + c.holds), std::string::npos) << m;
+            EXPECT_NE(m.find(std::string(") holds ") + c.holds + " as its corner falls; a sound "
+                             "mean and standard deviation of the curvature need at least 3 "
+                             "nodes across wherever the corner falls."),
+                      std::string::npos)
+                << m;
+            EXPECT_EQ(m.find("fewer than"), std::string::npos) << m;
             EXPECT_EQ(m.find("one or two"), std::string::npos) << m;
             EXPECT_NE(m.find(std::string("of at least ") + c.smallest + " \u00b5m."),
                       std::string::npos)
