@@ -2,11 +2,11 @@
 
 #include "engine/automation/application.h"
 #include "features/cuspvol.h"
-#include "planes/staged.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "shared/scratch.h"
+#include "shared/staged.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
 #include "surfer/gridstats.h"

@@ -4,10 +4,10 @@
 
 #include "engine/automation/application.h"
 #include "planes/rotation.h"
-#include "planes/staged.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/staged.h"
 #include "shared/textio.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"

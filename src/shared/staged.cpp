@@ -1,4 +1,4 @@
-#include "planes/staged.h"
+#include "shared/staged.h"
 
 #include <filesystem>
 #include <system_error>

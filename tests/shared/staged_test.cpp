@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "planes/staged.h"
+#include "shared/staged.h"
 #include "support/tempdir.h"
 
 namespace orv::test {
