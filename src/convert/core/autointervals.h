@@ -9,24 +9,29 @@
 
 namespace orv {
 
-// AutoIntervals of the points, each axis checked against the points' coordinates on it.
-// A spacing fits the values when they lie on a regular lattice whose spacing is about
-// it: the lattice runs from the least value to the greatest in a whole number of steps;
-// it fits when every value lies within a fiftieth of a step of a lattice position (or
-// within twice the rounding of the decimals the values are written with, where that is
-// at most a quarter of a step), some two values are one step apart (so the spacing is
-// not a multiple or a fraction of the data's own) and at least half of the positions
-// are taken. The step count is round(range / spacing), or for values written with few
-// decimals the nearest to it that fits among those a spacing within that rounding gives
-// (a lattice of 1/30 written with three decimals, whose least gap is 0.033). Values
-// closer than a billionth of their range count as one. The spacing taken is range /
-// steps, so that the last position lands on the greatest value; a short decimal (8
-// places) is taken instead when it is that number up to rounding error. A spacing the
-// listing order proposes stands only when it fits (and is then the fitted one);
-// otherwise the axis takes its lattice spacing: the least gap between neighbouring
-// distinct values, when it fits. Throws UserError naming `shownPath` when an axis has
-// none: the points are not on a regular grid; with `pointSpacing` (PointSpacing of the
-// points) the message gives it as the interval to type instead.
+// The spacings of "Auto calculate intervals", each axis fitted to the points' coordinates
+// on it. The values fit a spacing when they lie on a regular lattice of it: the lattice
+// runs from the least value to the greatest in a whole number of steps, each value lies
+// on a line of its own, some two lie one step apart (so the spacing is not a fraction of
+// the data's own) and at least half the lines are taken. A value may lie off its line by a
+// fiftieth of a step, or, where the values are written with few decimals, by twice the
+// rounding of the last one (a lattice of 1/30 written with three decimals), but only where
+// that is at most a twelfth of the step: so a wrong count of steps leaves some value
+// beyond it, and a lattice whose step the decimals cannot tell from their rounding (1/30
+// written with two decimals) is refused rather than taken at some other step. A step of
+// one unit of the last decimal, on which every written value lies, is taken only with
+// every line taken: a coarser step rounded to that decimal leaves lines of it empty, as
+// missing rows would. Values that differ only by float noise count as one.
+// The spacing taken is range / steps, so that the last line lands on the greatest value;
+// a short decimal (8 places) is taken instead when it is that number up to rounding
+// error. The step counts tried lie near the gap the listing order proposes (lines listed
+// out of order or interleaved make it a multiple of the step) and then near the least gap
+// between the values, never more than twice the distinct values, so the work is bounded
+// by the points however far apart they lie. Throws UserError naming `shownPath` when an
+// axis has no spacing, saying why (the points are not on a regular grid; the values run
+// so far for their least gap that no grid of them could be half filled, naming the
+// figures; the decimals are too few to tell the step); with `pointSpacing` (PointSpacing
+// of the points) the message gives it as the interval to type instead.
 struct AutoIntervalsFound : Intervals {
     // The decimals each axis's values are written with (at most ten; -1: more).
     int xDecimals = -1, yDecimals = -1;

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <string>
 
 #include "convert/core/autointervals.h"
 #include "platform/core/errors.h"
@@ -22,9 +24,13 @@ TEST(AutoIntervals, LatticeSpacingOfRegularAndScatteredValues) {
     } cases[] = {
         {{0, 0.1, 0.2, 0.30000000000000004, 0.4}, 0.1},  // float noise is one value
         {{2, 0, 1, 1, 2, 0}, 1},                         // repeats and any order
-        {{0, 0.2, 0.3, 0.5}, 0.1},                       // half the positions taken
-        {{0, 0.01, 1, 2, 3}, 0},                         // a stray near pair: no lattice
-        {{0, 0.3, 0.5, 0.8, 1.0}, 0},                    // gaps not whole multiples of 0.2
+        {{0, 0.4, 0.6, 1.0}, 0.2},                       // half the lines taken
+        // one unit of the last decimal with lines missing: 1/6 rounded to one decimal
+        // gives the same values, so they tell no step
+        {{0, 0.2, 0.3, 0.5}, 0},
+        {{0, 0.1, 0.2, 0.3, 0.5}, 0},
+        {{0, 0.01, 1, 2, 3}, 0},       // a stray near pair: no lattice
+        {{0, 0.3, 0.5, 0.8, 1.0}, 0},  // gaps not whole multiples of 0.2
         // sixths written with six decimals: the exact spacing, not 0.166666 or 0.166667
         {{0, 0.166667, 0.333333, 0.5, 0.666667, 1}, 1.0 / 6},
 
@@ -252,6 +258,323 @@ TEST(AutoIntervals, TheStepFitsTheWrittenPrecisionAndTheGridEndsOnTheData) {
         EXPECT_NE(m.find("type an interval of about the points' spacing, 0.0333, in \"X,Y\""),
                   std::string::npos)
             << m;
+    }
+}
+
+// The steps of scanners' lattices in millimetres, written with 2 to 5 decimals, from
+// origins on and off the steps' multiples, in every order a scanner lists them: each
+// lattice is gridded at its own step with every node on a data line, or refused saying
+// why. It is gridded whenever its written values can tell the step: the rounding of the
+// last decimal at most a twelfth of a step, or every value exactly on its line.
+TEST(AutoIntervals, EveryLatticeIsGriddedAtItsStepOrRefusedWithTheReason) {
+    using Points = std::vector<XYZPoint>;
+    struct Lattice {
+        double h, x0, y0;
+        int decimals, nx, ny;
+        double X(int c) const { return WrittenWith(x0 + c * h, decimals); }
+        double Y(int r) const { return WrittenWith(y0 + r * h, decimals); }
+    };
+    // Each order lists the rows `rows` (a lattice's rows, some perhaps left out).
+    auto byRows = [](const Lattice& l, const std::vector<int>& rows, int interlace) {
+        Points p;
+        for (const int r : rows)
+            for (int first = 0; first < interlace; ++first)
+                for (int c = first; c < l.nx; c += interlace)
+                    p.push_back({l.X(c), l.Y(r), 0.01 * c});
+        return p;
+    };
+    using Order = std::function<Points(const Lattice&, const std::vector<int>&)>;
+    const std::pair<const char*, Order> orders[] = {
+        {"by rows",
+         [&](const Lattice& l, const std::vector<int>& rows) { return byRows(l, rows, 1); }},
+        {"interlaced by 2",
+         [&](const Lattice& l, const std::vector<int>& rows) { return byRows(l, rows, 2); }},
+        {"interlaced by 4",
+         [&](const Lattice& l, const std::vector<int>& rows) { return byRows(l, rows, 4); }},
+        {"by columns, rows interlaced by 2",
+         [](const Lattice& l, const std::vector<int>& rows) {
+             Points p;
+             for (int c = 0; c < l.nx; ++c)
+                 for (std::size_t first = 0; first < 2; ++first)
+                     for (std::size_t k = first; k < rows.size(); k += 2)
+                         p.push_back({l.X(c), l.Y(rows[k]), 0.01 * c});
+             return p;
+         }},
+        {"serpentine",
+         [](const Lattice& l, const std::vector<int>& rows) {
+             Points p;
+             for (std::size_t k = 0; k < rows.size(); ++k)
+                 for (int i = 0; i < l.nx; ++i) {
+                     const int c = k % 2 == 0 ? i : l.nx - 1 - i;
+                     p.push_back({l.X(c), l.Y(rows[k]), 0.01 * c});
+                 }
+             return p;
+         }},
+        {"shuffled",
+         [&](const Lattice& l, const std::vector<int>& rows) {
+             Points p = byRows(l, rows, 1);
+             std::shuffle(p.begin(), p.end(),
+                          std::mt19937(static_cast<unsigned>(l.nx * 7 + l.decimals)));
+             return p;
+         }},
+    };
+    // Whether the written values tell the step: the rounding of their last decimal (the
+    // last one any of them takes) small against it, or the lattice written exactly (a whole
+    // number of units a step, every line the same number of units on from the first); a
+    // step of one unit only with no line missing.
+    auto tells = [](double h, const std::vector<double>& written, bool lineMissing) {
+        int decimals = 0;
+        while (std::any_of(written.begin(), written.end(), [&](double v) {
+            const double units = v * std::pow(10.0, decimals);
+            return std::fabs(units - std::round(units)) > 1e-6;
+        }))
+            ++decimals;
+        const double unit = std::pow(10.0, -decimals), units = h / unit;
+        if (std::fabs(units - 1) < 1e-9) return !lineMissing;
+        if (unit <= h / 12) return true;
+        if (std::fabs(units - std::round(units)) > 1e-9) return false;
+        for (std::size_t k = 0; k < written.size(); ++k)
+            if (std::llround((written[k] - written[0]) / unit) !=
+                static_cast<long long>(k) * std::llround(units))
+                return false;
+        return true;
+    };
+    int gridded = 0, refused = 0;
+    for (const double h : {1.0 / 10, 1.0 / 20, 1.0 / 30, 1.0 / 60})
+        for (const int decimals : {2, 3, 4, 5})
+            for (const double origin : {0.0, 7.0, -3.37, 12.8})  // in steps
+                for (const auto& [nx, ny] : {std::pair{7, 2}, std::pair{13, 6}, std::pair{61, 9}})
+                    for (const bool rowMissing : {false, true}) {
+                        const Lattice l{h, origin * h, -origin * h * 0.5, decimals, nx, ny};
+                        std::vector<int> rows;
+                        for (int r = 0; r < ny; ++r)
+                            if (!(rowMissing && ny > 2 && r == ny / 2)) rows.push_back(r);
+                        std::vector<double> xs, ys;
+                        for (int c = 0; c < nx; ++c)
+                            xs.push_back(l.X(c));
+                        for (int r = 0; r < ny; ++r)
+                            ys.push_back(l.Y(r));
+                        const bool mustGrid =
+                            tells(h, xs, false) &&
+                            tells(h, ys, rows.size() < static_cast<std::size_t>(ny));
+                        for (const auto& [orderName, order] : orders) {
+                            const std::string name =
+                                "step " + FormatGeneral(h) + ", " + std::to_string(decimals) +
+                                " decimals, from " + FormatGeneral(origin) + " steps, " +
+                                std::to_string(nx) + " x " + std::to_string(ny) + ", " + orderName +
+                                (rowMissing ? ", a row missing" : "");
+                            SCOPED_TRACE(name);
+                            const Points p = order(l, rows);
+                            AutoIntervalsFound d;
+                            try {
+                                d = CheckedAutoIntervals(p, "/data/lattice.txt");
+                            } catch (const UserError& e) {
+                                ++refused;
+                                const std::string m = e.what();
+                                EXPECT_FALSE(mustGrid) << m;
+                                EXPECT_NE(m.find("/data/lattice.txt"), std::string::npos) << m;
+                                EXPECT_NE(m.find(" decimal"), std::string::npos) << m;
+                                continue;
+                            }
+                            ++gridded;
+                            // The grid from the first scan's bounds: its nodes on the lines,
+                            // within the rounding of the written values.
+                            const GridGeometry g = AutoGeometry(PointBounds(p), d.x, d.y);
+                            const double off = std::pow(10.0, -decimals) * (1 + 1e-9);
+                            if (!(std::fabs(g.numCols - nx) < 1e-9 && g.numRows == ny)) {
+                                ADD_FAILURE() << "a grid of " << g.numCols << " x " << g.numRows
+                                              << " nodes at " << d.x << " x " << d.y;
+                                continue;
+                            }
+                            for (int c = 0; c < nx; ++c)
+                                EXPECT_NEAR(g.xMin + c * g.xInt, l.X(c), off) << "column " << c;
+                            for (int r = 0; r < ny; ++r)
+                                EXPECT_NEAR(g.yMin + r * g.yInt, l.Y(r), off) << "row " << r;
+                        }
+                    }
+    // Both kinds occur: 1/30 and 1/60 written with two decimals are lost in the rounding, and
+    // so is a step of 0.1 from 0 with a row missing.
+    EXPECT_GT(gridded, 0);
+    EXPECT_GT(refused, 0);
+}
+
+// The lattices of the listings that proposed 1.25 to 3 times the step.
+TEST(AutoIntervals, AnInterlacedListingGivesTheStepNotTheInterlace) {
+    using Points = std::vector<XYZPoint>;
+    Points evenFirst;  // 0.02 apart, 7 x 2, each row listed even columns first
+    for (const double y : {0.0, 0.02})
+        for (const double x : {0.0, 0.04, 0.08, 0.12, 0.02, 0.06, 0.10})
+            evenFirst.push_back({x, y, 0});
+    Points columns;  // 0.2 apart, 3 x 6, each column listed 0, .4, .8, then .2, .6, 1.0
+    for (const double x : {0.0, 0.2, 0.4})
+        for (const double y : {0.0, 0.4, 0.8, 0.2, 0.6, 1.0})
+            columns.push_back({x, y, 0});
+    auto byFour = [](int nx, double h, int decimals) {
+        Points p;
+        for (int r = 0; r < 3; ++r)
+            for (int first = 0; first < 4; ++first)
+                for (int c = first; c < nx; c += 4)
+                    p.push_back({WrittenWith(c * h, decimals), WrittenWith(r * h, decimals), 0});
+        return p;
+    };
+    struct Case {
+        const char* name;
+        Points points;
+        double dx, dy;
+        int cols, rows;
+    } cases[] = {
+        {"0.02, even columns first", evenFirst, 0.02, 0.02, 7, 2},
+        {"0.2, rows interlaced", columns, 0.2, 0.2, 3, 6},
+        {"0.1 interlaced by four", byFour(13, 0.1, 1), 0.1, 0.1, 13, 3},
+        {"0.001 interlaced by four", byFour(301, 0.001, 3), 0.001, 0.001, 301, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AutoIntervalsFound d = CheckedAutoIntervals(c.points, "a.txt");
+        EXPECT_EQ(d.x, c.dx);
+        EXPECT_EQ(d.y, c.dy);
+        const GridGeometry g = AutoGeometry(PointBounds(c.points), d.x, d.y);
+        EXPECT_EQ(std::llround(g.numCols), c.cols);
+        EXPECT_EQ(g.numRows, c.rows);
+    }
+}
+
+// Every count of steps a brute-force reading finds the values to fit, by the rule the
+// header states, against the count taken: the search near the gaps misses none and takes
+// none that does not fit, on value sets of every kind (subsets of lattices of any step,
+// written with any decimals, some values jittered, some with a stray far value). The
+// reading leaves out what more a step of one unit of the last decimal needs: such a step
+// taken is one that fits, and a refusal leaves no other.
+TEST(AutoIntervals, TheStepCountTakenIsTheOneEveryCountAgreesOn) {
+    auto fits = [](const std::vector<double>& d, int decimals, long long steps) {
+        const double unit = decimals >= 0 ? std::pow(10.0, -decimals) : 0;
+        const double count = static_cast<double>(d.size());
+        const double s = (d.back() - d.front()) / static_cast<double>(steps);
+        if (static_cast<double>(steps) + 1 > 2 * count) return false;
+        double tolerance = 0.02 * s;
+        if (unit > 0 && unit * (1 + 1e-9) <= s / 12)
+            tolerance = std::max(tolerance, unit * (1 + 1e-9));
+        double last = 0;
+        bool oneStep = false;
+        for (std::size_t i = 1; i < d.size(); ++i) {
+            const double off = d[i] - d[0], k = std::round(off / s);
+            if (!(std::fabs(off - k * s) <=
+                  tolerance + 1e-15 * (std::fabs(d[i]) + std::fabs(d[0]))) ||
+                k <= last)
+                return false;
+            oneStep = oneStep || k - last == 1;
+            last = k;
+        }
+        return oneStep;
+    };
+    std::mt19937 gen(777);
+    std::uniform_real_distribution<double> u01(0, 1);
+    int fitted = 0;
+    for (int t = 0; t < 3000; ++t) {
+        SCOPED_TRACE(t);
+        const int decimals = static_cast<int>(gen() % 8) - 1;  // -1: as computed
+        const double h = std::exp(std::log(1e-3) + u01(gen) * std::log(3e4));
+        const double x0 = -5 + 10 * u01(gen), keep = 0.3 + 0.7 * u01(gen);
+        const int lines = 2 + static_cast<int>(gen() % 60);
+        auto written = [decimals](double v) { return decimals < 0 ? v : WrittenWith(v, decimals); };
+        std::vector<double> v;
+        for (int k = 0; k < lines; ++k)
+            if (k == 0 || k == lines - 1 || u01(gen) < keep)
+                v.push_back(
+                    written(x0 + k * h + (gen() % 10 == 0 ? (u01(gen) - 0.5) * 0.1 * h : 0)));
+        if (gen() % 20 == 0) v.push_back(written(1e6 * h));
+        std::vector<XYZPoint> points;
+        for (const double x : v)
+            points.push_back({x, 0, 0});
+        points.push_back({v[0], 1, 0});
+        double got = 0;
+        try {
+            got = CheckedAutoIntervals(points, "v.txt").x;
+        } catch (const UserError&) {
+        }
+        // The values as the fit reads them: sorted, float noise as one, and their decimals.
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        int asWritten = -1;
+        for (int k = 0; k <= 10 && asWritten < 0; ++k)
+            if (std::all_of(v.begin(), v.end(), [k](double x) {
+                    const double units = x * std::pow(10.0, k);
+                    return std::fabs(units - std::round(units)) <= 1e-6 + 1e-15 * std::fabs(units);
+                }))
+                asWritten = k;
+        double same = 0;
+        if (asWritten >= 0) {
+            same = 0.5 * std::pow(10.0, -asWritten);
+        } else {
+            std::vector<double> size;
+            for (const double x : v)
+                size.push_back(std::fabs(x));
+            std::nth_element(size.begin(),
+                             size.begin() + static_cast<std::ptrdiff_t>(size.size() / 2),
+                             size.end());
+            same = 1e-9 * size[size.size() / 2];
+        }
+        std::vector<double> d;
+        for (const double x : v)
+            if (d.empty() || x - d.back() > same) d.push_back(x);
+        if (d.size() < 2) continue;
+        const double unit = asWritten >= 0 ? std::pow(10.0, -asWritten) : 0;
+        std::vector<long long> fitting, unitSteps;
+        for (long long steps = 1; steps < 2 * static_cast<long long>(d.size()); ++steps)
+            if (fits(d, asWritten, steps))
+                ((d.back() - d.front()) / static_cast<double>(steps) < 1.5 * unit ? unitSteps
+                                                                                  : fitting)
+                    .push_back(steps);
+        EXPECT_LE(fitting.size() + unitSteps.size(), 1u);
+        if (got > 0) {
+            ++fitted;
+            const long long steps = std::llround((d.back() - d.front()) / got);
+            EXPECT_TRUE(steps == (fitting.empty() ? unitSteps : fitting).front()) << steps;
+        } else {
+            EXPECT_TRUE(fitting.empty()) << "steps " << fitting.front();
+        }
+    }
+    EXPECT_GT(fitted, 500);
+}
+
+// Values no grid can hold are refused at once, naming the file and the figures: the work
+// is bounded by the values, not by how far apart they lie.
+TEST(AutoIntervals, ValuesNoGridCanHoldAreRefusedAtOnceWithTheFigures) {
+    std::vector<XYZPoint> far;  // two rows, each 0, 4 and 4e16
+    for (const double y : {0.0, 1.0})
+        for (const double x : {0.0, 4.0, 4e16})
+            far.push_back({x, y, 0});
+    std::vector<XYZPoint> blank;  // a micrometre lattice and one record at the blank value
+    for (int r = 0; r < 200; ++r)
+        for (int c = 0; c < 200; ++c)
+            blank.push_back({1000.0 + c, 2000.0 + r, 0.5 * c});
+    blank.push_back({1.70141e38, 1.70141e38, 1.70141e38});
+    struct Case {
+        const char* name;
+        std::vector<XYZPoint> points;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"a value 4E+16 beside 0 and 4",
+         far,
+         {"/data/far.txt", "no regular x spacing",
+          "x values run from 0 to 4E+16 yet lie as close as 4 apart",
+          "would need 1E+16 columns for 3 distinct x values"}},
+        {"a record at the blank value",
+         blank,
+         {"/data/far.txt", "no regular x or y spacing",
+          "x values run from 1000 to 1.70141E+38 yet lie as close as 1 apart",
+          "for 201 distinct x values", "1.70141E+38 is the blank value of a height",
+          "y values run from 2000 to 1.70141E+38"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            CheckedAutoIntervals(c.points, "/data/far.txt");
+            ADD_FAILURE() << "no refusal";
+        } catch (const UserError& e) {
+            for (const std::string& part : c.said)
+                EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+        }
     }
 }
 
