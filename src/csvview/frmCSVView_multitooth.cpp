@@ -266,14 +266,12 @@ void frmCSVView::cmdReadMultiCSV_Click() {
         auto forgetFileBefore = [&] {
             model.TeethStatsDone = false;  // the statistics describe the teeth of another read
             model.CSVFile = names;
-            model.NoTeeth = count.NoTeeth();
             ClearResults();
             ClearToothShown(*this);
         };
         if (count.lines == 0 || tooManyTeeth) forgetFileBefore();
         if (count.lines == 0) {
             model.MultiTeeth = MultiToothStore{};
-            model.NoTeeth = 0;
             throw UserError("The multi-tooth file " + path + " is empty: it holds no tooth.",
                             "Multi-tooth file");
         }
@@ -304,11 +302,11 @@ void frmCSVView::cmdReadMultiCSV_Click() {
             ReadMultiToothFile(path, count, rule, store, report, progress);
         } catch (const OperationCancelled&) {
             forgetFileBefore();
-            model.MultiTeeth = std::move(store);  // the teeth read so far stay
+            model.TakeTeeth(std::move(store), report, rule, names);  // the teeth read so far stay
             throw;
         }
         forgetFileBefore();
-        model.TakeTeeth(std::move(store), report, rule);
+        model.TakeTeeth(std::move(store), report, rule, names);
         busy.Restore();
         if (report.noSpacing > 0)
             MsgBox("Error: no spacing was found for " + std::to_string(report.noSpacing) +
@@ -323,15 +321,16 @@ void frmCSVView::cmdReadMultiCSV_Click() {
         if (const std::string skipped = SkippedPointsText(report, path, rule); !skipped.empty())
             MsgBox(skipped, MsgButtons::OK, "Multi-tooth file");
 
-        lblNoTeeth->setText(QString::number(model.NoTeeth));
+        const std::int64_t noTeeth = model.MultiTeeth.NoTeeth();
+        lblNoTeeth->setText(QString::number(noTeeth));
         txtCurrTooth->clear();
         txtViewTeethStart->setText("1");
-        txtViewTeethEnd->setText(QString::number(model.NoTeeth));
+        txtViewTeethEnd->setText(QString::number(noTeeth));
         optViewTeethAll->setChecked(true);
         {
             const QSignalBlocker block(sldToothNo);
-            sldToothNo->setRange(1, static_cast<int>(std::max<std::int64_t>(model.NoTeeth, 1)));
-            sldToothNo->setTickInterval(SliderTickFrequency(model.NoTeeth));
+            sldToothNo->setRange(1, static_cast<int>(std::max<std::int64_t>(noTeeth, 1)));
+            sldToothNo->setTickInterval(SliderTickFrequency(noTeeth));
             sldToothNo->setValue(1);
         }
         ShowTeeth(ToothRange{1, 1});
@@ -349,7 +348,7 @@ void frmCSVView::ShowTeeth(std::optional<ToothRange> preset) {
         if (!preset) {
             if (optViewTeethAll->isChecked()) {
                 first = 1;
-                last = static_cast<double>(model.NoTeeth);
+                last = static_cast<double>(model.MultiTeeth.NoTeeth());
             } else if (optViewTeethSubset->isChecked()) {
                 first = ValOf(txtViewTeethStart);
                 last = ValOf(txtViewTeethEnd);
@@ -409,7 +408,7 @@ std::string frmCSVView::MultiToothExportDir() const {
     } catch (const TextFileError&) {
         folder.clear();
     }
-    if (folder.empty()) folder = model.CSVFile.Dir;
+    if (folder.empty()) folder = model.TeethFile.Dir;
     if (!IsDirectory(folder))
         throw UserError("The multi-tooth export folder " + folder +
                             " does not exist. Set an existing folder as the first line of " +
@@ -532,8 +531,8 @@ void frmCSVView::cmdCTFiles_Click() {
         StepFeedback progress(stepStatus, "CTFiles", pbarProgress);
         for (const std::string& name : names) {
             Text1->setText(QStr(name));
-            model.CSVFile = NamesOfCSVFile(dir, name);
-            // A count of its own: the teeth of the file read into the store stay as they are.
+            // A count of its own: the file read, the teeth of the store and the names of
+            // their outputs stay as they are.
             const ToothFileCount c = CountTeethToList(dir, name, progress);
             txtTempCTFiles->setText(QString::number(c.NoTeeth()));
             progress.WroteSummary(QStr("the counts of the files before it in " + dir + "ToothCount.csv"));

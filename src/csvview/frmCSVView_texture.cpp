@@ -319,7 +319,7 @@ bool frmCSVView::AspectSlopeCalc(AspectSlopeMode mode, bool saveImage, BatchPosi
         AspectSlopeRunOptions o;
         o.mode = mode;
         o.selected = SelectedAspectSlopeMode();
-        o.xInt = model.CSV.Spacing.XInt;
+        o.xInt = model.WorkSpacing.XInt;
         o.useMinSlope = chkUseMinSlope->isChecked();
         o.minSlope = ValOf(txtMinSlope);
         o.withStats = chkAspectSlopeSaveStats->isChecked();
@@ -370,7 +370,7 @@ void frmCSVView::cmdShannonInfo_Click() {
         BusyCursor busy;
         // The statistic works in a scratch field of its own: the result field and its view
         // stay as they are.
-        const HeightRunResult h = HeightRunStatistic(model.WorkGrid, model.CSV.Spacing.XInt, model.WorkZMin);
+        const HeightRunResult h = HeightRunStatistic(model.WorkGrid, model.WorkSpacing.XInt, model.WorkZMin);
         lblShannonInfo->setText(QStr(FormatHeightRun(h.H)));
     });
 }
@@ -515,8 +515,8 @@ bool frmCSVView::ProcClump(BatchPosition at) {
         const PatchFiles files =
             model.WritePatchCountTables(run, chkClumpSingResFile->isChecked(), at, progress);
         if (chkClumpSaveImage->isChecked()) {
-            SaveScratch(files.folder + model.CSVFile.Base + "-" + run.name + ".bmp");
-            progress.Wrote(files.folder + model.CSVFile.Base + "-" + run.name + ".bmp");
+            SaveScratch(files.folder + model.WorkFile.Base + "-" + run.name + ".bmp");
+            progress.Wrote(files.folder + model.WorkFile.Base + "-" + run.name + ".bmp");
         }
         if (r.repeats > 1) show(r.lastLayers);
         lblNoClumps->setText(QString::number(r.last.NoClumps));

@@ -992,8 +992,8 @@ TEST_F(CSVViewWindow, SurfaceStatisticsShownRoundedAndWrittenWhole) {
     };
     for (const Case& c : cases) {
         w->model.WorkGrid = c.work;
-        w->model.CSV.Spacing.XInt = w->model.CSV.Spacing.YInt = c.xInt;
-        w->model.CSV.Bounds.ZMin = 0;
+        w->model.WorkSpacing.XInt = w->model.WorkSpacing.YInt = c.xInt;
+        w->model.WorkBounds.ZMin = 0;
         w->cmdCalcSAVolStats_Click();
         EXPECT_EQ(w->txtSA->text().toStdString(), c.sa);
         EXPECT_EQ(w->txtPA->text().toStdString(), c.pa);

@@ -464,6 +464,62 @@ TEST_F(CSVViewTools, MultiToothSplitFollowsTheFileChosenNotTheOneBefore) {
     EXPECT_FALSE(Exists("surf/surf-1.csv"));
 }
 
+// Outputs are named after the file whose data they hold: the analyses after the file the
+// work matrix was made from, the tooth exports beside the multi-tooth file, whatever was
+// read or counted since.
+TEST_F(CSVViewTools, OutputsAreNamedAfterTheFileTheirDataCameFrom) {
+    test::ScriptedMsgBox msgs;
+    fs::create_directories(dir.path() / "surf");
+    fs::create_directories(dir.path() / "teeth");
+    dir.write("surf/surf.dat", Surface(8, 0.1));
+    dir.write("surf/other.dat", Teeth(2));
+    dir.write("teeth/sim.dat", Teeth(2));
+    w->optDefaultGridSize->setChecked(true);
+    w->chkOrigModelFile->setChecked(true);  // as the multi-tooth steps leave it
+    auto choose = [&](const std::string& folder, const std::string& name) {
+        ASSERT_TRUE(w->Dir1->SetPath(QString::fromStdString((dir.path() / folder).string())));
+        w->Text1->setText(QString::fromStdString(name));
+    };
+    auto statisticsWritten = [&] {
+        std::vector<std::string> tables;
+        for (const auto& [file, text] : FilesUnder(dir.path()))
+            if (file.find("savol") != std::string::npos) tables.push_back(file);
+        return tables;
+    };
+
+    // A point list, then a multi-tooth file elsewhere: the work matrix is still the point
+    // list's, and so are the statistics' names and figures (its own spacing and base).
+    choose("surf", "surf.dat");
+    w->cmdReadCSV_Click();
+    const std::string surfStats = "surf/savol/surfsavolstats.csv";
+    choose("teeth", "sim.dat");
+    w->cmdReadMultiCSV_Click();
+    w->cmdCalcSAVolStats_Click();
+    EXPECT_EQ(statisticsWritten(), std::vector<std::string>{surfStats});
+    const std::string surfTable = dir.read(surfStats);
+
+    // The tooth shown copied into the work matrix: now its file names the statistics.
+    w->cmdICopy_Click();
+    w->cmdCalcSAVolStats_Click();
+    EXPECT_EQ(statisticsWritten(),
+              (std::vector<std::string>{surfStats, "teeth/savol/simsavolstats.csv"}));
+
+    // Counting the teeth of another file changes neither.
+    choose("surf", "surf.dat");
+    w->cmdReadCSV_Click();
+    fs::remove_all(dir.path() / "surf" / "savol");
+    choose("surf", "other.dat");
+    w->cmdCTFiles_Click();
+    w->cmdCalcSAVolStats_Click();
+    EXPECT_EQ(dir.read(surfStats), surfTable);
+    EXPECT_FALSE(Exists("surf/savol/othersavolstats.csv"));
+
+    // The teeth are exported beside their own file, not beside the point list read since.
+    w->cmdOutputSingleCSV_Click();
+    EXPECT_TRUE(Exists("teeth/P100_200_30_.50_250_500_7_8_9_10_10.csv"));
+    EXPECT_FALSE(Exists("surf/P100_200_30_.50_250_500_7_8_9_10_10.csv"));
+}
+
 TEST_F(CSVViewTools, MultiToothReadNamesTheTeethThatLostPointsAndRefusesAnEmptyFile) {
     test::ScriptedMsgBox msgs;
     // Tooth 2 runs to x = 25: under "Default (24 x 24)" its 24 points at x = 25 have no cell.

@@ -18,7 +18,7 @@ XYZMatrix& CSVViewModel::EnsureClumpLayer(int k) {
 void CSVViewModel::TakeRead(CSVReadResult read, CSVFileNames names) {
     // The work matrix and the result field are made first: when memory runs out for
     // them, the file before stays loaded whole, with its own work matrix.
-    WorkMatrices work = MakeWorkFrom(read);
+    WorkMatrices work = MakeWorkFrom(read, names);
     CSVFile = std::move(names);
     CSV = std::move(read);
     ForgetResults();
@@ -32,8 +32,12 @@ void CSVViewModel::ForgetResults() {
     ProcType = ResultType::None;
 }
 
-CSVViewModel::WorkMatrices CSVViewModel::MakeWorkFrom(const CSVReadResult& read) {
+CSVViewModel::WorkMatrices CSVViewModel::MakeWorkFrom(const CSVReadResult& read,
+                                                       const CSVFileNames& file) {
     WorkMatrices w;
+    w.file = file;
+    w.spacing = read.Spacing;
+    w.bounds = read.Bounds;
     w.grid = read.Grid;
     w.proc = XYZMatrix(read.Grid.nx, read.Grid.ny);
     w.zMin = read.Bounds.ZMin;
@@ -45,6 +49,9 @@ void CSVViewModel::TakeWork(WorkMatrices&& w) noexcept {
     WorkGrid = std::move(w.grid);
     WorkZMin = w.zMin;
     WorkZMax = w.zMax;
+    WorkFile = std::move(w.file);
+    WorkSpacing = w.spacing;
+    WorkBounds = w.bounds;
     ProcGrid = std::move(w.proc);
     for (auto& layer : ClumpLayers)
         layer = XYZMatrix();
@@ -54,12 +61,12 @@ void CSVViewModel::TakeWork(WorkMatrices&& w) noexcept {
 
 bool CSVViewModel::MakeWork() {
     if (CSVXLines() == 0) return false;
-    TakeWork(MakeWorkFrom(CSV));
+    TakeWork(MakeWorkFrom(CSV, CSVFile));
     return true;
 }
 
 void CSVViewModel::RequireWorkMatrix(const std::string& step) const {
-    if (WorkGrid.Empty() || CSVFile.Stem.empty())
+    if (WorkGrid.Empty() || WorkFile.Stem.empty())
         throw UserError("Read a point list first: there is no work matrix yet.", step);
 }
 
@@ -142,37 +149,37 @@ void CSVViewModel::WriteAspectSlopeTables(const AspectSlopeRun& run, AspectSlope
                                           bool saveData, BatchPosition at,
                                           RunFeedback& feedback) {
     if (run.stats) {
-        feedback.Wrote(WriteAspectSlopeStats(CSVFile.Dir, CSVFile.Base, *run.stats));
+        feedback.Wrote(WriteAspectSlopeStats(WorkFile.Dir, WorkFile.Base, *run.stats));
         if (at != BatchPosition::Alone) {
             SummaryTable& table =
                 selected == AspectSlopeMode::Angularity ? AngularSummary : SlopeSummary;
-            feedback.Wrote(WriteAspectSlopeSummary(CSVFile.Dir, CSVFile.Base, *run.stats,
+            feedback.Wrote(WriteAspectSlopeSummary(WorkFile.Dir, WorkFile.Base, *run.stats,
                                                    SummaryNext(at), table));
         }
     }
     feedback.Step(4, 5);  // the run's share before its data table
     if (run.tables && saveData)
-        feedback.Wrote(WriteAspectSlopeData(CSVFile.Dir, CSVFile.Base, WorkGrid, Fields, selected,
+        feedback.Wrote(WriteAspectSlopeData(WorkFile.Dir, WorkFile.Base, WorkGrid, Fields, selected,
                                             feedback));
 }
 
 void CSVViewModel::RunContourOnWork(ContourOptions o) {
-    o.xInt = CSV.Spacing.XInt;
-    o.zMin = CSV.Bounds.ZMin;
-    o.zMax = CSV.Bounds.ZMax;
+    o.xInt = WorkSpacing.XInt;
+    o.zMin = WorkBounds.ZMin;
+    o.zMax = WorkBounds.ZMax;
     TakeResult(ContourBands(WorkGrid, o), ResultType::Contour);
 }
 
 SurfaceStats CSVViewModel::MeasureSurfaceOfWork(bool save, BatchPosition at,
                                                 RunFeedback& feedback) {
     const SurfaceStats s =
-        MeasureSurface(WorkGrid, CSV.Spacing.XInt, CSV.Spacing.YInt, CSV.Bounds.ZMin);
+        MeasureSurface(WorkGrid, WorkSpacing.XInt, WorkSpacing.YInt, WorkBounds.ZMin);
     SAVolStats = s;
     if (save) {
-        feedback.Wrote(WriteSAVolStats(CSVFile.Dir, CSVFile.Base, s));
+        feedback.Wrote(WriteSAVolStats(WorkFile.Dir, WorkFile.Base, s));
         if (at != BatchPosition::Alone)
             feedback.Wrote(
-                WriteSAVolSummary(CSVFile.Dir, CSVFile.Base, s, SummaryNext(at), SAVolSummary));
+                WriteSAVolSummary(WorkFile.Dir, WorkFile.Base, s, SummaryNext(at), SAVolSummary));
     }
     return s;
 }
@@ -205,13 +212,13 @@ void CSVViewModel::KeepPatchLayers(const PatchLayers& layers) {
 PatchFiles CSVViewModel::WritePatchCountTables(const PatchCountRun& run, bool singleFile,
                                                BatchPosition at, RunFeedback& feedback) {
     const OPCRResult& r = run.counts;
-    const PatchFiles files = WritePatchFiles(CSVFile.Dir, CSVFile.Base, run.name, ProcGrid,
+    const PatchFiles files = WritePatchFiles(WorkFile.Dir, WorkFile.Base, run.name, ProcGrid,
                                              r.firstLayers, r.first, singleFile, SummaryNext(at),
                                              ClumpSummary);
     for (const std::string* f : {&files.cellFile, &files.resultsFile, &files.summaryFile})
         feedback.Wrote(*f);
     if (singleFile)
-        feedback.Wrote(WriteOPCRSummary(CSVFile.Dir, CSVFile.Base, run.name, r,
+        feedback.Wrote(WriteOPCRSummary(WorkFile.Dir, WorkFile.Base, run.name, r,
                                         files.PixelsInClumps, SummaryNext(at), OPCRSummary));
     return files;
 }
@@ -286,8 +293,9 @@ ImageBox CSVViewModel::BoxOf(const XYZMatrix& l) const {
 }
 
 void CSVViewModel::TakeTeeth(MultiToothStore store, const MultiToothReadReport& report,
-                             GridSizeRule rule) {
+                             GridSizeRule rule, CSVFileNames names) {
     MultiTeeth = std::move(store);
+    TeethFile = std::move(names);
     CSV.Rule = rule;
     CSV.Spacing = report.lastSpacing;
     CSV.Bounds = report.lastBounds;

@@ -64,7 +64,16 @@ class CSVViewModel {
     // The last read: points, bounds, spacing, sizing rule, extent and the loaded grid
     // (which mirroring, rotation and the multi-tooth copy change in place).
     CSVReadResult CSV;
-    CSVFileNames CSVFile;  // the file last read; every output is named from it
+    // The file of the loaded grid: the point list read, or the multi-tooth file whose
+    // teeth it shows.
+    CSVFileNames CSVFile;
+    // The file the work matrix was made from, and the spacing and bounds of the grid it
+    // was copied from: every output of the analyses is named from the file, and the
+    // analyses measure with that spacing and base. A multi-tooth read, a tooth shown or
+    // another grey scale changes the loaded grid's, not these.
+    CSVFileNames WorkFile;
+    CSVSpacing WorkSpacing;
+    CSVBounds WorkBounds;
     XYZMatrix WorkGrid;
     XYZMatrix ProcGrid;
     std::array<ImageBox, 5> Boxes;          // 1..4 used
@@ -97,13 +106,13 @@ class CSVViewModel {
 
     // ---- multi-tooth files ----
     MultiToothStore MultiTeeth;
-    std::int64_t NoTeeth = 0;  // teeth counted in the last file read
+    CSVFileNames TeethFile;  // the multi-tooth file whose teeth the store holds
     int CurrTooth = 0;
     std::vector<double> MaxHtList, TotalSAList, TotalVolList, TotalSAVolRatList;
     bool TeethStatsDone = false;
 
-    // Path of an output beside the input: CSVStem + suffix.
-    std::string StemPath(const std::string& suffix) const { return CSVFile.Stem + suffix; }
+    // Path of an output of the work matrix beside its file: the file's stem + suffix.
+    std::string StemPath(const std::string& suffix) const { return WorkFile.Stem + suffix; }
 
     // ---- operations ----
     // Each operation changes the model all or nothing: what it keeps is made first and
@@ -116,9 +125,9 @@ class CSVViewModel {
     // Forgets the results of the analyses: the statistics, the orientation/slope fields and
     // the kind of result in the result field.
     void ForgetResults();
-    // The loaded grid becomes the work matrix with its height range; the result field is
-    // made at its size and cleared, and so are the patch layers and the image boxes. False
-    // (nothing changed) before anything was read.
+    // The loaded grid becomes the work matrix with its height range and its file's name;
+    // the result field is made at its size and cleared, and so are the patch layers and
+    // the image boxes. False (nothing changed) before anything was read.
     bool MakeWork();
     // Throws UserError titled `step` when there is no work matrix (nothing read yet).
     void RequireWorkMatrix(const std::string& step) const;
@@ -176,9 +185,11 @@ class CSVViewModel {
     // size, with the height range of its filled cells.
     void BoxFromLayer(int layer, int box);
 
-    // The teeth of a multi-tooth read: the store, and the sizing rule, spacing, bounds and
-    // extent of its last tooth as the loaded grid's (which each tooth shown takes).
-    void TakeTeeth(MultiToothStore store, const MultiToothReadReport& report, GridSizeRule rule);
+    // The teeth of a multi-tooth read of the file `names`: the store, and the sizing rule,
+    // spacing, bounds and extent of its last tooth as the loaded grid's (which each tooth
+    // shown takes).
+    void TakeTeeth(MultiToothStore store, const MultiToothReadReport& report, GridSizeRule rule,
+                   CSVFileNames names);
     // The tooth CurrTooth becomes the loaded grid, with its own height range or that of
     // all teeth. False when no such tooth is stored.
     bool ToothToCSV(bool sameGreyScaleForAll);
@@ -211,8 +222,11 @@ class CSVViewModel {
     struct WorkMatrices {
         XYZMatrix grid, proc;
         double zMin = 0, zMax = 0;
+        CSVFileNames file;
+        CSVSpacing spacing;
+        CSVBounds bounds;
     };
-    static WorkMatrices MakeWorkFrom(const CSVReadResult& read);
+    static WorkMatrices MakeWorkFrom(const CSVReadResult& read, const CSVFileNames& file);
     // Takes them over, and clears the patch layers, the image boxes and the result view.
     void TakeWork(WorkMatrices&& w) noexcept;
     // The image box showing layer `l` within the result field's size, ranged by its

@@ -156,7 +156,8 @@ TEST(CSVViewModelGrids, AReadIsTakenWholeOrNotAtAll) {
             if (g->nx != 3 || g->ny != 2 || g->cells.size() != 6u)
                 faults += "a matrix of " + std::to_string(g->nx) + " x " + std::to_string(g->ny) +
                           " with " + std::to_string(g->cells.size()) + " cells; ";
-        if (m.CSVFile.Base != "tooth") faults += "the outputs are named after " + m.CSVFile.Base;
+        if (m.CSVFile.Base != "tooth" || m.WorkFile.Base != "tooth")
+            faults += "the outputs are named after " + m.CSVFile.Base;
         if (m.CSV.Bounds.ZMax != 32 || m.WorkZMax != 32) faults += "the height range changed; ";
         if (!m.SAVolStats) faults += "the statistics were forgotten; ";
         const SurfaceStats after = m.MeasureSurfaceOfWork(false, BatchPosition::Alone, quiet);
@@ -196,12 +197,15 @@ TEST(CSVViewModelGrids, CopiesTakeTheMatrixWithItsHeightRange) {
     EXPECT_EQ(m.ProcType, ResultType::Contour);
 }
 
-// Contour bands of the work matrix: the band height and the levels come from the loaded
-// grid (its spacing and height range), whatever the options carried in and whatever range
-// a copy gave the work matrix; a refused setting leaves the result field as it was.
-TEST(CSVViewModelGrids, ContourBandsTakeTheLoadedGridsSpacingAndRange) {
+// Contour bands of the work matrix: the band height and the levels come from the grid the
+// work matrix was made from (its spacing and height range), whatever the options carried
+// in, whatever range a copy gave the work matrix and whatever the loaded grid shows since;
+// a refused setting leaves the result field as it was.
+TEST(CSVViewModelGrids, ContourBandsTakeTheSpacingAndRangeOfTheWorkMatrixsGrid) {
     CSVViewModel m = ReadModel();  // heights 11, 12, 21, 22, 31, 32; loaded range 11..32
-    m.CSV.Spacing.XInt = 2;
+    m.WorkSpacing.XInt = 2;
+    m.CSV.Spacing.XInt = 7;  // a tooth shown since, say
+    m.CSV.Bounds.ZMin = -50;
     m.WorkGrid(2, 2).z = kEmptyZ;
     m.WorkZMin = 0;  // as after a copy into the work matrix
     m.WorkZMax = 100;
@@ -223,7 +227,7 @@ TEST(CSVViewModelGrids, ContourBandsTakeTheLoadedGridsSpacingAndRange) {
         o.scale = c.scale;
         o.factor = 2;
         o.levels = 3;
-        o.xInt = 0.5;  // replaced by the loaded grid's
+        o.xInt = 0.5;  // replaced by the work matrix's grid's
         o.zMin = 0;
         o.zMax = 1;
         m.RunContourOnWork(o);
@@ -284,8 +288,10 @@ TEST(CSVViewModelTeeth, ToothCopiesAndTheSortKeepTeethAndFiguresTogether) {
     MultiToothReadReport report;
     report.lastSpacing.XInt = report.lastSpacing.YInt = 0.5;
     report.lastGeometry.ReadXLines = 3;
-    m.TakeTeeth(std::move(store), report, GridSizeRule::Default24);
+    m.TakeTeeth(std::move(store), report, GridSizeRule::Default24,
+                NamesOfCSVFile("/teeth/", "sim.dat"));
     EXPECT_EQ(m.MultiTeeth.NoTeeth(), 3);
+    EXPECT_EQ(m.TeethFile.Dir, "/teeth/");
     EXPECT_EQ(m.CSV.Rule, GridSizeRule::Default24);
     EXPECT_EQ(m.CSV.Spacing.XInt, 0.5);
     EXPECT_EQ(m.CSV.Geometry.ReadXLines, 3);
