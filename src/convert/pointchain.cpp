@@ -29,24 +29,83 @@ double ShowAndReadBack(PointChainView& view, Box box, const std::string& text) {
     return Val(text);
 }
 
+// A listed file on its way through the chain: its names as the stages hand them on, and
+// the points of the file the next stage reads, held here so that no stage reads its
+// input back from disk.
+struct ChainFile {
+    ListedFile& f;
+    // The user's own file: messages name it, never a private copy, and no output may
+    // replace it.
+    std::string listed;
+    // What f.InPath holds, as a read of it gives it.
+    std::vector<XYZPoint> points;
+    // False where f.InPath is not a plain list of those points (an Alicona export's
+    // header, a mould's mirror kept in memory): the engine then grids a private copy.
+    bool pointsInFile = true;
+};
+
+// The one read of a listed file, before anything is written: its points (those whose
+// spacing is measured) and the text the first stage writes from it.
+struct ListedRead {
+    std::vector<XYZPoint> points;
+    std::string text;  // an STL's vertex file, or a surface's line-end copy
+};
+
+ListedRead ReadListed(const ListedFile& f, const PointChainOptions& o, Progress& progress) {
+    using Input = PointChainOptions::Input;
+    ListedRead r;
+    switch (o.input) {
+        case Input::Stl: {
+            StlVertexRead stl = ReadStlVertices(f.InPath, &progress);
+            r.points = std::move(stl.vertices);
+            r.text = std::move(stl.vertexText);
+            return r;
+        }
+        case Input::Surface:
+            if (!o.surfUseTxt) {
+                // The first stage's refusals come first, as when it ran alone.
+                RefuseReplacingInput(f.DirBase + "dos.txt", f.InPath);
+                RefuseReplacingInput(f.DirBase + ".txt", f.InPath);
+                r.points =
+                    ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ, &progress, &r.text);
+                return r;
+            }
+            // A missing converted text is refused by the first stage.
+            if (IsPlainFile(f.DirBase + ".txt"))
+                r.points = ReadConversionPoints(f.DirBase + ".txt", false, &progress);
+            return r;
+        case Input::Alicona:
+            r.points = ReadConversionPoints(f.InPath, true, &progress);
+            return r;
+        case Input::PointText:
+            break;
+    }
+    r.points = ReadConversionPoints(f.InPath, false, &progress);
+    return r;
+}
+
 // The first stage turns a surface into point text: its vertex block written beside it
 // as <base>.txt (which "Use converted surf txt file" reads back in a later run), or with
 // that box checked the text file of an earlier run, read as it is; an STL file into its
-// distinct vertices. The files it writes are told to `feedback`.
-void FirstStage(ListedFile& f, const PointChainOptions& o, const std::string& listed,
-                Progress& progress, RunFeedback& feedback) {
+// vertex file and its distinct vertices. The files it writes are told to `feedback`; the
+// points it hands on are those of the file it leaves.
+void FirstStage(ChainFile& c, const PointChainOptions& o, ListedRead read, Progress& progress,
+                RunFeedback& feedback) {
     using Input = PointChainOptions::Input;
+    ListedFile& f = c.f;
     if (o.input == Input::Surface && !o.surfUseTxt) {
         // A surface file named like its own text ("x.txt") is never replaced by it.
         const std::string copy = f.DirBase + "dos.txt";
         f.OutName = f.DirBase + ".txt";
-        RefuseReplacingInput(copy, listed);
-        RefuseReplacingInput(f.OutName, listed);
-        WriteWholeFile(copy, WithCrLf(f.InPath), "line-end copy");
+        RefuseReplacingInput(copy, c.listed);
+        RefuseReplacingInput(f.OutName, c.listed);
+        WriteWholeFile(copy, read.text, "line-end copy");
         feedback.Wrote(copy);
-        const auto v = ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ, &progress);
-        WriteWholeFile(f.OutName, CommaPointLines(v), "converted surface text");
+        std::string().swap(read.text);
+        CommaPointText text = CommaPointLinesAsRead(std::move(read.points));
+        WriteWholeFile(f.OutName, text.text, "converted surface text");
         feedback.Wrote(f.OutName);
+        c.points = std::move(text.points);
         HandOver(f);
         return;
     }
@@ -56,13 +115,29 @@ void FirstStage(ListedFile& f, const PointChainOptions& o, const std::string& li
             throw UserError("\"Use converted surf txt file\" is checked, but " + f.OutName +
                             " does not exist. Clear the box to convert the surface file "
                             "itself.");
+        c.points = std::move(read.points);
         HandOver(f);
     } else if (o.input == Input::Stl) {
         f.OutName = f.DirBase + "vt.txt";
-        WriteStlVertexFiles(f.InPath, f.DirBase + "v.txt", f.OutName, &progress);
+        c.points = WriteStlVertexFiles({std::move(read.text), std::move(read.points)}, f.InPath,
+                                       f.DirBase + "v.txt", f.OutName, progress);
         feedback.Wrote({f.DirBase + "v.txt", f.OutName});
         HandOver(f);
+    } else {
+        c.points = std::move(read.points);
+        // The engine reads plain point records: an Alicona export's header (and whatever
+        // follows its announced count) stays out of what it grids.
+        c.pointsInFile = o.input != Input::Alicona;
     }
+}
+
+// A mould scan is mirrored once, here, before any later stage takes its points: every
+// later file, the outline and the grid share that one orientation.
+void MirrorStage(ChainFile& c) {
+    MirrorMould(c.points);
+    // As a copy written and read back would hold them.
+    c.points = CommaPointLinesAsRead(std::move(c.points)).points;
+    c.pointsInFile = false;
 }
 
 // File i's part of the run's progress, handed on in equal shares to the passes over the
@@ -98,44 +173,10 @@ PointChainOptions::Geometry GeometryOf(const PointChainOptions& o) {
     return IsSurface(o) ? PointChainOptions::Geometry::Intervals : o.geometry;
 }
 
-// Whether the first stage reads the listed file again (an STL's or a surface's).
-bool FirstStageReads(const PointChainOptions& o) {
-    using Input = PointChainOptions::Input;
-    return o.input == Input::Stl || (o.input == Input::Surface && !o.surfUseTxt);
-}
-
-// The passes of a file that report into its share of the run (FileShares): the read
-// before the spacing and the spacing pass, the first stage's read of an STL or a surface
-// (and an STL's duplicate removal), the reads of the mirror, of the automatic intervals,
-// of the undercut and outline stages, and the read before gridding.
+// The passes of a file that report into its share of the run (FileShares): its read,
+// the spacing pass, and an STL's duplicate removal.
 int ReportingPasses(const PointChainOptions& o) {
-    return 3 + FirstStageReads(o) + o.mould + (GeometryOf(o) == PointChainOptions::Geometry::Auto) +
-           o.removeUndercuts + o.blankOutline;
-}
-
-// The points of a listed file as the chain will read them, read without writing
-// anything, so that their spacing is known before any stage writes. The read reports to
-// `progress`.
-std::vector<XYZPoint> InputPoints(const ListedFile& f, const PointChainOptions& o,
-                                  Progress& progress) {
-    using Input = PointChainOptions::Input;
-    switch (o.input) {
-        case Input::Stl: return StlVertices(f.InPath, &progress);
-        case Input::Surface:
-            if (!o.surfUseTxt) {
-                // The first stage's refusals come first, as when it ran alone.
-                RefuseReplacingInput(f.DirBase + "dos.txt", f.InPath);
-                RefuseReplacingInput(f.DirBase + ".txt", f.InPath);
-                return ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ, &progress);
-            }
-            // A missing converted text is refused by the first stage.
-            return IsPlainFile(f.DirBase + ".txt")
-                       ? ReadConversionPoints(f.DirBase + ".txt", false, &progress)
-                       : std::vector<XYZPoint>{};
-        case Input::Alicona: return ReadConversionPoints(f.InPath, true, &progress);
-        case Input::PointText: break;
-    }
-    return ReadConversionPoints(f.InPath, false, &progress);
+    return 2 + (o.input == PointChainOptions::Input::Stl);
 }
 
 // The settings of the undercut and outline stages at the X interval `xInt` (the
@@ -217,6 +258,143 @@ std::string OutlineFailedMessage(const OutlineStageResult& r, const PointChainOp
     return m;
 }
 
+// "Auto calculate intervals": the lattice of the points, refused naming the listed file
+// where they lie on none; the intervals shown in the boxes, and the bounds that lay the
+// grid out.
+struct AutoLattice {
+    PlaneBounds firstScan;
+    Intervals intervals;
+};
+AutoLattice AutoIntervalStage(const ChainFile& c, double spacing, PointChainView& view,
+                              double& xText, double& yText) {
+    AutoLattice a;
+    a.firstScan = PointBounds(c.points);
+    const AutoIntervalsFound d = CheckedAutoIntervals(c.points, c.listed, spacing);
+    a.intervals = d;
+    // Writing the X box re-derives the window's settings (and may copy X into the Y box),
+    // so the Y text is written from the computed value afterwards.
+    xText = ShowAndReadBack(view, Box::XInt, IntervalText(d.x, d.xDecimals));
+    yText = ShowAndReadBack(view, Box::YInt, IntervalText(d.y, d.yDecimals));
+    return a;
+}
+
+// Undercut removal: the kept points (and the rejected ones) written beside the file, the
+// kept ones handed on.
+void UndercutStage(ChainFile& c, const PointChainOptions& o, const SpacingPlan& plan,
+                   PointChainView& view, RunFeedback& feedback) {
+    ListedFile& f = c.f;
+    const UndercutSettings u = UndercutsFor(o, plan, view);
+    const std::size_t read = c.points.size();
+    view.ShowCount(Counter::UndercutPoints, read);
+    const auto stageProgress = view.StageProgress(Counter::UndercutsDone);
+    UndercutResult r =
+        RemoveUndercutsStage(f, c.points, u, o.mould, o.writeRejected, *stageProgress);
+    feedback.Wrote(f.OutName);
+    if (o.writeRejected) feedback.Wrote(f.RejPath);
+    if (o.defaults && r.radiusGrew) view.ShowSetting(Box::SearchRadiusInc, "0.25");
+    view.ShowCount(Counter::UndercutsDone, read);
+    HandOver(f);
+    c.points = std::move(r.kept);
+    c.pointsInFile = true;
+}
+
+// The blanking outline: written beside the file when it closed, with the filler points
+// handed on where they were asked for. Returns whether the outline closed; where it did
+// not the view is told, naming the unblanked grid.
+bool OutlineStage(ChainFile& c, const PointChainOptions& o, const SpacingPlan& plan,
+                  const std::string& suffix, PointChainView& view, RunFeedback& feedback) {
+    ListedFile& f = c.f;
+    const double binSize =
+        o.defaults ? ShowAndReadBack(view, Box::OutlineBinSize, FormatGeneral(plan.outlineBin))
+                   : o.outlineBinSize;
+    const double offset = o.defaults && IsSurface(o)
+                              ? ShowAndReadBack(view, Box::OutlineOffset, ".1")
+                              : o.outlineOffset;
+    const std::string before = f.OutName;
+    const auto stageProgress = view.StageProgress(Counter::OutlinePoints);
+    OutlineStageResult r =
+        CreateBlankingStage(f, c.points, binSize, offset, o.fillBlankedArea, *stageProgress);
+    if (r.closed) {
+        feedback.Wrote({f.BlnPath, f.DirBase + "pblnptsinfo.txt"});
+        if (f.OutName != before) feedback.Wrote(f.OutName);
+    }
+    view.ShowCount(Counter::OutlinePoints, r.outlinePoints);
+    if (!r.closed) {
+        view.OutlineFailed(
+            OutlineFailedMessage(r, o, binSize, f.DirBase + suffix + "_unblanked.grd", c.listed));
+        return false;
+    }
+    if (f.OutName != before) {
+        HandOver(f);
+        c.points = std::move(r.filled);
+        c.pointsInFile = true;
+    }
+    return true;
+}
+
+// Gridding by the engine into DirBase, the suffix and ".grd" ("_unblanked.grd" where the
+// outline did not close), over the points' bounds or the lattice found; returns the
+// geometry. The engine reads a file: where f.InPath does not hold the points as they are,
+// a private copy of them.
+GridGeometry GridStage(const SurferRef& app, ChainFile& c, const PointChainOptions& o,
+                       const std::string& suffix, bool unblanked, const AutoLattice& lattice,
+                       double xText, double yText) {
+    using Geometry = PointChainOptions::Geometry;
+    ListedFile& f = c.f;
+    if (c.points.empty())
+        throw UserError("The point file \"" + c.listed + "\" holds no point to grid.");
+    f.OutName = f.DirBase + suffix + (unblanked ? "_unblanked.grd" : ".grd");
+    RefuseReplacingInput(f.OutName, c.listed);
+    const PlaneBounds bounds = PointBounds(c.points);
+    const Geometry geometry = GeometryOf(o);
+    const GridGeometry g =
+        geometry == Geometry::Auto
+            ? AutoGeometry(lattice.firstScan, lattice.intervals.x, lattice.intervals.y)
+        : geometry == Geometry::Intervals ? GeometryFromIntervals(bounds, xText, yText)
+                                          : GeometryFromMaxRows(bounds, Val(o.maxRows));
+    RequireTwoByTwo(g, c.listed);
+    std::unique_ptr<PrivateTempFile> copy;
+    if (!c.pointsInFile) {
+        copy = std::make_unique<PrivateTempFile>(".txt", c.listed);
+        WriteWholeFile(copy->path, CommaPointLines(c.points), "point file");
+        f.InPath = copy->path;
+    }
+    GridPoints(app, f, g, o.algorithm);
+    return g;
+}
+
+// The grid blanked outside the outline: "b" after the grid's name.
+void BlankStage(const SurferRef& app, ListedFile& f) {
+    HandOver(f);
+    f.OutName = f.DirBase + "b.grd";
+    CallGridBlank(EngineOf(app), f.InPath, f.BlnPath, f.OutName);
+}
+
+// What the spacing made of the settings: in the status line, and in a batch (which asks
+// nothing) in a log beside the file with the warning in full.
+void ReportSpacing(const ChainFile& c, int i, int count, double spacing, const SpacingPlan& plan,
+                   const std::string& warning, const std::string& logPath, PointChainView& view,
+                   RunFeedback& feedback) {
+    const std::string shownName = std::filesystem::path(c.listed).filename().string();
+    if (count > 1 && !(warning.empty() && plan.note.empty())) {
+        std::string log = Now() + "  " + c.listed + "\r\n";
+        if (!warning.empty()) log += warning + "\r\n";
+        if (!plan.note.empty()) log += plan.note + "\r\n";
+        // Added to what the log holds: earlier runs' entries, or a file of the user's
+        // that happens to carry the name, stay as they were.
+        AppendThroughTemporary(logPath, log, "spacing log");
+        feedback.Wrote(logPath);
+        view.Note("File " + std::to_string(i) + " of " + std::to_string(count) + ", " + shownName +
+                  ": " +
+                  (warning.empty() ? plan.note
+                                   : "settings finer than the points' spacing (about " +
+                                         SpacingFigure(spacing) + ").") +
+                  " See " + logPath + ".");
+    } else if (!plan.note.empty()) {
+        view.Note(plan.note);
+    }
+}
+
 }  // namespace
 
 std::string SpacingLogPath(const ListedFile& listed) {
@@ -238,10 +416,8 @@ std::string PointChainSuffix(const PointChainOptions& o) {
 PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
                                const PointChainOptions& o, PointChainView& view,
                                RunFeedback& feedback) {
-    using Input = PointChainOptions::Input;
     using Geometry = PointChainOptions::Geometry;
     const std::string suffix = PointChainSuffix(o);
-    const Geometry geometry = GeometryOf(o);
     PointChainResult result;
     // The intervals as the boxes read: the automatic intervals replace them.
     double xText = o.xInt, yText = o.yInt;
@@ -250,22 +426,18 @@ PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
         // The window counts file i as begun before Esc can stop the run.
         view.StartFile(i, count, f.Base, !IsSurface(o));
         feedback.Step(i - 1, count);
-        bool aliconaHeader = o.input == Input::Alicona;
-        // The user's own file: messages name it, never a private copy, and no output
-        // may replace it.
-        const std::string listed = f.InPath;
+        ChainFile c{f, f.InPath, {}, true};
         const std::string logPath = SpacingLogPath(f);
-        const std::string shownName = std::filesystem::path(listed).filename().string();
+        const std::string shownName = std::filesystem::path(c.listed).filename().string();
         FileShares shares(feedback, i, count, ReportingPasses(o));
 
-        // The settings against the points' spacing, before anything is written.
-        double spacing = 0;
-        {
-            ProgressPart reading = shares.Next();
-            std::vector<XYZPoint> points = InputPoints(f, o, reading);
-            ProgressPart measuring = shares.Next();
-            spacing = PointSpacing(std::move(points), &measuring);
-        }
+        // The points, read once, and their spacing against the settings, before anything
+        // is written.
+        ProgressPart reading = shares.Next();
+        ListedRead read = ReadListed(f, o, reading);
+        ProgressPart measuring = shares.Next();
+        // On a copy: the spacing pass reorders its points, the stages keep their order.
+        const double spacing = PointSpacing(read.points, &measuring);
         SpacingPlan plan = PlanFor(o, shownName, spacing, xText, yText);
         const std::string warning = plan.warning;
         if (!warning.empty() && count == 1 && !view.GoOnDespite(warning)) {
@@ -273,146 +445,47 @@ PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
             return;
         }
 
-        if (FirstStageReads(o)) {
-            ProgressPart firstStage = shares.Next();
-            FirstStage(f, o, listed, firstStage, feedback);
-        } else {
-            FirstStage(f, o, listed, feedback, feedback);
-        }
+        // Esc is heard between the stages as well as within them.
+        ProgressPart firstStage = shares.Next();
+        feedback.ThrowIfCancelled();
+        FirstStage(c, o, std::move(read), firstStage, feedback);
         // A file without a point is refused by name before a stage takes it up.
-        if (ReadPointRecords(f.InPath, aliconaHeader, 1).empty())
-            throw UserError("The point file \"" + listed + "\" holds no point to grid.");
+        if (c.points.empty())
+            throw UserError("The point file \"" + c.listed + "\" holds no point to grid.");
+        if (o.mould) MirrorStage(c);
 
-        // A mould scan is mirrored once, here, before any stage reads it: every later
-        // file, the outline and the grid share that one orientation.
-        std::unique_ptr<PrivateTempFile> mirrored;
-        if (o.mould) {
-            ProgressPart reading = shares.Next();
-            auto points = ReadConversionPoints(f.InPath, aliconaHeader, &reading);
-            MirrorMould(points);
-            mirrored = std::make_unique<PrivateTempFile>(".txt", listed);
-            WriteWholeFile(mirrored->path, CommaPointLines(points), "mirrored point file");
-            f.InPath = mirrored->path;
-            aliconaHeader = false;
-        }
-
-        PlaneBounds firstScan;
-        Intervals lattice;  // the automatic intervals as found, which lay out the grid
-        if (geometry == Geometry::Auto) {
-            ProgressPart reading = shares.Next();
-            const auto points = ReadConversionPoints(f.InPath, aliconaHeader, &reading);
-            firstScan = PointBounds(points);
-            const AutoIntervalsFound d = CheckedAutoIntervals(points, listed, spacing);
-            lattice = d;
-            // Writing the X box re-derives the window's settings (and may copy X into the
-            // Y box), so the Y text is written from the computed value afterwards.
-            xText = ShowAndReadBack(view, Box::XInt, IntervalText(d.x, d.xDecimals));
-            yText = ShowAndReadBack(view, Box::YInt, IntervalText(d.y, d.yDecimals));
+        AutoLattice lattice;
+        if (GeometryOf(o) == Geometry::Auto) {
+            lattice = AutoIntervalStage(c, spacing, view, xText, yText);
             plan = PlanFor(o, shownName, spacing, xText, yText);
         }
-
         if (o.removeUndercuts) {
             if (i == 1)
                 for (auto& g : files)
                     g.RejPath.clear();
-            const UndercutSettings u = UndercutsFor(o, plan, view);
-            ProgressPart reading = shares.Next();
-            const std::vector<XYZPoint> points = ReadConversionPoints(f.InPath, false, &reading);
-            view.ShowCount(Counter::UndercutPoints, points.size());
-            const auto stageProgress = view.StageProgress(Counter::UndercutsDone);
-            const UndercutResult r =
-                RemoveUndercutsStage(f, points, u, o.mould, o.writeRejected, *stageProgress);
-            feedback.Wrote(f.OutName);
-            if (o.writeRejected) feedback.Wrote(f.RejPath);
-            if (o.defaults && r.radiusGrew) view.ShowSetting(Box::SearchRadiusInc, "0.25");
-            view.ShowCount(Counter::UndercutsDone, points.size());
-            HandOver(f);
-            aliconaHeader = false;
+            feedback.ThrowIfCancelled();
+            UndercutStage(c, o, plan, view, feedback);
         }
-
-        bool blank = false, unblanked = false;
+        bool blank = false;
         if (o.blankOutline) {
             if (i == 1)
                 for (auto& g : files)
                     g.BlnPath.clear();
-            const double binSize = o.defaults ? ShowAndReadBack(view, Box::OutlineBinSize,
-                                                                FormatGeneral(plan.outlineBin))
-                                              : o.outlineBinSize;
-            const double offset = o.defaults && IsSurface(o)
-                                      ? ShowAndReadBack(view, Box::OutlineOffset, ".1")
-                                      : o.outlineOffset;
-            const std::string before = f.OutName;
-            ProgressPart reading = shares.Next();
-            const std::vector<XYZPoint> points = ReadConversionPoints(f.InPath, false, &reading);
-            const auto stageProgress = view.StageProgress(Counter::OutlinePoints);
-            const OutlineStageResult r =
-                CreateBlankingStage(f, points, binSize, offset, o.fillBlankedArea, *stageProgress);
-            if (r.closed) {
-                feedback.Wrote({f.BlnPath, f.DirBase + "pblnptsinfo.txt"});
-                if (f.OutName != before) feedback.Wrote(f.OutName);
-            }
-            view.ShowCount(Counter::OutlinePoints, r.outlinePoints);
-            blank = r.closed;
-            if (!blank) {
-                unblanked = true;
-                view.OutlineFailed(OutlineFailedMessage(
-                    r, o, binSize, f.DirBase + suffix + "_unblanked.grd", listed));
-            } else if (f.OutName != before) {
-                HandOver(f);
-                aliconaHeader = false;
-            }
+            feedback.ThrowIfCancelled();
+            blank = OutlineStage(c, o, plan, suffix, view, feedback);
         }
-
-        ProgressPart reading = shares.Next();
-        const auto points = ReadConversionPoints(f.InPath, aliconaHeader, &reading);
-        if (points.empty())
-            throw UserError("The point file \"" + listed + "\" holds no point to grid.");
-        f.OutName = f.DirBase + suffix + (unblanked ? "_unblanked.grd" : ".grd");
-        RefuseReplacingInput(f.OutName, listed);
-        const PlaneBounds bounds = PointBounds(points);
+        feedback.ThrowIfCancelled();
         const GridGeometry g =
-            geometry == Geometry::Auto        ? AutoGeometry(firstScan, lattice.x, lattice.y)
-            : geometry == Geometry::Intervals ? GeometryFromIntervals(bounds, xText, yText)
-                                              : GeometryFromMaxRows(bounds, Val(o.maxRows));
-        RequireTwoByTwo(g, listed);
+            GridStage(app, c, o, suffix, o.blankOutline && !blank, lattice, xText, yText);
+        feedback.Wrote(f.OutName);
         result.xInt = g.xInt;
         result.yInt = g.yInt;
-        // The engine reads plain point records: an Alicona export's header (and whatever
-        // follows its announced count) stays out of what it grids.
-        if (aliconaHeader) {
-            mirrored = std::make_unique<PrivateTempFile>(".txt", listed);
-            WriteWholeFile(mirrored->path, CommaPointLines(points), "point file");
-            f.InPath = mirrored->path;
-        }
-        GridPoints(app, f, g, o.algorithm);
-        feedback.Wrote(f.OutName);
-        mirrored.reset();
         if (blank) {
-            HandOver(f);
-            f.OutName = f.DirBase + "b.grd";
-            CallGridBlank(EngineOf(app), f.InPath, f.BlnPath, f.OutName);
+            feedback.ThrowIfCancelled();
+            BlankStage(app, f);
             feedback.Wrote(f.OutName);
         }
-
-        // What the spacing made of the settings: in the status line, and in a batch (which
-        // asks nothing) in a log beside the file with the warning in full.
-        if (count > 1 && !(warning.empty() && plan.note.empty())) {
-            std::string log = Now() + "  " + listed + "\r\n";
-            if (!warning.empty()) log += warning + "\r\n";
-            if (!plan.note.empty()) log += plan.note + "\r\n";
-            // Added to what the log holds: earlier runs' entries, or a file of the user's
-            // that happens to carry the name, stay as they were.
-            AppendThroughTemporary(logPath, log, "spacing log");
-            feedback.Wrote(logPath);
-            view.Note("File " + std::to_string(i) + " of " + std::to_string(count) + ", " +
-                      shownName + ": " +
-                      (warning.empty() ? plan.note
-                                       : "settings finer than the points' spacing (about " +
-                                             SpacingFigure(spacing) + ").") +
-                      " See " + logPath + ".");
-        } else if (!plan.note.empty()) {
-            view.Note(plan.note);
-        }
+        ReportSpacing(c, i, count, spacing, plan, warning, logPath, view, feedback);
     });
     return result;
 }

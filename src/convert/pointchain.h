@@ -97,11 +97,13 @@ std::string PointChainSuffix(const PointChainOptions& o);
 
 // Every file of `files` through the chain; the grid of each (blanked when blanking ran)
 // is left in its OutName, named with PointChainSuffix (whose refusals come before
-// anything is written). In a batch a file that is refused or fails is set aside in
-// `refused` (its OutName empty) and the chain goes on with the next (ConvertEachListed);
-// a single file's refusal is thrown. `feedback` steps by file and stops between files
-// on Esc; it is told of every file a stage writes beside the listed one as soon as it is
-// there, so that a stop names them all. The engine grids through `app`.
+// anything is written). A listed file is read once: each stage writes its file beside it
+// and hands its points on to the next in memory, as that file holds them. In a batch a
+// file that is refused or fails is set aside in `refused` (its OutName empty) and the
+// chain goes on with the next (ConvertEachListed); a single file's refusal is thrown.
+// `feedback` steps by file and stops on Esc within a read and between stages; it is told
+// of every file a stage writes beside the listed one as soon as it is there, so that a
+// stop names them all. The engine grids through `app`.
 // Before a file's first stage its points' spacing is checked against the settings
 // (PlanForSpacing): a single file asks the view whether to go on; in a batch the view
 // notes the warning and it is written to the file's SpacingLogPath. With default

@@ -401,10 +401,10 @@ TEST_P(TextToGrid, OutlineFailureStillWritesTheGridUnblankedAndSaysSo) {
     EXPECT_EQ(Files(), expected);
 }
 
-// A large scan is read again by each stage; each read moves the step's bar with the
-// bytes read, and Esc in the middle of one stops it there: the stage it reads for writes
-// nothing, and the line says that nothing was written.
-TEST_P(TextToGrid, EscInTheMiddleOfAReadStopsBeforeItsStageWrites) {
+// A large scan is read once, and its stages work on it for seconds: Esc while the read
+// moves the step's bar, or while the undercut stage moves its own, stops the run there;
+// nothing is written and the line says so.
+TEST_P(TextToGrid, EscInTheReadOrInAStageStopsBeforeAnythingIsWritten) {
     std::string scan;
     char line[64];
     for (int r = 0; r < 250; ++r)  // about 1.5 MB
@@ -414,23 +414,25 @@ TEST_P(TextToGrid, EscInTheMiddleOfAReadStopsBeforeItsStageWrites) {
             scan += line;
         }
     dir.write("scan.txt", scan);
-    Choose("scan.txt");
-    // The undercut stage shows its settings in their boxes just before it reads the points.
-    w->txtSearchRadius->clear();
-    int moves = 0;
-    {
-        ScriptedMsgBox none;
-        EscWhenProgressMoves esc({w->stepStatus->Bar()}, [&] {
-            return !w->txtSearchRadius->text().isEmpty() && ++moves == 3;
-        });
-        EXPECT_THROW(w->cmdConvert_Click(), OperationCancelled);
+    struct Case {
+        const char* name;
+        QProgressBar* bar;
+        const char* points;  // the undercut stage's count of points taken up
+    } cases[] = {{"read", w->stepStatus->Bar(), ""}, {"undercuts", w->pbarUCPtsPrcd, "62500"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Choose("scan.txt");
+        w->txtNoUCPts->clear();
+        {
+            ScriptedMsgBox none;
+            EscWhenProgressMoves esc({c.bar});
+            EXPECT_THROW(w->cmdConvert_Click(), OperationCancelled);
+        }
+        EXPECT_EQ(w->txtNoUCPts->text().toStdString(), c.points);
+        EXPECT_EQ(Files(), std::set<std::string>{"scan.txt"});
+        EXPECT_EQ(w->stepStatus->Text().toStdString(), "Stopped: Convert. Nothing was written.");
+        EXPECT_TRUE(w->stepStatus->Bar()->isHidden());
     }
-    EXPECT_EQ(moves, 3);
-    EXPECT_EQ(w->txtSearchRadius->text(), "0.018");
-    EXPECT_EQ(w->txtNoUCPts->text(), "");  // the stage never had its points
-    EXPECT_EQ(Files(), std::set<std::string>{"scan.txt"});
-    EXPECT_EQ(w->stepStatus->Text().toStdString(), "Stopped: Convert. Nothing was written.");
-    EXPECT_TRUE(w->stepStatus->Bar()->isHidden());
 }
 
 // A run that ends early leaves no "Progress" of a file it did not finish; Esc says

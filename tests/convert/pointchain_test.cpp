@@ -2,8 +2,10 @@
 // built-in engine in process, in both dialects, on files in a temporary folder; what the
 // window would show goes to a view that records it.
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -205,6 +207,48 @@ TEST_P(PointChainRun, StagesHandOverByNameAndTheGridLiesBesideTheInput) {
             EXPECT_GE(At(b, side * 0.99, 0.99), 1e37);
             EXPECT_GE(At(b, 0, 0), 1e37);
             EXPECT_NEAR(At(b, side * 0.51, 0.51), side * 1, 0.01);
+        }
+    }
+}
+
+// A file is read once; each stage hands its points to the next in memory, as its file
+// holds them: the kept points are judged by the outline stage and gridded even when the
+// kept-points file is spoiled in between. An Alicona export goes through every stage the
+// same way, its header left out, as the same points in plain text do.
+TEST_P(PointChainRun, StagesHandTheirPointsOnAsTheirFilesHoldThem) {
+    dir.write("x.txt", DiscScan());
+    ConversionList plain = List({"x.txt"});
+    Run(plain, Options());
+    std::map<std::string, std::string> expected;
+    for (const std::string& name : Files())
+        expected[name] = dir.read(name);
+
+    // The outline stage starts: spoil the undercut stage's file.
+    struct Spoiling : RecordingChainView {
+        std::string file;
+        std::unique_ptr<Progress> StageProgress(Counter counter) override {
+            if (counter == Counter::OutlinePoints) std::ofstream(file) << "not a point\r\n";
+            return RecordingChainView::StageProgress(counter);
+        }
+    } spoiling;
+    spoiling.file = dir.file("x-uct84_21.txt");
+    ConversionList again = List({"x.txt"});
+    RunPointChain(Surfer().app, again, Options(), spoiling, progress);
+    for (const char* name : {"x-uct84_21pblnpts.bln", "x-uct84_21p.txt", "x-uct84_21pb.grd"})
+        EXPECT_EQ(dir.read(name), expected[name]) << name;
+
+    for (const std::string& name : Files())
+        if (name != "x.txt") std::filesystem::remove(dir.file(name));
+    const std::string points = DiscScan();
+    dir.write("a.txt", "{ " + std::to_string(std::count(points.begin(), points.end(), '\n')) +
+                           " } points\r\n" + points);
+    ConversionList alicona = List({"a.txt"});
+    PointChainOptions o = Options();
+    o.input = PointChainOptions::Input::Alicona;
+    Run(alicona, o);
+    for (const auto& [name, text] : expected) {
+        if (name != "x.txt") {
+            EXPECT_EQ(dir.read("a" + name.substr(1)), text) << name;
         }
     }
 }

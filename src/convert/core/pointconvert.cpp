@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/core/errors.h"
 #include "platform/core/memory.h"
@@ -126,22 +128,37 @@ auto WithinStlMemory(const std::string& path, const std::string& advice, Step&& 
 
 }  // namespace
 
-std::vector<std::string> StlVertexTexts(const std::string& path, Progress* progress) {
+namespace {
+
+// The coordinate texts of the vertex lines of an ASCII STL file, in file order, each to
+// `take`, after the refusals of StlVertexTexts.
+template <class Take>
+void ForEachStlVertexText(const std::string& path, Progress* progress, Take&& take) {
     RefuseBinaryStl(path);
     RefuseStlBeyondMemory(path);
-    std::vector<std::string> texts;
     LineReader in(path, "STL file");
     in.ReportTo(progress);
+    std::size_t count = 0;
     for (std::string_view line; in.Next(line);) {
         const auto a = line.find_first_not_of(" \t");
         if (a == std::string_view::npos) continue;
         const auto b = line.find_last_not_of(" \t");
         const std::string_view t = line.substr(a, b - a + 1);
-        if (t.substr(0, 6) == "vertex") texts.emplace_back(t.size() > 7 ? t.substr(7) : "");
+        if (t.substr(0, 6) == "vertex") {
+            take(t.size() > 7 ? t.substr(7) : std::string_view{});
+            ++count;
+        }
     }
-    if (texts.empty())
+    if (count == 0)
         throw UserError("The STL file \"" + path +
                         "\" holds no vertex line; only ASCII STL files can be converted.");
+}
+
+}  // namespace
+
+std::vector<std::string> StlVertexTexts(const std::string& path, Progress* progress) {
+    std::vector<std::string> texts;
+    ForEachStlVertexText(path, progress, [&](std::string_view t) { texts.emplace_back(t); });
     return texts;
 }
 
@@ -288,19 +305,11 @@ std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& v, const std
     return kept;
 }
 
-std::string CommaPointLines(const std::vector<XYZPoint>& points) {
-    // Blocks formatted in parallel, joined in order.
-    const std::size_t per = 4096;
-    const std::size_t blocks = (points.size() + per - 1) / per;
-    std::vector<std::string> parts(blocks);
-    parallel_for(
-        blocks,
-        [&](std::size_t b) {
-            const std::size_t end = std::min(points.size(), (b + 1) * per);
-            for (std::size_t i = b * per; i < end; ++i)
-                AppendPointLine(parts[b], points[i], PointFileForm::Comma);
-        },
-        2);
+namespace {
+
+constexpr std::size_t kPointsPerBlock = 4096;
+
+std::string Joined(const std::vector<std::string>& parts) {
     std::string out;
     std::size_t total = 0;
     for (const auto& p : parts)
@@ -311,83 +320,137 @@ std::string CommaPointLines(const std::vector<XYZPoint>& points) {
     return out;
 }
 
+}  // namespace
+
+std::string CommaPointLines(const std::vector<XYZPoint>& points) {
+    // Blocks formatted in parallel, joined in order.
+    const std::size_t blocks = (points.size() + kPointsPerBlock - 1) / kPointsPerBlock;
+    std::vector<std::string> parts(blocks);
+    parallel_for(
+        blocks,
+        [&](std::size_t b) {
+            const std::size_t end = std::min(points.size(), (b + 1) * kPointsPerBlock);
+            for (std::size_t i = b * kPointsPerBlock; i < end; ++i)
+                AppendPointLine(parts[b], points[i], PointFileForm::Comma);
+        },
+        2);
+    return Joined(parts);
+}
+
+CommaPointText CommaPointLinesAsRead(std::vector<XYZPoint> points) {
+    // Each block formatted, then read back in place, in parallel.
+    const std::size_t blocks = (points.size() + kPointsPerBlock - 1) / kPointsPerBlock;
+    std::vector<std::string> parts(blocks);
+    parallel_for(
+        blocks,
+        [&](std::size_t b) {
+            const std::size_t from = b * kPointsPerBlock;
+            const std::size_t end = std::min(points.size(), from + kPointsPerBlock);
+            for (std::size_t i = from; i < end; ++i)
+                AppendPointLine(parts[b], points[i], PointFileForm::Comma);
+            std::vector<double> v;
+            v.reserve(3);
+            std::size_t at = 0;
+            for (std::size_t i = from; i < end; ++i) {
+                v.clear();
+                // Only a coordinate so near the end of the number range that its rounded
+                // text lies beyond it does not read back.
+                const std::size_t line = at;
+                if (!AppendNextNumberLine(parts[b], at, v).ok() || v.size() != 3)
+                    throw UserError("The point \"" +
+                                    parts[b].substr(line, parts[b].find('\r', line) - line) +
+                                    "\" cannot be written as a point file: a coordinate lies at "
+                                    "the end of the range of numbers.");
+                points[i] = {v[0], v[1], v[2]};
+            }
+        },
+        2);
+    return {Joined(parts), std::move(points)};
+}
+
 namespace {
 
-// Names the STL file and its first faulty vertex line (not the vertex file made from it).
-[[noreturn]] void RefuseStlVertices(const std::string& stlPath,
-                                    const std::vector<std::string>& texts) {
+// Names the STL file and its first faulty vertex line (not the vertex file made from it):
+// the first line of the vertex text that does not hold three numbers.
+[[noreturn]] void RefuseStlVertices(const std::string& stlPath, std::string_view vertexText) {
     std::vector<double> nums;
-    for (std::size_t k = 0; k < texts.size(); ++k)
-        if (!ParseNumberLine(texts[k], nums) || nums.size() != 3)
+    std::size_t k = 0;
+    for (std::size_t at = 0; at < vertexText.size(); ++k) {
+        const std::size_t end = vertexText.find("\r\n", at);
+        const std::string_view text = vertexText.substr(at, end - at);
+        if (!ParseNumberLine(text, nums) || nums.size() != 3)
             throw UserError("Vertex line " + std::to_string(k + 1) + " of the STL file \"" +
                             stlPath + "\" does not hold three numbers x, y, z (\"" +
-                            texts[k].substr(0, 60) + "\"); the file may be cut short.");
+                            std::string(text.substr(0, 60)) + "\"); the file may be cut short.");
+        at = end == std::string_view::npos ? vertexText.size() : end + 2;
+    }
     throw UserError("The vertices of the STL file \"" + stlPath + "\" cannot be read.");
 }
 
-std::vector<XYZPoint> StlVerticesWithin(const std::string& stlPath, Progress* progress) {
-    const auto texts = StlVertexTexts(stlPath, progress);
-    std::vector<XYZPoint> vertices;
-    vertices.reserve(texts.size());
-    // As the vertex file of the STL stage reads back: records of three numbers, one or
-    // more lines each.
+StlVertexRead ReadStlVerticesWithin(const std::string& stlPath, Progress* progress) {
+    StlVertexRead r;
+    ForEachStlVertexText(stlPath, progress, [&](std::string_view t) {
+        r.vertexText += t;
+        r.vertexText += "\r\n";
+    });
+    // As the vertex file reads back: records of three numbers, one or more lines each.
     std::vector<double> pending;
-    for (const auto& t : texts) {
-        const auto scan = AppendNumberLine(t, pending);
+    const std::string_view text = r.vertexText;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto scan = AppendNextNumberLine(text, at, pending);
         if (scan.status == NumberLineScan::NotANumber || scan.status == NumberLineScan::EmptyField)
-            RefuseStlVertices(stlPath, texts);
+            RefuseStlVertices(stlPath, text);
         std::size_t k = 0;
         for (; k + 3 <= pending.size(); k += 3)
-            vertices.push_back({pending[k], pending[k + 1], pending[k + 2]});
+            r.vertices.push_back({pending[k], pending[k + 1], pending[k + 2]});
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(k));
     }
-    if (!pending.empty()) RefuseStlVertices(stlPath, texts);
-    return vertices;
-}
-
-std::vector<XYZPoint> WriteStlVertexFilesWithin(const std::string& stlPath,
-                                                const std::string& vPath, const std::string& vtPath,
-                                                Progress* progress) {
-    // The STL's text is the longest read; its vertex file, read back, about half of it.
-    ProgressPart readingStl(progress, 0.0, 0.4), readingBack(progress, 0.4, 0.6),
-        distinctOnes(progress, 0.6, 1.0);
-    std::string v;
-    {
-        const auto texts = StlVertexTexts(stlPath, &readingStl);
-        std::size_t total = 0;
-        for (const auto& t : texts)
-            total += t.size() + 2;
-        v.reserve(total);
-        for (const auto& t : texts) {
-            v += t;
-            v += "\r\n";
-        }
-    }
-    WriteWholeFile(vPath, v, "vertex file");
-    v.clear();
-    v.shrink_to_fit();
-    std::vector<XYZPoint> vertices;
-    try {
-        vertices = ReadPointRecords(vPath, false, -1, &readingBack);
-    } catch (const UserError&) {
-        RefuseStlVertices(stlPath, StlVertexTexts(stlPath));
-    }
-    auto distinct = DistinctVertices(vertices, stlPath, distinctOnes);
-    WriteWholeFile(vtPath, CommaPointLines(distinct), "distinct vertex file");
-    return distinct;
+    if (!pending.empty()) RefuseStlVertices(stlPath, text);
+    return r;
 }
 
 }  // namespace
 
-std::vector<XYZPoint> StlVertices(const std::string& stlPath, Progress* progress) {
+StlVertexRead ReadStlVertices(const std::string& stlPath, Progress* progress) {
     return WithinStlMemory(stlPath, "Close other programs; nothing was converted.",
-                           [&] { return StlVerticesWithin(stlPath, progress); });
+                           [&] { return ReadStlVerticesWithin(stlPath, progress); });
 }
+
+std::vector<XYZPoint> StlVertices(const std::string& stlPath, Progress* progress) {
+    return ReadStlVertices(stlPath, progress).vertices;
+}
+
+namespace {
+
+std::vector<XYZPoint> WriteStlVertexFilesWithin(StlVertexRead read, const std::string& stlPath,
+                                                const std::string& vPath, const std::string& vtPath,
+                                                Progress& progress) {
+    WriteWholeFile(vPath, read.vertexText, "vertex file");
+    std::string().swap(read.vertexText);
+    auto distinct = DistinctVertices(read.vertices, stlPath, progress);
+    std::vector<XYZPoint>().swap(read.vertices);
+    CommaPointText vt = CommaPointLinesAsRead(std::move(distinct));
+    WriteWholeFile(vtPath, vt.text, "distinct vertex file");
+    return std::move(vt.points);
+}
+
+}  // namespace
 
 std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std::string& vPath,
                                           const std::string& vtPath, Progress* progress) {
     return WithinStlMemory(stlPath, "Close other programs and convert it again.", [&] {
-        return WriteStlVertexFilesWithin(stlPath, vPath, vtPath, progress);
+        // The STL's text is the longer part of the work, the duplicates the rest.
+        ProgressPart reading(progress, 0.0, 0.6), distinctOnes(progress, 0.6, 1.0);
+        return WriteStlVertexFilesWithin(ReadStlVerticesWithin(stlPath, &reading), stlPath, vPath,
+                                         vtPath, distinctOnes);
+    });
+}
+
+std::vector<XYZPoint> WriteStlVertexFiles(StlVertexRead read, const std::string& stlPath,
+                                          const std::string& vPath, const std::string& vtPath,
+                                          Progress& progress) {
+    return WithinStlMemory(stlPath, "Close other programs and convert it again.", [&] {
+        return WriteStlVertexFilesWithin(std::move(read), stlPath, vPath, vtPath, progress);
     });
 }
 
@@ -500,12 +563,20 @@ GridGeometry GeometryFromMaxRows(const PlaneBounds& b, double maxRows) {
 namespace orv {
 
 std::vector<XYZPoint> ReadSurfVertices(const std::string& path, bool cmToMm, bool reverseZ,
-                                       Progress* progress) {
+                                       Progress* progress, std::string* crLfCopy) {
     LineReader in(path, "Avizo surface file");
     in.ReportTo(progress);
     std::string_view line;
+    auto next = [&] {
+        if (!in.Next(line)) return false;
+        if (crLfCopy) {
+            *crLfCopy += line;
+            *crLfCopy += "\r\n";
+        }
+        return true;
+    };
     long long n = -1;
-    while (in.Next(line))
+    while (next())
         if (line.substr(0, 8) == "Vertices") {
             const double v = line.size() > 9 ? Val(line.substr(9)) : 0;
             n = v > 0 && v < 1e12 ? static_cast<long long>(v) : 0;
@@ -526,7 +597,7 @@ std::vector<XYZPoint> ReadSurfVertices(const std::string& path, bool cmToMm, boo
     points.reserve(static_cast<std::size_t>(std::min<long long>(fit, 10000000)));
     double v[3];
     while (static_cast<long long>(points.size()) < n) {
-        if (!in.Next(line))
+        if (!next())
             throw UserError("The Avizo surface file \"" + path + "\" ends after " +
                             std::to_string(points.size()) + " of its " + std::to_string(n) +
                             " vertices.");
@@ -535,6 +606,9 @@ std::vector<XYZPoint> ReadSurfVertices(const std::string& path, bool cmToMm, boo
                             std::to_string(in.LineNumber()) + " is not a vertex of three numbers.");
         points.push_back({s * f * v[0], f * v[1], s * f * v[2]});
     }
+    if (crLfCopy)
+        while (next()) {
+        }
     return points;
 }
 

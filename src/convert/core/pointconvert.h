@@ -30,9 +30,19 @@ long long AliconaPointCount(std::string_view firstLine);
 // `progress`, when given, and stops when it is cancelled.
 std::vector<std::string> StlVertexTexts(const std::string& path, Progress* progress = nullptr);
 
-// The vertices of an ASCII STL file as the STL stage reads them back from its vertex
-// file, without writing anything. A vertex line that does not hold three numbers gives a
-// UserError naming the file and the line. Reports its read to `progress`, when given.
+// An ASCII STL file read once for the STL stage: the text of its vertex file (each vertex
+// line's coordinate text followed by CR LF) and the vertices as that file reads back,
+// repeats included. A vertex line that does not hold three numbers gives a UserError
+// naming the file and the line; a file the memory left does not hold is refused before
+// its lines are read. Reports its read to `progress`, when given, and stops when it is
+// cancelled.
+struct StlVertexRead {
+    std::string vertexText;
+    std::vector<XYZPoint> vertices;
+};
+StlVertexRead ReadStlVertices(const std::string& stlPath, Progress* progress = nullptr);
+
+// The vertices of ReadStlVertices alone.
 std::vector<XYZPoint> StlVertices(const std::string& stlPath, Progress* progress = nullptr);
 
 // The vertices without exact repeats (x, y and z equal), in the order of a visit of
@@ -49,11 +59,27 @@ std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& vertices,
 // `vtPath` as comma-separated lines. Returns the distinct vertices. The reads and the
 // duplicate removal report to `progress` (when given) and stop when it is cancelled.
 std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std::string& vPath,
-                                          const std::string& vtPath,
-                                          Progress* progress = nullptr);
+                                          const std::string& vtPath, Progress* progress = nullptr);
+// The same on the file as ReadStlVertices read it (taken over): returns the distinct
+// vertices as `vtPath` reads back (CommaPointLinesAsRead). Only the duplicate removal
+// reports to `progress`.
+std::vector<XYZPoint> WriteStlVertexFiles(StlVertexRead read, const std::string& stlPath,
+                                          const std::string& vPath, const std::string& vtPath,
+                                          Progress& progress);
 
 // Comma-separated x, y, z lines (CR LF) of the conversion window's point files.
 std::string CommaPointLines(const std::vector<XYZPoint>& points);
+
+// The lines of CommaPointLines and the points as a read of them gives them back. The
+// lines hold 15 significant digits, so a coordinate computed by a stage (a filler point,
+// a surface's vertex in millimetres) or read with more digits comes back rounded: the
+// stage after it works on what the file holds, and a run started from that file gives
+// the same result.
+struct CommaPointText {
+    std::string text;
+    std::vector<XYZPoint> points;
+};
+CommaPointText CommaPointLinesAsRead(std::vector<XYZPoint> points);
 
 // Scans of a negative impression: x and z change sign, a blank height (1e37 or more)
 // keeps its value.
@@ -94,9 +120,11 @@ namespace orv {
 // LF, CR LF or CR. `cmToMm` multiplies by 10, `reverseZ` negates x and z. A file without
 // a "Vertices" line, a count of 0 or a block shorter than its count give a UserError
 // naming the file. Reports the bytes read to `progress`, when given, and stops when it is
-// cancelled.
+// cancelled. With `crLfCopy` the whole file is read, and every line of it is appended
+// there with CR LF (the text of WithCrLf), so that one read serves both.
 std::vector<XYZPoint> ReadSurfVertices(const std::string& path, bool cmToMm, bool reverseZ,
-                                       Progress* progress = nullptr);
+                                       Progress* progress = nullptr,
+                                       std::string* crLfCopy = nullptr);
 
 // The text of a file with every line ended by CR LF, whatever its line ends were.
 std::string WithCrLf(const std::string& path);

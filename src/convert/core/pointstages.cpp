@@ -1,5 +1,7 @@
 #include "convert/core/pointstages.h"
 
+#include <utility>
+
 #include "convert/core/pointconvert.h"
 #include "platform/core/errors.h"
 #include "pointcloud/core/outline.h"
@@ -35,7 +37,9 @@ UndercutResult RemoveUndercutsStage(ListedFile& f, const std::vector<XYZPoint>& 
         f.DirBase + UndercutStemFromValues(u.rule, methodValue, u.radius, mould);
     f.OutName = stem + ".txt";
     f.RejPath = stem + "_rej.txt";
-    WriteWholeFile(f.OutName, CommaPointLines(r.kept), "kept-points file");
+    CommaPointText kept = CommaPointLinesAsRead(std::move(r.kept));
+    WriteWholeFile(f.OutName, kept.text, "kept-points file");
+    r.kept = std::move(kept.points);
     if (writeRejected)
         WriteWholeFile(f.RejPath, CommaPointLines(r.rejected), "rejected-points file");
     return r;
@@ -49,23 +53,25 @@ OutlineStageResult CreateBlankingStage(ListedFile& f, const std::vector<XYZPoint
     o.rules = ConversionOutlineRules();
     o.offsetFactor = offsetFactor;
     if (fillBlankedArea) o.fillers = FillerRule::SpreadOut;
-    const BlankingOutline r = TraceBlankingOutline(points, o, progress);
+    BlankingOutline r = TraceBlankingOutline(points, o, progress);
     OutlineStageResult out;
     out.outlinePoints = r.walk.outline.size();
+    out.binSize = r.walk.grid.binSize;
     if (r.walk.status != OutlineResult::Closed) {
         out.failure = OutlineFailureMessage(r.walk.status);
         return out;
     }
     out.closed = true;
     f.BlnPath = f.DirBase + "pblnpts.bln";
-    WriteWholeFile(f.BlnPath, BlankingFileText(r.vertices, PointFileForm::Comma),
-                   "blanking file");
+    WriteWholeFile(f.BlnPath, BlankingFileText(r.vertices, PointFileForm::Comma), "blanking file");
     WriteWholeFile(f.DirBase + "pblnptsinfo.txt",
                    OutlineInfoText(r.walk.grid.binSize, offsetFactor),
                    "blanking outline info file");
     if (fillBlankedArea) {
         f.OutName = f.DirBase + "p.txt";
-        WriteWholeFile(f.OutName, CommaPointLines(r.filled), "filler point file");
+        CommaPointText filled = CommaPointLinesAsRead(std::move(r.filled));
+        WriteWholeFile(f.OutName, filled.text, "filler point file");
+        out.filled = std::move(filled.points);
     }
     return out;
 }

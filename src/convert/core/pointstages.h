@@ -22,7 +22,8 @@ std::vector<XYZPoint> ReadConversionPoints(const std::string& path, bool alicona
 
 // Undercut removal of `points` (those of f.InPath): the kept points to DirBase plus the
 // settings' stem and ".txt" (OutName), the rejected ones to the stem and "_rej.txt"
-// (RejPath names it; written with `writeRejected`).
+// (RejPath names it; written with `writeRejected`). The result's kept points are those of
+// the kept-points file as it reads back (CommaPointLinesAsRead), for the next stage.
 UndercutResult RemoveUndercutsStage(ListedFile& f, const std::vector<XYZPoint>& points,
                                     const UndercutSettings& u, bool mould, bool writeRejected,
                                     Progress& progress);
@@ -30,12 +31,16 @@ UndercutResult RemoveUndercutsStage(ListedFile& f, const std::vector<XYZPoint>& 
 // The blanking outline of `points` (those of f.InPath) traced from the bin size
 // `binSize`, moved out by `offsetFactor`: DirBase "pblnpts.bln" (BlnPath) and
 // "pblnptsinfo.txt", and with `fillBlankedArea` the points with fillers spread over the
-// blanked area, "p.txt" (OutName).
+// blanked area, "p.txt" (OutName), in `filled` as that file reads back.
 // An outline that does not close writes nothing: `failure` says why.
 struct OutlineStageResult {
     bool closed = false;
     std::size_t outlinePoints = 0;
     std::string failure;
+    // The bin size of the walk that closed (or of the last one tried): larger than the
+    // bin size asked for where walks too long were given up and the bins grew.
+    double binSize = 0;
+    std::vector<XYZPoint> filled;
 };
 OutlineStageResult CreateBlankingStage(ListedFile& f, const std::vector<XYZPoint>& points,
                                        double binSize, double offsetFactor, bool fillBlankedArea,

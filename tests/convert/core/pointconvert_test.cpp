@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -181,6 +183,11 @@ TEST(PointConvert, StlVerticesAreDistinctByValueAndBinsHoldAnyNumber) {
     ASSERT_EQ(texts.size(), 7u);
     EXPECT_EQ(texts[1], "1.0 0 1");
     EXPECT_EQ(texts[4], "1 1 1");
+    // The vertex file's text, and its vertices as it reads back, from one read.
+    const StlVertexRead read = ReadStlVertices(dir.file("s.stl"));
+    EXPECT_EQ(read.vertexText, "0 0 1\r\n1.0 0 1\r\n0 1 1.000\r\n1 0 1\r\n1 1 1\r\n0 1 1\r\n1 1 2\r\n");
+    ASSERT_EQ(read.vertices.size(), 7u);
+    EXPECT_EQ(read.vertices[2].z, 1);
     std::vector<XYZPoint> v;
     for (const auto& t : texts) {
         double x, y, z;
@@ -336,6 +343,49 @@ TEST(PointConvert, StlDistinctVerticesAreThoseOfThePlainVisit) {
     }
 }
 
+// The points a stage hands on are those its file reads back: the same as a read of the
+// text written, bit for bit, on coordinates of every size and number of digits (more
+// than the 15 a file keeps among them), and the text is that of CommaPointLines.
+TEST(PointConvert, PointsHandedOnAreThoseTheirFileReadsBack) {
+    std::vector<XYZPoint> points = {{0, -0.0, 1.70141e38},
+                                    {0.1 + 0.2, 1.0 / 3, -2.0 / 3},
+                                    {1e-300, -4.9e-324, 1.7976931348623e308},
+                                    {123456789012345678.0, 0.5, -1e-5}};
+    std::uint64_t state = 12345;
+    auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 11;
+    };
+    for (int k = 0; k < 3000; ++k) {
+        XYZPoint p;
+        for (double* v : {&p.x, &p.y, &p.z}) {
+            const double unit = static_cast<double>(next()) / 9007199254740992.0;  // [0, 1)
+            const int decade = static_cast<int>(next() % 13) - 6;
+            *v = (next() % 2 ? -1 : 1) * unit * std::pow(10.0, decade);
+            if (next() % 4 == 0) *v = RoundHalfEven(*v, static_cast<int>(next() % 7));
+        }
+        points.push_back(p);
+    }
+    TempDir dir;
+    const CommaPointText handed = CommaPointLinesAsRead(points);
+    EXPECT_EQ(handed.text, CommaPointLines(points));
+    dir.write("p.txt", handed.text);
+    const auto read = ReadPointRecords(dir.file("p.txt"));
+    ASSERT_EQ(handed.points.size(), read.size());
+    std::size_t rounded = 0;
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        ASSERT_EQ(std::memcmp(&handed.points[k], &read[k], sizeof(XYZPoint)), 0) << k;
+        rounded += handed.points[k].x != points[k].x;
+    }
+    EXPECT_GT(rounded, 1000u);  // most of the generated values carry 16 or 17 digits
+
+    // The largest number's 15 digits lie beyond the range: refused, not read as garbage.
+    EXPECT_NE(ErrorMessage([] {
+                  CommaPointLinesAsRead({{1, 2, 1.7976931348623157e308}});
+              }).find("end of the range of numbers"),
+              std::string::npos);
+}
+
 TEST(PointConvert, MouldMirrorKeepsBlankHeights) {
     std::vector<XYZPoint> p = {{1, 2, 3}, {-1, 2, 1.70141e38}};
     MirrorMould(p);
@@ -370,6 +420,11 @@ TEST(PointConvert, SurfVertexBlockWithAnyLineEndsAndItsFaults) {
             EXPECT_EQ(v[0].z, c.first.z);
         }
         EXPECT_EQ(WithCrLf(dir.file("t.surf")).substr(0, 29), "# Avizo surface\r\nvertices 1\r\n");
+        // One read gives the vertices and the line-end copy, the lines after the block
+        // included.
+        std::string copy;
+        EXPECT_EQ(ReadSurfVertices(dir.file("t.surf"), true, true, nullptr, &copy).size(), 2u);
+        EXPECT_EQ(copy, WithCrLf(dir.file("t.surf")));
     }
     struct Bad {
         const char* text;
