@@ -664,7 +664,7 @@ void frmConversion::cmdExamineFile_Click() {
 // ---- the dispatcher
 
 void frmConversion::PrepareSurfer() {
-    Surfer().app = AttachSurfer(chkStartSurfer->isChecked());
+    SurferApp = AttachSharedSurfer(chkStartSurfer->isChecked());
 }
 
 void frmConversion::cmdConvert_Click() {
@@ -733,16 +733,17 @@ RunFeedback& frmConversion::Feedback() {
     return *feedback_;
 }
 
-void frmConversion::ForEachListed(const std::function<void(ListedFile&)>& work) {
+void frmConversion::ForEachListed(const std::function<void(ListedFile&, RunFeedback&)>& work) {
     BusyCursor busy;
     PrepareSurfer();
     const int count = StartList();
     RunFeedback& feedback = Feedback();
+    RunFeedbackPart file(feedback);
     const auto refused = ConvertEachListed(Files, [&](int i, ListedFile& f) {
         FileIndex = i;
         feedback.Step(i - 1, count);
-        work(f);
-        feedback.Wrote(f.OutName);
+        file.SetRange((i - 1.0) / count, 1.0 * i / count);
+        work(f, file);
     });
     ReportRefused(refused, count, busy);
 }
@@ -771,9 +772,9 @@ void frmConversion::ConvertGRD_WRL() {
     }
     o.units = WrlUnits();
     o.tessaview = chkTessaviewWRL->isChecked();
-    ForEachListed([&](ListedFile& f) {
+    ForEachListed([&](ListedFile& f, RunFeedback& feedback) {
         f.OutName = f.DirBase + suffix;
-        ConvertGridToVrml(f.InPath, f.OutName, o);
+        RunGridToVrml(SurferApp, {.grid = f.InPath, .out = f.OutName, .vrml = o}, feedback);
     });
 }
 
@@ -782,23 +783,25 @@ void frmConversion::ConvertGRD_DAT() {
     const std::string ext = rename ? Str(txtRenameExt->text()) : ".dat";
     if (rename) RequireSafeNameText(ext, "Rename as");
     const bool removeBlanks = chkRemoveBPts->isChecked();
-    ForEachListed([&](ListedFile& f) {
+    ForEachListed([&](ListedFile& f, RunFeedback& feedback) {
         f.OutName = f.DirBase + ext;
-        ConvertGridToDat(f.InPath, f.OutName, removeBlanks);
+        RunGridToDat(SurferApp, {.grid = f.InPath, .out = f.OutName, .removeBlanks = removeBlanks},
+                     feedback);
     });
 }
 
 void frmConversion::ConvertGRD_XYZ() {
-    ForEachListed([&](ListedFile& f) {
+    ForEachListed([&](ListedFile& f, RunFeedback& feedback) {
         f.OutName = f.DirBase + ".xyz";
-        ConvertGridToXyz(f.InPath, f.OutName);
+        RunGridToXyz(SurferApp, {.grid = f.InPath, .out = f.OutName}, feedback);
     });
 }
 
 void frmConversion::ConvertGRD_DXF() {
-    ForEachListed([&](ListedFile& f) {
+    ForEachListed([&](ListedFile& f, RunFeedback& feedback) {
         f.OutName = f.DirBase + ".dxf";
-        ConvertGridToDxf(f.InPath, f.OutName, f.Base);
+        RunGridToDxf(SurferApp, {.grid = f.InPath, .out = f.OutName, .baseName = f.Base},
+                     feedback);
     });
 }
 
@@ -941,7 +944,7 @@ void frmConversion::RunChain(PointChainOptions::Input input) {
     ChainView view(*this, busy);
     // The step's bar: the reads of each file move it (a large scan takes seconds a read).
     const PointChainResult r =
-        RunPointChain(Surfer().app, Files, ChainOptions(input), view, Feedback());
+        RunPointChain(SurferApp, Files, ChainOptions(input), view, Feedback());
     if (r.stopped) {
         stepStatus->Say(QString("Stopped before converting %1: nothing was written.")
                             .arg(QString::fromStdString(Files[1].FullName)));
@@ -1010,7 +1013,7 @@ void frmConversion::ConvertTIFF_GRD() {
         return;
     }
     const bool fov = optInFOV->isChecked();
-    const GreyMatrixPlan plan =
+    GreyMatrixPlan plan =
         PlanGreyMatrix(inPath, {.fieldOfView = fov,
                                 .x = Val(Str((fov ? X_Field : X_Input_Int)->text())),
                                 .y = Val(Str((fov ? Y_Field : Y_Input_Int)->text())),
@@ -1020,8 +1023,8 @@ void frmConversion::ConvertTIFF_GRD() {
         X_Field->setText(Plain(plan.matrix.nc * plan.xInt));
         Y_Field->setText(Plain(plan.matrix.nr * plan.yInt));
     }
-    GridGreyMatrix(plan, inPath, grid);
-    Feedback().Wrote(grid);
+    RunGreyMatrixToGrid(SurferApp, {.plan = std::move(plan), .in = inPath, .grid = grid},
+                        Feedback());
     FileIndex = 1;
     PlotSurfer(grid, 1);
 }
@@ -1065,14 +1068,15 @@ void frmConversion::ConvertPIX_GRD() {
     const int count = StartList();
     const double unit = PiczaUnit(optOutum->isChecked());
     RunFeedback& feedback = Feedback();
+    RunFeedbackPart file(feedback);
     const auto refused = ConvertEachListed(Files, [&](int i, ListedFile& f) {
         FileIndex = i;
         feedback.Step(i - 1, count);
+        file.SetRange((i - 1.0) / count, 1.0 * i / count);
         txtProgress->setText(QString("%1/%2").arg(i).arg(count));
         txtCurrentFilename->setText(QString::fromStdString(f.Base));
         f.OutName = f.DirBase + OutSuffix + ".grd";
-        ConvertPiczaToGrid(f.InPath, f.OutName, unit);
-        feedback.Wrote(f.OutName);
+        RunPiczaToGrid(SurferApp, {.picza = f.InPath, .grid = f.OutName, .unit = unit}, file);
     });
     PlotAll(count);
     txtProgress->clear();
@@ -1098,8 +1102,8 @@ void frmConversion::ConvertGRD_PIX() {
     const std::string grid =
         NamedFile(Text1->text(), File1->Path(), "*.grd", "Choose grid filename", &busy, base);
     if (grid.empty()) return;
-    ConvertGridToPicza(grid, base + ".pix", WrlUnits());
-    Feedback().Wrote(base + ".pix");
+    RunGridToPicza(SurferApp, {.grid = grid, .out = base + ".pix", .units = WrlUnits()},
+                   Feedback());
 }
 
 }  // namespace orv

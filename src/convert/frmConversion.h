@@ -50,8 +50,10 @@ class frmConversion : public QWidget {
     void cmdExamineFile_Click();
     // The dispatcher: runs the converter the From and To types name.
     void cmdConvert_Click();
-    // Attaches to (or, with "Start new Surfer (v8)", starts) the grid engine.
+    // Attaches to (or, with "Start new Surfer (v8)", starts) the grid engine: SurferApp.
     void PrepareSurfer();
+    // The engine the conversions run on, set by PrepareSurfer at the start of each.
+    SurferRef SurferApp;
 
     // Draws a converted grid into the engine's plot document, tiled by FileIndex.
     void PlotSurfer(const std::string& GridFilename, int PlotType);
@@ -237,9 +239,9 @@ class frmConversion : public QWidget {
     void PlotAll(int count);
     // FileCount from the list; an empty list takes the file named in the name box.
     int StartList();
-    // Runs `work` on every listed file with progress (Esc stops between files); each
-    // file's OutName is told to the step as written.
-    void ForEachListed(const std::function<void(ListedFile&)>& work);
+    // Runs `work` on every listed file with progress, handing it the file's share of the
+    // step's feedback (Esc stops between files and inside the engine's members).
+    void ForEachListed(const std::function<void(ListedFile&, RunFeedback&)>& work);
     // What a conversion reports into: the step "Convert" (cmdConvert_Click) under way.
     RunFeedback& Feedback();
     RunFeedback* feedback_ = nullptr;

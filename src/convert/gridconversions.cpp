@@ -4,6 +4,7 @@
 
 #include "convert/core/nametext.h"
 #include "convert/core/picza.h"
+#include "engine/automation/application.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
@@ -14,111 +15,156 @@ namespace orv {
 
 namespace {
 
-// The engine's x, y, z text of the grid mirrored in y.
-void ExportMirroredNodes(const std::string& grid, const std::string& out) {
-    CallGridMirror(App(), grid, MirrorAxis::Y, out, /*xyz=*/true);
+// The run enters its part `what`, unless it was asked to stop.
+void Enter(RunFeedback& feedback, const char* what) {
+    feedback.Stage(what);
+    feedback.ThrowIfCancelled();
 }
+
+// The engine's x, y, z text of the grid mirrored in y, in a private file.
+struct MirroredExport {
+    MirroredExport(engine::Application& e, const std::string& grid, RunFeedback& feedback)
+        : file(".dat", grid) {
+        Enter(feedback, "export");
+        CallGridMirror(e, grid, MirrorAxis::Y, file.path, /*xyz=*/true);
+    }
+    PrivateTempFile file;
+};
 
 // The grid's nodes as the engine's XYZ text in a private file.
 struct NodeExport {
-    explicit NodeExport(const std::string& grid) : file(".dat", grid) {
-        CallGridConvertXYZ(grid, file.path);
+    NodeExport(engine::Application& e, const std::string& grid, RunFeedback& feedback)
+        : file(".dat", grid) {
+        Enter(feedback, "export");
+        CallGridConvertXYZ(e, grid, file.path);
     }
     PrivateTempFile file;
 };
 
 }  // namespace
 
-void ConvertGridToVrml(const std::string& grid, const std::string& out, VrmlOptions o) {
-    RefuseReplacingInput(out, grid);
-    PrivateTempFile mirrored(".dat", grid);
-    ExportMirroredNodes(grid, mirrored.path);
-    o.gridPath = grid;
-    WriteWholeFile(out, VrmlDocument(ReadNodeMatrix(mirrored.path, grid), o), "VRML file");
+void RunGridToVrml(const SurferRef& app, const GridToVrmlOptions& o, RunFeedback& feedback) {
+    RefuseReplacingInput(o.out, o.grid);
+    engine::Application& e = EngineOf(app);
+    engine::Application::ProgressScope scope(e, &feedback);
+    const MirroredExport mirrored(e, o.grid, feedback);
+    VrmlOptions v = o.vrml;
+    v.gridPath = o.grid;
+    Enter(feedback, "write");
+    WriteWholeFile(o.out, VrmlDocument(ReadNodeMatrix(mirrored.file.path, o.grid), v), "VRML file");
+    feedback.Wrote(o.out);
 }
 
-void ConvertGridToDat(const std::string& grid, const std::string& out, bool removeBlanks) {
-    if (out == grid)
-        throw UserError("The DAT file would replace the grid \"" + grid +
+void RunGridToDat(const SurferRef& app, const GridToDatOptions& o, RunFeedback& feedback) {
+    if (o.out == o.grid)
+        throw UserError("The DAT file would replace the grid \"" + o.grid +
                             "\" itself. Choose another extension under \"Rename as\".",
                         "Filename");
-    const NodeExport exported(grid);
-    if (removeBlanks) {
-        WriteWholeFile(out, DatWithoutBlanks(ReadNodeLines(exported.file.path, grid)), "DAT file");
+    engine::Application& e = EngineOf(app);
+    engine::Application::ProgressScope scope(e, &feedback);
+    const NodeExport exported(e, o.grid, feedback);
+    Enter(feedback, "write");
+    if (o.removeBlanks) {
+        WriteWholeFile(o.out, DatWithoutBlanks(ReadNodeLines(exported.file.path, o.grid)),
+                       "DAT file");
+        feedback.Wrote(o.out);
         return;
     }
     // Through a temporary beside it, so that a full disk leaves the earlier DAT file whole
     // instead of cut off.
-    const std::string why = CopyThroughTemporary(exported.file.path, out);
+    const std::string why = CopyThroughTemporary(exported.file.path, o.out);
     if (!why.empty())
-        throw UserError("The DAT file " + out + " cannot be written: " + why +
+        throw UserError("The DAT file " + o.out + " cannot be written: " + why +
                         ". What was under that name is left as it was; check that the folder "
                         "is writable and its disk has room, and convert again.");
+    feedback.Wrote(o.out);
 }
 
-void ConvertGridToXyz(const std::string& grid, const std::string& out) {
-    RefuseReplacingInput(out, grid);
-    const NodeExport exported(grid);
-    WriteWholeFile(out, ShiftedXYZ(ReadNodeLines(exported.file.path, grid)), "XYZ file");
+void RunGridToXyz(const SurferRef& app, const GridToXyzOptions& o, RunFeedback& feedback) {
+    RefuseReplacingInput(o.out, o.grid);
+    engine::Application& e = EngineOf(app);
+    engine::Application::ProgressScope scope(e, &feedback);
+    const NodeExport exported(e, o.grid, feedback);
+    Enter(feedback, "write");
+    WriteWholeFile(o.out, ShiftedXYZ(ReadNodeLines(exported.file.path, o.grid)), "XYZ file");
+    feedback.Wrote(o.out);
 }
 
-void ConvertGridToDxf(const std::string& grid, const std::string& out,
-                      const std::string& baseName) {
-    RefuseReplacingInput(out, grid);
-    const NodeExport exported(grid);
-    WriteDxfFile(ReadNodeMatrix(exported.file.path, grid), baseName, out);
+void RunGridToDxf(const SurferRef& app, const GridToDxfOptions& o, RunFeedback& feedback) {
+    RefuseReplacingInput(o.out, o.grid);
+    engine::Application& e = EngineOf(app);
+    engine::Application::ProgressScope scope(e, &feedback);
+    const NodeExport exported(e, o.grid, feedback);
+    Enter(feedback, "write");
+    WriteDxfFile(ReadNodeMatrix(exported.file.path, o.grid), o.baseName, o.out);
+    feedback.Wrote(o.out);
 }
 
-void ConvertGridToPicza(const std::string& grid, const std::string& out, VrmlUnits units) {
-    RefuseReplacingInput(out, grid);
-    PrivateTempFile mirrored(".dat", grid);
-    ExportMirroredNodes(grid, mirrored.path);
-    const NodeMatrix m = ReadNodeMatrix(mirrored.path, grid);
+void RunGridToPicza(const SurferRef& app, const GridToPiczaOptions& o, RunFeedback& feedback) {
+    RefuseReplacingInput(o.out, o.grid);
+    engine::Application& e = EngineOf(app);
+    engine::Application::ProgressScope scope(e, &feedback);
+    const MirroredExport mirrored(e, o.grid, feedback);
+    const NodeMatrix m = ReadNodeMatrix(mirrored.file.path, o.grid);
     const double dx = std::fabs(RoundHalfEven(m.at(2, 1).x, 4) - m.at(1, 1).x);
-    const double scale = units == VrmlUnits::Micrometres   ? 0.04
-                         : units == VrmlUnits::Millimetres ? 40
-                         : dx <= 1                         ? 40
-                                                           : 0.04;
-    WriteWholeFile(out, PiczaFromNodes(m, scale), "Picza file");
+    const double scale = o.units == VrmlUnits::Micrometres   ? 0.04
+                         : o.units == VrmlUnits::Millimetres ? 40
+                         : dx <= 1                           ? 40
+                                                             : 0.04;
+    Enter(feedback, "write");
+    WriteWholeFile(o.out, PiczaFromNodes(m, scale), "Picza file");
+    feedback.Wrote(o.out);
 }
 
-void ConvertPiczaToGrid(const std::string& in, const std::string& grid, double unit) {
-    RefuseReplacingInput(grid, in);
+void RunPiczaToGrid(const SurferRef& app, const PiczaToGridOptions& o, RunFeedback& feedback) {
+    RefuseReplacingInput(o.grid, o.picza);
+    engine::Application& e = EngineOf(app);
+    engine::Application::ProgressScope scope(e, &feedback);
     // The engine's point file is an intermediate, private like the others.
-    const PrivateTempFile points(".csv", in);
-    const PiczaScan scan = ReadPicza(in);
-    WriteWholeFile(points.path, PiczaPointCsv(scan, unit), "point file");
+    Enter(feedback, "points");
+    const PrivateTempFile points(".csv", o.picza);
+    const PiczaScan scan = ReadPicza(o.picza);
+    WriteWholeFile(points.path, PiczaPointCsv(scan, o.unit), "point file");
     const int cols = PiczaColumns(scan), rows = PiczaRows(scan);
-    CallGridData(App(), {.DataFile = points.path,
-                         .XMin = 0,
-                         .XMax = (cols - 1) * scan.X * unit,
-                         .YMin = 0,
-                         .YMax = (rows - 1) * scan.Y * unit,
-                         .NumCols = static_cast<double>(cols),
-                         .NumRows = static_cast<double>(rows),
-                         .Algorithm = 9,
-                         .AlgorithmV6 = 6,
-                         .OutGrid = grid});
+    Enter(feedback, "grid");
+    CallGridData(e, {.DataFile = points.path,
+                     .XMin = 0,
+                     .XMax = (cols - 1) * scan.X * o.unit,
+                     .YMin = 0,
+                     .YMax = (rows - 1) * scan.Y * o.unit,
+                     .NumCols = static_cast<double>(cols),
+                     .NumRows = static_cast<double>(rows),
+                     .Algorithm = 9,
+                     .AlgorithmV6 = 6,
+                     .OutGrid = o.grid});
+    feedback.Wrote(o.grid);
 }
 
-void GridGreyMatrix(const GreyMatrixPlan& plan, const std::string& in, const std::string& grid) {
+void RunGreyMatrixToGrid(const SurferRef& app, const GreyMatrixToGridOptions& o,
+                         RunFeedback& feedback) {
+    engine::Application& e = EngineOf(app);
+    engine::Application::ProgressScope scope(e, &feedback);
+    const GreyMatrixPlan& plan = o.plan;
     // The point file the engine grids is an intermediate: private, so that a file of the
     // user's named <base>.csv (the input itself, perhaps) is never replaced.
-    const PrivateTempFile points(".csv", in);
+    Enter(feedback, "points");
+    const PrivateTempFile points(".csv", o.in);
     WriteWholeFile(points.path,
                    CommaPointLines(
                        GreyMatrixPoints(plan.matrix, plan.xInt, plan.yInt, plan.zScale, plan.useZ)),
                    "point file");
-    CallGridData(App(), {.DataFile = points.path,
-                         .XMin = 0,
-                         .XMax = plan.XMax(),
-                         .YMin = 0,
-                         .YMax = plan.YMax(),
-                         .NumCols = static_cast<double>(plan.matrix.nc),
-                         .NumRows = static_cast<double>(plan.matrix.nr),
-                         .Algorithm = 9,
-                         .AlgorithmV6 = 6,
-                         .OutGrid = grid});
+    Enter(feedback, "grid");
+    CallGridData(e, {.DataFile = points.path,
+                     .XMin = 0,
+                     .XMax = plan.XMax(),
+                     .YMin = 0,
+                     .YMax = plan.YMax(),
+                     .NumCols = static_cast<double>(plan.matrix.nc),
+                     .NumRows = static_cast<double>(plan.matrix.nr),
+                     .Algorithm = 9,
+                     .AlgorithmV6 = 6,
+                     .OutGrid = o.grid});
+    feedback.Wrote(o.grid);
 }
 
 }  // namespace orv

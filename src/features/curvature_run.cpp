@@ -160,7 +160,7 @@ std::optional<AreaCurvResult> RunAreaCurvature(const SurferRef& ref, const AreaC
         if (o.spacing) {
             r.spacing = o.spacing;
         } else {
-            const GridStats g = ReadGridStats(o.curvGrid);
+            const GridStats g = ReadGridStats(ref, o.curvGrid);
             r.spacing = CurvGridSpacing{g.GridXInt, g.GridYInt};
         }
         for (const std::string& side : o.sides)

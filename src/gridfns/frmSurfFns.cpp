@@ -532,43 +532,6 @@ void frmSurfFns::cmdClearFilenames_Click() {
 
 // ---- the batch skeleton
 
-namespace {
-
-// A tool's run on one file of the list reports into the file's share of the step's bar,
-// which only moves forward (a part of several engine members does not refill it); the
-// parts it names show beside the bar, and the files it writes go to the step's stop line.
-class FileFeedback : public RunFeedback {
-  public:
-    FileFeedback(StepFeedback& step, std::function<void(const std::string&)> say)
-        : step_(step), say_(std::move(say)) {}
-    // [from, to]: fractions of the whole step.
-    void SetRange(double from, double to) {
-        from_ = from;
-        to_ = to;
-        Report(0, 1);
-    }
-    void Report(std::int64_t done, std::int64_t total) override {
-        const double part =
-            total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0)
-                      : 1.0;
-        shown_ = std::max(shown_, from_ + (to_ - from_) * part);
-        step_.Report(static_cast<std::int64_t>(shown_ * ProgressPart::kScale + 0.5),
-                     ProgressPart::kScale);
-    }
-    bool Cancelled() const override { return RunFeedback::Cancelled() || step_.Cancelled(); }
-
-  protected:
-    void OnStage(const std::string& what) override { say_(what); }
-    void OnWrote(const std::string& path) override { step_.Wrote(path); }
-
-  private:
-    StepFeedback& step_;
-    std::function<void(const std::string&)> say_;
-    double from_ = 0, to_ = 0, shown_ = 0;
-};
-
-}  // namespace
-
 struct frmSurfFns::BatchRun {
     BatchRun(StepStatus* status, int count, int step)
         : progress(
@@ -585,7 +548,9 @@ struct frmSurfFns::BatchRun {
         progress.NameByPath();
     }
     StepFeedback progress;
-    FileFeedback tool;
+    // A tool's run on one file reports into the file's share of the bar, the parts it
+    // names show beside the bar, and the files it writes go to the step's stop line.
+    RunFeedbackPart tool;
     int count, step;
     QString file;                      // "file i of n" (or "files i and i + 1 of n")
     double fileFrom = 0, fileTo = 0;   // the running file's share of the bar
@@ -636,7 +601,7 @@ void frmSurfFns::RunBatch(const char* step, const BatchRules& rules,
         Stage(step, 0, 1);
         const Next next = [&] {
             std::optional<engine::Application::ProgressScope> scope;
-            if (Surfer().app) scope.emplace(*Surfer().app, &run.tool);
+            if (SurferApp) scope.emplace(*SurferApp, &run.tool);
             return work(i, busy);
         }();
         if (next == Next::StopKeepList) return;
@@ -663,8 +628,8 @@ RunFeedback& frmSurfFns::Feedback() {
     return run_->tool;
 }
 
-SurferRef frmSurfFns::Engine() {
-    return Surfer().app;
+SurferRef frmSurfFns::Engine() const {
+    return SurferApp;
 }
 
 int frmSurfFns::PlotTypeChosen() const {
@@ -682,7 +647,7 @@ void frmSurfFns::cmdPlotGrid_Click() {
 // ---- plotting
 
 void frmSurfFns::PrepareSurfer() {
-    Surfer().app = AttachSurfer(chkStartSurfer->isChecked());
+    SurferApp = AttachSharedSurfer(chkStartSurfer->isChecked());
 }
 
 void frmSurfFns::cmdPresetA_Click() {

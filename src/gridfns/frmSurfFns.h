@@ -88,6 +88,8 @@ class frmSurfFns : public QWidget {
 
     // ---- state
     BatchFileList FileList;
+    // The engine PrepareSurfer attached, every run of a batch goes to.
+    SurferRef SurferApp;
     // The tile PlotSurfer puts the next map on: the plot choices' map counter, which the
     // other windows' plots read too. A batch puts the map of its file i on tile i and
     // leaves the counter where its loop ended (one step past its last file); 0 until a
@@ -269,9 +271,8 @@ class frmSurfFns : public QWidget {
     // What a tool's run on the running file reports into: the parts it names show beside
     // the bar, and a stopped run names every file it was told of.
     RunFeedback& Feedback();
-    // The engine the run attached (a copy of the session's reference, which a tool's
-    // geometry read may move to the running instance).
-    static SurferRef Engine();
+    // The engine the run attached (SurferApp).
+    SurferRef Engine() const;
     struct BatchRun;
     BatchRun* run_ = nullptr;
     // Adds the chosen file as "Add filename" does (the pointer restored before a

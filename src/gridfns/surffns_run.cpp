@@ -123,7 +123,7 @@ BlankResult RunBlank(const SurferRef& app, const BlankOptions& o, RunFeedback& f
                                 std::to_string(n) + " teeth need " + std::to_string(n - 1) +
                                 ", typed '-1' between borders. Digitise the borders again.",
                             "Digitise map");
-        const GridStats g = ReadGridStats(G);
+        const GridStats g = ReadGridStats(app, G);
         const GridBox box{g.GridXMin, g.GridXMax, g.GridYMin, g.GridYMax};
         CopyReplacing(digit, BorderPointsName(S, o.codes));
         feedback.Wrote(BorderPointsName(S, o.codes));
@@ -164,7 +164,7 @@ BlankResult RunBlank(const SurferRef& app, const BlankOptions& o, RunFeedback& f
         }
         const std::string bubbles = BubbleGridName(S);
         r.grid = RefilledGridName(S);
-        const GridStats g = ReadGridStats(bubbles);
+        const GridStats g = ReadGridStats(app, bubbles);
         PrivateTempFile xyz(".dat");
         PrivateTempFile regridded(".grd");
         CallGridConvertXYZ(e, bubbles, xyz.path);
@@ -455,7 +455,7 @@ std::string RunProcess(const SurferRef& app, const ProcessOptions& o, RunFeedbac
             transform(G, MirrorAxis::Y);
             break;
         case ProcessChoice::MirrorZ: {
-            const GridStats g = ReadGridStats(G);
+            const GridStats g = ReadGridStats(app, G);
             gridMath(MirrorZFunction(g.GridZMax, g.GridZMin), out);
             break;
         }
@@ -472,7 +472,7 @@ std::string RunProcess(const SurferRef& app, const ProcessOptions& o, RunFeedbac
             gridMath("C=1/A", out);
             break;
         case ProcessChoice::Mould: {
-            const GridStats g = ReadGridStats(G);
+            const GridStats g = ReadGridStats(app, G);
             PrivateTempFile upsideDown(".grd");
             gridMath(MirrorZFunction(g.GridZMax, g.GridZMin), upsideDown.path);
             transform(upsideDown.path, MirrorAxis::X);

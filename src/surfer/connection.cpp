@@ -55,6 +55,11 @@ SurferRef AttachSurfer(bool createNew, bool addPlotDocument) {
     return app;
 }
 
+SurferRef AttachSharedSurfer(bool createNew) {
+    Surfer().app = AttachSurfer(createNew);
+    return Surfer().app;
+}
+
 void PauseShort() {
     PauseFor(0.2);
 }

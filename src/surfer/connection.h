@@ -30,7 +30,9 @@ struct SurferSession {
     std::string version = "SurferV8";
     // Installed by the main window while it stands; empty otherwise.
     MainWindowLink link;
-    // The shared reference that ReadGridStats and the grid functions window keep.
+    // The reference the grid functions and conversion windows attached last (through
+    // AttachSharedSurfer), on which a version-6 plot draws (PlotGrid); the runs are
+    // handed their session instead.
     SurferRef app;
     // The process id last taken from the main window's "Use Surfer PID" box.
     long long pid = 0;
@@ -51,6 +53,10 @@ void StartSurferFromMenu();
 // Under "SurferV8" the instance is made visible and, when it was created here and
 // `addPlotDocument` is set, given a new plot document. Throws on an unknown identifier.
 SurferRef AttachSurfer(bool createNew = false, bool addPlotDocument = true);
+
+// AttachSurfer for the windows whose version-6 plots draw on the session's reference (the
+// grid functions and conversion windows): the reference is kept as Surfer().app too.
+SurferRef AttachSharedSurfer(bool createNew);
 
 // True when SurferVersion is "SurferV6" (the positional dialect).
 bool SurferIsV6();

@@ -7,11 +7,6 @@ namespace orv {
 using engine::Missing;
 using engine::Variant;
 
-engine::Application& App() {
-    if (!Surfer().app) throw UserError("The grid engine is not attached. Repeat the step.");
-    return *Surfer().app;
-}
-
 engine::Application& EngineOf(const SurferRef& ref) {
     if (!ref) throw UserError("The grid engine is not attached. Repeat the step.");
     return *ref;
@@ -37,7 +32,7 @@ Variant OrMissing(const std::optional<double>& v) {
 
 GridStats ReadGridGeometry(const SurferRef& app, const std::string& grid, unsigned v6Cells,
                            bool fileNewFirst, bool closeTwice) {
-    if (!SurferIsV6()) return ReadGridStats(grid);
+    if (!SurferIsV6()) return ReadGridStats(app, grid);
     GridStats s = OnGrid("GridVolume (the grid's geometry)", grid, [&] {
         return ReadGridStatsV6(app, grid, v6Cells, fileNewFirst, closeTwice);
     });
@@ -77,10 +72,6 @@ void CallGridBlank(engine::Application& app, const std::string& in, const std::s
         V8(app, in, "GridBlank", {{"InGrid", in}, {"BlankFile", bln}, {"OutGrid", out}});
 }
 
-void CallGridBlank(const std::string& in, const std::string& bln, const std::string& out) {
-    CallGridBlank(App(), in, bln, out);
-}
-
 void CallGridBlankXYZ(engine::Application& app, const std::string& in, const std::string& bln,
                       const std::string& out) {
     if (SurferIsV6())
@@ -103,10 +94,6 @@ void CallGridConvertXYZ(engine::Application& app, const std::string& in, const s
         V6(app, in, "GridConvert", {in, out, 3});
     else
         V8(app, in, "GridConvert", {{"InGrid", in}, {"OutGrid", out}, {"OutFmt", 4}});
-}
-
-void CallGridConvertXYZ(const std::string& in, const std::string& out) {
-    CallGridConvertXYZ(App(), in, out);
 }
 
 // ---- transforms, grid math, calculus, extraction

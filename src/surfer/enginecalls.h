@@ -19,8 +19,6 @@
 
 namespace orv {
 
-// The session's engine reference; UserError when none is attached.
-engine::Application& App();
 // The engine of a window's own reference; UserError when none is attached.
 engine::Application& EngineOf(const SurferRef& ref);
 
@@ -56,8 +54,6 @@ bool TransformProcessingAvailable();
 // GridBlank(in, bln, out) to a grid in the instance's own layout.
 void CallGridBlank(engine::Application& app, const std::string& in, const std::string& bln,
                    const std::string& out);
-// The same on the session's engine.
-void CallGridBlank(const std::string& in, const std::string& bln, const std::string& out);
 // GridBlank to XYZ text, a node a line (version 6 format 3, version 8 format 4).
 void CallGridBlankXYZ(engine::Application& app, const std::string& in, const std::string& bln,
                       const std::string& out);
@@ -66,7 +62,6 @@ void CallGridSlice(engine::Application& app, const std::string& grid, const std:
                    const std::string& out);
 // The grid as XYZ text, a node a line (version 6 format 3, version 8 format 4).
 void CallGridConvertXYZ(engine::Application& app, const std::string& in, const std::string& out);
-void CallGridConvertXYZ(const std::string& in, const std::string& out);
 
 // ---- transforms, grid math, calculus, extraction
 

@@ -10,6 +10,7 @@
 #include "shared/numtext.h"
 #include "shared/scratch.h"
 #include "surfer/connection.h"
+#include "surfer/enginecalls.h"
 
 namespace orv {
 
@@ -64,13 +65,9 @@ GridStats ScanXYZExport(const std::string& xyzPath) {
     return s;
 }
 
-GridStats ReadGridStats(const std::string& grid) {
-    Surfer().app = AttachSurfer(false);
+GridStats ReadGridStats(const SurferRef& app, const std::string& grid) {
     const PrivateTempFile temp(".dat");
-    if (SurferIsV6())
-        Surfer().app->v6("GridConvert", {grid, temp.path, 3});
-    else
-        Surfer().app->v8("GridConvert", {{"InGrid", grid}, {"OutGrid", temp.path}, {"OutFmt", 4}});
+    CallGridConvertXYZ(EngineOf(app), grid, temp.path);
     return ScanXYZExport(temp.path);
 }
 

@@ -26,7 +26,6 @@ class GridToolRun : public SurferTest, public ::testing::WithParamInterface<int>
         SurferTest::SetUp();
         UseVersion(GetParam());
         app = AttachSurfer(false);
-        Surfer().app = app;
     }
     void TearDown() override {
         // No scratch of the runs left in the temporary folder.

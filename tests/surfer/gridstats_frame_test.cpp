@@ -72,7 +72,7 @@ TEST_F(GridStatsTest, GeometryAndHeightsInBothVersions) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " v" + std::to_string(version));
             const std::string g = Grid("m1.grd", c.nx, c.ny, c.x0, c.x1, c.y0, c.y1, c.z);
-            const GridStats s = ReadGridStats(g);
+            const GridStats s = ReadGridStats(AttachSurfer(false), g);
             EXPECT_EQ(s.GridNumCols, c.want.GridNumCols);
             EXPECT_EQ(s.GridNumRows, c.want.GridNumRows);
             EXPECT_DOUBLE_EQ(s.GridXMin, c.want.GridXMin);
@@ -83,7 +83,8 @@ TEST_F(GridStatsTest, GeometryAndHeightsInBothVersions) {
             EXPECT_DOUBLE_EQ(s.GridYInt, c.want.GridYInt);
             EXPECT_DOUBLE_EQ(s.GridZMin, c.want.GridZMin);
             EXPECT_DOUBLE_EQ(s.GridZMax, c.want.GridZMax);
-            EXPECT_NE(Surfer().app, nullptr);
+            // The engine handed in is the only one asked: the session's stays unset.
+            EXPECT_EQ(Surfer().app, nullptr);
         }
         engine::QuitAllInstances();
     }
@@ -92,7 +93,7 @@ TEST_F(GridStatsTest, GeometryAndHeightsInBothVersions) {
 TEST_F(GridStatsTest, TheExportNeverTouchesTheGridsFolder) {
     const std::string g = Grid("m1.grd", 3, 2, 0, 1, 10, 10.25, {1, 2, 3, 4, 5, 6});
     dir.write("m1temp.dat", "a researcher's own file\r\n");
-    ReadGridStats(g);
+    ReadGridStats(AttachSurfer(false), g);
     EXPECT_EQ(dir.read("m1temp.dat"), "a researcher's own file\r\n");
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
@@ -109,9 +110,19 @@ TEST_F(GridStatsTest, YSpacingBelowSixDecimalsIsNoRowChange) {
     EXPECT_DOUBLE_EQ(s.GridYInt, 1);
 }
 
-TEST_F(GridStatsTest, UnreadableGridIsAnError) {
+TEST_F(GridStatsTest, UnreadableGridAndNoEngineAreRefusedNamingTheGrid) {
     dir.write("bad.grd", "DSXX");
-    EXPECT_THROW(ReadGridStats(dir.file("bad.grd")), std::exception);
+    for (int version : {6, 8}) {
+        UseVersion(version);
+        try {
+            ReadGridStats(AttachSurfer(false), dir.file("bad.grd"));
+            ADD_FAILURE() << "read an unreadable grid";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(dir.file("bad.grd")), std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_THROW(ReadGridStats(nullptr, WritePlaneGrid("t1.grd")), UserError);
 }
 
 TEST(AlignToVector, FrameOfAUnitVector) {

@@ -16,7 +16,7 @@ class GridStatsV6Test : public SurferTest {};
 // the documents opened on the way are closed as the options say.
 TEST_F(GridStatsV6Test, SameGeometryAsTheExportScan) {
     const std::string g = WritePlaneGrid("t1.grd");
-    const GridStats want = ReadGridStats(g);
+    const GridStats want = ReadGridStats(AttachSurfer(false), g);
     auto six = engine::CreateInstance(engine::kProgIdV6);
     const GridStats got = ReadGridStatsV6(six, g, kV6All, true, true);
     EXPECT_EQ(got.GridNumCols, want.GridNumCols);

@@ -14,6 +14,9 @@
 // stop and leaves the line "Stopped: <part>. Written before the stop: <files>."; tests
 // pass a recording one. Code with nobody to tell passes a plain RunFeedback, which keeps
 // the stage and the files and is cancelled only through Cancel().
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +59,47 @@ class RunFeedback : public Progress {
   private:
     std::string stage_;
     std::vector<std::string> written_;
+};
+
+// The share of one item of a batch in the batch's feedback, for a run called item by
+// item: its reports move `whole` through [from, to] (fractions of the whole, set per item
+// with SetRange) and never back, so that a run of several engine members does not refill
+// the bar; it stops when `whole` does; the files it is told of are told to `whole`, so a
+// stop line names them. The parts it names are the item's own (the whole keeps naming the
+// batch); `onStage`, when given, hears them.
+class RunFeedbackPart : public RunFeedback {
+  public:
+    explicit RunFeedbackPart(RunFeedback& whole,
+                             std::function<void(const std::string&)> onStage = {})
+        : whole_(whole), onStage_(std::move(onStage)) {}
+
+    // The item's share: [from, to] of the whole; reports the start at once.
+    void SetRange(double from, double to) {
+        from_ = from;
+        to_ = to;
+        Report(0, 1);
+    }
+    void Report(std::int64_t done, std::int64_t total) override {
+        // An empty part is finished as soon as it starts.
+        const double part =
+            total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0)
+                      : 1.0;
+        shown_ = std::max(shown_, from_ + (to_ - from_) * part);
+        whole_.Report(static_cast<std::int64_t>(shown_ * ProgressPart::kScale + 0.5),
+                      ProgressPart::kScale);
+    }
+    bool Cancelled() const override { return RunFeedback::Cancelled() || whole_.Cancelled(); }
+
+  protected:
+    void OnStage(const std::string& what) override {
+        if (onStage_) onStage_(what);
+    }
+    void OnWrote(const std::string& path) override { whole_.Wrote(path); }
+
+  private:
+    RunFeedback& whole_;
+    std::function<void(const std::string&)> onStage_;
+    double from_ = 0, to_ = 0, shown_ = 0;
 };
 
 }  // namespace orv
