@@ -91,37 +91,67 @@ bool frmCSVView::ReadCSVFile(const std::string& dir, const std::string& name, Ba
         if (optDefaultGridSize->isChecked()) rule = GridSizeRule::Default24;
         if (optMinGridSize->isChecked() || optMinGridSize1->isChecked())
             rule = GridSizeRule::Minimum;
-
-        // Read and grid completely before anything of the window changes. Esc stops the
-        // read with nothing changed.
-        StepFeedback progress(stepStatus, "Read CSV", pbarProgress);
-        CSVReadResult r = ReadCSVGrid(path, chkOrigModelFile->isChecked(), rule, progress,
-                                      AvailableMemoryBytes(), kViewerBytesPerCell);
-
-        // The views, the work matrix and the result field of the new file are made before
-        // any is kept: when memory runs out for them the window stays on the file before.
-        GreyView gridView, workView;
-        const double cells = static_cast<double>(r.Grid.cells.size());
-        try {
-            gridView = LoadedGridView(r);
-            workView = DrawGreyView(r.Grid, r.Bounds.ZMin, r.Bounds.ZMax);
-            model.TakeRead(std::move(r), NamesOfCSVFile(dir, name));
-        } catch (const std::bad_alloc&) {
+        // The file as it stands before the read: a change while it is read makes the next
+        // read read it again.
+        const std::optional<CSVReadKey> key =
+            ReadKeyOf(path, chkOrigModelFile->isChecked(), rule);
+        auto notEnoughMemory = [&](double cells) {
             std::error_code ec;
             const auto bytes = std::filesystem::file_size(path, ec);
-            throw NotEnoughMemory(path,
-                                  CSVGridReadBytes(cells, ec ? kManyBlocks : double(bytes)) +
-                                      cells * kViewerBytesPerCell,
-                                  "Close other programs or use a point list with a coarser "
-                                  "spacing; the viewer keeps the file it showed.",
-                                  "Read CSV");
+            return NotEnoughMemory(path,
+                                   CSVGridReadBytes(cells, ec ? kManyBlocks : double(bytes)) +
+                                       cells * kViewerBytesPerCell,
+                                   "Close other programs or use a point list with a coarser "
+                                   "spacing; the viewer keeps the file it showed.",
+                                   "Read CSV");
+        };
+
+        if (key && model.ShowsRead(*key)) {
+            // The grid shown is what this read would give (a click with "View on click"
+            // read it): it is not read again, but left as a read leaves it. The views are
+            // made before the model changes, as for a read.
+            const double cells = static_cast<double>(model.CSV.Grid.cells.size());
+            try {
+                GreyView gridView = LoadedGridView(model.CSV);
+                const bool remake = !model.WorkIsLoadedCopy;
+                GreyView workView;
+                if (remake)
+                    workView = DrawGreyView(model.CSV.Grid, model.CSV.Bounds.ZMin,
+                                            model.CSV.Bounds.ZMax);
+                model.RetakeRead();
+                CSVView = std::move(gridView);
+                if (remake) WorkView = std::move(workView);
+            } catch (const std::bad_alloc&) {
+                throw notEnoughMemory(cells);
+            }
+            stepStatus->Clear();  // as a read's step clears it
+        } else {
+            // Read and grid completely before anything of the window changes. Esc stops
+            // the read with nothing changed.
+            StepFeedback progress(stepStatus, "Read CSV", pbarProgress);
+            CSVReadResult r = ReadCSVGrid(path, chkOrigModelFile->isChecked(), rule, progress,
+                                          AvailableMemoryBytes(), kViewerBytesPerCell);
+
+            // The views, the work matrix and the result field of the new file are made
+            // before any is kept: when memory runs out for them the window stays on the
+            // file before.
+            GreyView gridView, workView;
+            const double cells = static_cast<double>(r.Grid.cells.size());
+            try {
+                gridView = LoadedGridView(r);
+                workView = DrawGreyView(r.Grid, r.Bounds.ZMin, r.Bounds.ZMax);
+                model.TakeRead(std::move(r), NamesOfCSVFile(dir, name), key);
+            } catch (const std::bad_alloc&) {
+                throw notEnoughMemory(cells);
+            }
+            CSVView = std::move(gridView);
+            WorkView = std::move(workView);
         }
-        CSVView = std::move(gridView);
-        WorkView = std::move(workView);
         read = true;
         ClearResults();
         setWindowTitle(QStr("CSV Viewer - " + name));
 
+        // What the read found is said again, as a read would.
         if (!model.CSV.Spacing.Found()) MsgBox("Error", MsgButtons::OK);
         if (model.CSV.SkippedPoints > 0) {
             const std::string n = std::to_string(model.CSV.SkippedPoints);
@@ -450,7 +480,7 @@ void frmCSVView::TransformCSV(const char* step, void (*transform)(XYZMatrix&)) {
     RunHandler(step, [&] {
         if (model.CSV.Grid.Empty()) return;
         BusyCursor busy;
-        transform(model.CSV.Grid);
+        model.ChangeLoadedGrid(transform);
         if (CSVViewState.Shown) ShowCSVGrid();
     });
 }

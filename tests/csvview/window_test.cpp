@@ -16,10 +16,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <sstream>
 #include <system_error>
@@ -290,6 +292,115 @@ TEST_F(CSVViewWindow, FileClickReadsWhenViewOnClickIsChecked) {
     w->File1->SetListIndex(1);
     EXPECT_EQ(w->Text1->text(), "b.csv");
     EXPECT_EQ(w->model.CSVXLines(), 7);  // named, not read
+}
+
+// "Read CSV" of the file the viewer shows, unchanged and with the same options, does not
+// read it again: it leaves what a read leaves (the results cleared, the work matrix the
+// loaded grid's copy) from the grid it shows. A change to the file, to the read's options
+// or to the loaded grid since reads it again. The file is rewritten between the click and
+// "Read CSV" with other heights but its old size and time, so that a read again shows.
+TEST_F(CSVViewWindow, ReadCSVOfTheFileShownUnchangedDoesNotReadItAgain) {
+    test::ScriptedMsgBox msgs;
+    auto heights = [](int plus) {
+        std::ostringstream out;
+        for (int j = 1; j <= 4; ++j)
+            for (int i = 1; i <= 5; ++i)
+                out << i << "," << j << "," << 10 * i + j + plus << "\n";
+        return out.str();
+    };
+    const fs::path file = dir.path() / "a.csv";
+    const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    struct Case {
+        const char* between;
+        std::function<void()> step;
+        bool readAgain;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"contour bands and statistics", [&] { w->cmdProcContour_Click(); w->cmdCalcSAVolStats_Click(); },
+         false},
+        {"image box 1 into the work matrix",
+         [&] {
+             w->CopyPicBoxProc(-1, 1);
+             w->model.Boxes[1].Grid(2, 2).z = -7;
+             w->CopyPicBoxProc(1, -1);
+         },
+         false},
+        {"the file's time", [&] { fs::last_write_time(file, start + std::chrono::hours(2)); }, true},
+        {"Original model file", [&] { w->chkOrigModelFile->setChecked(true); }, true},
+        {"the grid size", [&] { w->optDefaultGridSize->setChecked(true); }, true},
+        {"a mirror", [&] { w->cmdMirrorHoriz_Click(); }, true},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.between);
+        w->chkOrigModelFile->setChecked(false);
+        w->optMinGridSize->setChecked(true);
+        dir.write("a.csv", heights(0));
+        fs::last_write_time(file, start + std::chrono::minutes(++k));
+        w->File1->Refresh();
+        w->File1->SetListIndex(0);  // the click reads it
+        ASSERT_EQ(w->model.CSV.Grid(2, 2).z, 11);
+        const XYZMatrix shown = w->model.CSV.Grid;
+        const fs::file_time_type time = fs::last_write_time(file);
+        dir.write("a.csv", heights(1));
+        fs::last_write_time(file, time);
+
+        c.step();
+        w->cmdReadCSV_Click();
+        EXPECT_EQ(msgs.Shown().size(), 0u);
+        const XYZMatrix expected =
+            c.readAgain ? ReadCSVGrid(file.string(), w->chkOrigModelFile->isChecked(),
+                                      w->optMinGridSize->isChecked() ? GridSizeRule::Minimum
+                                                                     : GridSizeRule::Default24)
+                              .Grid
+                        : shown;
+        auto heights = [](const XYZMatrix& m) {
+            std::vector<double> z{double(m.nx), double(m.ny)};
+            for (const XYZPoint& p : m.cells)
+                z.push_back(p.z);
+            return z;
+        };
+        EXPECT_EQ(heights(w->model.CSV.Grid), heights(expected));
+        EXPECT_EQ(heights(w->model.WorkGrid), heights(expected));
+        EXPECT_TRUE(w->model.WorkIsLoadedCopy);
+        EXPECT_EQ(w->model.ProcType, ResultType::None);
+        EXPECT_FALSE(w->ProcViewState.Shown);
+        EXPECT_TRUE(w->txtSA->text().isEmpty());
+        EXPECT_TRUE(w->model.Boxes[1].Grid.Empty());
+        EXPECT_EQ(w->windowTitle(), "CSV Viewer - a.csv");
+    }
+}
+
+// The point of not reading again: a large file shown is not held twice. Under a memory
+// limit far below what a second read of 1000 x 1000 points takes (about 140 MB), "Read
+// CSV" of the file shown leaves it as a read does, without a word.
+TEST_F(CSVViewWindow, ReadCSVOfALargeFileShownNeedsNoSecondCopy) {
+    test::ScriptedMsgBox msgs;
+    const std::string fault = test::InChild([&]() -> std::string {
+        msgs.AllowAny();
+        std::string big;
+        big.reserve(24'000'000);
+        char line[64];
+        for (int j = 0; j < 1000; ++j)
+            for (int i = 0; i < 1000; ++i) {
+                const int n = std::snprintf(line, sizeof line, "%.3f,%.3f,%.4f\r\n", i * 0.025,
+                                            j * 0.025, 1 + 0.001 * ((i * 7 + j * 3) % 1000));
+                big.append(line, static_cast<std::size_t>(n));
+            }
+        dir.write("big.csv", big);
+        std::string().swap(big);
+        Read("big.csv", "", w->optMinGridSize);
+        if (!test::LimitMemoryTo(80e6)) return "the limit cannot be set";
+        w->cmdReadCSV_Click();
+        std::string faults;
+        for (const test::ShownMsg& m : msgs.Shown())
+            faults += "a message: \"" + m.text + "\"; ";
+        if (w->model.CSVXLines() != 1002 || w->model.WorkXLines() != 1002)
+            faults += "the grid is no longer the file's; ";
+        return faults;
+    });
+    EXPECT_EQ(fault, "");
 }
 
 TEST_F(CSVViewWindow, MessagesOfTheReaderLeaveTheMatricesAlone) {

@@ -1,5 +1,6 @@
 #include "csvview/core/csvgrid.h"
 
+#include <system_error>
 #include <utility>
 
 #include "csvview/core/pointlist_read.h"
@@ -36,6 +37,22 @@ CSVFileNames NamesOfCSVFile(const std::string& dirWithSep, const std::string& na
     f.Stem = f.Dir + f.Base;
     f.Path = f.Dir + name;
     return f;
+}
+
+std::optional<CSVReadKey> ReadKeyOf(const std::string& path, bool originalModelFile,
+                                    GridSizeRule rule) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    CSVReadKey key;
+    key.path = fs::canonical(path, ec).string();
+    if (ec) return std::nullopt;
+    key.size = fs::file_size(key.path, ec);
+    if (ec) return std::nullopt;
+    key.changed = fs::last_write_time(key.path, ec);
+    if (ec) return std::nullopt;
+    key.originalModelFile = originalModelFile;
+    key.rule = rule == GridSizeRule::Unset ? GridSizeRule::Minimum : rule;
+    return key;
 }
 
 }  // namespace orv

@@ -4,6 +4,8 @@
 // shows the messages the result asks for. The gridding itself is in gridding.h, the
 // streamed read of the text in pointlist_read.h.
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,5 +50,22 @@ struct CSVFileNames {
     std::string Dir, Base, Stem, Path;
 };
 CSVFileNames NamesOfCSVFile(const std::string& dirWithSep, const std::string& name);
+
+// A read as it stood: the file (its path with links resolved, its size and the time of
+// its last change) and the options it was read with. Two keys are equal while nothing
+// has written to the file and the options are the same, so the grid read then is the
+// grid a read now would give.
+struct CSVReadKey {
+    std::string path;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type changed{};
+    bool originalModelFile = false;
+    GridSizeRule rule = GridSizeRule::Unset;
+    bool operator==(const CSVReadKey&) const = default;
+};
+// The key of reading `path` now with these options; none when the file cannot be found
+// (the read then says why).
+std::optional<CSVReadKey> ReadKeyOf(const std::string& path, bool originalModelFile,
+                                    GridSizeRule rule);
 
 }  // namespace orv

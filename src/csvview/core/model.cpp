@@ -15,14 +15,36 @@ XYZMatrix& CSVViewModel::EnsureClumpLayer(int k) {
     return layer;
 }
 
-void CSVViewModel::TakeRead(CSVReadResult read, CSVFileNames names) {
+void CSVViewModel::TakeRead(CSVReadResult read, CSVFileNames names,
+                            std::optional<CSVReadKey> key) {
     // The work matrix and the result field are made first: when memory runs out for
     // them, the file before stays loaded whole, with its own work matrix.
     WorkMatrices work = MakeWorkFrom(read, names);
     CSVFile = std::move(names);
     CSV = std::move(read);
+    LoadedRead = std::move(key);
     ForgetResults();
     TakeWork(std::move(work));
+}
+
+void CSVViewModel::RetakeRead() {
+    if (!WorkIsLoadedCopy) {
+        WorkMatrices work = MakeWorkFrom(CSV, CSVFile);
+        ForgetResults();
+        TakeWork(std::move(work));
+        return;
+    }
+    if (ProcGrid.nx != WorkGrid.nx || ProcGrid.ny != WorkGrid.ny)
+        ProcGrid = XYZMatrix(WorkGrid.nx, WorkGrid.ny);
+    else
+        std::fill(ProcGrid.cells.begin(), ProcGrid.cells.end(), XYZPoint{});
+    ForgetResults();
+    ClearLayersAndBoxes();
+}
+
+void CSVViewModel::ChangeLoadedGrid(void (*change)(XYZMatrix&)) {
+    LoadedRead.reset();
+    change(CSV.Grid);
 }
 
 void CSVViewModel::ForgetResults() {
@@ -53,6 +75,11 @@ void CSVViewModel::TakeWork(WorkMatrices&& w) noexcept {
     WorkSpacing = w.spacing;
     WorkBounds = w.bounds;
     ProcGrid = std::move(w.proc);
+    WorkIsLoadedCopy = true;
+    ClearLayersAndBoxes();
+}
+
+void CSVViewModel::ClearLayersAndBoxes() noexcept {
     for (auto& layer : ClumpLayers)
         layer = XYZMatrix();
     for (ImageBox& box : Boxes)
@@ -252,6 +279,7 @@ bool CSVViewModel::CopyMatrix(int from, int to, bool resultDrawn) {
     }
     XYZMatrix copy = *src;  // the source may be the target's own storage
     if (to == -1) {
+        WorkIsLoadedCopy = false;
         WorkGrid = std::move(copy);
         WorkZMin = zmin;
         WorkZMax = zmax;
@@ -296,6 +324,7 @@ void CSVViewModel::TakeTeeth(MultiToothStore store, const MultiToothReadReport& 
                              GridSizeRule rule, CSVFileNames names) {
     MultiTeeth = std::move(store);
     TeethFile = std::move(names);
+    LoadedRead.reset();  // the loaded grid takes the teeth's spacing and bounds
     CSV.Rule = rule;
     CSV.Spacing = report.lastSpacing;
     CSV.Bounds = report.lastBounds;
@@ -306,6 +335,7 @@ bool CSVViewModel::ToothToCSV(bool sameGreyScaleForAll) {
     if (CurrTooth < 1 || CurrTooth > MultiTeeth.NoTeeth()) return false;
     const Tooth& t = MultiTeeth.teeth[static_cast<std::size_t>(CurrTooth - 1)];
     CSV.Grid = t.grid;  // all or nothing: a copy that fails leaves the grid shown before
+    LoadedRead.reset();
     if (sameGreyScaleForAll) {
         CSV.Bounds.ZMin = MultiTeeth.AllTeethZMin;
         CSV.Bounds.ZMax = MultiTeeth.AllTeethZMax;

@@ -121,7 +121,25 @@ class CSVViewModel {
 
     // A file read: it becomes the loaded grid, its copy the work matrix (MakeWork), and it
     // names every output; the results of the file before are forgotten (ForgetResults).
-    void TakeRead(CSVReadResult read, CSVFileNames names);
+    // `key`: the file and options as they stood when the read began.
+    void TakeRead(CSVReadResult read, CSVFileNames names,
+                  std::optional<CSVReadKey> key = std::nullopt);
+    // The read the loaded grid still shows as it was read; none once a turn, a tooth or a
+    // multi-tooth read changed it.
+    std::optional<CSVReadKey> LoadedRead;
+    // True while the work matrix is the copy made from the loaded grid (no image box or
+    // result was copied into it since).
+    bool WorkIsLoadedCopy = false;
+    // Whether reading the file of `key` now would give the loaded grid as it stands: the
+    // same file unchanged, read with the same options, and the grid not changed since.
+    bool ShowsRead(const CSVReadKey& key) const { return LoadedRead && *LoadedRead == key; }
+    // What a read of the file the loaded grid shows (ShowsRead) leaves, without reading it
+    // again: the work matrix made anew from the loaded grid where a copy replaced it, else
+    // its result field cleared in place; the patch layers, image boxes and results
+    // forgotten. A large file is thus never held twice for a read of what is shown.
+    void RetakeRead();
+    // Changes the loaded grid in place (a mirror or a turn): it no longer shows its read.
+    void ChangeLoadedGrid(void (*change)(XYZMatrix&));
     // Forgets the results of the analyses: the statistics, the orientation/slope fields and
     // the kind of result in the result field.
     void ForgetResults();
@@ -229,6 +247,7 @@ class CSVViewModel {
     static WorkMatrices MakeWorkFrom(const CSVReadResult& read, const CSVFileNames& file);
     // Takes them over, and clears the patch layers, the image boxes and the result view.
     void TakeWork(WorkMatrices&& w) noexcept;
+    void ClearLayersAndBoxes() noexcept;
     // The image box showing layer `l` within the result field's size, ranged by its
     // filled cells.
     ImageBox BoxOf(const XYZMatrix& l) const;

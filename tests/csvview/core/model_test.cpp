@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,56 @@ TEST(CSVViewModelGrids, AReadAndItsWorkMatrixLeaveNothingOfTheFileBefore) {
 // loaded grid once became the new file's while the work matrix kept the new size with the
 // old cells.) Under a memory limit 40 MB above what the process holds, the copy of a
 // 2000 x 2000 grid (96 MB) cannot be made.
+// The loaded grid shows its read until something changes it: a turn, a tooth shown or a
+// multi-tooth read. Only then does a read of the same file read it again.
+TEST(CSVViewModelGrids, TheLoadedGridShowsItsReadUntilItChanges) {
+    CSVReadKey key;
+    key.path = "/data/tooth.dat";
+    key.size = 120;
+    key.rule = GridSizeRule::Minimum;
+    CSVReadKey other = key;
+    other.originalModelFile = true;
+    struct Case {
+        const char* change;
+        std::function<void(CSVViewModel&)> step;
+    };
+    const Case cases[] = {
+        {"a turn", [](CSVViewModel& m) { m.ChangeLoadedGrid(RotateCW); }},
+        {"a tooth shown",
+         [](CSVViewModel& m) {
+             Tooth t;
+             t.gridded = true;
+             t.grid = Ramp(2, 2);
+             m.MultiTeeth.teeth.push_back(t);
+             m.CurrTooth = 1;
+             ASSERT_TRUE(m.ToothToCSV(false));
+         }},
+        {"a multi-tooth read",
+         [](CSVViewModel& m) {
+             m.TakeTeeth({}, {}, GridSizeRule::Minimum, NamesOfCSVFile("/teeth/", "sim.dat"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        CSVViewModel m;
+        CSVReadResult r;
+        r.Grid = Ramp(3, 2);
+        m.TakeRead(std::move(r), NamesOfCSVFile("/data/", "tooth.dat"), key);
+        EXPECT_TRUE(m.ShowsRead(key));
+        EXPECT_FALSE(m.ShowsRead(other));
+        // Taking it up again clears the results and keeps the work matrix it made.
+        m.ProcGrid(1, 1).z = 5;
+        m.Boxes[1].Grid = Ramp(2, 2);
+        const XYZPoint* work = m.WorkGrid.cells.data();
+        m.RetakeRead();
+        EXPECT_EQ(m.WorkGrid.cells.data(), work);
+        EXPECT_EQ(m.ProcGrid(1, 1).z, 0);
+        EXPECT_TRUE(m.Boxes[1].Grid.Empty());
+        c.step(m);
+        EXPECT_FALSE(m.ShowsRead(key));
+    }
+}
+
 TEST(CSVViewModelGrids, AReadIsTakenWholeOrNotAtAll) {
     auto bigRead = [] {
         CSVReadResult big;
