@@ -51,12 +51,16 @@ UndercutSettings DefaultUndercutSettings(double radius, bool alwaysFindNeighbour
 // windows of later points). The window of a point is searched only in the
 // (2w + 1) x (2w + 1) bins around its own, w = max(1, Int(r / b)); it is strict on all
 // four sides. The radius starts at r0 for every bin and a growth carries over to the
-// later points of the same bin.
+// later points of the same bin. Points at one x and y are met and judged as one place, so
+// the time grows with the points however many share a place (a scanner's "0 0 0"
+// records); the bins are judged in parallel.
 //
 // Refused with UserError (nothing judged): no points, a radius or bin size that is not a
 // positive number, and, with alwaysFindNeighbour, a window that stays empty because the
 // growth is not positive or the radius cannot separate the coordinates (it is given up
-// after kMaxRadiusGrowths growths). Reports the points judged to `progress`.
+// after kMaxRadiusGrowths growths). Reports the points judged to `progress` (from the
+// calling thread, every 65,536 points or so) and stops with OperationCancelled when it
+// asks to.
 UndercutResult RemoveUndercutPoints(const std::vector<XYZPoint>& points,
                                     const UndercutSettings& settings, Progress& progress);
 

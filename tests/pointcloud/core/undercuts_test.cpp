@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
 
 #include "platform/core/errors.h"
+#include "shared/numtext.h"
+#include "support/recording_progress.h"
+#include "support/scatter.h"
 
 namespace orv {
 namespace {
@@ -107,7 +113,8 @@ TEST(Undercuts, OutputIsInBinOrderWithInputOrderInsideABin) {
     s.binSize = 0.1;
     s.threshold = 10;
     // Listed with descending y; the second and third share a bin.
-    const std::vector<XYZPoint> pts{{0.05, 0.95, 1}, {0.05, 0.05, 2}, {0.06, 0.06, 3}, {0.55, 0.05, 4}};
+    const std::vector<XYZPoint> pts{
+        {0.05, 0.95, 1}, {0.05, 0.05, 2}, {0.06, 0.06, 3}, {0.55, 0.05, 4}};
     const auto r = Judge(pts, s);
     ASSERT_EQ(r.kept.size(), 4u);
     EXPECT_EQ(r.kept[0].z, 2);
@@ -160,15 +167,166 @@ TEST(Undercuts, AnEmptyWindowGrowsTheRadiusWhenAsked) {
     EXPECT_TRUE(Judge(pts, s).rejected.empty());
 }
 
+// The judgement read as stated, point by point over the whole cloud: each point against
+// every point of the (2w + 1) x (2w + 1) bins around its own, the radius growing where the
+// window is empty and carrying over to the later points of the bin.
+UndercutResult JudgeByReading(const std::vector<XYZPoint>& points, const UndercutSettings& s) {
+    const double b = s.binSize;
+    double xmin = points[0].x, xmax = xmin, ymin = points[0].y, ymax = ymin;
+    for (const auto& p : points) {
+        xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
+        ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+    }
+    const double x0 = b * std::floor(xmin / b), y0 = b * std::floor(ymin / b);
+    auto count = [b](double from, double extreme) {
+        return std::llround(RoundHalfEven((b * (std::floor(extreme / b) + 2) - from) / b, 8));
+    };
+    auto place = [b](double v, double from, long long bins) {
+        const auto k = static_cast<long long>(std::floor(RoundHalfEven(v - from, 8) / b));
+        return std::clamp(1 + k, 1LL, bins);
+    };
+    const long long nx = count(x0, xmax), ny = count(y0, ymax);
+    std::vector<std::pair<long long, long long>> bin;  // (row, column) of each point
+    for (const XYZPoint& p : points)
+        bin.emplace_back(place(p.y, y0, ny), place(p.x, x0, nx));
+    std::vector<std::size_t> order(points.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t i, std::size_t j) { return bin[i] < bin[j]; });
+    UndercutResult r;
+    double radius = s.radius;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t i = order[k];
+        const XYZPoint& p = points[i];
+        if (k == 0 || bin[i] != bin[order[k - 1]]) radius = s.radius;
+        double top = -1000000;
+        for (;;) {
+            const long long w = std::max(1LL, static_cast<long long>(std::floor(radius / b)));
+            bool found = false;
+            for (std::size_t j = 0; j < points.size(); ++j) {
+                const XYZPoint& q = points[j];
+                if (std::abs(bin[j].first - bin[i].first) > w ||
+                    std::abs(bin[j].second - bin[i].second) > w)
+                    continue;
+                if (p.x - radius < q.x && q.x < p.x + radius && p.y - radius < q.y &&
+                    q.y < p.y + radius) {
+                    found = true;
+                    top = std::max(top, q.z);
+                }
+            }
+            if (found || !s.alwaysFindNeighbour) break;
+            radius += s.growth * s.radius;
+            r.radiusGrew = true;
+        }
+        const bool reject =
+            s.rule == UndercutRule::Threshold ? top - s.threshold > p.z : p.z < s.proportion * top;
+        (reject ? r.rejected : r.kept).push_back(p);
+    }
+    return r;
+}
+
+bool SameInOrder(const std::vector<XYZPoint>& a, const std::vector<XYZPoint>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](auto& p, auto& q) {
+               return p.x == q.x && p.y == q.y && p.z == q.z;
+           });
+}
+
+// Points that share an x and a y (a scanner's "0 0 0" records, a point listed again with
+// another height) are judged as one place: the same points kept and rejected, in the same
+// order, as the reading finds, however many share it.
+TEST(Undercuts, PointsSharingAPlaceAreJudgedAsTheReadingJudgesThem) {
+    test::Scatter r{3};
+    auto lattice = [&](int side, double h) {
+        std::vector<XYZPoint> p;
+        for (int i = 0; i < side; ++i)
+            for (int j = 0; j < side; ++j)
+                p.push_back({0.1 + i * h, 0.1 + j * h, 0.3 * std::sin(i * 0.4) + 0.05 * r.Next()});
+        return p;
+    };
+    std::vector<XYZPoint> zeros = lattice(20, 0.01);  // no-data records inside the lattice
+    for (int k = 0; k < 300; ++k)
+        zeros.insert(zeros.begin() + 2 * k, XYZPoint{0.15, 0.15, 0});
+    std::vector<XYZPoint> relisted;  // every point listed one to four times, other heights
+    for (const XYZPoint& p : lattice(15, 0.013)) {
+        const int copies = 1 + static_cast<int>(r.Next() * 4);
+        for (int c = 0; c < copies; ++c)
+            relisted.push_back({p.x, p.y, p.z - 0.1 * c * r.Next()});
+    }
+    std::vector<XYZPoint> onBinEdges;  // stacks on the lines between bins, signed zeros
+    for (int i = -3; i <= 3; ++i)
+        for (int j = -3; j <= 3; ++j)
+            for (int c = 0; c < 5; ++c)
+                onBinEdges.push_back({i * 0.02 + (i == 0 && c % 2 ? -0.0 : 0.0), j * 0.02,
+                                      c * 0.03 - 0.5 * (i == j)});
+    std::vector<XYZPoint> tiny{{1, 1, 1}, {1.00005, 1, 0}, {1.00005, 1, 0.5}, {1, 1, 0.2}};
+    UndercutSettings dflt = DefaultUndercutSettings(0.02, true);
+    UndercutSettings wide = dflt;
+    wide.radius = 0.047, wide.binSize = 0.015;  // windows reaching two bins out
+    UndercutSettings proportion = dflt;
+    proportion.rule = UndercutRule::Proportion, proportion.proportion = 0.9,
+    proportion.binSize = 0.011;
+    UndercutSettings grows;  // below the coordinates' resolution: each bin's radius grows
+    grows.radius = 1e-17, grows.binSize = 1e-4, grows.growth = 1e13, grows.threshold = 0.3;
+    struct Case {
+        const char* name;
+        const std::vector<XYZPoint>& points;
+        UndercutSettings s;
+    } cases[] = {
+        {"300 no-data records, defaults", zeros, dflt},
+        {"300 no-data records, wide windows", zeros, wide},
+        {"points listed again, defaults", relisted, dflt},
+        {"points listed again, proportion", relisted, proportion},
+        {"stacks on bin edges", onBinEdges, dflt},
+        {"stacks on bin edges, wide windows", onBinEdges, wide},
+        {"a growing radius", tiny, grows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UndercutResult want = JudgeByReading(c.points, c.s);
+        const UndercutResult got = Judge(c.points, c.s);
+        EXPECT_TRUE(SameInOrder(got.kept, want.kept));
+        EXPECT_TRUE(SameInOrder(got.rejected, want.rejected));
+        EXPECT_EQ(got.radiusGrew, want.radiusGrew);
+        EXPECT_FALSE(want.rejected.empty());
+        EXPECT_FALSE(want.kept.empty());
+    }
+}
+
+// However the points lie (here all in one row of bins, a tenth of them one no-data place)
+// the judgement reports its progress from the thread that called it, from 0 to the end,
+// many times over, and stops when asked between two reports: a window repaints and hears
+// Esc throughout.
+TEST(Undercuts, ReportsOftenAndStopsWhenAsked) {
+    test::Scatter r{11};
+    std::vector<XYZPoint> row;
+    for (int k = 0; k < 200000; ++k) {
+        row.push_back({r.Next() * 100, r.Next() * 0.01, r.Next()});
+        if (k % 10 == 0) row.push_back({0, 0, 0});
+    }
+    const UndercutSettings s = DefaultUndercutSettings(0.02, true);
+    {
+        test::RecordingProgress progress;
+        RemoveUndercutPoints(row, s, progress);
+        EXPECT_TRUE(progress.InOrder());
+        EXPECT_GE(progress.reports.size(), 4u);
+    }
+    test::RecordingProgress stop(2);
+    EXPECT_THROW(RemoveUndercutPoints(row, s, stop), OperationCancelled);
+    EXPECT_EQ(stop.reports.size(), 2u);
+}
+
 TEST(Undercuts, Names) {
     EXPECT_DOUBLE_EQ(DefaultUndercutThreshold(0.02), 0.08);
     EXPECT_DOUBLE_EQ(DefaultUndercutThreshold(0.018), 0.072);
-    EXPECT_EQ(UndercutStemFromTexts(UndercutRule::Threshold, "0.080", "0.020", false), "-uct080_020");
-    EXPECT_EQ(UndercutStemFromTexts(UndercutRule::Proportion, "0.9", "0.020", true), "-ucp0.9_020m");
+    EXPECT_EQ(UndercutStemFromTexts(UndercutRule::Threshold, "0.080", "0.020", false),
+              "-uct080_020");
+    EXPECT_EQ(UndercutStemFromTexts(UndercutRule::Proportion, "0.9", "0.020", true),
+              "-ucp0.9_020m");
     struct Case {
         double v;
         const char* text;
-    } cases[] = {{0.05, "50"}, {0.02, "20"}, {0.018, "18"}, {0.072, "72"}, {0.1, "100"},
+    } cases[] = {{0.05, "50"},  {0.02, "20"}, {0.018, "18"},  {0.072, "72"}, {0.1, "100"},
                  {0.25, "250"}, {0.9, "900"}, {1.25, "1250"}, {1.5, "1500"}};
     for (const auto& c : cases)
         EXPECT_EQ(UndercutNumberText(c.v), c.text) << c.v;
