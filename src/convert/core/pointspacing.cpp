@@ -18,10 +18,15 @@ namespace {
 constexpr std::size_t kMostNeighbours = 1024;
 
 // Over this many points the median is taken over a fixed sample of this many (each
-// sampled point's neighbour still sought among all): on a scan's million points the
-// median of the sample lies within a tenth of a percent of the whole cloud's, and the
-// pass costs little more than building the tree. Clouds up to this size, most single
-// teeth, are measured whole.
+// sampled point's neighbour still sought among all), one point from each of as many equal
+// runs of the tree's order: the pass then costs little more than building the tree (the
+// whole cloud's median would cost three to five times as much). The sample's median is a
+// distance within which 49 to 51 % of all the points have their nearest neighbour, bar a
+// chance of about one in ten thousand (the count of sampled points below any distance
+// strays from its share by 500 with a chance of at most exp(-10) each way); where the
+// distances spread smoothly that is within a few tenths of a percent of the whole cloud's
+// median, where they jump at the middle it may be either side of the jump. Clouds up to
+// this size, most single teeth, are measured whole.
 constexpr std::size_t kSampled = 50000;
 
 // Points a tree's leaf holds at most (unless they all share one x and y).
@@ -316,8 +321,8 @@ SpacingPlan PlanForSpacing(const SpacingCheck& c) {
     if (c.defaults && c.outline && FinerThanSpacing(c.outlineBin, s)) {
         p.outlineBin = least;
         p.binRaised = true;
-        raised += std::string(raised.empty() ? "" : " and ") + "the outline bin size " +
-                  leastText + " (the interval gives " + FormatGeneral(c.outlineBin) + ")";
+        raised += std::string(raised.empty() ? "" : " and ") + "the outline bin size " + leastText +
+                  " (the interval gives " + FormatGeneral(c.outlineBin) + ")";
     }
     if (!raised.empty()) {
         std::string first = apart;
@@ -340,14 +345,14 @@ SpacingPlan PlanForSpacing(const SpacingCheck& c) {
                         " is finer than that: a point's search square holds only the point "
                         "itself or its nearest neighbour, so points under an overhang are never "
                         "judged against the surface above them and undercuts stay in. Set a "
-                        "radius of at least " + leastText + " " + kUcTab +
-                        ", or tick \"Use default settings\".");
+                        "radius of at least " +
+                        leastText + " " + kUcTab + ", or tick \"Use default settings\".");
     if (!c.defaults && c.outline && WarnFiner(c.outlineBin, s))
         finer.push_back("The blanking outline's bin size " + FormatGeneral(c.outlineBin) +
                         " is finer than that: the outline's walk finds no next point within "
                         "reach, and it fails or closes around part of the cloud. Set a bin size "
-                        "of at least " + leastText + " " + kUcTab +
-                        ", or tick \"Use default settings\".");
+                        "of at least " +
+                        leastText + " " + kUcTab + ", or tick \"Use default settings\".");
     if (!finer.empty()) {
         std::string first = apart;
         first[0] = 'T';

@@ -26,10 +26,13 @@ namespace orv {
 // neighbour in x and y. Points that have no such neighbour among their 1024 nearest in x
 // and y (themselves and points at their very x and y counted) are left out, as are
 // points with a coordinate that is not finite; of an even count the upper middle value
-// is taken. 0 when no point has a neighbour. Over 50,000 points the median is taken over
-// a fixed sample of 50,000 of them, each one's neighbour still sought among all the
-// points (the same figure on every run, within a few tenths of a percent of the whole
-// cloud's).
+// is taken. 0 when no point has a neighbour. Over 50,000 points the median is taken over a
+// fixed sample of 50,000 of them, each one's neighbour still sought among all the points:
+// the same figure on every run, a distance within which 49 to 51 % of all the points have
+// their nearest neighbour (bar a chance of about one in ten thousand). That is within a
+// few tenths of a percent of the whole cloud's median where the distances spread
+// smoothly; where they jump at the middle (a mesh whose edges come in two lengths) it may
+// lie on either side of the jump.
 //
 // Takes the points over (move them in: they are reordered in place, not copied). Time
 // about n log n however the points lie, points listed many times over included.
@@ -55,9 +58,9 @@ namespace orv {
 
 // A file's spacing against the settings a point conversion is about to use.
 struct SpacingCheck {
-    std::string file;     // as messages name it
-    double spacing = 0;   // PointSpacing of its points
-    double interval = 0;  // the typed grid interval; 0 where the interval is not typed
+    std::string file;      // as messages name it
+    double spacing = 0;    // PointSpacing of its points
+    double interval = 0;   // the typed grid interval; 0 where the interval is not typed
     bool defaults = true;  // "Use default settings": the stages' settings follow the interval
     bool undercuts = false;
     double radius = 0;  // the undercut search radius: from the interval, or as typed

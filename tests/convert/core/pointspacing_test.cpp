@@ -149,6 +149,37 @@ TEST(PointSpacing, LargeAndDegenerateClouds) {
         EXPECT_NEAR(PointSpacing(std::move(c.points)), c.spacing, 1e-12) << c.what;
 }
 
+// Over 50,000 points the figure is the median of a sample: a distance within which 49 to
+// 51 % of all the points have their nearest neighbour beside them. Where the distances
+// jump at the middle (two lattices, one 0.09878 apart and one 0.10025 apart, as a mesh
+// whose edges come in two lengths) it lies on the side of the jump that holds that share.
+TEST(PointSpacing, ASampledFigureLiesBetweenThe49thAnd51stPercentile) {
+    // `fine` points of the finer lattice, the rest of 60,000 on the coarser one beside it.
+    auto twoLattices = [](int fine) {
+        std::vector<XYZPoint> p;
+        auto lattice = [&](int count, double h, double x0) {
+            const int side = static_cast<int>(std::ceil(std::sqrt(count)));
+            for (int k = 0; k < count; ++k)
+                p.push_back({x0 + (k % side) * h, (k / side) * h, 0.001 * (k % 7)});
+        };
+        lattice(fine, 0.09878, 0);
+        lattice(60000 - fine, 0.10025, 40);
+        return p;
+    };
+    struct Case {
+        double fineShare;
+        double spacing;  // 0: either
+    } cases[] = {{0.45, 0.10025}, {0.485, 0.10025}, {0.5, 0}, {0.515, 0.09878}, {0.55, 0.09878}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fineShare);
+        const double s = PointSpacing(twoLattices(static_cast<int>(c.fineShare * 60000)));
+        if (c.spacing != 0)
+            EXPECT_NEAR(s, c.spacing, 1e-12);
+        else
+            EXPECT_TRUE(std::fabs(s - 0.09878) < 1e-12 || std::fabs(s - 0.10025) < 1e-12) << s;
+    }
+}
+
 // The pass reports its progress from 0 to the end, stops when asked, and works on the
 // points it is given: it keeps no second copy of them.
 TEST(PointSpacing, ReportsProgressStopsAndKeepsNoCopy) {
@@ -175,9 +206,9 @@ TEST(PointSpacing, ReportsProgressStopsAndKeepsNoCopy) {
 TEST(PointSpacing, SettingsLieAStepAboveOnTwoDigits) {
     struct Case {
         double spacing, setting;
-    } cases[] = {{0.0876, 0.088}, {0.02, 0.021},   {0.48 - 0.46, 0.021}, {0.122, 0.13},
-                 {0.125, 0.13},   {0.13, 0.14},    {5.2, 5.3},           {0.0004, 0.00041},
-                 {12, 13},        {0, 0},          {-1, 0}};
+    } cases[] = {{0.0876, 0.088}, {0.02, 0.021}, {0.48 - 0.46, 0.021}, {0.122, 0.13}, {0.125, 0.13},
+                 {0.13, 0.14},    {5.2, 5.3},    {0.0004, 0.00041},    {12, 13},      {0, 0},
+                 {-1, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(SettingForSpacing(c.spacing), c.setting) << c.spacing;
         if (c.spacing > 0) {
@@ -198,7 +229,7 @@ TEST(PointSpacing, DefaultsFollowTheSpacingAndKeptSettingsAreNamed) {
         // with a vector, gcc 12 at -O3 takes the case's strings for unset on the path where
         // the vector's allocation throws (a false -Wmaybe-uninitialized).
         std::array<const char*, 4> warns;
-        const char* note;                // a text the note holds; nullptr: no note
+        const char* note;  // a text the note holds; nullptr: no note
     } cases[] = {
         {"the default interval on a mesh of 0.125",
          {"t.stl", 0.122, 0.03, true, true, 0.018, true, 0.045},
