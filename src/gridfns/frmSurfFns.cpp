@@ -19,6 +19,7 @@
 #include "shared/numtext.h"
 #include "shared/scopeguard.h"
 #include "shared/scratch.h"
+#include "shared/setaside.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/connection.h"
@@ -556,13 +557,6 @@ struct frmSurfFns::BatchRun {
     double fileFrom = 0, fileTo = 0;   // the running file's share of the bar
 };
 
-void frmSurfFns::RunBatch(const char* step, bool clearAlways, const std::function<void()>& check,
-                          const std::function<Next(int, BusyCursor&)>& work) {
-    BatchRules rules;
-    rules.clearAlways = clearAlways;
-    RunBatch(step, rules, check, work);
-}
-
 void frmSurfFns::RunBatch(const char* step, const BatchRules& rules,
                           const std::function<void()>& check,
                           const std::function<Next(int, BusyCursor&)>& work) {
@@ -577,41 +571,67 @@ void frmSurfFns::RunBatch(const char* step, const BatchRules& rules,
     if (check) check();
     // The results appear in the file list whichever way the run ends.
     const ScopeExit lists([this] { File2->Refresh(); });
-    // One bar for the run, moving file by file and with the engine's members inside each,
-    // and the file and its step beside it. Esc stops the run before the next file, or
-    // inside a long member (the list stays); the line then says where it stopped and
-    // names every file the run wrote.
-    BatchRun run(stepStatus, count, rules.step);
-    run_ = &run;
-    // Destroyed before the run's progress: the step's line goes (a stop's line follows).
-    const ScopeExit reset([this] {
-        run_ = nullptr;
-        stepStatus->Clear();
-    });
-    // The map counter follows the files (file i's map goes on tile i) and stays where the
-    // loop ends, however it ends.
-    int i = 1;
-    for (; i <= count; i += rules.step) {
-        plot_.mapIndex = i;
-        const int last = std::min(i + rules.step - 1, count);
-        run.file = last > i ? QString("files %1 and %2 of %3").arg(i).arg(last).arg(count)
-                            : QString("file %1 of %2").arg(i).arg(count);
-        run.fileFrom = (i - 1.0) / count;
-        run.fileTo = 1.0 * last / count;
-        Stage(step, 0, 1);
-        const Next next = [&] {
-            std::optional<engine::Application::ProgressScope> scope;
-            if (SurferApp) scope.emplace(*SurferApp, &run.tool);
-            return work(i, busy);
-        }();
-        if (next == Next::StopKeepList) return;
-        if (next == Next::StopClearList) {
-            cmdClearFilenames_Click();
-            return;
+    const BatchWords words{.done = rules.done, .one = rules.one, .many = rules.many};
+    const int items = (count + rules.step - 1) / rules.step;  // files, or pairs
+    Next next = Next::Go;
+    std::vector<SetAside> aside;
+    {
+        // One bar for the run, moving file by file and with the engine's members inside
+        // each, and the file and its step beside it. Esc stops the run before the next
+        // file, or inside a long member (the list stays); the line then says where it
+        // stopped and names every file the run wrote.
+        BatchRun run(stepStatus, count, rules.step);
+        run_ = &run;
+        // Destroyed before the run's progress: the step's line goes (a stop's line, or
+        // the finished run's, follows).
+        const ScopeExit reset([this] {
+            run_ = nullptr;
+            stepStatus->Clear();
+        });
+        // The map counter follows the files (file i's map goes on tile i) and stays where
+        // the loop ends, however it ends. A bad grid costs neither the grids after it nor
+        // a second run: it is set aside, and its tile stays empty.
+        auto fileOf = [&](int item) { return 1 + (item - 1) * rules.step; };
+        aside = EachSettingAside(
+            items, [&](int item) { return FileList[fileOf(item)].FullName; },
+            [&](int item) {
+                if (next != Next::Go) return;  // the user ended the run
+                const int i = fileOf(item);
+                plot_.mapIndex = i;
+                const int last = std::min(i + rules.step - 1, count);
+                run.file = last > i ? QString("files %1 and %2 of %3").arg(i).arg(last).arg(count)
+                                    : QString("file %1 of %2").arg(i).arg(count);
+                run.fileFrom = (i - 1.0) / count;
+                run.fileTo = 1.0 * last / count;
+                Stage(step, 0, 1);
+                try {
+                    std::optional<engine::Application::ProgressScope> scope;
+                    if (SurferApp) scope.emplace(*SurferApp, &run.tool);
+                    next = work(i, busy);
+                } catch (const OperationCancelled&) {
+                    throw;
+                } catch (const std::exception&) {
+                    FileList[i].OutName.clear();  // nothing of this grid to plot or hand on
+                    throw;
+                }
+            });
+        if (next == Next::Go) {
+            plot_.mapIndex = fileOf(items + 1);
+            if (aside.empty())
+                run.progress.Done(rules.countDone ? QString("%1 %2 %3")
+                                                        .arg(items)
+                                                        .arg(items == 1 ? rules.one : rules.many)
+                                                        .arg(rules.done)
+                                                  : QString());
         }
     }
-    plot_.mapIndex = i;
-    if (rules.clearAlways || chkClearFilenames->isChecked()) cmdClearFilenames_Click();
+    if (next == Next::Go && (rules.clearAlways || chkClearFilenames->isChecked()))
+        cmdClearFilenames_Click();
+    if (next == Next::StopClearList) cmdClearFilenames_Click();
+    if (aside.empty()) return;
+    stepStatus->Say(QStr(SetAsideLine(rules.caption, aside, items, words)));
+    busy.Restore();
+    MsgBox(SetAsideMessage(aside, items, words), MsgButtons::OK, rules.caption);
 }
 
 void frmSurfFns::Stage(const std::string& what, double from, double to) {
@@ -637,7 +657,9 @@ int frmSurfFns::PlotTypeChosen() const {
 }
 
 void frmSurfFns::cmdPlotGrid_Click() {
-    RunBatch("plot", false, {}, [this](int i, BusyCursor&) {
+    BatchRules rules{.caption = "Plot grid", .done = "plotted", .clearAlways = false};
+    rules.countDone = true;
+    RunBatch("plot", rules, {}, [this](int i, BusyCursor&) {
         FileList[i].OutName = FileList[i].FullName;
         PlotSurfer(FileList[i].OutName, PlotTypeChosen());
         return Next::Go;
@@ -743,7 +765,8 @@ void frmSurfFns::cmdBlank_Click() {
                                 "Blank");
     };
 
-    RunBatch("blank", true, check, [&](int i, BusyCursor& busy) -> Next {
+    const BatchRules rules{.caption = "Blank", .done = "blanked"};
+    RunBatch("blank", rules, check, [&](int i, BusyCursor& busy) -> Next {
         BatchFile& f = FileList[i];
         // The user's points, unless the blanking files are reused.
         if (!o.useExisting) {

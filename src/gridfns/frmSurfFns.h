@@ -248,9 +248,18 @@ class frmSurfFns : public QWidget {
     void Connect();
 
     struct BatchRules {
+        // The button and what it does to a grid, as the end of a run names them
+        // ("Blank: 2 of 3 grids blanked; not blanked: b.grd.").
+        const char* caption = "";
+        const char* done = "treated";
+        const char* one = "grid";  // what the run takes at a time
+        const char* many = "grids";
         bool clearAlways = true;   // else only when "Clear filenames after fn" is ticked
         bool addWhenEmpty = true;  // an empty list first gets the chosen file
         int step = 1;              // files taken in steps of (Compare: pairs)
+        // The end of a run counts the grids done ("Done: 3 grids plotted.") instead of
+        // naming the files written (a run that writes none).
+        bool countDone = false;
     };
     // The common skeleton of the batch operations: hourglass, PrepareSurfer, the chosen
     // file added when the list is empty, `work` for files 1 .. FileCount, the list
@@ -260,8 +269,10 @@ class frmSurfFns : public QWidget {
     // `work` may restore the normal pointer (through `busy`) before a message.
     // One bar moves over the whole run, with "file i of n: <step>" beside it (`step`
     // names the operation until the work names a stage of its own).
-    void RunBatch(const char* step, bool clearAlways, const std::function<void()>& check,
-                  const std::function<Next(int i, BusyCursor& busy)>& work);
+    // In a run over two or more grids, a grid whose work fails (for any reason but a stop)
+    // is set aside with its reason and the run goes on with the next; the run then ends
+    // with a message and a status line naming each grid set aside. A run that got through
+    // says "Done: <the files written>." in the status line.
     void RunBatch(const char* step, const BatchRules& rules, const std::function<void()>& check,
                   const std::function<Next(int i, BusyCursor& busy)>& work);
     // The running file's work enters a stage of the window's own: the line beside the bar

@@ -29,9 +29,12 @@ void frmSurfFns::cmdCompareGrids_Click() {
         PrepareSurfer();
         return;
     }
-    BatchRules rules;
-    rules.addWhenEmpty = false;
-    rules.step = 2;
+    const BatchRules rules{.caption = "Compare",
+                           .done = "compared",
+                           .one = "pair",
+                           .many = "pairs",
+                           .addWhenEmpty = false,
+                           .step = 2};
     const bool maximum = !optCompareMin->isChecked();
     const std::string tag = Str(txtCompGridOutGridText->text());
     // A message box shows the normal pointer while it is up and the hourglass after it, so
@@ -52,7 +55,8 @@ void frmSurfFns::cmdCompareGrids_Click() {
 }
 
 void frmSurfFns::cmdReZero_Click() {
-    RunBatch("rezero", true, {}, [&](int i, BusyCursor&) {
+    const BatchRules rules{.caption = "Rezero", .done = "rezeroed"};
+    RunBatch("rezero", rules, {}, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
         f.OutName = RunRezero(Engine(), f, Feedback());
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, PlotTypeChosen());
@@ -66,7 +70,8 @@ void frmSurfFns::cmdSAVol_Click() {
         if (!VolumeResultsAvailable())
             throw UserError("This function is not available in Surfer v6.");
     };
-    RunBatch("surface area and volume", true, check, [&](int i, BusyCursor&) {
+    const BatchRules rules{.caption = "SA and Vol", .done = "measured"};
+    RunBatch("surface area and volume", rules, check, [&](int i, BusyCursor&) {
         table = RunSurfaceAreaRow(
             Engine(),
             {.file = FileList[i], .table = SATableName(FileList[1].Dir), .tableSoFar = table},
@@ -93,7 +98,8 @@ void frmSurfFns::cmdExtract_Click() {
     // Boxes that do not depend on the grid are refused before any grid is touched.
     auto check = [&] { CheckExtractOptions(o); };
 
-    RunBatch("extract", true, check, [&](int i, BusyCursor& busy) -> Next {
+    const BatchRules rules{.caption = "Extract", .done = "extracted"};
+    RunBatch("extract", rules, check, [&](int i, BusyCursor& busy) -> Next {
         BatchFile& f = FileList[i];
         ExtractOptions one = o;
         one.file = f;
@@ -147,7 +153,8 @@ void frmSurfFns::cmdExtract_Click() {
 }
 
 void frmSurfFns::cmdFixResolution_Click() {
-    RunBatch("fix resolution", false, {}, [&](int i, BusyCursor&) {
+    const BatchRules rules{.caption = "Fix resolution", .done = "regridded", .clearAlways = false};
+    RunBatch("fix resolution", rules, {}, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
         f.OutName = RunFixResolution(Engine(), f, Feedback());
         PlotSurfer(f.OutName, PlotTypeChosen());
@@ -179,7 +186,8 @@ void frmSurfFns::cmdRegridExactResol_Click() {
                                 "Regrid");
     };
 
-    RunBatch("regrid", true, check, [&](int i, BusyCursor& busy) -> Next {
+    const BatchRules rules{.caption = "Regrid", .done = "regridded"};
+    RunBatch("regrid", rules, check, [&](int i, BusyCursor& busy) -> Next {
         BatchFile& f = FileList[i];
         const std::string pos = std::to_string(i);
         const std::string bln =
@@ -251,7 +259,8 @@ void frmSurfFns::cmdProcess_Click() {
         CheckProcessOptions({.choice = choice, .minSlopeText = minSlopeText});
     };
 
-    RunBatch("process", true, check, [&](int i, BusyCursor&) {
+    const BatchRules rules{.caption = "Process", .done = "processed"};
+    RunBatch("process", rules, check, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
         f.OutName = RunProcess(
             Engine(), {.file = f, .choice = choice, .minSlopeText = minSlopeText}, Feedback());
@@ -287,7 +296,8 @@ void frmSurfFns::cmdSmooth_Click() {
 
     auto check = [&] { CheckSmoothOptions(o); };
 
-    RunBatch("smooth", true, check, [&](int i, BusyCursor&) {
+    const BatchRules rules{.caption = "Smooth", .done = "smoothed"};
+    RunBatch("smooth", rules, check, [&](int i, BusyCursor&) {
         BatchFile& f = FileList[i];
         SmoothOptions one = o;
         one.file = f;

@@ -216,6 +216,10 @@ void StepStatus::Say(const QString& text) {
     line_->setText(text);
 }
 
+QString DoneLine(const QString& written) {
+    return written.isEmpty() ? QString("Done. Nothing was written.") : "Done: " + written + ".";
+}
+
 QString StoppedLine(const QString& what, const QString& written) {
     QString line = "Stopped: " + what + ".";
     if (written.isEmpty())
@@ -256,14 +260,19 @@ QString StepFeedback::WrittenText() const {
 
 StepFeedback::~StepFeedback() {
     if (!status_) return;
-    // Only a stop is told here: an error has its own message box, and a finished step
-    // its results.
+    // A stop is told here, and a finished step when it asked (Done): an error has its
+    // own message box.
     const bool unwinding = std::uncaught_exceptions() > uncaught_;
     const bool stopped = unwinding && (RunFeedback::Cancelled() || AbortRequested());
-    if (stopped) status_->Say(StoppedLine(QString::fromStdString(Stage()), WrittenText()));
+    const bool finished = !unwinding && done_;
+    if (stopped)
+        status_->Say(StoppedLine(QString::fromStdString(Stage()), WrittenText()));
+    else if (finished)
+        status_->Say(DoneLine(doneSaid_.isEmpty() ? WrittenText() : doneSaid_));
+    const bool named = stopped || (finished && doneSaid_.isEmpty());
     if (byPath_)
-        status_->Line()->setToolTip(stopped ? QString::fromStdString(ByPath().Tooltip())
-                                            : QString());
+        status_->Line()->setToolTip(named ? QString::fromStdString(ByPath().Tooltip())
+                                          : QString());
 }
 
 }  // namespace orv

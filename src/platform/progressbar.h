@@ -103,6 +103,13 @@ class StepFeedback : public RunFeedback {
     // tooltip holding them all when it cannot: for a step whose files lie in several
     // folders.
     void NameByPath() { byPath_ = true; }
+    // The step got through: as it ends (no error or stop passing), the line says "Done:
+    // <the files written>." ("Done. Nothing was written." when none), or "Done: <said>."
+    // in their place.
+    void Done(const QString& said = {}) {
+        done_ = true;
+        doneSaid_ = said;
+    }
 
   private:
     // The written files as the stop line names them.
@@ -113,8 +120,13 @@ class StepFeedback : public RunFeedback {
     QPointer<StepStatus> status_;
     std::optional<QString> summary_;
     bool byPath_ = false;
+    bool done_ = false;
+    QString doneSaid_;
     int uncaught_;
 };
+
+// The line a finished step leaves: "Done: <written>." or "Done. Nothing was written."
+QString DoneLine(const QString& written);
 
 // The line a stopped step leaves: "Stopped: <what>. Nothing was written." or "Stopped:
 // <what>. Written before the stop: <written>."

@@ -12,6 +12,7 @@
 #include "engine/grid/gridfile.h"
 #include "engine/plot/render.h"
 #include "gridfns_fixture.h"
+#include "platform/progressbar.h"
 #include "support/scripted_msgbox.h"
 #include "surfer/plotlayout.h"
 
@@ -208,18 +209,25 @@ TEST_F(SurfFnsPlot, HiddenAxesPresetsAndTheTileOfALaterCall) {
     EXPECT_NEAR(maps[1]->Top() - maps[1]->YLength() / 2, 14.5 - 18, 1e-9);
 }
 
-TEST_F(SurfFnsPlot, AGridThatCannotBeMappedIsNamedAndTheListKept) {
+// Grids that cannot be mapped are set aside: the others are plotted, and the run ends
+// naming each grid not plotted with its reason.
+TEST_F(SurfFnsPlot, AGridThatCannotBeMappedIsSetAsideAndNamed) {
     WritePlaneGrid("X.grd");
     dir.write("notagrid.grd", "x y z\r\n");
-    for (const char* name : {"X.grd", "notagrid.grd", "absent.grd"}) {
+    WritePlaneGrid("Y.grd");
+    for (const char* name : {"X.grd", "notagrid.grd", "absent.grd", "Y.grd"}) {
         Choose(name);
         w->cmdAddFilename->click();
     }
     ScriptedMsgBox box;
-    box.Expect("notagrid.grd");
+    box.Expect("Not plotted: 2 of 4 grids.", MsgResult::OK, "Plot grid");
     w->cmdPlotGrid->click();
-    EXPECT_EQ(Plot()->Page().Maps().size(), 1u);
-    EXPECT_EQ(w->FileList.FileCount(), 3);
+    EXPECT_NE(box.Shown().back().text.find(dir.file("notagrid.grd") + ":"), std::string::npos);
+    EXPECT_NE(box.Shown().back().text.find(dir.file("absent.grd") + ":"), std::string::npos);
+    EXPECT_EQ(Plot()->Page().Maps().size(), 2u);
+    EXPECT_EQ(Str(w->stepStatus->Text()),
+              "Plot grid: 2 of 4 grids plotted; not plotted: notagrid.grd, absent.grd.");
+    EXPECT_EQ(w->FileList.FileCount(), 0);  // "Clear filenames after fn" is ticked
     EXPECT_EQ(BusyCursorDepth(), 0);
 }
 

@@ -104,6 +104,152 @@ class SurfFnsTools : public SurfFnsTest, public ::testing::WithParamInterface<in
     const ZFn plane = Plane{};
 };
 
+// ---- a bad grid in a list
+
+// A list with a grid in the middle that no tool can read (a header promising 10 x 10
+// nodes and no values): every operation treats the grids around it, sets it aside, and
+// ends with a message and a status line naming it; nothing of it is written.
+TEST_P(SurfFnsTools, EveryOperationSetsABadGridAsideAndGoesOn) {
+    const char* bad = "DSAA\r\n10 10\r\n0 9\r\n0 9\r\n0 1\r\n";
+    // A blanking outline around the whole grid, for the tools that blank.
+    const char* outline = "5,0\r\n-1,-1\r\n15,-1\r\n15,13\r\n-1,13\r\n-1,-1\r\n";
+    for (const char* g : {"a", "c", "a2", "b2", "c2"}) {
+        WriteGrid(std::string(g) + ".grd", 15, 13, 0, 14, 0, 12, plane);
+        dir.write(std::string(g) + "blnpts.bln", outline);
+    }
+    dir.write("b_half.grd", bad);
+    dir.write("b_halfblnpts.bln", outline);
+    w->txtRegridDelChar->setText("0");
+    w->chkBlankUseBlnFile->setChecked(true);
+    w->txtBlankDelChar->setText("0");
+    w->txtExactNoRC->setText("20");
+
+    auto maps = [this] {
+        const auto doc = std::dynamic_pointer_cast<engine::PlotDocument>(
+            w->SurferApp->ActiveDocumentOrNull());
+        return doc ? doc->Page().Maps().size() : 0u;
+    };
+    struct Case {
+        const char* caption;
+        const char* done;
+        bool pairs;
+        std::function<void()> run;
+        bool v8Only = false;
+    };
+    const Case cases[] = {
+        {"Blank", "blanked", false, [&] { w->cmdBlank->click(); }},
+        {"Extract", "extracted", false,
+         [&] {
+             w->chkRedRow->setChecked(true);
+             w->cmdExtract->click();
+         }},
+        {"Fix resolution", "regridded", false, [&] { w->cmdFixResolution->click(); }},
+        {"Regrid", "regridded", false, [&] { w->cmdRegridExactResol->click(); }},
+        {"Process", "processed", false,
+         [&] {
+             if (V6()) {
+                 w->optTerrain->setChecked(true);
+                 w->cmbProcess->setCurrentText("Terrain slope");
+             } else {
+                 w->optMirror->setChecked(true);
+                 w->optMirrorX->setChecked(true);
+             }
+             w->cmdProcess->click();
+         }},
+        {"Smooth", "smoothed", false,
+         [&] {
+             if (V6()) w->optDefFilter->setChecked(true);
+             w->cmdSmooth->click();
+         }},
+        {"Compare", "compared", true, [&] { w->cmdCompareGrids->click(); }},
+        {"Rezero", "rezeroed", false, [&] { w->cmdReZero->click(); }},
+        {"SA and Vol", "measured", false, [&] { w->cmdSAVol->click(); }, true},
+        {"Plot grid", "plotted", false, [&] { w->cmdPlotGrid->click(); }},
+    };
+    auto allFiles = [this] {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+            if (e.is_regular_file())
+                names.insert(std::filesystem::relative(e.path(), dir.path()).generic_string());
+        return names;
+    };
+    for (const Case& c : cases) {
+        if (c.v8Only && V6()) continue;
+        SCOPED_TRACE(c.caption);
+        if (c.pairs)
+            List({"a.grd", "a2.grd", "b_half.grd", "b2.grd", "c.grd", "c2.grd"});
+        else
+            List({"a.grd", "b_half.grd", "c.grd"});
+        const std::set<std::string> before = allFiles();
+        const std::size_t mapsBefore = w->SurferApp ? maps() : 0;
+        const std::string items = c.pairs ? "pairs" : "grids";
+        ScriptedMsgBox box;
+        box.Expect(std::string("Not ") + c.done + ": 1 of 3 " + items + ".", MsgResult::OK,
+                   c.caption);
+        c.run();
+        EXPECT_EQ(box.Pending(), 0u);
+        ASSERT_FALSE(box.Shown().empty());
+        // The reason is the engine's, naming the grid.
+        EXPECT_NE(box.Shown().back().text.find(dir.file("b_half.grd") + ":\r\n"),
+                  std::string::npos)
+            << box.Shown().back().text;
+        EXPECT_EQ(Str(w->stepStatus->Text()), std::string(c.caption) + ": 2 of 3 " + items +
+                                                  " " + c.done + "; not " + c.done +
+                                                  ": b_half.grd.");
+        // The grids after the bad one were treated, and nothing of the bad one was written.
+        std::set<std::string> made;
+        for (const std::string& n : allFiles())
+            if (!before.count(n)) made.insert(n);
+        bool ofA = false, ofC = false;
+        for (const std::string& n : made) {
+            const std::string name = std::filesystem::path(n).filename().string();
+            EXPECT_EQ(name.find("b_half"), std::string::npos) << n;
+            ofA = ofA || name[0] == 'a';
+            ofC = ofC || name[0] == 'c';
+        }
+        if (c.caption == std::string("Plot grid")) {
+            EXPECT_EQ(maps() - mapsBefore, 2u);
+        } else if (c.caption == std::string("SA and Vol")) {
+            const std::string table = dir.read("00SAallresults.csv");
+            EXPECT_NE(table.find("\r\n\"a\","), std::string::npos) << table;
+            EXPECT_NE(table.find("\r\n\"c\","), std::string::npos) << table;
+            EXPECT_EQ(table.find("b_half"), std::string::npos) << table;
+        } else {
+            EXPECT_TRUE(ofA && ofC) << made.size() << " files made";
+        }
+        w->cmdClearFilenames->click();
+    }
+}
+
+// A run that got through says so, naming what it wrote (each file once, however often a
+// table of the run was rewritten), or how many grids it plotted.
+TEST_P(SurfFnsTools, ARunThatGotThroughSaysWhatItWrote) {
+    for (const char* g : {"a.grd", "c.grd"})
+        WriteGrid(g, 15, 13, 0, 14, 0, 12, plane);
+    struct Case {
+        const char* caption;
+        std::function<void()> run;
+        std::string line;
+        bool v8Only = false;
+    };
+    const std::string report = V6() ? dir.file("volume.dat") + ", " : "";
+    const Case cases[] = {
+        {"SA and Vol", [&] { w->cmdSAVol->click(); },
+         "Done: " + dir.file("00SAallresults.csv") + ".", true},
+        {"Rezero", [&] { w->cmdReZero->click(); },
+         "Done: " + report + dir.file("arz.grd") + ", " + dir.file("crz.grd") + "."},
+        {"Plot grid", [&] { w->cmdPlotGrid->click(); }, "Done: 2 grids plotted."},
+    };
+    for (const Case& c : cases) {
+        if (c.v8Only && V6()) continue;
+        SCOPED_TRACE(c.caption);
+        List({"a.grd", "c.grd"});
+        c.run();
+        EXPECT_EQ(Str(w->stepStatus->Text()), c.line);
+        w->cmdClearFilenames->click();
+    }
+}
+
 // ---- compare
 
 TEST_P(SurfFnsTools, CompareTakesPairsAndNamesTheUnpairedGrid) {
@@ -863,7 +1009,13 @@ TEST_P(SurfFnsTools, OneBarForTheRunWithTheFileAndStepBesideIt) {
          {"file 1 of 2: smooth", "file 1 of 2: curvature at 0 degrees",
           "file 1 of 2: curvature at 180 degrees", "file 2 of 2: largest curvature"})
         EXPECT_EQ(lines.count(want), 1u) << want;
-    EXPECT_EQ(w->stepStatus->Text(), "");  // a finished run leaves no line
+    // A finished run says what it wrote.
+    const std::string tag = V6() ? "9sm" : "_fwa9,4x3";
+    std::string done = "Done: ";
+    for (const char* g : {"X", "W"})
+        done += dir.file(g + tag + ".grd") + ", " + dir.file(g + tag + "_curv10.grd") +
+                (g[0] == 'X' ? ", " : ".");
+    EXPECT_EQ(Str(w->stepStatus->Text()), done);
 }
 
 TEST_P(SurfFnsTools8, ResultsArePlottedOnTheTilesOfTheirFiles) {

@@ -20,6 +20,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/core/progress.h"
 #include "platform/progressbar.h"
+#include "support/recording_feedback.h"
 
 namespace {
 
@@ -188,8 +189,9 @@ TEST(ProgressBarFeedback, AnInnerOperationKeepsTheOuterEsc) {
 }
 
 // How a window's step ends, on its status line: a stop names the part under way and the
-// files the run put in place (by name, each once), or says nothing was written; an error
-// or a finished step leaves the line to the window.
+// files the run put in place (by name, each once), or says nothing was written; a step
+// that says it is done names what it wrote; an error, or a finished step that says
+// nothing, leaves the line to the window.
 TEST(StepFeedback, AStopSaysWhereAndWhatTheRunWrote) {
     struct Case {
         const char* name;
@@ -215,6 +217,26 @@ TEST(StepFeedback, AStopSaysWhereAndWhatTheRunWrote) {
         {"Esc", [](orv::StepFeedback& f) { SlowWork(f, 1000); }, "Stopped: Blank. Nothing was written."},
         {"an error", [](orv::StepFeedback&) { throw orv::UserError("no grid"); }, "before"},
         {"finished", [](orv::StepFeedback& f) { f.Wrote("/data/a.grd"); }, "before"},
+        {"done",
+         [](orv::StepFeedback& f) {
+             f.Wrote({"/data/t1/a.grd", "/data/t1/b.bln", "/data/t1/a.grd"});
+             f.Done();
+         },
+         "Done: a.grd, b.bln."},
+        {"done, nothing written", [](orv::StepFeedback& f) { f.Done(); },
+         "Done. Nothing was written."},
+        {"done, in its own words",
+         [](orv::StepFeedback& f) {
+             f.Wrote("/data/t1/a.grd");
+             f.Done("2 grids plotted");
+         },
+         "Done: 2 grids plotted."},
+        {"done, then an error",
+         [](orv::StepFeedback& f) {
+             f.Done();
+             throw orv::UserError("no grid");
+         },
+         "before"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,6 +254,31 @@ TEST(StepFeedback, AStopSaysWhereAndWhatTheRunWrote) {
         }
         EXPECT_EQ(status.Text(), c.line);
     }
+}
+
+// One item's share of a batch's feedback: its reports move the whole through its range and
+// never back, its files are the whole's, its parts its own, and a stop of the whole stops
+// it.
+TEST(RunFeedbackPart, ReportsIntoItsShareAndHandsOnItsFiles) {
+    orv::test::RecordingFeedback whole;
+    whole.Stage("the batch");
+    std::vector<std::string> heard;
+    orv::RunFeedbackPart part(whole, [&](const std::string& what) { heard.push_back(what); });
+    part.SetRange(0.5, 0.75);
+    part.Report(1, 2);
+    part.Report(0, 1);  // a second member starting over does not move the bar back
+    part.Report(3, 0);  // an empty part is finished at once
+    using R = std::pair<std::int64_t, std::int64_t>;
+    EXPECT_EQ(whole.reports, (std::vector<R>{{500000, 1000000}, {625000, 1000000},
+                                             {625000, 1000000}, {750000, 1000000}}));
+    part.Stage("export");
+    part.Wrote("/data/a.grd");
+    EXPECT_EQ(heard, std::vector<std::string>{"export"});
+    EXPECT_EQ(whole.Stage(), "the batch");
+    EXPECT_EQ(whole.written, std::vector<std::string>{"/data/a.grd"});
+    EXPECT_FALSE(part.Cancelled());
+    whole.Cancel();
+    EXPECT_THROW(part.ThrowIfCancelled(), orv::OperationCancelled);
 }
 
 // The status line keeps room for two lines, wraps into more where its window gives it
