@@ -347,8 +347,10 @@ class frmCSVView : public QWidget {
     bool CalcSAVolStats(BatchPosition at);
     void cmdReadMultiCSV_Click();
     void cmdViewMultiCSV_Click();
-    void CopyMultiCSVtoCSV();
+    // The tooth CurrTooth into the loaded grid; false when it has no grid.
+    bool CopyMultiCSVtoCSV();
     void chkZScaleAllT_Click();
+    void txtCurrTooth_Click();  // gives the slider the keys (Home, End, arrows)
     void sldToothNo_Scroll();
     void cmdOutputMultiCSV_Click();
     void cmdOutputSingleCSV_Click();
@@ -395,7 +397,15 @@ class frmCSVView : public QWidget {
     void PaintWorkView();
     // The result view and the image boxes show nothing (a new work matrix).
     void ClearResultPictures();
+    // The status line's sentence about the result view (the OPCR figures), taken away
+    // with the view it describes.
+    QString resultNote_;
+    void DropResultNote();
     void ShowPreview();    // writes and shows the 3-D preview of the loaded grid
+    void ClearPreview();   // the preview shows nothing, and its file goes
+    // The tooth CurrTooth in the grey view and the preview, or, when it has no grid,
+    // neither and a line that says why.
+    void ShowToothOnView(const Tooth& tooth);
     // The preview's file (VrmlPreviewFile), made when the first preview is written.
     std::unique_ptr<PrivateTempFile> previewScratch_;
     // Changes the loaded grid in place and redraws it when it is shown.

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -78,6 +80,24 @@ void ClearToothShown(frmCSVView& w) {
         w.txtParam[static_cast<std::size_t>(k)]->clear();
 }
 
+// Runs `pressed` when the mouse is pressed on `w` (a label has no click of its own).
+void OnMousePress(QWidget* w, std::function<void()> pressed) {
+    class Filter : public QObject {
+      public:
+        Filter(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
+
+      protected:
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonPress) f_();
+            return false;
+        }
+
+      private:
+        std::function<void()> f_;
+    };
+    w->installEventFilter(new Filter(w, std::move(pressed)));
+}
+
 // The settings file of the multi-tooth export folder, found as the program's settings.
 std::filesystem::path ExportDirSettingsPath() {
     return SettingsFilePath("OrvelMultiTooth.ini");
@@ -132,8 +152,12 @@ void frmCSVView::BuildMultiToothTab() {
         g->addWidget(make.check(chkZScaleAllT, "chkZScaleAllT", "Use same gray scale for all teeth",
                            false),
                      7, 0, 1, 2);
-        g->addWidget(MakeLabel(this, nullptr, "Tooth number:"), 8, 0);
+        QLabel* toothNumber = MakeLabel(this, nullptr, "Tooth number:");
+        g->addWidget(toothNumber, 8, 0);
         g->addWidget(make.label(txtCurrTooth, "txtCurrTooth"), 8, 1);
+        // A click on the tooth's number, or on its caption, gives the slider the keys.
+        for (QLabel* l : {toothNumber, txtCurrTooth})
+            OnMousePress(l, [this] { txtCurrTooth_Click(); });
         sldToothNo = new QSlider(Qt::Horizontal, this);
         sldToothNo->setObjectName("sldToothNo");
         sldToothNo->setRange(1, 1);
@@ -366,18 +390,28 @@ void frmCSVView::ShowTeeth(std::optional<ToothRange> preset) {
             txtCurrTooth->setText(QString::number(t));
             const Tooth& tooth = model.MultiTeeth.teeth[static_cast<std::size_t>(t - 1)];
             ShowToothParams(txtParam, tooth);
-            if (tooth.gridded) {
-                CopyMultiCSVtoCSV();
-                ShowCSVGrid();
-            } else {
-                ClearPicBox();
-            }
+            ShowToothOnView(tooth);
         }
     });
 }
 
-void frmCSVView::CopyMultiCSVtoCSV() {
-    model.ToothToCSV(chkZScaleAllT->isChecked());
+bool frmCSVView::CopyMultiCSVtoCSV() {
+    return model.ToothToCSV(chkZScaleAllT->isChecked());
+}
+
+void frmCSVView::ShowToothOnView(const Tooth& tooth) {
+    if (CopyMultiCSVtoCSV()) {
+        ShowCSVGrid();
+        return;
+    }
+    // Nothing of another tooth stays beside this one's parameters: no grey view, no
+    // preview, no readout; the line says why there is none.
+    ClearPicBox();
+    ClearPreview();
+    for (QLabel* l : {lblX_D, lblY_D, lblZ_D, lblXR_D, lblYR_D, lblZR_D})
+        l->clear();
+    stepStatus->Say(QStr("Tooth " + std::to_string(model.CurrTooth) +
+                         " has no grid: " + ToothNoGridReason(tooth) + "."));
 }
 
 void frmCSVView::chkZScaleAllT_Click() {
@@ -386,6 +420,10 @@ void frmCSVView::chkZScaleAllT_Click() {
         CopyMultiCSVtoCSV();
         if (CSVViewState.Shown) ShowCSVGrid();
     });
+}
+
+void frmCSVView::txtCurrTooth_Click() {
+    sldToothNo->setFocus(Qt::MouseFocusReason);
 }
 
 void frmCSVView::sldToothNo_Scroll() {
@@ -633,10 +671,9 @@ void frmCSVView::SortTeeth() {
             sldToothNo->setValue(1);
         }
         // The boxes describe the tooth now shown, the first of the new order.
-        if (n > 0) ShowToothParams(txtParam, model.MultiTeeth.teeth[0]);
-        if (n > 0 && model.MultiTeeth.teeth[0].gridded) {
-            CopyMultiCSVtoCSV();
-            ShowCSVGrid();
+        if (n > 0) {
+            ShowToothParams(txtParam, model.MultiTeeth.teeth[0]);
+            ShowToothOnView(model.MultiTeeth.teeth[0]);
         }
     });
 }

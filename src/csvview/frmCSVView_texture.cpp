@@ -522,12 +522,15 @@ bool frmCSVView::ProcClump(BatchPosition at) {
         lblNoClumps->setText(QString::number(r.last.NoClumps));
         lblPDClumped->setText(QStr(FormatGeneral(RoundHalfEven(r.last.PatchDiversityClump, 3))));
         // The labels keep the last rotation's figures; the OPCR is the rotations' mean.
-        if (r.repeats > 1)
-            stepStatus->Say(QString("OPCR, the mean of %1 rotations: %2 patches, patch diversity "
-                                    "%3 (the labels show the last rotation).")
-                                .arg(r.repeats)
-                                .arg(QStr(FormatGeneral(RoundHalfEven(r.NoClumps, 3))))
-                                .arg(QStr(FormatGeneral(RoundHalfEven(r.Diversity, 3)))));
+        if (r.repeats > 1) {
+            // It describes the result view: a new result or a new work matrix takes it away.
+            resultNote_ = QString("OPCR, the mean of %1 rotations: %2 patches, patch diversity "
+                                  "%3 (the labels show the last rotation).")
+                              .arg(r.repeats)
+                              .arg(QStr(FormatGeneral(RoundHalfEven(r.NoClumps, 3))))
+                              .arg(QStr(FormatGeneral(RoundHalfEven(r.Diversity, 3))));
+            stepStatus->Say(resultNote_);
+        }
         ok = true;
     });
     return ok;

@@ -200,7 +200,13 @@ void frmCSVView::CopyCSVToWork() {
     });
 }
 
+void frmCSVView::DropResultNote() {
+    if (!resultNote_.isEmpty() && stepStatus->Text() == resultNote_) stepStatus->Clear();
+    resultNote_.clear();
+}
+
 void frmCSVView::ClearResultPictures() {
+    DropResultNote();
     ProcViewState.Shown = false;
     ProcViewValue.clear();
     ProcViewFrac.clear();
@@ -339,6 +345,12 @@ void frmCSVView::cmdCopyWRL_Click() {
     ShowPreview();
 }
 
+void frmCSVView::ClearPreview() {
+    Cortona1->Clear();
+    previewScratch_.reset();  // its file goes with it
+    VrmlPreviewFile.clear();
+}
+
 void frmCSVView::ShowPreview() {
     RunHandler("3-D preview", [&] {
         // Whether the viewer can show the grid is known from its size: a preview it would
@@ -347,9 +359,7 @@ void frmCSVView::ShowPreview() {
                                                     kVrmlMaxTriangles, AvailableMemoryBytes());
         if (!shown.shown) {
             // Nothing of an earlier grid's preview stays to be taken for this one's.
-            Cortona1->Clear();
-            previewScratch_.reset();  // its file goes with it
-            VrmlPreviewFile.clear();
+            ClearPreview();
             stepStatus->Say(QStr(shown.why));
             return;
         }
@@ -523,6 +533,7 @@ void frmCSVView::cmdOutputCSV_Click() {
 
 
 void frmCSVView::DisplayResultsPPicBox() {
+    DropResultNote();  // it described the result this one replaces
     RenderOptions o;
     if (const std::optional<AspectSlopeMode> mode = AspectSlopeModeOf(model.ProcType)) {
         o.kind = ResultKindFor(*mode);

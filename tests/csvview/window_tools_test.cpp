@@ -4,9 +4,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -157,6 +160,18 @@ TEST_F(CSVViewTools, PatchCountWritesItsFolderAndShowsItsLayers) {
     const QString status = w->stepStatus->Text();
     EXPECT_TRUE(status.startsWith("OPCR, the mean of 8 rotations: ")) << status.toStdString();
     EXPECT_NEAR(status.section(' ', 6, 6).toDouble(), opcrMean, 5e-4) << status.toStdString();
+    // The sentence describes the result view: the peak map, which replaces it, takes it
+    // away; a line about something else stays.
+    w->cmdIProc2_Click();
+    EXPECT_EQ(w->stepStatus->Text(), "");
+    w->cmdProcClump_Click();
+    EXPECT_TRUE(w->stepStatus->Text().startsWith("OPCR"));
+    w->cmdICopy_Click();  // a new work matrix: the result view is cleared
+    EXPECT_EQ(w->stepStatus->Text(), "");
+    w->cmdProcClump_Click();
+    w->stepStatus->Say("something else");
+    w->cmdILaPlacian_Click();
+    EXPECT_EQ(w->stepStatus->Text(), "something else");
     // layer 7 in box 4: accepted patches numbered from 1, the rest empty
     EXPECT_EQ(w->model.Boxes[4].XLines(), w->model.WorkXLines());
     EXPECT_GE(w->model.Boxes[4].ZMin, 1);
@@ -518,6 +533,85 @@ TEST_F(CSVViewTools, OutputsAreNamedAfterTheFileTheirDataCameFrom) {
     w->cmdOutputSingleCSV_Click();
     EXPECT_TRUE(Exists("teeth/P100_200_30_.50_250_500_7_8_9_10_10.csv"));
     EXPECT_FALSE(Exists("surf/P100_200_30_.50_250_500_7_8_9_10_10.csv"));
+}
+
+// A tooth without a grid (3 points or fewer) shows nothing of another tooth beside its
+// parameters: the grey view and the 3-D preview are cleared, the loaded grid is empty (a
+// copy into the work matrix takes nothing), and the status line says why.
+TEST_F(CSVViewTools, AToothWithoutAGridClearsTheViewsAndSaysSo) {
+    test::ScriptedMsgBox msgs;
+    std::string teeth = Teeth(1);
+    teeth += "\"sim\",2000\r\n0.002,0.002,3,6,0.25,0.5,0.007,0.008,0.009,0.01\r\n"
+             "1,1,-1\r\n1,2,-1\r\n2,1,-1\r\n-1,-1,666\r\n";
+    teeth += Teeth(1);
+    ReadTeeth("sim.dat", teeth);
+    ASSERT_EQ(w->lblNoTeeth->text(), "3");
+    ASSERT_TRUE(w->CSVViewState.Shown);
+    ASSERT_FALSE(w->VrmlPreviewFile.empty());
+    const std::string work = w->model.WorkFile.Base;
+
+    w->sldToothNo->setValue(2);
+    EXPECT_EQ(w->txtCurrTooth->text(), "2");
+    EXPECT_EQ(w->txtParam[11]->text(), "2000");
+    EXPECT_FALSE(w->CSVViewState.Shown);
+    EXPECT_TRUE(w->model.CSV.Grid.Empty());
+    EXPECT_TRUE(w->VrmlPreviewFile.empty());
+    EXPECT_EQ(w->stepStatus->Text(),
+              "Tooth 2 has no grid: it has 3 points; a tooth is gridded from 4 points on.");
+    const QImage view = w->picBoxD->Image();
+    for (const QPoint p : {QPoint(0, 0), QPoint(150, 150), QPoint(300, 300)})
+        EXPECT_EQ(view.pixel(p), qRgb(255, 255, 255));
+    w->cmdICopy_Click();
+    EXPECT_EQ(w->model.WorkFile.Base, work);
+    w->cmdViewCSV_Click();
+    EXPECT_FALSE(w->CSVViewState.Shown);
+
+    // The next tooth shown has its grid, its preview and a clear line again.
+    w->sldToothNo->setValue(3);
+    EXPECT_TRUE(w->CSVViewState.Shown);
+    EXPECT_FALSE(w->VrmlPreviewFile.empty());
+    EXPECT_EQ(w->stepStatus->Text(), "");
+}
+
+// A click on the tooth's number (or its caption "Tooth number:") gives the slider the keys:
+// End then shows the last tooth, Home the first.
+TEST_F(CSVViewTools, ClickingTheToothNumberGivesTheSliderTheKeys) {
+    test::ScriptedMsgBox msgs;
+    ReadTeeth("sim.dat", Teeth(3));
+    auto* caption = [&]() -> QLabel* {
+        for (QLabel* l : w->fraMultiTooth->findChildren<QLabel*>())
+            if (l->text() == "Tooth number:") return l;
+        return nullptr;
+    }();
+    ASSERT_NE(caption, nullptr);
+    for (QLabel* label : {caption, w->txtCurrTooth}) {
+        w->cmdReadMultiCSV->setFocus();
+        ASSERT_NE(w->focusWidget(), w->sldToothNo);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(label, &press);
+        EXPECT_EQ(w->focusWidget(), w->sldToothNo);
+    }
+    for (const auto& [key, tooth] : {std::pair{Qt::Key_End, "3"}, std::pair{Qt::Key_Home, "1"}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->sldToothNo, &press);
+        EXPECT_EQ(w->txtCurrTooth->text(), tooth);
+    }
+}
+
+// "Read CSV" of a multi-tooth file says what it looks like (a point list with a header
+// line does not) and quotes its text once.
+TEST_F(CSVViewTools, AMultiToothFileReadAsAPointListIsToldForWhatItIs) {
+    test::ScriptedMsgBox msgs;
+    msgs.Expect("sim.dat, line 1: \"sim\" is not a number. The file looks like a multi-tooth "
+                "file",
+                MsgResult::OK, "Read CSV");
+    Read("sim.dat", Teeth(2));
+    ASSERT_EQ(msgs.Shown().size(), 1u);
+    EXPECT_NE(msgs.Shown()[0].text.find("\"Read multi- tooth file\""), std::string::npos);
+    msgs.Expect("head.dat, line 1: \"x\" is not a number. A point list holds", MsgResult::OK,
+                "Read CSV");
+    Read("head.dat", "x,y,z\r\n1,1,1\r\n");
 }
 
 TEST_F(CSVViewTools, MultiToothReadNamesTheTeethThatLostPointsAndRefusesAnEmptyFile) {

@@ -107,6 +107,21 @@ std::string TiffTextVrml(const std::vector<XYZPoint>& n, const std::string& orig
     return out;
 }
 
+namespace {
+// The refusal of nodes that do not make whole rows (or columns) of the first one's length:
+// which file, and the rule it breaks.
+std::string NotWholeLines(const char* lines, const std::string& path, std::size_t count,
+                          std::size_t run, const char* rows, const char* along) {
+    std::string m = std::string("Incorrect number of lines - error in parsing ") + lines +
+                    ": in \"" + path + "\", ";
+    if (run == count)
+        return m + "all " + std::to_string(count) + " lines share one " + along +
+               ": they make one of the " + rows + ", and a grid needs at least two.";
+    return m + std::to_string(count) + " lines are not whole " + rows + " of " +
+           std::to_string(run) + " (the first, up to the first change of " + along + ").";
+}
+}  // namespace
+
 PositionedGrid PlaceGridNodes(const std::vector<XYZPoint>& n, const std::string& path) {
     if (n.size() < 2)
         throw UserError("The point text \"" + path + "\" holds fewer than two nodes.");
@@ -126,7 +141,7 @@ PositionedGrid PlaceGridNodes(const std::vector<XYZPoint>& n, const std::string&
             ++run;
         dy = run < L ? n[run].y - n[0].y : 0;
         if (L % run != 0 || run == L)
-            throw UserError("Incorrect number of lines - error in parsing xlines");
+            throw UserError(NotWholeLines("xlines", path, L, run, "rows", "y"));
         g.nx = static_cast<int>(run);
         g.ny = static_cast<int>(L / run);
     } else if (n[1].y != n[0].y) {
@@ -135,7 +150,7 @@ PositionedGrid PlaceGridNodes(const std::vector<XYZPoint>& n, const std::string&
             ++run;
         dx = run < L ? n[run].x - n[0].x : 0;
         if (L % run != 0 || run == L)
-            throw UserError("Incorrect number of lines - error in parsing ylines");
+            throw UserError(NotWholeLines("ylines", path, L, run, "columns", "x"));
         g.ny = static_cast<int>(run);
         g.nx = static_cast<int>(L / run);
     } else {

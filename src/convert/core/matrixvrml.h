@@ -33,9 +33,10 @@ struct PositionedGrid {
                                        static_cast<std::size_t>(i - 1)];
     }
 };
-// Throws UserError "Incorrect number of lines - error in parsing xlines" (or "ylines")
-// when the nodes do not make whole rows, and a message naming `path` when the first two
-// nodes share x and y or the file holds fewer than two nodes.
+// Throws UserError "Incorrect number of lines - error in parsing xlines" (or "ylines"),
+// followed by the file and the rule ("333 lines are not whole rows of 21"), when the nodes
+// do not make whole rows, and a message naming `path` when the first two nodes share x
+// and y or the file holds fewer than two nodes.
 PositionedGrid PlaceGridNodes(const std::vector<XYZPoint>& nodes, const std::string& path);
 
 // The document with one "Start" viewpoint, each row from the last x position to the first.

@@ -336,6 +336,7 @@ bool CSVViewModel::ToothToCSV(bool sameGreyScaleForAll) {
     const Tooth& t = MultiTeeth.teeth[static_cast<std::size_t>(CurrTooth - 1)];
     CSV.Grid = t.grid;  // all or nothing: a copy that fails leaves the grid shown before
     LoadedRead.reset();
+    if (!t.gridded) return false;
     if (sameGreyScaleForAll) {
         CSV.Bounds.ZMin = MultiTeeth.AllTeethZMin;
         CSV.Bounds.ZMax = MultiTeeth.AllTeethZMax;

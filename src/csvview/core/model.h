@@ -209,7 +209,8 @@ class CSVViewModel {
     void TakeTeeth(MultiToothStore store, const MultiToothReadReport& report, GridSizeRule rule,
                    CSVFileNames names);
     // The tooth CurrTooth becomes the loaded grid, with its own height range or that of
-    // all teeth. False when no such tooth is stored.
+    // all teeth. False when no such tooth is stored; for a tooth without a grid, false
+    // with the loaded grid emptied (it shows that tooth, which has none).
     bool ToothToCSV(bool sameGreyScaleForAll);
     // Keeps the statistics of the teeth (one list per figure measured) for the sort.
     void KeepToothStats(const ToothStatsOptions& o, const std::vector<ToothStats>& stats);

@@ -735,6 +735,31 @@ int SplitToothFile(const std::string& path, const std::string& dir, const std::s
     return piece;
 }
 
+bool LooksLikeMultiToothFile(const std::string& path) {
+    try {
+        LineReader in(path, "multi-tooth file");
+        std::string_view line;
+        if (!in.Next(line)) return false;
+        const std::vector<std::string_view> first = Fields(line);
+        double v = 0;
+        if (first.size() != 2 || !ParseNumberField(first[1], v)) return false;
+        if (!in.Next(line)) return false;
+        std::vector<double> second;
+        return ParseNumberLine(line, second) && second.size() == 10;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string ToothNoGridReason(const Tooth& t) {
+    if (t.gridded) return {};
+    if (t.pointCount <= 3)
+        return "it has " + std::to_string(t.pointCount) +
+               (t.pointCount == 1 ? " point" : " points") + "; a tooth is gridded from 4 points on";
+    return "its points need more than " + std::to_string(kToothCells) + " x " +
+           std::to_string(kToothCells) + " cells";
+}
+
 int SliderTickFrequency(std::int64_t noTeeth) {
     if (noTeeth < 1) return 0;
     const double e = RoundHalfEven(Log10(static_cast<double>(noTeeth))) - 1;

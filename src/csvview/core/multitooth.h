@@ -24,6 +24,11 @@ inline constexpr int kToothCells = 24;
 // True for an end line.
 bool IsToothEndLine(std::string_view line);
 
+// True when the file begins as a multi-tooth file does: a first line of two fields, the
+// second a number (the leading field and parameter 11), and a second of ten numbers.
+// False when it cannot be read.
+bool LooksLikeMultiToothFile(const std::string& path);
+
 // The count pass: lines of the file, and each tooth's end line (numbered from 1; a last
 // tooth without one ends at the line after the last). Line ends as everywhere: LF, CR LF
 // or a lone CR.
@@ -57,6 +62,10 @@ struct Tooth {
     int XLines() const { return grid.nx; }
     int YLines() const { return grid.ny; }
 };
+
+// Why a tooth has no grid, as the browser says it ("it has 3 points; a tooth is gridded
+// from 4 on"); empty for a gridded tooth.
+std::string ToothNoGridReason(const Tooth& t);
 
 struct MultiToothStore {
     std::vector<Tooth> teeth;  // tooth t at teeth[t - 1]

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "csvview/core/multitooth.h"
 #include "platform/core/errors.h"
 #include "platform/core/memory.h"
 #include "shared/linereader.h"
@@ -56,8 +57,12 @@ constexpr std::uint64_t kMinStretchBytes = std::uint64_t{1} << 20;
 // Stretches are told apart in a byte per cell (see Claim).
 constexpr unsigned kMaxStretches = kMaxReadStretches;
 
+// The text as a message shows it, in double quotes: a text that stands in them in the
+// file keeps its own.
 std::string Quoted(std::string_view s) {
     constexpr std::size_t kShown = 40;
+    if (!s.empty() && s.front() == '"') s.remove_prefix(1);
+    if (!s.empty() && s.back() == '"') s.remove_suffix(1);
     std::string t(s.substr(0, kShown));
     if (s.size() > kShown) t += "...";
     return "\"" + t + "\"";
@@ -505,10 +510,19 @@ Scan ScanFile(const TextFile& f, bool originalModelFile, unsigned stretches, Pas
         const StretchScan& s = scan.stretches[t];
         if (s.notText) NotText(path, s.notText);
         if (s.bad) {
-            throw UserError(path + ", line " + std::to_string(linesBefore + s.badLine) + ": " +
-                                Quoted(s.badField) +
-                                " is not a number. A point list holds x, y, z numbers only, "
-                                "separated by commas or blanks; nothing was read.",
+            const std::string what = path + ", line " +
+                                     std::to_string(linesBefore + s.badLine) + ": " +
+                                     Quoted(s.badField) + " is not a number. ";
+            if (LooksLikeMultiToothFile(path))
+                throw UserError(what +
+                                    "The file looks like a multi-tooth file (a name and a "
+                                    "parameter on its first line, ten parameters on its "
+                                    "second): read it with \"Read multi- tooth file\" on the "
+                                    "tab \"Multi-tooth\"; nothing was read.",
+                                kReadTitle);
+            throw UserError(what +
+                                "A point list holds x, y, z numbers only, separated by commas "
+                                "or blanks; nothing was read.",
                             kReadTitle);
         }
         scan.numbersBefore.push_back(scan.numbers);

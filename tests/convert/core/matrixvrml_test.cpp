@@ -88,13 +88,19 @@ TEST(MatrixVrml, CsvCountsBlanksAndLongFiles) {
     std::vector<XYZPoint> seven;
     for (int k = 0; k < 7; ++k)
         seven.push_back({static_cast<double>(k % 3), static_cast<double>(k / 3), 1});
-    EXPECT_EQ(ErrorMessage([&] { PlaceGridNodes(seven, "f"); }),
-              "Incorrect number of lines - error in parsing xlines");
+    EXPECT_EQ(ErrorMessage([&] { PlaceGridNodes(seven, "/d/f.csv"); }),
+              "Incorrect number of lines - error in parsing xlines: in \"/d/f.csv\", 7 lines are "
+              "not whole rows of 3 (the first, up to the first change of y).");
     std::vector<XYZPoint> sevenY;
     for (int k = 0; k < 7; ++k)
         sevenY.push_back({static_cast<double>(k / 3), static_cast<double>(k % 3), 1});
-    EXPECT_EQ(ErrorMessage([&] { PlaceGridNodes(sevenY, "f"); }),
-              "Incorrect number of lines - error in parsing ylines");
+    EXPECT_EQ(ErrorMessage([&] { PlaceGridNodes(sevenY, "/d/f.csv"); }),
+              "Incorrect number of lines - error in parsing ylines: in \"/d/f.csv\", 7 lines are "
+              "not whole columns of 3 (the first, up to the first change of x).");
+    const std::vector<XYZPoint> oneRow = {{0, 0, 1}, {1, 0, 1}, {2, 0, 1}};
+    EXPECT_EQ(ErrorMessage([&] { PlaceGridNodes(oneRow, "/d/f.csv"); }),
+              "Incorrect number of lines - error in parsing xlines: in \"/d/f.csv\", all 3 lines "
+              "share one y: they make one of the rows, and a grid needs at least two.");
     EXPECT_NE(ErrorMessage([] {
                   PlaceGridNodes({{1, 1, 1}, {1, 1, 2}}, "/d/f.csv");
               }).find("/d/f.csv"),
