@@ -26,6 +26,11 @@ CurvSmoothResult RunCurvSmooth(const SurferRef& ref, const CurvSmoothOptions& o,
     const double n = o.size, w = o.weight;
     CurvSmoothResult r;
     r.topoGrid = o.out;
+    if (p == 0) {
+        CopyReplacing(o.sourceGrid, o.out);
+        feedback.Wrote(o.out);
+        return r;
+    }
     if (!GridFilterAvailable()) {
         // The passes' grids in a folder of this run's own: beside the grid, "t1sm0.grd"
         // could be a researcher's unsmoothed copy.
@@ -106,9 +111,12 @@ CrestSliceResult RunCrestSlice(const SurferRef& ref, const CrestSliceOptions& o,
     const std::string& tag = o.tag;
     WriteBlankingLine(tag + ".bln", o.points, 0, false, BlnForm::Print);
     feedback.Wrote(tag + ".bln");
+    // The slices report no progress of their own: the step's bar moves as each is made.
+    int sliced = 0;
     auto slice = [&](const std::string& grid, const std::string& out) {
         CallGridSlice(app, grid, tag + ".bln", out);
         feedback.Wrote(out);
+        feedback.Report(++sliced, 2);
         feedback.ThrowIfCancelled();
         return ReadSliceFile(out);
     };

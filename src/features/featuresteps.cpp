@@ -1,5 +1,8 @@
 #include "features/featuresteps.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "platform/core/errors.h"
 #include "shared/files.h"
 #include "surfer/digitise.h"
@@ -80,6 +83,17 @@ std::string OccVectorStatus(const OccVectorOptions& opt, const Vec3& v) {
     return OccVectorLine(v,
                          opt.carnassial ? OccVectorFacetFile(opt) : std::string()) +
            ".";
+}
+
+std::string DoneLine(const std::vector<std::string>& written) {
+    std::vector<std::string> seen;
+    std::string names;
+    for (const std::string& path : written) {
+        if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
+        seen.push_back(path);
+        names += (names.empty() ? "" : ", ") + std::filesystem::path(path).filename().string();
+    }
+    return names.empty() ? std::string("Done.") : "Done: " + names + ".";
 }
 
 std::string StepToRunFirst(const std::string& step, const std::string& why) {

@@ -74,6 +74,10 @@ inline bool IsBlankSliceRow(const SliceRow& r) {
     return r.z > kSliceBlank;
 }
 
+// The line a step that finished leaves: "Done: " and the names of the files it wrote,
+// each once and without its folder ("Done: t1_cac50.bln, t1_cac50_curvaresults.csv.").
+std::string DoneLine(const std::vector<std::string>& written);
+
 // The message of a step taken before the one it builds on: "Run "<step>" first: " and
 // `why` the step is needed.
 std::string StepToRunFirst(const std::string& step, const std::string& why);

@@ -28,8 +28,11 @@ frmCurvature::frmCurvature(QWidget* parent) : QWidget(parent) {
     BuildSliceTab();
     BuildAreaTab();
 
+    // Under the tabs: the steps of every tab show their progress and how they ended here.
+    stepStatus = new StepStatus(this);
     auto* root = new QVBoxLayout(this);
     root->addWidget(SSTab2);
+    root->addWidget(stepStatus);
     Connect();
 }
 
@@ -54,7 +57,6 @@ void frmCurvature::BuildSmoothTab() {
     Command15 = MakeButton(fraOccAngle, "Command15", "Curvature");
     Label12 = MakeLabel(fraOccAngle, "Label12");
     Command8 = MakeButton(tabSmooth, "Command8", "Exit");
-    stepStatus = new StepStatus(tabSmooth);
 
     auto* m = new QVBoxLayout(fraMethod);
     m->addWidget(optSmAverage);
@@ -81,7 +83,6 @@ void frmCurvature::BuildSmoothTab() {
     opts0->addWidget(fraAllAngles, r++, 0, 1, 2);
     opts0->addWidget(fraOccAngle, r++, 0, 1, 2);
     opts0->addWidget(Command8, r++, 0, 1, 2);
-    opts0->addWidget(stepStatus, r++, 0, 1, 2);
     opts0->setRowStretch(r, 1);
     auto* t0 = new QHBoxLayout(tabSmooth);
     t0->addLayout(picker1->MakeLayout(), 1);

@@ -164,8 +164,13 @@ class frmCurvature : public QWidget {
     void ForgetSlice();
     void PlotContour(const std::string& grid, bool newDocument, bool scaleBarAndLabel);
     void UpdateLowest(bool needTop, bool needStep, bool needCount);
-    void SliceOnce();
-    void AreaOnce();
+    // One crest, or one area, of a click (the click may take two, alternating): false when
+    // the user cancelled the prompt. `written` gathers the click's files, for its stop or
+    // "Done: …" line.
+    bool SliceCrest(std::vector<std::string>& written);
+    bool MeasureArea(std::vector<std::string>& written);
+    // The crest curvature table of the last slice.
+    void WriteCrestTable(std::vector<std::string>& written);
     std::string CrestTag() const;
 };
 

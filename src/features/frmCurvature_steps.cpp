@@ -119,8 +119,21 @@ void frmCurvature::Smooth() {
     const ScopeExit lists([this] { ShowNewGrids(); });
     if (p == 0) {
         SmoothTag = "sm0";
-        CopyReplacing(SourceGrid, GridStem + "sm0.grd");
-        TopoGrid = GridStem + "sm0.grd";
+        std::vector<std::string> written;
+        {
+            StepFeedback progress(stepStatus, "Smoothing");
+            TopoGrid = RunCurvSmooth(SurferApp,
+                                     {.sourceGrid = SourceGrid,
+                                      .out = GridStem + "sm0.grd",
+                                      .gaussian = false,
+                                      .passes = 0,
+                                      .size = 0,
+                                      .weight = 0},
+                                     progress)
+                           .topoGrid;
+            written = progress.Written();
+        }
+        stepStatus->Say(QStr(DoneLine(written)));
         return;
     }
     const std::string nText = Str(txtNoRow->text());
@@ -134,17 +147,23 @@ void frmCurvature::Smooth() {
     RequireNameText(nText, "No. row/col");
     RequireNameText(wText, "Weight");
     SmoothTag = CurvSmoothTag(optSmGauss->isChecked(), nText, wText, passesText);
-    StepFeedback progress(stepStatus, "Smoothing");
-    const CurvSmoothResult r = RunCurvSmooth(SurferApp,
-                                             {.sourceGrid = SourceGrid,
-                                              .out = GridStem + SmoothTag + ".grd",
-                                              .gaussian = optSmGauss->isChecked(),
-                                              .passes = p,
-                                              .size = n,
-                                              .weight = w},
-                                             progress);
+    CurvSmoothResult r;
+    std::vector<std::string> written;
+    {
+        StepFeedback progress(stepStatus, "Smoothing");
+        r = RunCurvSmooth(SurferApp,
+                          {.sourceGrid = SourceGrid,
+                           .out = GridStem + SmoothTag + ".grd",
+                           .gaussian = optSmGauss->isChecked(),
+                           .passes = p,
+                           .size = n,
+                           .weight = w},
+                          progress);
+        written = progress.Written();
+    }
     if (!r.kernel.empty()) KernelMatrix = r.kernel;
     TopoGrid = r.topoGrid;
+    stepStatus->Say(QStr(DoneLine(written)));
 }
 
 // The largest directional curvature over the directions 0, d, ..., K d.
@@ -156,13 +175,19 @@ void frmCurvature::Curve() {
     // Two engine calls a direction: on a large grid this takes a while, so the window
     // shows each call's progress, keeps repainting and Esc stops it (the scratch folder
     // goes with it).
-    StepFeedback progress(stepStatus, "Curvature");
     const std::string result = GridStem + SmoothTag + "_curv" + FormatGeneral(steps.d) + ".grd";
-    RunCurvDirections(SurferApp, {.topoGrid = TopoGrid, .out = result, .steps = steps}, progress);
+    std::vector<std::string> written;
+    {
+        StepFeedback progress(stepStatus, "Curvature");
+        RunCurvDirections(SurferApp, {.topoGrid = TopoGrid, .out = result, .steps = steps},
+                          progress);
+        written = progress.Written();
+    }
     CurvGrid = result;
     ForgetSlice();
     ShowNewGrids();
     PlotContour(CurvGrid, false, true);
+    stepStatus->Say(QStr(DoneLine(written)));
 }
 
 void frmCurvature::CurveOVAngle() {
@@ -175,18 +200,21 @@ void frmCurvature::CurveOVAngle() {
     const OccAngle a = OcclusalAngle((*pts)[0].x, (*pts)[0].y, (*pts)[1].x, (*pts)[1].y);
     AttachIfNeeded();
     const std::string out = GridStem + "curvOV" + a.text + ".grd";
+    std::vector<std::string> written;
     {
         // The curvature reports here, and a stop says so here.
         StepFeedback progress(stepStatus, "Curvature (occlusal angle)");
         progress.Wrote(GridStem + "OV.dat");  // the prompt's copy of the two points
         RunOcclusalAngleCurvature(SurferApp, {.topoGrid = TopoGrid, .out = out, .degrees = a.theta},
                                   progress);
+        written = progress.Written();
     }
     CurvGrid = out;
     ForgetSlice();
     ShowNewGrids();
     PlotContour(CurvGrid, true, false);
     Label12->setText(QStr(a.text) + QString::fromUtf8("\u00b0"));
+    stepStatus->Say(QStr(DoneLine(written)));
 }
 
 void frmCurvature::Input_Top() {
@@ -237,23 +265,43 @@ std::string frmCurvature::CrestTag() const {
 
 void frmCurvature::Slice_Grids() {
     BusyCursor busy;
-    SliceOnce();
+    // With "Alternate between two values:" ticked a click measures the crest length in the
+    // box and, when that is the first value, the second one too.
+    std::vector<std::string> written;
+    for (bool again = true; again;) {
+        if (!SliceCrest(written)) break;
+        again = false;
+        if (chkAltValuesS->isChecked()) {
+            const Alternation a = Alternate(Str(txtCrestLength->text()), Str(txtAltS1->text()),
+                                            Str(txtAltS2->text()));
+            txtCrestLength->setText(QStr(a.text));
+            again = a.again;
+        }
+    }
+    if (!written.empty()) stepStatus->Say(QStr(DoneLine(written)));
     Command5->setFocus();
 }
 
-void frmCurvature::SliceOnce() {
+bool frmCurvature::SliceCrest(std::vector<std::string>& written) {
     if (chkCID->isChecked() && (CrestCode.empty() || Combo1->currentText().isEmpty()))
         throw UserError("Choose crest name", "Crest name");
     NeedGrids("\"Slice and analyse grids\"", true);
     const std::string tag = CrestTag();
     const auto pts = GetDigitisedPoints("Use 'Digitise' to define slice profile.", "digit.dat",
                                         Str(Label1->text()), tag + ".dat", 2, TopoGrid);
-    if (!pts) return;
+    if (!pts) return false;
     AttachIfNeeded();
-    RunFeedback feedback;
-    CrestSliceResult r = RunCrestSlice(
-        SurferApp, {.topoGrid = TopoGrid, .curvGrid = CurvGrid, .tag = tag, .points = *pts},
-        feedback);
+    CrestSliceResult r;
+    {
+        // The slices show their progress here, and a stop says here what the click wrote.
+        StepFeedback progress(stepStatus, "Slice and analyse grids");
+        progress.Wrote(written);
+        progress.Wrote(tag + ".dat");  // the prompt's copy of the crest
+        r = RunCrestSlice(
+            SurferApp, {.topoGrid = TopoGrid, .curvGrid = CurvGrid, .tag = tag, .points = *pts},
+            progress);
+        written = progress.Written();
+    }
     CrestRows = std::move(r.rows);
     CurvMin = r.extent.min;
     CurvMax = r.extent.max;
@@ -267,18 +315,18 @@ void frmCurvature::SliceOnce() {
     Text8->setText(QStr(FormatGeneral(t.maxR)));
     Label9->setText(QStr(FormatGeneral(t.lowest)));
 
-    if (chkCalcSliceAuto->isChecked()) Calculate();
-
-    if (chkAltValuesS->isChecked()) {
-        const Alternation a =
-            Alternate(Str(txtCrestLength->text()), Str(txtAltS1->text()), Str(txtAltS2->text()));
-        txtCrestLength->setText(QStr(a.text));
-        if (a.again) SliceOnce();
-    }
+    if (chkCalcSliceAuto->isChecked()) WriteCrestTable(written);
+    return true;
 }
 
 void frmCurvature::Calculate() {
     BusyCursor busy;
+    std::vector<std::string> written;
+    WriteCrestTable(written);
+    stepStatus->Say(QStr(DoneLine(written)));
+}
+
+void frmCurvature::WriteCrestTable(std::vector<std::string>& written) {
     const std::string tag = CrestTag();
     // Before the boxes: a new grid empties the range, and the step to run is what the
     // user needs to hear, not that a box is empty.
@@ -289,14 +337,16 @@ void frmCurvature::Calculate() {
                 ? std::string("\"Calculate\" works on the rows of the last slice.")
                 : "\"Calculate\" works on the rows of a slice of the grids now chosen (" +
                       GridBase + "), and none has been made on them yet."));
-    RunFeedback feedback;
+    StepFeedback progress(stepStatus, "Calculate");
+    progress.Wrote(written);
     RunCrestCurvature({.rows = CrestRows,
                        .extent = {CurvMin, CurvMax},
                        .top = ParseWholeNumber(Str(Text8->text())),
                        .count = ParseWholeNumber(Str(Text10->text())),
                        .step = ParseWholeNumber(Str(Text6->text())),
                        .table = tag + "_curvslresults.csv"},
-                      feedback);
+                      progress);
+    written = progress.Written();
 }
 
 void frmCurvature::Next_Crest() {
@@ -348,10 +398,23 @@ void frmCurvature::Text5_Change() {
 
 void frmCurvature::Digitise_Area() {
     BusyCursor busy;
-    AreaOnce();
+    // With "Alternate between two values:" ticked a click measures the square in the box
+    // and, when that is the first value, the second one too.
+    std::vector<std::string> written;
+    for (bool again = true; again;) {
+        if (!MeasureArea(written)) break;
+        again = false;
+        if (chkAltValues->isChecked()) {
+            const Alternation a =
+                Alternate(Str(Text5->text()), Str(txtAlt1->text()), Str(txtAlt2->text()));
+            Text5->setText(QStr(a.text));
+            again = a.again;
+        }
+    }
+    if (!written.empty()) stepStatus->Say(QStr(DoneLine(written)));
 }
 
-void frmCurvature::AreaOnce() {
+bool frmCurvature::MeasureArea(std::vector<std::string>& written) {
     NeedGrids("\"Digitise area\"", true);
     const std::string folder = Str(Label1->text());
     AreaCurvOptions o{.topoGrid = TopoGrid, .curvGrid = CurvGrid};
@@ -404,23 +467,18 @@ void frmCurvature::AreaOnce() {
     AttachIfNeeded();
     std::optional<AreaCurvResult> r;
     {
-        // The engine members report here, and a stop says here what the step left.
+        // The engine members report here, and a stop says here what the click left.
         StepFeedback progress(stepStatus, "Area curvature");
+        progress.Wrote(written);
         r = RunAreaCurvature(SurferApp, o, progress);
+        written = progress.Written();
     }
     if (o.square && !o.spacing && r && r->spacing) {
         SpacingGrid = CurvGrid;
         SpacingX = r->spacing->dx;
         SpacingY = r->spacing->dy;
     }
-    if (!r) return;
-
-    if (chkAltValues->isChecked()) {
-        const Alternation a =
-            Alternate(Str(Text5->text()), Str(txtAlt1->text()), Str(txtAlt2->text()));
-        Text5->setText(QStr(a.text));
-        if (a.again) AreaOnce();
-    }
+    return r.has_value();
 }
 
 }  // namespace orv

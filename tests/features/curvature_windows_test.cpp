@@ -141,6 +141,10 @@ TEST_P(CurvatureWindow, CrestStatisticsForBothPresetLengths) {
         EXPECT_TRUE(Exists(tag + "cs.dat"));
     }
     EXPECT_EQ(w->txtCrestLength->text(), "0.5");
+    // The click ends naming everything it wrote, both crests'.
+    EXPECT_EQ(w->stepStatus->Text().toStdString(),
+              "Done: t10.5.dat, t10.5.bln, t10.5ts.dat, t10.5cs.dat, t10.5_curvslresults.csv, "
+              "t11.0.dat, t11.0.bln, t11.0ts.dat, t11.0cs.dat, t11.0_curvslresults.csv.");
     EXPECT_EQ(w->Label6->text(), "0");
     EXPECT_EQ(w->Label8->text(), "0.1");
     EXPECT_EQ(w->Text8->text(), "0.101");
@@ -159,6 +163,7 @@ TEST_P(CurvatureWindow, CrestStatisticsForBothPresetLengths) {
     EXPECT_EQ(w->Label9->text(), "-0.05");  // 0.1 - 0.05 * 3
     w->txtCrestLength->setText("2");
     w->Command11->click();
+    EXPECT_EQ(w->stepStatus->Text().toStdString(), "Done: t12_curvslresults.csv.");
     EXPECT_EQ(
         dir.read("t12_curvslresults.csv").substr(0, 75),
         "\"Interval\",\"Curvature\",\"Length of surface with curvature above threshold\"\r\n");
@@ -319,6 +324,9 @@ TEST_P(CurvatureWindow, SquareAreaInMicrometresAndMillimetres) {
     Digitise(box, "Use 'Digitise' to define bottom left corner of cusp area.", "2,2\r\n");
     w->Command13->click();
     EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(w->stepStatus->Text().toStdString(),
+              "Done: t1_cac4.dat, t1_cac4.bln, t1_cac4out.dat, t1_cac4outstr.dat, "
+              "t1_cac4_curvaresults.csv.");
     EXPECT_EQ(dir.read("t1_cac4.bln"), "5,0\r\n2,2\r\n2,6\r\n6,6\r\n6,2\r\n2,2\r\n");
     // The 25 nodes x, y = 2 .. 6 (the outline's own nodes inside): mean 0.04, SD
     // sqrt(5 * 0.001 / 24).
@@ -614,6 +622,7 @@ TEST_P(CurvatureWindow, SmoothingNamesAndRefusals) {
     w->Command2->click();
     EXPECT_EQ(w->TopoGrid, dir.file("t1sm0.grd"));
     EXPECT_EQ(dir.read("t1sm0.grd"), dir.read("t1.grd"));
+    EXPECT_EQ(w->stepStatus->Text().toStdString(), "Done: t1sm0.grd.");
     // Tab 1b lists the grids tab 1a makes, at once.
     EXPECT_TRUE(Listed(*w->File3, "t1sm0.grd"));
     w->Text3->setText("90");
@@ -625,6 +634,7 @@ TEST_P(CurvatureWindow, SmoothingNamesAndRefusals) {
     w->Command4->click();
     EXPECT_FALSE(shown.empty());
     EXPECT_TRUE(w->stepStatus->Bar()->isHidden());
+    EXPECT_EQ(w->stepStatus->Text().toStdString(), "Done: t1sm0_curv90.grd.");
     EXPECT_EQ(w->CurvGrid, dir.file("t1sm0_curv90.grd"));
     EXPECT_TRUE(Exists("t1sm0_curv90.grd"));
     EXPECT_TRUE(Listed(*w->File3, "t1sm0_curv90.grd"));
@@ -790,6 +800,7 @@ TEST_P(CurvatureWindow, OcclusalAngleCurvature) {
     w->Command15->click();
     EXPECT_EQ(box.Pending(), 0u);
     EXPECT_EQ(w->Label12->text(), QString::fromUtf8("45.00\u00b0"));
+    EXPECT_EQ(w->stepStatus->Text().toStdString(), "Done: t1OV.dat, t1curvOV45.00.grd.");
     // Named after the grid's stem without the smoothing tag.
     EXPECT_EQ(w->CurvGrid, dir.file("t1curvOV45.00.grd"));
     EXPECT_EQ(dir.read("t1OV.dat"), "1,1\r\n0,0\r\n");
