@@ -56,6 +56,10 @@ std::array<Vec3, 3> RunCapturePoints(const SurferRef& app, const CapturePointsOp
     const auto h = FindGridHeights(app, o.gridPath, o.points, 3, o.stem + "_CPlp0.dat",
                                    o.stem + "_CPlpz.dat");
     feedback.Wrote(o.stem + "_CPlpz.dat");
+    // The residuals report no progress of their own: the bar moves once the heights are
+    // read, and a stop asked for meanwhile is honoured.
+    feedback.Report(1, 1);
+    feedback.ThrowIfCancelled();
     std::array<Vec3, 3> pts;
     for (std::size_t j = 0; j < 3; ++j)
         pts[j] = {h[j].x, h[j].y, h[j].z};

@@ -75,6 +75,8 @@ std::vector<SliceRow> RunCrestProfile(const SurferRef& app, const CrestProfileOp
     if (!app) throw UserError("No grid engine is attached to slice " + o.gridPath + ".");
     CallGridSlice(*app, o.gridPath, bln, CrestSlicePath(o.stem));
     feedback.Wrote(CrestSlicePath(o.stem));
+    // The slice reports no progress of its own: the step's bar moves once it is made.
+    feedback.Report(1, 1);
     feedback.ThrowIfCancelled();
     return ReadSliceFile(CrestSlicePath(o.stem));
 }

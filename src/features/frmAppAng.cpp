@@ -103,10 +103,16 @@ void frmAppAng::cmdOccVect_Click() {
     OccVectorOptions opt = OccVectorStepOptions(g, CrestCode, optCarnass->isChecked());
     opt.v8Positional = true;
     stepStatus->Clear();
-    RunFeedback feedback;
-    const auto r = DigitiseOccVector(AppSurfer, opt, feedback);
-    if (!r) return;
-    OccVector = UnitVector(r->v, "occlusal vector");
+    const auto prompted = PromptOccVector(opt);
+    if (!prompted) return;
+    OccVectorResult r;
+    {
+        // The grid's heights at the two points: the engine's progress shows here, and a
+        // stop says here what the step wrote.
+        StepFeedback progress(stepStatus, "Find occlusal vector");
+        r = RunDigitisedOccVector(AppSurfer, *prompted, progress);
+    }
+    OccVector = UnitVector(r.v, "occlusal vector");
     stepStatus->Say(QStr(OccVectorStatus(opt, *OccVector)));
 }
 
@@ -118,17 +124,24 @@ void frmAppAng::cmdDigCrestLength_Click() {
                                         "the crest is measured in the frame of the "
                                         "occlusal vector."));
     // A grid picked since the vector was found has no vector of its own yet.
-    const std::string shown = Str(Text2->text());
-    if (!shown.empty() && shown != "*.grd" && shown != GridName)
-        throw UserError("The occlusal vector was found on " + GridName + ", not on " + shown +
-                        ". " + StepToRunFirst(step, "for " + shown + "."));
+    const std::string picked = Str(Text2->text());
+    if (!picked.empty() && picked != "*.grd" && picked != GridName)
+        throw UserError("The occlusal vector was found on " + GridName + ", not on " + picked +
+                        ". " + StepToRunFirst(step, "for " + picked + "."));
 
     const auto crest =
         DigitiseCrest(GridDir, GridPath, GridDir + GridBase + CrestCode, DigitFileName("1"));
     if (!crest) return;
-    RunFeedback feedback;
-    const ApproachAngleResult r =
-        RunApproachAngle(AppSurfer, {.crest = *crest, .occ = *OccVector}, feedback);
+    // The slice shows its progress here, and a stop says here what the step wrote; a
+    // finished step leaves the line as it was (the occlusal vector's).
+    const QString line = stepStatus->Text();
+    ApproachAngleResult r;
+    {
+        StepFeedback progress(stepStatus, "Digitise crest and translate");
+        progress.Wrote(crest->crestFile);  // the prompt's copy of the crest
+        r = RunApproachAngle(AppSurfer, {.crest = *crest, .occ = *OccVector}, progress);
+    }
+    stepStatus->Say(line);
     if (!r.angles.warnings.empty()) {
         busy.Restore();
         std::string text;

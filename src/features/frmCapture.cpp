@@ -114,11 +114,17 @@ void frmCapture::cmdOccVect_Click() {
 
     OccVectorOptions opt = OccVectorStepOptions(g, CrestCode, optCarnass->isChecked());
     stepStatus->Clear();
-    RunFeedback feedback;
-    const auto r = DigitiseOccVector(CapSurfer, opt, feedback);
-    if (!r) return;
-    const Vec3 unit = UnitVector(r->v, "occlusal vector");
-    Kept = KeptPoints{r->points.p1, r->points.p2, r->points.n, opt.carnassial};
+    const auto prompted = PromptOccVector(opt);
+    if (!prompted) return;
+    OccVectorResult r;
+    {
+        // The grid's heights at the two points: the engine's progress shows here, and a
+        // stop says here what the step wrote.
+        StepFeedback progress(stepStatus, "Find occlusal vector");
+        r = RunDigitisedOccVector(CapSurfer, *prompted, progress);
+    }
+    const Vec3 unit = UnitVector(r.v, "occlusal vector");
+    Kept = KeptPoints{r.points.p1, r.points.p2, r.points.n, opt.carnassial};
     OccVector = unit;
     stepStatus->Say(QStr(OccVectorStatus(opt, unit)));
 }
@@ -151,11 +157,17 @@ void frmCapture::cmdDigCBound_Click() {
             "Use 'Digitise' to define anterior and posterior of cusp area, and cusp tip.",
             DigitFileName("1"), GridDir, copy, GridPath))
         return;
-    // Three heights are read at once: no progress of its own, and the status line keeps
-    // the occlusal vector's.
-    RunFeedback feedback("Delimit top of capture area");
-    c.pts = RunCapturePoints(CapSurfer, {.gridPath = GridPath, .points = copy, .stem = stem},
-                             feedback);
+    // The heights of the three points: the engine's progress shows here, and a stop says
+    // here what the step wrote; a finished step leaves the line as it was (the occlusal
+    // vector's).
+    const QString shown = stepStatus->Text();
+    {
+        StepFeedback progress(stepStatus, "Delimit top of capture area");
+        progress.Wrote(copy);  // the prompt's copy of the three points
+        c.pts = RunCapturePoints(CapSurfer, {.gridPath = GridPath, .points = copy, .stem = stem},
+                                 progress);
+    }
+    stepStatus->Say(shown);
     Capture = c;
 }
 

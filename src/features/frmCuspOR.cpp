@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "features/relief.h"
+#include "features/featuresteps.h"
 #include "features/relief_run.h"
+#include "platform/progressbar.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "shared/files.h"
@@ -45,6 +47,7 @@ frmCuspOR::frmCuspOR(QWidget* parent) : QWidget(parent) {
     Label9 = MakeLabel(this, "Label9");
     cmdNextGrid = MakeButton(this, "cmdNextGrid", "Next grid");
     cmdExit = MakeButton(this, "cmdExit", "Exit");
+    stepStatus = new StepStatus(this);
 
     auto* steps = new QGridLayout;
     int r = 0;
@@ -58,6 +61,7 @@ frmCuspOR::frmCuspOR(QWidget* parent) : QWidget(parent) {
     steps->addWidget(Label9, r++, 1);
     steps->addWidget(cmdNextGrid, r, 0);
     steps->addWidget(cmdExit, r++, 1);
+    steps->addWidget(stepStatus, r++, 0, 1, 2);
     steps->setRowStretch(r, 1);
 
     LayOutBannerOverColumns(this, Label5, picker->MakeLayout(Label2), steps);
@@ -92,9 +96,12 @@ void frmCuspOR::cmdDigProf_Click() {
     ReliefDir = dir;
     ReliefBase = base;
     ReliefGrid = grid;
-    RunFeedback feedback;
-    ProfileRows =
-        RunReliefProfile(ReliefSurfer, {.grid = grid, .stem = stem, .points = *pts}, feedback);
+    {
+        // The slice shows its progress here, and a stop says here what the step wrote.
+        StepFeedback progress(stepStatus, "Digitise groove profile");
+        ProfileRows =
+            RunReliefProfile(ReliefSurfer, {.grid = grid, .stem = stem, .points = *pts}, progress);
+    }
     HaveProfile = true;
 }
 
@@ -108,18 +115,26 @@ void frmCuspOR::cmdDigOccVect_Click() {
         throw UserError("The tolerance interval \"" + Str(Text1->text()) +
                         "\" is no step to widen the search by. Type a number above 0, such as 1.");
     const std::string stem = ReliefDir + ReliefBase;
+    const std::string table = stem + "_corresults.csv";
     const auto pts =
         GetDigitisedPoints("Use 'Digitise' to define two points along occlusal vector.",
                            DigitFileName("1"), ReliefDir, stem + "_ovp.dat", 2, ReliefGrid);
     if (!pts) return;
-    RunFeedback feedback;
-    const OcclusionReliefResult r = RunOcclusionRelief({.rows = ProfileRows,
-                                                        .p1 = (*pts)[0],
-                                                        .p2 = (*pts)[1],
-                                                        .step = step,
-                                                        .table = stem + "_corresults.csv"},
-                                                       feedback);
+    OcclusionReliefResult r;
+    std::vector<std::string> written;
+    {
+        StepFeedback progress(stepStatus, "Digitise occlusal vector");
+        progress.Wrote(stem + "_ovp.dat");  // the prompt's copy of the two points
+        r = RunOcclusionRelief({.rows = ProfileRows,
+                                .p1 = (*pts)[0],
+                                .p2 = (*pts)[1],
+                                .step = step,
+                                .table = table},
+                               progress);
+        written = progress.Written();
+    }
     Label9->setText(QStr(FormatGeneral(r.match.t)));
+    stepStatus->Say(QStr(DoneLine(written)));
 }
 
 void frmCuspOR::cmdNextGrid_Click() {

@@ -16,6 +16,7 @@ class QPushButton;
 namespace orv {
 
 class FilePicker;
+class StepStatus;
 
 class frmCuspOR : public QWidget {
     Q_OBJECT
@@ -46,6 +47,9 @@ class frmCuspOR : public QWidget {
     QLabel* Label9;
     QPushButton* cmdNextGrid;
     QPushButton* cmdExit;
+    // The steps' progress, how a stopped one ended, and what the last one found: the
+    // profile's rows, and how far each matched row lies from its point.
+    StepStatus* stepStatus;
 
     // Window state: the grid of the last groove profile and its rows.
     SurferRef ReliefSurfer;

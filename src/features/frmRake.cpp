@@ -193,10 +193,16 @@ void frmRake::cmdOccVect_Click() {
     opt.tag = carnassial ? "_ctp" : "_ovp";
     opt.carnassial = carnassial;
     stepStatus->Clear();
-    RunFeedback feedback;
-    const auto r = DigitiseOccVector(RakeSurfer, opt, feedback);
-    if (!r) return;
-    OccVector = UnitVector(r->v, "occlusal vector");
+    const auto prompted = PromptOccVector(opt);
+    if (!prompted) return;
+    OccVectorResult r;
+    {
+        // The grid's heights at the two points: the engine's progress shows here, and a
+        // stop says here what the step wrote.
+        StepFeedback progress(stepStatus, "Find occlusal vector");
+        r = RunDigitisedOccVector(RakeSurfer, *prompted, progress);
+    }
+    OccVector = UnitVector(r.v, "occlusal vector");
     stepStatus->Say(QStr(OccVectorStatus(opt, *OccVector)));
 }
 
@@ -305,15 +311,22 @@ void frmRake::cmdSlice_Click() {
     const std::vector<XYPoint> pts = ReadDigitPoints(saved);
     if (pts.size() < 3) throw UserError("Digitise three points on map", "Digitise map");
 
-    RunFeedback feedback;
-    const RakeSliceResult r = RunRakeSlice(RakeSurfer,
-                                           {.transGrid = TransGrid,
-                                            .stem = RakeDir + RakeBase,
-                                            .crestTag = CrestCode + info,
-                                            .digitFile = saved,
-                                            .points = pts,
-                                            .passes = passes},
-                                           feedback);
+    // The slices show their progress here, and a stop says here what the step wrote; a
+    // finished step leaves the line as it was (the occlusal vector's).
+    const QString shown = stepStatus->Text();
+    RakeSliceResult r;
+    {
+        StepFeedback progress(stepStatus, "Find rake angle");
+        r = RunRakeSlice(RakeSurfer,
+                         {.transGrid = TransGrid,
+                          .stem = RakeDir + RakeBase,
+                          .crestTag = CrestCode + info,
+                          .digitFile = saved,
+                          .points = pts,
+                          .passes = passes},
+                         progress);
+    }
+    stepStatus->Say(shown);
     if (!r.warnings.empty()) MsgBox(r.warnings, MsgButtons::OK, "Rake angle");
 }
 

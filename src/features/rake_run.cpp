@@ -1,5 +1,6 @@
 #include "features/rake_run.h"
 
+#include <cstdint>
 #include <sstream>
 
 #include "engine/automation/application.h"
@@ -89,6 +90,8 @@ RakeSliceResult RunRakeSlice(const SurferRef& app, const RakeSliceOptions& o,
     if (o.points.size() < 3) throw UserError("Digitise three points on map", "Digitise map");
     const std::vector<XYPoint>& pts = o.points;
     RakeSliceResult r;
+    // The slices report no progress of their own: the step's bar moves as each pass ends.
+    std::int64_t done = 0;
     for (const RakePass& pass : o.passes) {
         const std::string tail = o.crestTag + "-" + pass.tag + pass.lengthText;
         const XYPoint end = RakeSliceEnd(pts[0], pts[1], pts[2], pass.L);
@@ -110,6 +113,7 @@ RakeSliceResult RunRakeSlice(const SurferRef& app, const RakeSliceOptions& o,
         WriteWholeFile(table, RakeTableText(RakeFits(profile, pass)), "rake angle table");
         feedback.Wrote(table);
         r.tables.push_back(table);
+        feedback.Report(++done, static_cast<std::int64_t>(o.passes.size()));
         feedback.ThrowIfCancelled();
     }
     return r;

@@ -35,6 +35,8 @@ std::vector<SliceRow> RunReliefProfile(const SurferRef& app, const ReliefProfile
     const std::string slice = o.stem + "_Prof.dat";
     CallGridSlice(EngineOf(app), o.grid, o.stem + "_Profp.bln", slice);
     feedback.Wrote(slice);
+    // The slice reports no progress of its own: the step's bar moves once it is made.
+    feedback.Report(1, 1);
     feedback.ThrowIfCancelled();
     return ReliefProfile(ReadSliceFile(slice));
 }

@@ -384,7 +384,9 @@ TEST_F(FeatureWindows, AStoppedCaptureAreaSaysWhatItWrote) {
     ASSERT_TRUE(w.Capture);
     Digitise(box, "Use 'Digitise' to define crest.", "digit2.dat", "1,3\r\n9,3\r\n");
     {
-        EscWhenProgressMoves esc({w.stepStatus->Bar(), EngineMemberBar(w.CapSurfer.get())});
+        const std::string points = dir.file("t1prcd_CPlpt.dat");
+        EscWhenProgressMoves esc({w.stepStatus->Bar(), EngineMemberBar(w.CapSurfer.get())},
+                                 [points] { return std::filesystem::exists(points); });
         w.cmdDigCrestLength->click();
     }
     EXPECT_EQ(box.Pending(), 0u);
