@@ -6,10 +6,12 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <filesystem>
 
 #include "features/relief.h"
 #include "features/featuresteps.h"
 #include "features/relief_run.h"
+#include "platform/core/msgbox.h"
 #include "platform/progressbar.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
@@ -88,6 +90,8 @@ void frmCuspOR::cmdDigProf_Click() {
     const std::string base = BaseLessExt4(name);
     const std::string grid = dir + name;
     const std::string stem = dir + base;
+    // The prompt takes any number of points; the profile is the line through the first two.
+    stepStatus->Say("Only the first two points digitised define the groove profile.");
     // The copy of the groove line is only read here: a private file.
     const PrivateTempFolder work;
     const auto pts = GetDigitisedPoints("Use 'Digitise' to define profile of groove.",
@@ -103,6 +107,14 @@ void frmCuspOR::cmdDigProf_Click() {
             RunReliefProfile(ReliefSurfer, {.grid = grid, .stem = stem, .points = *pts}, progress);
     }
     HaveProfile = true;
+    const XYPoint& a = (*pts)[0];
+    const XYPoint& b = (*pts)[1];
+    stepStatus->Say(QStr("Groove profile: " + std::to_string(ProfileRows.size()) +
+                         " rows along the line from (" + FormatGeneral(a.x) + ", " +
+                         FormatGeneral(a.y) + ") to (" + FormatGeneral(b.x) + ", " +
+                         FormatGeneral(b.y) + "), the first two of the " +
+                         std::to_string(pts->size()) +
+                         " points digitised (only those two define the profile)."));
 }
 
 void frmCuspOR::cmdDigOccVect_Click() {
@@ -129,12 +141,23 @@ void frmCuspOR::cmdDigOccVect_Click() {
                                 .p1 = (*pts)[0],
                                 .p2 = (*pts)[1],
                                 .step = step,
-                                .table = table},
+                                .table = table,
+                                .goOnWhenFar =
+                                    [&busy](const std::string& warning) {
+                                        busy.Restore();
+                                        return MsgBox(warning, MsgButtons::OKCancel,
+                                                      "Cusp occlusion relief") == MsgResult::OK;
+                                    }},
                                progress);
         written = progress.Written();
     }
     Label9->setText(QStr(FormatGeneral(r.match.t)));
-    stepStatus->Say(QStr(DoneLine(written)));
+    const std::string matched = ReliefMatchText(r.match, r.distances) + ".";
+    // How far each matched row lies from its point, whether the table was written or not.
+    stepStatus->Say(QStr(r.written ? DoneLine(written) + " " + matched
+                                   : "The table " +
+                                         std::filesystem::path(table).filename().string() +
+                                         " was not written. " + matched));
 }
 
 void frmCuspOR::cmdNextGrid_Click() {

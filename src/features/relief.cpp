@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/core/errors.h"
@@ -79,6 +80,73 @@ std::optional<ReliefMatch> MatchReliefPoints(const std::vector<SliceRow>& rows, 
         return -1;  // not reached: `need` is below t
     };
     return ReliefMatch{first(p1), first(p2), t};
+}
+
+namespace {
+
+double Distance(const SliceRow& r, const XYPoint& p) {
+    return std::hypot(r.x - p.x, r.y - p.y);
+}
+
+// A distance as the lines show it: to four decimals, in the grid's units.
+std::string DistanceText(double d) {
+    return FormatPattern(d, "0.####");
+}
+
+std::string PointMatch(int point, int row, double d, int nearest, double n) {
+    std::string s = "point " + std::to_string(point) + " matched row " + std::to_string(row + 1) +
+                    ", " + DistanceText(d) + " from it";
+    if (nearest != row)
+        s += " (the nearest row, " + std::to_string(nearest + 1) + ", lies " + DistanceText(n) +
+             " from it)";
+    return s;
+}
+
+}  // namespace
+
+ReliefMatchDistances MatchDistances(const std::vector<SliceRow>& rows, const XYPoint& p1,
+                                    const XYPoint& p2, const ReliefMatch& m) {
+    ReliefMatchDistances d;
+    d.d1 = Distance(rows[static_cast<std::size_t>(m.i)], p1);
+    d.d2 = Distance(rows[static_cast<std::size_t>(m.j)], p2);
+    d.n1 = d.d1;
+    d.n2 = d.d2;
+    d.nearest1 = m.i;
+    d.nearest2 = m.j;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const double a = Distance(rows[k], p1), b = Distance(rows[k], p2);
+        if (a < d.n1) {
+            d.n1 = a;
+            d.nearest1 = static_cast<int>(k);
+        }
+        if (b < d.n2) {
+            d.n2 = b;
+            d.nearest2 = static_cast<int>(k);
+        }
+    }
+    if (rows.size() > 1)
+        d.rowSpacing = (rows.back().dist - rows.front().dist) / static_cast<double>(rows.size() - 1);
+    return d;
+}
+
+std::string ReliefMatchText(const ReliefMatch& m, const ReliefMatchDistances& d) {
+    std::string s = PointMatch(1, m.i, d.d1, d.nearest1, d.n1) + "; " +
+                    PointMatch(2, m.j, d.d2, d.nearest2, d.n2);
+    s[0] = 'P';
+    return s;
+}
+
+std::optional<std::string> ReliefFarWarning(const ReliefMatch& m, const ReliefMatchDistances& d,
+                                            const std::string& table) {
+    const bool far1 = d.d1 > d.rowSpacing, far2 = d.d2 > d.rowSpacing;
+    if (d.rowSpacing <= 0 || (!far1 && !far2)) return std::nullopt;
+    std::string which = far1 && far2 ? "Both matched rows lie" : "A matched row lies";
+    return which + " farther from its point than the profile's row spacing (" +
+           DistanceText(d.rowSpacing) + "): " + ReliefMatchText(m, d) +
+           ". Each point takes the first row of the profile that lies within the tolerance (" +
+           FormatGeneral(m.t) +
+           ", in the grid's units) in x and in y, not the nearest row. Write the table " +
+           std::filesystem::path(table).filename().string() + " with these rows?";
 }
 
 ReliefResult OcclusionRelief(const std::vector<SliceRow>& rows, int i, int j) {

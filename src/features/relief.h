@@ -40,6 +40,28 @@ struct ReliefMatch {
 std::optional<ReliefMatch> MatchReliefPoints(const std::vector<SliceRow>& rows, const XYPoint& p1,
                                              const XYPoint& p2, double step);
 
+// How far the matched rows lie from their points (in x and y, in the grid's units), the
+// rows nearest to the points, and the profile's row spacing (its length along the slice
+// over its rows less one; 0 for a single row): the first row within the tolerance can lie
+// much farther from its point than the nearest row does.
+struct ReliefMatchDistances {
+    double d1 = 0, d2 = 0;           // point 1 to row i, point 2 to row j
+    int nearest1 = 0, nearest2 = 0;  // the rows nearest to the points, 0-based
+    double n1 = 0, n2 = 0;           // their distances
+    double rowSpacing = 0;
+};
+ReliefMatchDistances MatchDistances(const std::vector<SliceRow>& rows, const XYPoint& p1,
+                                    const XYPoint& p2, const ReliefMatch& m);
+// "Point 1 matched row 3, 0.054 from it; point 2 matched row 41, 2.4712 from it (the
+// nearest row, 52, lies 2.45 from it)": rows from 1, the nearest named where it is
+// another row.
+std::string ReliefMatchText(const ReliefMatch& m, const ReliefMatchDistances& d);
+// The warning before the table is written when a matched row lies farther from its point
+// than the row spacing: which, how far, the rule that took it and the nearest row; none
+// otherwise.
+std::optional<std::string> ReliefFarWarning(const ReliefMatch& m, const ReliefMatchDistances& d,
+                                            const std::string& table);
+
 struct ReliefResult {
     std::vector<double> rd, rz, depth;
     double angle = 0;  // degrees: minus the unsigned angle of the matched line

@@ -12,9 +12,13 @@ OcclusionReliefResult RunOcclusionRelief(const OcclusionReliefOptions& o, RunFee
             "Error - Occlusal vector points must be closer to profile.\n\rRedo occlusal vector "
             "or increase tolerance.",
             "Error");
-    OcclusionReliefResult r{*m, OcclusionRelief(o.rows, m->i, m->j)};
+    OcclusionReliefResult r{*m, OcclusionRelief(o.rows, m->i, m->j),
+                            MatchDistances(o.rows, o.p1, o.p2, *m)};
+    if (const auto warning = ReliefFarWarning(r.match, r.distances, o.table))
+        if (o.goOnWhenFar && !o.goOnWhenFar(*warning)) return r;
     WriteWholeFile(o.table, ReliefTableText(o.rows, r.match, r.relief), "occlusion relief table");
     feedback.Wrote(o.table);
+    r.written = true;
     return r;
 }
 

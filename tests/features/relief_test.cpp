@@ -68,6 +68,68 @@ TEST(OcclusionRelief, RunWritesTheTableOfTheMatchedRows) {
     EXPECT_FALSE(std::filesystem::exists(o.table));
 }
 
+// A groove sampled every 0.05 along x (41 rows): the first point lies 0.0535 from row 1
+// and 0.0127 from row 2, yet at the tolerance 0.06 the rule takes row 1, farther than the
+// row spacing. The run asks before it writes the table: a refusal leaves
+// none; going on (or nobody to ask) writes it. A match within the spacing asks nothing.
+TEST(OcclusionRelief, AFarMatchIsToldBeforeTheTableIsWritten) {
+    TempDir dir;
+    std::vector<SliceRow> rows;
+    for (int k = 0; k <= 40; ++k)
+        rows.push_back({0.05 * k, 0, 0.1 * std::abs(k - 20), 0.05 * k, 1});
+    OcclusionReliefOptions o{.rows = rows,
+                             .p1 = {0.052, 0.0125},
+                             .p2 = {2.0, 0},
+                             .step = 0.06,
+                             .table = dir.file("g1_corresults.csv")};
+    std::vector<std::string> asked;
+    bool answer = false;
+    o.goOnWhenFar = [&](const std::string& w) {
+        asked.push_back(w);
+        return answer;
+    };
+    RecordingFeedback feedback;
+    OcclusionReliefResult r = RunOcclusionRelief(o, feedback);
+    EXPECT_FALSE(r.written);
+    EXPECT_FALSE(std::filesystem::exists(o.table));
+    EXPECT_TRUE(feedback.written.empty());
+    EXPECT_EQ(r.match.i, 0);
+    EXPECT_EQ(r.match.j, 39);
+    EXPECT_NEAR(r.distances.rowSpacing, 0.05, 1e-15);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0],
+              "A matched row lies farther from its point than the profile's row spacing (0.05): "
+              "Point 1 matched row 1, 0.0535 from it (the nearest row, 2, lies 0.0127 from it); "
+              "point 2 matched row 40, 0.05 from it (the nearest row, 41, lies 0 from it). Each "
+              "point takes the first row of the profile that lies within the tolerance (0.06, in "
+              "the grid's units) in x and in y, not the nearest row. Write the table "
+              "g1_corresults.csv with these rows?");
+
+    answer = true;
+    r = RunOcclusionRelief(o, feedback);
+    EXPECT_TRUE(r.written);
+    EXPECT_EQ(dir.read("g1_corresults.csv"), ReliefTableText(rows, r.match, r.relief));
+    std::filesystem::remove(o.table);
+    o.goOnWhenFar = {};
+    EXPECT_TRUE(RunOcclusionRelief(o, feedback).written);
+    EXPECT_TRUE(std::filesystem::exists(o.table));
+
+    // Points on rows 2 and 41: nothing to ask.
+    asked.clear();
+    o.goOnWhenFar = [&](const std::string& w) {
+        asked.push_back(w);
+        return false;
+    };
+    o.p1 = {0.05, 0.01};
+    o.p2 = {1.995, 0};
+    o.step = 0.02;
+    r = RunOcclusionRelief(o, feedback);
+    EXPECT_TRUE(r.written);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(ReliefMatchText(r.match, r.distances),
+              "Point 1 matched row 2, 0.01 from it; point 2 matched row 41, 0.005 from it");
+}
+
 TEST(OcclusionRelief, AngleIsUnsignedAndTheFirstHighestRowCounts) {
     // A rising line: the turn by minus its angle leaves it at twice the angle (kept as
     // published reliefs were measured); the depths still run from the highest row.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "features/frmCuspOR.h"
+#include "platform/progressbar.h"
 #include "shell/filepicker.h"
 #include "support/scripted_msgbox.h"
 #include "surfer/surfer_fixture.h"
@@ -90,6 +91,57 @@ TEST_F(ReliefWindow, GrooveDepthBelowTheLineThroughTheVectorPoints) {
         EXPECT_NEAR(t[0][10], sum, 1e-9);
         EXPECT_NEAR(t[0][11], -sum / static_cast<double>(t.size()), 1e-9);
         EXPECT_NEAR(t[0][10], 16, 1e-6);  // 0 1 2 3 4 3 2 1 0 at the nodes
+        engine::QuitAllInstances();
+    }
+}
+
+// The groove prompt takes three points and says that only the first two define the
+// profile; a vector point matched to a row farther than the row spacing (the first row
+// within the tolerance 2, not the nearest) is warned of before the table: Cancel writes
+// none, OK writes it, and the status line says how far each matched row lies.
+TEST_F(ReliefWindow, FarMatchesAreShownAndWarnedOf) {
+    for (int version : {6, 8}) {
+        SCOPED_TRACE(version);
+        UseVersion(version);
+        std::filesystem::remove(dir.file("g1_corresults.csv"));
+        frmCuspOR w;
+        Open(w);
+        ScriptedMsgBox box;
+        box.Expect("Use 'Digitise' to define profile of groove.", MsgResult::OK, "Digitise map",
+                   [this, &w] {
+                       EXPECT_EQ(w.stepStatus->Text().toStdString(),
+                                 "Only the first two points digitised define the groove "
+                                 "profile.");
+                       dir.write("digit.dat", "1,4\r\n9,4\r\n5,7\r\n");
+                   });
+        w.cmdDigProf->click();
+        EXPECT_EQ(w.stepStatus->Text().toStdString(),
+                  "Groove profile: " + std::to_string(w.ProfileRows.size()) +
+                      " rows along the line from (1, 4) to (9, 4), the first two of the 3 "
+                      "points digitised (only those two define the profile).");
+        w.Text1->setText("2");
+        for (const MsgResult answer : {MsgResult::Cancel, MsgResult::OK}) {
+            Digitise(box, "two points along occlusal vector.", "digit1.dat", "2.9,4\r\n9,4\r\n");
+            box.Expect("A matched row lies farther from its point than the profile's row "
+                       "spacing (1): Point 1 matched row 1, 1.9 from it (the nearest row, 3, "
+                       "lies 0.1 from it); point 2 matched row 8, 1 from it",
+                       answer, "Cusp occlusion relief");
+            w.cmdDigOccVect->click();
+            EXPECT_EQ(box.Pending(), 0u);
+            const std::string matched =
+                "Point 1 matched row 1, 1.9 from it (the nearest row, 3, lies 0.1 from it); "
+                "point 2 matched row 8, 1 from it (the nearest row, 9, lies 0 from it).";
+            if (answer == MsgResult::Cancel) {
+                EXPECT_FALSE(Exists("g1_corresults.csv"));
+                EXPECT_EQ(w.stepStatus->Text().toStdString(),
+                          "The table g1_corresults.csv was not written. " + matched);
+            } else {
+                EXPECT_TRUE(Exists("g1_corresults.csv"));
+                EXPECT_EQ(w.stepStatus->Text().toStdString(),
+                          "Done: g1_ovp.dat, g1_corresults.csv. " + matched);
+            }
+            EXPECT_EQ(w.Label9->text(), "2");
+        }
         engine::QuitAllInstances();
     }
 }
