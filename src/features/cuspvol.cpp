@@ -80,6 +80,20 @@ std::string CuspPlaneNamed(const std::string& grid, const std::string& formula) 
     return "plane " + grid + " (formula " + formula + ")";
 }
 
+std::string CuspPlaneAdvice(const std::string& planeGrid, const std::string& optionalText) {
+    const std::string tail = optionalText + "plane.grd";
+    if (!optionalText.empty() && planeGrid.size() >= tail.size() &&
+        planeGrid.compare(planeGrid.size() - tail.size(), tail.size(), tail) == 0)
+        return "The plane was read with \"Optional text for plane file\" ticked (\"" +
+               optionalText +
+               "\" in its names): untick that box and click \"Input topo grid\" again to take "
+               "the tooth's basal plane " +
+               planeGrid.substr(0, planeGrid.size() - tail.size()) +
+               "plane.grd, made by the plane fit window on this grid.";
+    return "Take the tooth's basal plane ([name]plane.grd, made by the plane fit window on this "
+           "grid).";
+}
+
 std::string CuspVolTableName(const std::string& stem, const std::string& code,
                              double toothLength) {
     return stem + code + "-" + TrimmedForm(toothLength) + "_cuspvolresults.csv";

@@ -38,6 +38,13 @@ std::string PlaneLevelFunction(double level);
 // "plane <grid> (formula <file>)": the basal plane as the messages and status lines name it.
 std::string CuspPlaneNamed(const std::string& grid, const std::string& formula);
 
+// What a refusal of a plane the cusp does not rise above advises: the tooth's basal plane.
+// `optionalText` is the text "Optional text for plane file" put into the names of the plane
+// read (empty when that box was not ticked or the plane was chosen by hand): its default
+// "ov" takes the plane perpendicular to the occlusal vector, which can stand nearly
+// upright, so the advice is then first to untick the box.
+std::string CuspPlaneAdvice(const std::string& planeGrid, const std::string& optionalText);
+
 // stem & code & "-" & the tooth length without blanks & "_cuspvolresults.csv".
 std::string CuspVolTableName(const std::string& stem, const std::string& code, double toothLength);
 

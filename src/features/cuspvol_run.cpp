@@ -58,8 +58,8 @@ CuspBlankResult RunCuspBlank(const SurferRef& ref, const CuspBlankOptions& o,
         throw UserError("The cusp tip stands " + FormatGeneral(st.GridZMax) + " above the " +
                         plane +
                         ": the cusp does not rise above that plane, so it has no volume. "
-                        "Nothing was written. Take the tooth's basal plane ([name]plane.grd, "
-                        "made by the plane fit window on this grid).");
+                        "Nothing was written. " +
+                        CuspPlaneAdvice(o.planeGrid, o.optionalText));
     staged.Commit();
     feedback.Wrote({pointsFile, blnFile, r.blankedGrid, r.heightGrid});
     r.zMin = st.GridZMin;
@@ -79,8 +79,8 @@ CuspVolumeResult RunCuspVolumes(const SurferRef& ref, const CuspVolumeOptions& o
     if (!(o.tip > 0))
         throw UserError("The cusp tip stands " + FormatGeneral(o.tip) + " above the " + plane +
                         ": the cusp does not rise above that plane, so it has no volume. "
-                        "Nothing was written. Take the tooth's basal plane ([name]plane.grd, "
-                        "made by the plane fit window on this grid).");
+                        "Nothing was written. " +
+                        CuspPlaneAdvice(o.planeGrid, o.optionalText));
     CuspVolumeResult r;
     r.planes = static_cast<int>(CLngHalfEven(o.intervals + 1));
     r.verticalStep = CuspVerticalStep(o.slopeA, o.slopeB, o.interval);
@@ -132,8 +132,8 @@ CuspVolumeResult RunCuspVolumes(const SurferRef& ref, const CuspVolumeOptions& o
         throw UserError("The cusp has no volume above any of the " + std::to_string(planes) +
                         " levels: its tip stands " + FormatGeneral(o.tip) + " above the " + plane +
                         ", and nothing of the blanked cusp rises above the plane at any level. "
-                        "Nothing was written. Check the cusp outline and the plane (the tooth's "
-                        "basal plane is [name]plane.grd).");
+                        "Nothing was written. Check the cusp outline and the plane. " +
+                        CuspPlaneAdvice(o.planeGrid, o.optionalText));
     // The table goes in place with the planes it was measured on.
     WriteWholeFile(kept.Stage(o.table), table, "cusp volume table");
     kept.Commit();

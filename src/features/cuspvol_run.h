@@ -42,6 +42,7 @@ struct CuspBlankOptions {
     std::string planeFormula;  // the plane's formula file, as the refusal names the plane
     std::string outline;  // the digitised outline (the grid folder's digit.dat)
     std::string stem;     // the grid's folder and base name, then the cusp code
+    std::string optionalText{};  // in the plane's names, for the refusal (CuspPlaneAdvice)
 };
 struct CuspBlankResult {
     std::string blankedGrid, heightGrid;  // `stem`b.grd, `stem`btmp.grd
@@ -72,6 +73,7 @@ struct CuspVolumeOptions {
     std::string divisorText;   // "Divide TL by" as typed, for the table
     std::string table;         // the table's path
     std::string keepIn;        // empty: the plane grids are not kept
+    std::string optionalText{};  // in the plane's names, for the refusals (CuspPlaneAdvice)
 };
 struct CuspVolumeResult {
     int planes = 0;                      // N + 1

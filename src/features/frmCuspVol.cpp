@@ -183,14 +183,16 @@ void frmCuspVol::Input_Top() {
             opt = Str(txtPlaneOpt->text());
             RequireNameText(opt, "The optional text for the plane file");
         }
-        TakePlane(CuspStem + opt + "plane.grd", CuspStem + opt + "planeform.txt");
+        TakePlane(CuspStem + opt + "plane.grd", CuspStem + opt + "planeform.txt", opt);
     }
 }
 
-void frmCuspVol::TakePlane(const std::string& grid, const std::string& formula) {
+void frmCuspVol::TakePlane(const std::string& grid, const std::string& formula,
+                           const std::string& optionalText) {
     const PlaneSlopeTexts t = CutPlaneSlopes(ReadPlaneFormulaFileLine(formula), formula);
     BasalPlaneGrid = grid;
     PlaneFormulaFile = formula;
+    PlaneOptionalText = optionalText;
     PlaneSlopeA = t.a;
     PlaneSlopeB = t.b;
     Label3->setText(QStr(PlaneSlopeA));
@@ -212,7 +214,7 @@ void frmCuspVol::Input_Plane() {
                         "\" is no plane grid: its name should end with plane.grd, with its "
                         "formula file (ending planeform.txt) in the same folder.");
     const std::string dir = DirWithSep(Str(Label1->text()));
-    TakePlane(dir + name, dir + name.substr(0, name.size() - tail.size()) + "planeform.txt");
+    TakePlane(dir + name, dir + name.substr(0, name.size() - tail.size()) + "planeform.txt", "");
 }
 
 void frmCuspVol::Blank_Grid() {
@@ -274,7 +276,8 @@ void frmCuspVol::BlankAndMeasure() {
                           .planeGrid = BasalPlaneGrid,
                           .planeFormula = PlaneFormulaFile,
                           .outline = CuspDir + DigitFileName(),
-                          .stem = CuspStem + CuspCode},
+                          .stem = CuspStem + CuspCode,
+                          .optionalText = PlaneOptionalText},
                          progress);
     } catch (const UserError&) {
         // The run refuses before it puts anything in place.
@@ -286,7 +289,9 @@ void frmCuspVol::BlankAndMeasure() {
     HeightGrid = r.heightGrid;
     Label6->setText(QStr(FormatGeneral(r.zMin)));
     Label8->setText(QStr(FormatGeneral(r.zMax)));
-    Text8->setText(QStr(FormatGeneral(r.zMax)));
+    TipHeight = r.zMax;
+    TipShown = FormatGeneral(r.zMax);
+    Text8->setText(QStr(TipShown));
     Label12->setText("Done");
     stepStatus->Say(QStr("Heights above the " + PlaneNamed() + ": " + FormatGeneral(r.zMin) +
                          " to " + FormatGeneral(r.zMax) + "."));
@@ -298,7 +303,10 @@ void frmCuspVol::Calculate() {
         throw UserError(StepToRunFirst("Blank and analyse grids",
                                         "the volumes are measured on the blanked cusp."));
     const std::string tipText = Str(Text8->text());
-    const double tip = BoxNumber(tipText, "Max to use");
+    // The box shows the tip to 15 digits; unless the user typed another, the levels start
+    // from the height measured, whichever version's engine measured it.
+    const double tip = !TipShown.empty() && tipText == TipShown ? TipHeight
+                                                                : BoxNumber(tipText, "Max to use");
     const double N = BoxNumber(Str(Text10->text()), "No. of intervals");
     const double interval = BoxNumber(Str(Text5->text()), "Interval size");
     const double a = BoxNumber(PlaneSlopeA, "PlaneX (the plane formula's x slope)");
@@ -320,7 +328,8 @@ void frmCuspVol::Calculate() {
                             .interval = interval,
                             .divisorText = Str(Text1->text()),
                             .table = tableName,
-                            .keepIn = Check1->isChecked() ? "" : CuspDir},
+                            .keepIn = Check1->isChecked() ? "" : CuspDir,
+                            .optionalText = PlaneOptionalText},
                            progress);
     } catch (const UserError&) {
         // The run refuses before it puts anything in place.
@@ -358,6 +367,7 @@ void frmCuspVol::ClearResults() {
     for (QLabel* l : {Label6, Label8, Label12, Label13})
         l->clear();
     Text8->clear();
+    TipShown.clear();
     stepStatus->Clear();
 }
 

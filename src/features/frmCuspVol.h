@@ -83,17 +83,23 @@ class frmCuspVol : public QWidget {
     std::string CuspTopoGrid;
     std::string BasalPlaneGrid;
     std::string PlaneFormulaFile;          // the formula file the plane's slopes were read from
+    std::string PlaneOptionalText;         // "Optional text for plane file" in its names
     std::string PlaneSlopeA, PlaneSlopeB;  // as cut from the formula line
     double ToothLength = 0;
     std::string ToothLengthText;
     std::string CuspCode;
     std::string BlankedGrid, HeightGrid;
     std::string BlankedCode;  // the cusp the blanked grid was outlined for
+    // The tip's height above the plane as measured, and as "Max to use" shows it: while
+    // the box holds that text, the levels start from the measured height in full.
+    double TipHeight = 0;
+    std::string TipShown;
     double VerticalStep = 0;
 
   private:
     // Takes the plane grid and its formula file, and says which in the status line.
-    void TakePlane(const std::string& grid, const std::string& formula);
+    void TakePlane(const std::string& grid, const std::string& formula,
+                   const std::string& optionalText);
     // "plane <grid> (formula <file>)", as the messages and the status line name it.
     std::string PlaneNamed() const;
     // Empties the figures of the last blanking and calculation (a new grid, a new run).

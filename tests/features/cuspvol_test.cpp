@@ -49,6 +49,20 @@ TEST(CuspVolume, LevelFunctionsNamesAndRows) {
               "\"-3.25\",\"x\",\"0/50il\",0,0,0,0,\"\"\r\n");
 }
 
+// A plane read with the optional text in its names is refused with the advice to untick
+// that box for the basal plane; one read without it, or chosen by hand, with the plain one.
+TEST(CuspVolume, RefusalsAdviseTheBasalPlane) {
+    EXPECT_EQ(CuspPlaneAdvice("/d/c1ovplane.grd", "ov"),
+              "The plane was read with \"Optional text for plane file\" ticked (\"ov\" in its "
+              "names): untick that box and click \"Input topo grid\" again to take the tooth's "
+              "basal plane /d/c1plane.grd, made by the plane fit window on this grid.");
+    const std::string plain =
+        "Take the tooth's basal plane ([name]plane.grd, made by the plane fit window on this "
+        "grid).";
+    EXPECT_EQ(CuspPlaneAdvice("/d/c1plane.grd", ""), plain);
+    EXPECT_EQ(CuspPlaneAdvice("/d/c1hiplane.grd", "ov"), plain);  // not named with it
+}
+
 TEST(CuspVolume, BoxesMustHoldWholeNumbers) {
     EXPECT_DOUBLE_EQ(BoxNumber(" 20 ", "No. of intervals"), 20);
     for (const char* bad : {"", "20a", "x", "1e999"})

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "features/frmCuspVol.h"
+#include "shared/numtext.h"
 #include "platform/core/events.h"
 #include "platform/progressbar.h"
 #include "shell/filepicker.h"
@@ -418,6 +419,56 @@ TEST_F(CuspVolWindow, NoVolumeAboveThePlaneIsRefusedKeepingTheEarlierTable) {
             w.stepStatus->Text().toStdString().find(c.planeText == std::string("hi") ? hi : ov),
             std::string::npos)
             << w.stepStatus->Text().toStdString();
+        // The plane came with "Optional text for plane file" ticked: the refusal says to
+        // untick it for the basal plane.
+        const std::string refusal = box.Shown()[box.Shown().size() - (atBlank ? 2 : 1)].text;
+        EXPECT_NE(refusal.find("The plane was read with \"Optional text for plane file\" ticked "
+                               "(\"" + std::string(c.planeText) +
+                               "\" in its names): untick that box and click \"Input topo "
+                               "grid\" again to take the tooth's basal plane " +
+                               dir.file("c1plane.grd")),
+                  std::string::npos)
+            << refusal;
+    }
+}
+
+// The tip's height is measured in full and the levels start from it, not from the 15
+// digits "Max to use" shows. A height typed into the box is taken as typed.
+TEST_F(CuspVolWindow, LevelsStartFromTheTipAtFullPrecision) {
+    {
+        std::ofstream f(dir.file("c1.grd"), std::ios::binary);
+        f.precision(17);
+        f << "DSAA\r\n101 101\r\n0 10\r\n0 10\r\n0 5\r\n";
+        for (int r = 0; r <= 100; ++r) {
+            for (int c = 0; c <= 100; ++c)
+                f << std::max(0.0, 4.123456789012345 - std::hypot(c * 0.1 - 5.03, r * 0.1 - 4.97))
+                  << " ";
+            f << "\r\n";
+        }
+    }
+    const std::string table = "c1pa-50_cuspvolresults.csv";
+    for (int version : {6, 8}) {
+        SCOPED_TRACE(version);
+        UseVersion(version);
+        frmCuspVol w;
+        ScriptedMsgBox box;
+        MeasureParacone(w, box);
+        EXPECT_EQ(box.Pending(), 0u);
+        ASSERT_EQ(w.Label13->text(), "Done");
+        EXPECT_EQ(w.Text8->text().toStdString(), FormatGeneral(w.TipHeight));
+        EXPECT_NE(std::stod(w.Text8->text().toStdString()), w.TipHeight);  // the box rounds
+        auto t = SplitLines(dir.read(table));
+        ASSERT_EQ(t.size(), 6u);
+        for (int k = 0; k <= 4; ++k)
+            EXPECT_EQ(Fields(t[static_cast<std::size_t>(k) + 1])[0],
+                      "\"" + TrimmedForm(w.TipHeight - w.VerticalStep * k) + "\"")
+                << k;
+        w.Text8->setText("4.1");
+        w.Command11->click();
+        t = SplitLines(dir.read(table));
+        EXPECT_EQ(Fields(t[1])[0], "\"4.1\"");
+        EXPECT_EQ(Fields(t[2])[0], "\"" + TrimmedForm(4.1 - w.VerticalStep) + "\"");
+        engine::QuitAllInstances();
     }
 }
 
