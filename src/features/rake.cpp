@@ -28,20 +28,44 @@ std::vector<FoldPatch> FoldPatches(const std::vector<Vec3>& nodes, std::vector<c
     const auto inside = [&](long r, long c) {
         return r >= 0 && c >= 0 && r < static_cast<long>(rows) && c < static_cast<long>(cols);
     };
-    // Near the edge: a node without height, or the lattice's end, within kFoldEdgeNodes.
+    const auto at = [&](long r, long c) {
+        return static_cast<size_t>(r) * cols + static_cast<size_t>(c);
+    };
+    // Outside the outline: the blank nodes joined to the lattice's end through blank nodes
+    // (side by side). A blank hole inside the area is not outside.
+    std::vector<char> outside(nodes.size(), 0);
+    std::vector<size_t> stack;
+    const auto reach = [&](long r, long c) {
+        if (!inside(r, c) || outside[at(r, c)] || !(nodes[at(r, c)].z > kBlank)) return;
+        outside[at(r, c)] = 1;
+        stack.push_back(at(r, c));
+    };
+    for (long r = 0; r < static_cast<long>(rows); ++r)
+        for (long c = 0; c < static_cast<long>(cols); ++c)
+            if (r == 0 || c == 0 || r + 1 == static_cast<long>(rows) ||
+                c + 1 == static_cast<long>(cols))
+                reach(r, c);
+    while (!stack.empty()) {
+        const size_t k = stack.back();
+        stack.pop_back();
+        const long r = static_cast<long>(k / cols), c = static_cast<long>(k % cols);
+        reach(r - 1, c);
+        reach(r + 1, c);
+        reach(r, c - 1);
+        reach(r, c + 1);
+    }
+    // Near the edge: outside the outline, or the lattice's end, within kFoldEdgeNodes.
     const auto nearEdge = [&](long r, long c) {
         for (long i = -kFoldEdgeNodes; i <= kFoldEdgeNodes; ++i)
             for (long j = -kFoldEdgeNodes; j <= kFoldEdgeNodes; ++j)
-                if (!inside(r + i, c + j) ||
-                    nodes[static_cast<size_t>(r + i) * cols + static_cast<size_t>(c + j)].z > kBlank)
-                    return true;
+                if (!inside(r + i, c + j) || outside[at(r + i, c + j)]) return true;
         return false;
     };
     std::vector<FoldPatch> patches;
-    std::vector<size_t> stack;
     for (size_t start = 0; start < away.size(); ++start) {
         if (!away[start]) continue;
         FoldPatch p;
+        long alongEdge = 0;
         away[start] = 0;
         stack.push_back(start);
         while (!stack.empty()) {
@@ -51,7 +75,7 @@ std::vector<FoldPatch> FoldPatches(const std::vector<Vec3>& nodes, std::vector<c
             ++p.nodes;
             p.x += nodes[k].x;
             p.y += nodes[k].y;
-            p.atEdge = p.atEdge || nearEdge(r, c);
+            if (nearEdge(r, c)) ++alongEdge;
             for (long i = -1; i <= 1; ++i)
                 for (long j = -1; j <= 1; ++j) {
                     if (!inside(r + i, c + j)) continue;
@@ -63,6 +87,7 @@ std::vector<FoldPatch> FoldPatches(const std::vector<Vec3>& nodes, std::vector<c
         }
         p.x /= static_cast<double>(p.nodes);
         p.y /= static_cast<double>(p.nodes);
+        p.atEdge = 2 * alongEdge > p.nodes;
         patches.push_back(p);
     }
     std::stable_sort(patches.begin(), patches.end(),
@@ -155,7 +180,6 @@ std::string CuspFoldMessage(const CuspFold& f, const Vec3& occ) {
                     "Nothing was written.";
     // Where they lie: the largest patches, with their centres as the map shows them.
     constexpr size_t kShown = 3;
-    bool anyAtEdge = false;
     long shownNodes = 0;
     for (size_t i = 0; i < f.patches.size() && i < kShown; ++i) {
         const FoldPatch& p = f.patches[i];
@@ -165,20 +189,32 @@ std::string CuspFoldMessage(const CuspFold& f, const Vec3& occ) {
                      : "; ") +
              std::to_string(p.nodes) + (p.nodes == 1 ? " node" : " nodes") + " around x " +
              FormatGeneral(RoundHalfEven(p.x, 3)) + ", y " + FormatGeneral(RoundHalfEven(p.y, 3)) +
-             (p.atEdge ? ", at the edge of the cusp area" : ", inside the cusp area");
-        anyAtEdge = anyAtEdge || p.atEdge;
+             (p.atEdge ? ", along the edge of the cusp area" : ", inside the cusp area");
         shownNodes += p.nodes;
     }
     if (f.patches.size() > kShown)
         m += "; " + std::to_string(f.facingAway - shownNodes) + " more in smaller patches";
     if (!f.patches.empty()) m += ".";
-    if (anyAtEdge)
-        m += " Digitise the cusp area again with its edge inside the patches at the edge, "
+    // Digitising the area again leaves out only what lies along its edge: when that is
+    // not most of the nodes, the vector is the likelier cause.
+    long alongEdge = 0;
+    for (const FoldPatch& p : f.patches)
+        if (p.atEdge) alongEdge += p.nodes;
+    if (2 * alongEdge > f.facingAway) {
+        m += " Digitise the cusp area again with its edge inside the patches along the edge, "
              "where the crest and the rake surface do not need them, or find the occlusal "
              "vector again with points that give a vector closer to the cusp's axis.";
-    else
-        m += " Find the occlusal vector again with points that give a vector closer to the "
-             "cusp's axis, or digitise the cusp area again without the parts that face away.";
+    } else {
+        const double tilt = AngleFromZ(occ);
+        m += " Most of them lie inside the cusp area, where digitising the area again cannot "
+             "leave them out: the vector's tilt is the likelier cause. With the vector "
+             "tilted " +
+             FormatPattern(tilt, "0.0") + " degrees from +z, every wall rising more steeply than " +
+             FormatPattern(90 - tilt, "0.0") +
+             " degrees towards the side it leans to faces away from it. Find the occlusal "
+             "vector again with points that give a vector closer to the cusp's axis, or "
+             "digitise the cusp area again without the parts that face away.";
+    }
     return m;
 }
 

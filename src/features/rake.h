@@ -23,12 +23,16 @@ long TranslateCuspArea(const std::string& areaPoints, const Vec3& occ, const std
 // the turned points interleaves the two sheets. Only nodes with a height and with a
 // neighbour along x and along y are judged. The nodes facing away are gathered into
 // patches (nodes next to each other on the lattice, diagonals included), largest first,
-// so that a refusal can say where they lie: pits at the edge of a generous outline are
+// so that a refusal can say where they lie: pits along the edge of a generous outline are
 // left out by digitising the area again, a fold across the cusp needs another vector.
+// The area's edge is its outline: the lattice's end and the blank nodes outside the
+// outline (those joined to the lattice's end through blank nodes); a hole of blank nodes
+// inside the area (a pit the scanner did not see) is no edge, for no outline leaves it out.
 struct FoldPatch {
     long nodes = 0;
     double x = 0, y = 0;  // the patch's centre, in the grid's coordinates
-    bool atEdge = false;  // a node of it lies within kFoldEdgeNodes nodes of the area's edge
+    // Most of its nodes (more than half) lie within kFoldEdgeNodes nodes of the area's edge.
+    bool atEdge = false;
     bool operator==(const FoldPatch&) const = default;
 };
 inline constexpr int kFoldEdgeNodes = 2;
@@ -45,7 +49,10 @@ inline constexpr double kMaxFacingAwayShare = 0.05;
 // True when the fold is more than that share.
 bool CuspFoldsOver(const CuspFold& f);
 // The refusal: how many nodes face away, the vector's angle from +z, where the largest
-// patches of them lie, and what to do.
+// patches of them lie, and what to do: when the patches along the edge hold most of the
+// nodes, first to digitise the area again without them; otherwise first the vector, whose
+// tilt is then the likelier cause (every wall that rises more steeply than 90 degrees less
+// the tilt towards the side the vector leans to faces away from it).
 std::string CuspFoldMessage(const CuspFold& f, const Vec3& occ);
 
 // The node spacing read off the cusp-area point file: dx = x2 - x1 of the first two rows,

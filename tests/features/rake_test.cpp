@@ -268,8 +268,9 @@ TEST(CuspArea, TheFoldRefusalSaysWhereTheNodesFacingAwayLie) {
                      "degrees from +z)"),
               std::string::npos)
         << m;
-    EXPECT_NE(m.find("They lie in one patch: 24 nodes around x 1.5, y 5.5, at the edge of the "
-                     "cusp area. Digitise the cusp area again with its edge inside the patches"),
+    EXPECT_NE(m.find("They lie in one patch: 24 nodes around x 1.5, y 5.5, along the edge of "
+                     "the cusp area. Digitise the cusp area again with its edge inside the "
+                     "patches"),
               std::string::npos)
         << m;
 
@@ -283,9 +284,45 @@ TEST(CuspArea, TheFoldRefusalSaysWhereTheNodesFacingAwayLie) {
     EXPECT_TRUE(CuspFoldsOver(inner));
     EXPECT_EQ(inner.patches, (std::vector<FoldPatch>{{24, 10.5, 9.5, false}}));
     m = CuspFoldMessage(inner, occ);
-    EXPECT_NE(m.find("24 nodes around x 10.5, y 9.5, inside the cusp area. Find the occlusal "
-                     "vector again"),
+    EXPECT_NE(m.find("24 nodes around x 10.5, y 9.5, inside the cusp area. Most of them lie "
+                     "inside the cusp area, where digitising the area again cannot leave them "
+                     "out: the vector's tilt is the likelier cause. With the vector tilted "
+                     "30.0 degrees from +z, every wall rising more steeply than 60.0 degrees "
+                     "towards the side it leans to faces away from it. Find the occlusal vector "
+                     "again"),
               std::string::npos)
+        << m;
+}
+
+// A cone of slope 1 (its walls at 45 degrees) under a vector leaning 60 degrees towards
+// +x: its wall rising towards +x faces away, a patch from the outline's edge up to the
+// tip, nearly a third of the area, with beside the tip a node the scanner left blank.
+// Neither lies along the edge: the refusal names the vector's tilt first, not a new outline.
+TEST(CuspArea, AFoldAcrossTheCuspNamesTheVectorsTiltFirst) {
+    TempDir dir;
+    std::string s;
+    for (int r = 0; r < 31; ++r)
+        for (int c = 0; c < 31; ++c) {
+            const double d = std::hypot(c - 15, r - 15);
+            std::string z = d > 14 ? "1.70141e+38" : std::to_string(14 - d);
+            if (c == 12 && r == 15) z = "1.70141e+38";  // the blank middle of a pit
+            s += std::to_string(c) + " " + std::to_string(r) + " " + z + "\r\n";
+        }
+    dir.write("cone_cab.dat", s);
+    const double d = 3.14159265358979 / 180;
+    const CuspFold f = CountFacingAway(dir.file("cone_cab.dat"), {std::sin(60 * d), 0, std::cos(60 * d)});
+    ASSERT_TRUE(CuspFoldsOver(f));
+    ASSERT_FALSE(f.patches.empty());
+    for (const FoldPatch& p : f.patches)
+        EXPECT_FALSE(p.atEdge) << p.x << ", " << p.y;
+    EXPECT_GT(f.patches[0].nodes * 4, f.judged);  // a quarter of the area, and more
+    const std::string m = CuspFoldMessage(f, {std::sin(60 * d), 0, std::cos(60 * d)});
+    EXPECT_EQ(m.find("along the edge"), std::string::npos) << m;
+    EXPECT_NE(m.find("the vector's tilt is the likelier cause. With the vector tilted 60.0 "
+                     "degrees from +z, every wall rising more steeply than 30.0 degrees"),
+              std::string::npos)
+        << m;
+    EXPECT_LT(m.find("Find the occlusal vector again"), m.find("digitise the cusp area again"))
         << m;
 }
 
