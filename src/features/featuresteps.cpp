@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "planes/occvector_step.h"
 #include "platform/core/errors.h"
+#include "platform/progressbar.h"
 #include "shared/files.h"
 #include "surfer/digitise.h"
 #include "surfer/enginecalls.h"
@@ -79,6 +81,16 @@ std::vector<SliceRow> RunCrestProfile(const SurferRef& app, const CrestProfileOp
     feedback.Report(1, 1);
     feedback.ThrowIfCancelled();
     return ReadSliceFile(CrestSlicePath(o.stem));
+}
+
+std::optional<OccVectorResult> FindOccVectorStep(const SurferRef& app, const OccVectorOptions& opt,
+                                                 StepStatus* status) {
+    const auto prompted = PromptOccVector(opt);
+    if (!prompted) return std::nullopt;
+    // The grid's heights at the two points: the engine's progress shows in the window,
+    // and a stop says there what the step wrote.
+    StepFeedback progress(status, "Find occlusal vector");
+    return RunDigitisedOccVector(app, *prompted, progress);
 }
 
 std::string OccVectorStatus(const OccVectorOptions& opt, const Vec3& v) {

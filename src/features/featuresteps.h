@@ -14,6 +14,8 @@
 
 namespace orv {
 
+class StepStatus;
+
 // A typed text that becomes part of a file name must keep the file in the grid's
 // folder: "\", "/", ":" and ".." are refused with a UserError naming `what` (the box's
 // caption) and the text.
@@ -36,6 +38,13 @@ FeatureGrid TakeFeatureGrid(const std::string& label, const std::string& name,
 // points; the step's files begin with the grid's folder, base name and the code.
 OccVectorOptions OccVectorStepOptions(const FeatureGrid& g, const std::string& code,
                                       bool carnassial);
+
+// The occlusal-vector step of a feature window: the prompt (PromptOccVector), then the
+// heights and the vector (RunDigitisedOccVector) under the window's step feedback, named
+// "Find occlusal vector", in `status`: its bar, Esc, and the stop line naming what was
+// written. Cancel: nullopt, nothing written.
+std::optional<OccVectorResult> FindOccVectorStep(const SurferRef& app, const OccVectorOptions& opt,
+                                                 StepStatus* status);
 
 // The status line of a vector the occlusal-vector step found with `opt`: the vector, its
 // angle from +z, the method and, for the carnassial method, the facet plane file read.

@@ -8,7 +8,6 @@
 #include "features/approach_run.h"
 #include "features/crests.h"
 #include "features/featuresteps.h"
-#include "planes/occvector_step.h"
 #include "planes/planefit.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
@@ -103,16 +102,9 @@ void frmAppAng::cmdOccVect_Click() {
     OccVectorOptions opt = OccVectorStepOptions(g, CrestCode, optCarnass->isChecked());
     opt.v8Positional = true;
     stepStatus->Clear();
-    const auto prompted = PromptOccVector(opt);
-    if (!prompted) return;
-    OccVectorResult r;
-    {
-        // The grid's heights at the two points: the engine's progress shows here, and a
-        // stop says here what the step wrote.
-        StepFeedback progress(stepStatus, "Find occlusal vector");
-        r = RunDigitisedOccVector(AppSurfer, *prompted, progress);
-    }
-    OccVector = UnitVector(r.v, "occlusal vector");
+    const auto r = FindOccVectorStep(AppSurfer, opt, stepStatus);
+    if (!r) return;
+    OccVector = UnitVector(r->v, "occlusal vector");
     stepStatus->Say(QStr(OccVectorStatus(opt, *OccVector)));
 }
 

@@ -8,7 +8,6 @@
 #include "features/capture_run.h"
 #include "features/crests.h"
 #include "features/featuresteps.h"
-#include "planes/occvector_step.h"
 #include "planes/planefit.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
@@ -114,17 +113,10 @@ void frmCapture::cmdOccVect_Click() {
 
     OccVectorOptions opt = OccVectorStepOptions(g, CrestCode, optCarnass->isChecked());
     stepStatus->Clear();
-    const auto prompted = PromptOccVector(opt);
-    if (!prompted) return;
-    OccVectorResult r;
-    {
-        // The grid's heights at the two points: the engine's progress shows here, and a
-        // stop says here what the step wrote.
-        StepFeedback progress(stepStatus, "Find occlusal vector");
-        r = RunDigitisedOccVector(CapSurfer, *prompted, progress);
-    }
-    const Vec3 unit = UnitVector(r.v, "occlusal vector");
-    Kept = KeptPoints{r.points.p1, r.points.p2, r.points.n, opt.carnassial};
+    const auto r = FindOccVectorStep(CapSurfer, opt, stepStatus);
+    if (!r) return;
+    const Vec3 unit = UnitVector(r->v, "occlusal vector");
+    Kept = KeptPoints{r->points.p1, r->points.p2, r->points.n, opt.carnassial};
     OccVector = unit;
     stepStatus->Say(QStr(OccVectorStatus(opt, unit)));
 }

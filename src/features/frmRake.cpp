@@ -10,7 +10,6 @@
 #include "features/featuresteps.h"
 #include "features/rake.h"
 #include "features/rake_run.h"
-#include "planes/occvector_step.h"
 #include "planes/planefit.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
@@ -193,16 +192,9 @@ void frmRake::cmdOccVect_Click() {
     opt.tag = carnassial ? "_ctp" : "_ovp";
     opt.carnassial = carnassial;
     stepStatus->Clear();
-    const auto prompted = PromptOccVector(opt);
-    if (!prompted) return;
-    OccVectorResult r;
-    {
-        // The grid's heights at the two points: the engine's progress shows here, and a
-        // stop says here what the step wrote.
-        StepFeedback progress(stepStatus, "Find occlusal vector");
-        r = RunDigitisedOccVector(RakeSurfer, *prompted, progress);
-    }
-    OccVector = UnitVector(r.v, "occlusal vector");
+    const auto r = FindOccVectorStep(RakeSurfer, opt, stepStatus);
+    if (!r) return;
+    OccVector = UnitVector(r->v, "occlusal vector");
     stepStatus->Say(QStr(OccVectorStatus(opt, *OccVector)));
 }
 

@@ -51,6 +51,22 @@ class StopInWindows : public SurferTest, public ::testing::WithParamInterface<in
                    [this, file, content] { dir.write(file, content); });
     }
     QString Dir() const { return QString::fromStdString(dir.str()); }
+    // Window W open on t1.grd in the test's folder, with `crest` chosen when given.
+    template <class W>
+    std::shared_ptr<W> Open(const char* crest = nullptr) {
+        auto w = std::make_shared<W>();
+        w->picker->MoveTo(Dir());
+        w->Text2->setText("t1.grd");
+        if constexpr (requires { w->Combo1; })
+            if (crest) w->Combo1->setCurrentText(crest);
+        return w;
+    }
+    // The occlusal vector along +y found in window `w`.
+    template <class W>
+    void FindVector(W& w, ScriptedMsgBox& box) {
+        Digitise(box, "define occlusal vector.", "digit.dat", "5,6\r\n5,2\r\n");
+        w.cmdOccVect->click();
+    }
 
     // What a case hands to the click: the window (kept alive), its button and status line.
     struct Step {
@@ -71,10 +87,7 @@ TEST_P(StopInWindows, EscStopsTheRunAndTheLineNamesWhatWasWritten) {
     const Case cases[] = {
         {"approach angle, occlusal vector",
          [&](ScriptedMsgBox& box) {
-             auto w = std::make_shared<frmAppAng>();
-             w->picker->MoveTo(Dir());
-             w->Text2->setText("t1.grd");
-             w->Combo1->setCurrentText("Protocristid");
+             auto w = Open<frmAppAng>("Protocristid");
              Digitise(box, "define occlusal vector.", "digit.dat", "5,6\r\n5,2\r\n");
              return Step{w, w->cmdOccVect, w->stepStatus};
          },
@@ -82,12 +95,8 @@ TEST_P(StopInWindows, EscStopsTheRunAndTheLineNamesWhatWasWritten) {
          "t1prcd_ovpz.dat."},
         {"approach angle, crest",
          [&](ScriptedMsgBox& box) {
-             auto w = std::make_shared<frmAppAng>();
-             w->picker->MoveTo(Dir());
-             w->Text2->setText("t1.grd");
-             w->Combo1->setCurrentText("Protocristid");
-             Digitise(box, "define occlusal vector.", "digit.dat", "5,6\r\n5,2\r\n");
-             w->cmdOccVect->click();
+             auto w = Open<frmAppAng>("Protocristid");
+             FindVector(*w, box);
              Digitise(box, "define crest.", "digit1.dat", "1,3\r\n9,3\r\n");
              return Step{w, w->cmdDigCrestLength, w->stepStatus};
          },
@@ -95,10 +104,7 @@ TEST_P(StopInWindows, EscStopsTheRunAndTheLineNamesWhatWasWritten) {
          "t1prcd_crp.bln, t1prcd_crsl.dat."},
         {"capture area, occlusal vector",
          [&](ScriptedMsgBox& box) {
-             auto w = std::make_shared<frmCapture>();
-             w->picker->MoveTo(Dir());
-             w->Text2->setText("t1.grd");
-             w->Combo1->setCurrentText("Protocristid");
+             auto w = Open<frmCapture>("Protocristid");
              Digitise(box, "define occlusal vector.", "digit.dat", "5,6\r\n5,2\r\n");
              return Step{w, w->cmdOccVect, w->stepStatus};
          },
@@ -106,12 +112,8 @@ TEST_P(StopInWindows, EscStopsTheRunAndTheLineNamesWhatWasWritten) {
          "t1prcd_ovpz.dat."},
         {"capture area, capture points",
          [&](ScriptedMsgBox& box) {
-             auto w = std::make_shared<frmCapture>();
-             w->picker->MoveTo(Dir());
-             w->Text2->setText("t1.grd");
-             w->Combo1->setCurrentText("Protocristid");
-             Digitise(box, "define occlusal vector.", "digit.dat", "5,6\r\n5,2\r\n");
-             w->cmdOccVect->click();
+             auto w = Open<frmCapture>("Protocristid");
+             FindVector(*w, box);
              Digitise(box, "define anterior and posterior of cusp area", "digit1.dat",
                       "2,7\r\n8,7\r\n5,7\r\n");
              return Step{w, w->cmdDigCBound, w->stepStatus};
@@ -120,9 +122,7 @@ TEST_P(StopInWindows, EscStopsTheRunAndTheLineNamesWhatWasWritten) {
          "t1prcd_CPlpz.dat."},
         {"occlusion relief, groove profile",
          [&](ScriptedMsgBox& box) {
-             auto w = std::make_shared<frmCuspOR>();
-             w->picker->MoveTo(Dir());
-             w->Text2->setText("t1.grd");
+             auto w = Open<frmCuspOR>();
              Digitise(box, "define profile of groove.", "digit.dat", "1,4\r\n9,4\r\n");
              return Step{w, w->cmdDigProf, w->stepStatus};
          },
@@ -143,9 +143,7 @@ TEST_P(StopInWindows, EscStopsTheRunAndTheLineNamesWhatWasWritten) {
          "t10.5ts.dat."},
         {"rake, occlusal vector",
          [&](ScriptedMsgBox& box) {
-             auto w = std::make_shared<frmRake>();
-             w->picker->MoveTo(Dir());
-             w->Text2->setText("t1.grd");
+             auto w = Open<frmRake>();
              Digitise(box, "define occlusal vector.", "digit.dat", "5,6\r\n5,2\r\n");
              return Step{w, w->cmdOccVect, w->stepStatus};
          },
@@ -153,8 +151,7 @@ TEST_P(StopInWindows, EscStopsTheRunAndTheLineNamesWhatWasWritten) {
         {"rake, rake angle",
          [&](ScriptedMsgBox& box) {
              WriteGrid("t1_cabtrs.grd", [](double x, double y) { return 0.5 * x + 0.1 * y; });
-             auto w = std::make_shared<frmRake>();
-             w->picker->MoveTo(Dir());
+             auto w = Open<frmRake>();
              w->chkInputLengthFile->setChecked(false);
              w->Text2->setText("t1_cabtrs.grd");
              w->cmdInputTransGrid->click();
