@@ -70,9 +70,9 @@ double LineAngle(const Vec3& a, const Vec3& b) {
 
 void CheckCapturePlane(const std::array<Vec3, 3>& c, const Vec3& occ) {
     const Vec3 v = UnitVector(occ, "occlusal vector");
-    const std::string vector =
-        "the occlusal vector (" + FormatPattern(v.x, "0.0###") + ", " +
-        FormatPattern(v.y, "0.0###") + ", " + FormatPattern(v.z, "0.0###") + ")";
+    const std::string vector = "the occlusal vector (" + FormatPattern(v.x, "0.0###") + ", " +
+                               FormatPattern(v.y, "0.0###") + ", " + FormatPattern(v.z, "0.0###") +
+                               ")";
     const std::string again =
         " Nothing was written. Delimit the top of the capture area again with three points "
         "that stand apart across the occlusal vector (the anterior and posterior ends of the "
@@ -96,8 +96,8 @@ void CheckCapturePlane(const std::array<Vec3, 3>& c, const Vec3& occ) {
                             "Capture area");
         }
     const Vec3 normal = Cross(Minus(c[1], c[0]), Minus(c[2], c[0]));
-    const std::string all = CapturePointText(c, 0) + ", " + CapturePointText(c, 1) + " and " +
-                            CapturePointText(c, 2);
+    const std::string all =
+        CapturePointText(c, 0) + ", " + CapturePointText(c, 1) + " and " + CapturePointText(c, 2);
     if (!(Length(normal) > tolerance * size))
         throw UserError("Capture points " + all +
                             " lie on one straight line: they give no plane to measure the "

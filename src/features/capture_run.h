@@ -19,9 +19,9 @@ namespace orv {
 // `stem`_report.txt), the crest projected onto it (`stem`_crsltrpp0.dat probe,
 // `stem`_crsltrppZ.dat heights) and the strip's areas in `stem`_capresults.csv. Capture
 // points that give no plane across the vector (CheckCapturePlane) are refused before
-// anything is written, and so is a crest with no row on the grid (UserError). The plane's gridding reports into
-// `feedback`, which is also asked between the stages and told of each file as it is in
-// place; a stop ends the run with OperationCancelled.
+// anything is written, and so is a crest with no row on the grid (UserError). The plane's
+// gridding reports into `feedback`, which is also asked between the stages and told of
+// each file as it is in place; a stop ends the run with OperationCancelled.
 struct CaptureAreaOptions {
     CrestProfileOptions crest;
     Vec3 occ;

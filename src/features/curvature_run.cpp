@@ -172,8 +172,8 @@ std::optional<AreaCurvResult> RunAreaCurvature(const SurferRef& ref, const AreaC
             r.spacing = CurvGridSpacing{g.GridXInt, g.GridYInt};
         }
         for (const std::string& side : o.sides)
-            CheckSquareSide(Val(side), side, o.unitFactor, r.spacing->dx, r.spacing->dy,
-                            o.unitName, o.curvGrid);
+            CheckSquareSide(Val(side), side, o.unitFactor, r.spacing->dx, r.spacing->dy, o.unitName,
+                            o.curvGrid);
     }
     if (o.digitise && !o.digitise(feedback)) return std::nullopt;
     const std::string& tag = o.tag;

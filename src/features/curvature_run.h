@@ -17,9 +17,9 @@ namespace orv {
 
 // Smoothing `sourceGrid` into `out` by `passes` passes of an n x n filter (n odd): the
 // average with the centre weighed `weight`, or the Gaussian with alpha `weight`; no pass
-// copies the grid as it is. Where the engine has no GridFilter the average runs pass by pass through a
-// scratch folder of its own. `feedback` steps by pass and stops between passes on Esc;
-// it is told of `out` once it is in place.
+// copies the grid as it is. Where the engine has no GridFilter the average runs pass by
+// pass through a scratch folder of its own. `feedback` steps by pass and stops between
+// passes on Esc; it is told of `out` once it is in place.
 struct CurvSmoothOptions {
     std::string sourceGrid, out;
     bool gaussian = false;

@@ -83,8 +83,9 @@ std::vector<SliceRow> RunCrestProfile(const SurferRef& app, const CrestProfileOp
     return ReadSliceFile(CrestSlicePath(o.stem));
 }
 
-std::optional<OccVectorResult> FindOccVectorStep(const SurferRef& app, const OccVectorOptions& opt,
-                                                 StepStatus* status) {
+std::optional<OccVectorResult> DigitiseOccVectorStep(const SurferRef& app,
+                                                     const OccVectorOptions& opt,
+                                                     StepStatus* status) {
     const auto prompted = PromptOccVector(opt);
     if (!prompted) return std::nullopt;
     // The grid's heights at the two points: the engine's progress shows in the window,

@@ -43,8 +43,9 @@ OccVectorOptions OccVectorStepOptions(const FeatureGrid& g, const std::string& c
 // heights and the vector (RunDigitisedOccVector) under the window's step feedback, named
 // "Find occlusal vector", in `status`: its bar, Esc, and the stop line naming what was
 // written. Cancel: nullopt, nothing written.
-std::optional<OccVectorResult> FindOccVectorStep(const SurferRef& app, const OccVectorOptions& opt,
-                                                 StepStatus* status);
+std::optional<OccVectorResult> DigitiseOccVectorStep(const SurferRef& app,
+                                                     const OccVectorOptions& opt,
+                                                     StepStatus* status);
 
 // The status line of a vector the occlusal-vector step found with `opt`: the vector, its
 // angle from +z, the method and, for the carnassial method, the facet plane file read.

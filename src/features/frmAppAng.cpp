@@ -102,7 +102,7 @@ void frmAppAng::cmdOccVect_Click() {
     OccVectorOptions opt = OccVectorStepOptions(g, CrestCode, optCarnass->isChecked());
     opt.v8Positional = true;
     stepStatus->Clear();
-    const auto r = FindOccVectorStep(AppSurfer, opt, stepStatus);
+    const auto r = DigitiseOccVectorStep(AppSurfer, opt, stepStatus);
     if (!r) return;
     OccVector = UnitVector(r->v, "occlusal vector");
     stepStatus->Say(QStr(OccVectorStatus(opt, *OccVector)));

@@ -113,7 +113,7 @@ void frmCapture::cmdOccVect_Click() {
 
     OccVectorOptions opt = OccVectorStepOptions(g, CrestCode, optCarnass->isChecked());
     stepStatus->Clear();
-    const auto r = FindOccVectorStep(CapSurfer, opt, stepStatus);
+    const auto r = DigitiseOccVectorStep(CapSurfer, opt, stepStatus);
     if (!r) return;
     const Vec3 unit = UnitVector(r->v, "occlusal vector");
     Kept = KeptPoints{r->points.p1, r->points.p2, r->points.n, opt.carnassial};

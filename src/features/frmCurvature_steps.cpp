@@ -297,9 +297,9 @@ bool frmCurvature::SliceCrest(std::vector<std::string>& written) {
         StepFeedback progress(stepStatus, "Slice and analyse grids");
         progress.Wrote(written);
         progress.Wrote(tag + ".dat");  // the prompt's copy of the crest
-        r = RunCrestSlice(
-            SurferApp, {.topoGrid = TopoGrid, .curvGrid = CurvGrid, .tag = tag, .points = *pts},
-            progress);
+        r = RunCrestSlice(SurferApp,
+                          {.topoGrid = TopoGrid, .curvGrid = CurvGrid, .tag = tag, .points = *pts},
+                          progress);
         written = progress.Written();
     }
     CrestRows = std::move(r.rows);

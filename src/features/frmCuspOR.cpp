@@ -8,13 +8,13 @@
 #include <cmath>
 #include <filesystem>
 
-#include "features/relief.h"
 #include "features/featuresteps.h"
+#include "features/relief.h"
 #include "features/relief_run.h"
-#include "platform/core/msgbox.h"
-#include "platform/progressbar.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
+#include "platform/core/msgbox.h"
+#include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "shared/scratch.h"
@@ -109,12 +109,11 @@ void frmCuspOR::cmdDigProf_Click() {
     HaveProfile = true;
     const XYPoint& a = (*pts)[0];
     const XYPoint& b = (*pts)[1];
-    stepStatus->Say(QStr("Groove profile: " + std::to_string(ProfileRows.size()) +
-                         " rows along the line from (" + FormatGeneral(a.x) + ", " +
-                         FormatGeneral(a.y) + ") to (" + FormatGeneral(b.x) + ", " +
-                         FormatGeneral(b.y) + "), the first two of the " +
-                         std::to_string(pts->size()) +
-                         " points digitised (only those two define the profile)."));
+    stepStatus->Say(QStr(
+        "Groove profile: " + std::to_string(ProfileRows.size()) + " rows along the line from (" +
+        FormatGeneral(a.x) + ", " + FormatGeneral(a.y) + ") to (" + FormatGeneral(b.x) + ", " +
+        FormatGeneral(b.y) + "), the first two of the " + std::to_string(pts->size()) +
+        " points digitised (only those two define the profile)."));
 }
 
 void frmCuspOR::cmdDigOccVect_Click() {
@@ -154,10 +153,10 @@ void frmCuspOR::cmdDigOccVect_Click() {
     Label9->setText(QStr(FormatGeneral(r.match.t)));
     const std::string matched = ReliefMatchText(r.match, r.distances) + ".";
     // How far each matched row lies from its point, whether the table was written or not.
-    stepStatus->Say(QStr(r.written ? DoneLine(written) + " " + matched
-                                   : "The table " +
-                                         std::filesystem::path(table).filename().string() +
-                                         " was not written. " + matched));
+    stepStatus->Say(QStr(r.written
+                             ? DoneLine(written) + " " + matched
+                             : "The table " + std::filesystem::path(table).filename().string() +
+                                   " was not written. " + matched));
 }
 
 void frmCuspOR::cmdNextGrid_Click() {

@@ -305,8 +305,8 @@ void frmCuspVol::Calculate() {
     const std::string tipText = Str(Text8->text());
     // The box shows the tip to 15 digits; unless the user typed another, the levels start
     // from the height measured, whichever version's engine measured it.
-    const double tip = !TipShown.empty() && tipText == TipShown ? TipHeight
-                                                                : BoxNumber(tipText, "Max to use");
+    const double tip =
+        !TipShown.empty() && tipText == TipShown ? TipHeight : BoxNumber(tipText, "Max to use");
     const double N = BoxNumber(Str(Text10->text()), "No. of intervals");
     const double interval = BoxNumber(Str(Text5->text()), "Interval size");
     const double a = BoxNumber(PlaneSlopeA, "PlaneX (the plane formula's x slope)");

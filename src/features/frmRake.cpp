@@ -192,7 +192,7 @@ void frmRake::cmdOccVect_Click() {
     opt.tag = carnassial ? "_ctp" : "_ovp";
     opt.carnassial = carnassial;
     stepStatus->Clear();
-    const auto r = FindOccVectorStep(RakeSurfer, opt, stepStatus);
+    const auto r = DigitiseOccVectorStep(RakeSurfer, opt, stepStatus);
     if (!r) return;
     OccVector = UnitVector(r->v, "occlusal vector");
     stepStatus->Say(QStr(OccVectorStatus(opt, *OccVector)));

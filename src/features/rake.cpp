@@ -183,9 +183,9 @@ std::string CuspFoldMessage(const CuspFold& f, const Vec3& occ) {
     long shownNodes = 0;
     for (size_t i = 0; i < f.patches.size() && i < kShown; ++i) {
         const FoldPatch& p = f.patches[i];
-        m += (i == 0 ? (f.patches.size() == 1 ? " They lie in one patch: "
-                                              : " They lie in " + std::to_string(f.patches.size()) +
-                                                    " patches: ")
+        m += (i == 0 ? (f.patches.size() == 1
+                            ? " They lie in one patch: "
+                            : " They lie in " + std::to_string(f.patches.size()) + " patches: ")
                      : "; ") +
              std::to_string(p.nodes) + (p.nodes == 1 ? " node" : " nodes") + " around x " +
              FormatGeneral(RoundHalfEven(p.x, 3)) + ", y " + FormatGeneral(RoundHalfEven(p.y, 3)) +

@@ -125,7 +125,8 @@ ReliefMatchDistances MatchDistances(const std::vector<SliceRow>& rows, const XYP
         }
     }
     if (rows.size() > 1)
-        d.rowSpacing = (rows.back().dist - rows.front().dist) / static_cast<double>(rows.size() - 1);
+        d.rowSpacing =
+            (rows.back().dist - rows.front().dist) / static_cast<double>(rows.size() - 1);
     return d;
 }
 

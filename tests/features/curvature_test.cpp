@@ -188,7 +188,8 @@ TEST(SquareSideTest, AtLeastThreeNodesAcrossWhereverTheCornerLies) {
         {2.5, 1, 1, 1, "3", "2 to 3 nodes across, 4 to 9 nodes in all"},
         {20, 1, 7, 7, "21", "2 to 3 nodes across, 4 to 9 nodes in all"},
         {21, 1, 7, 7, nullptr, ""},
-        {20, 0.001, 1, 1, "3000", "at most 1 node across, at most 1 node in all"},  // a grid in millimetres at 1 mm
+        {20, 0.001, 1, 1, "3000",
+         "at most 1 node across, at most 1 node in all"},  // a grid in millimetres at 1 mm
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.side) + " on " + std::to_string(c.dx) + " by " +
@@ -202,7 +203,8 @@ TEST(SquareSideTest, AtLeastThreeNodesAcrossWhereverTheCornerLies) {
             EXPECT_NE(m.find("A square of side S \u00b5m on the grid g.grd (node spacing "),
                       std::string::npos)
                 << m;
-            EXPECT_NE(m.find(std::string(") holds ") + c.holds + " as its corner falls; a sound "
+            EXPECT_NE(m.find(std::string(") holds ") + c.holds +
+                             " as its corner falls; a sound "
                              "mean and standard deviation of the curvature need at least 3 "
                              "nodes across wherever the corner falls."),
                       std::string::npos)

@@ -372,8 +372,7 @@ TEST_P(CurvatureWindow, SquareSidesWithTooFewNodesAcrossAreRefusedBeforeAnyPromp
     };
     const Case cases[] = {
         // The defaults on a grid in millimetres: 0.05 and 0.1 grid units.
-        {false, "50", "50", "100",
-         "A square of side 50 \u00b5m on the grid "},
+        {false, "50", "50", "100", "A square of side 50 \u00b5m on the grid "},
         // The side that comes second in the alternation is checked before the first runs.
         {true, "5", "5", "2", "A square of side 2 \u00b5m on the grid "},
         {true, "2.9", nullptr, nullptr, "A square of side 2.9 \u00b5m"},

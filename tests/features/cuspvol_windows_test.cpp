@@ -14,12 +14,12 @@
 #include <sstream>
 
 #include "features/frmCuspVol.h"
-#include "shared/numtext.h"
 #include "platform/core/events.h"
 #include "platform/progressbar.h"
+#include "shared/numtext.h"
 #include "shell/filepicker.h"
-#include "support/file_list_wait.h"
 #include "support/esc_on_progress.h"
+#include "support/file_list_wait.h"
 #include "support/scripted_msgbox.h"
 #include "support/text_lines.h"
 #include "surfer/planes.h"
@@ -423,7 +423,8 @@ TEST_F(CuspVolWindow, NoVolumeAboveThePlaneIsRefusedKeepingTheEarlierTable) {
         // untick it for the basal plane.
         const std::string refusal = box.Shown()[box.Shown().size() - (atBlank ? 2 : 1)].text;
         EXPECT_NE(refusal.find("The plane was read with \"Optional text for plane file\" ticked "
-                               "(\"" + std::string(c.planeText) +
+                               "(\"" +
+                               std::string(c.planeText) +
                                "\" in its names): untick that box and click \"Input topo "
                                "grid\" again to take the tooth's basal plane " +
                                dir.file("c1plane.grd")),

@@ -236,7 +236,8 @@ TEST(CaptureArea, CapturePointsMustSpanAPlaneAcrossTheVector) {
     const double r5 = std::sqrt(5.0);
     const auto tilted = [](double degrees) {
         const double a = degrees * 3.14159265358979323846 / 180;
-        return std::array<Vec3, 3>{Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0.5, std::cos(a), std::sin(a)}};
+        return std::array<Vec3, 3>{Vec3{0, 0, 0}, Vec3{1, 0, 0},
+                                   Vec3{0.5, std::cos(a), std::sin(a)}};
     };
     struct Case {
         const char* what;
@@ -265,7 +266,10 @@ TEST(CaptureArea, CapturePointsMustSpanAPlaneAcrossTheVector) {
          {Vec3{2, 7, 0.4}, Vec3{5, 7, 0.4}, Vec3{8, 7, 0.4}},
          kAlongY,
          "Capture points 1 (2, 7, 0.4), 2 (5, 7, 0.4) and 3 (8, 7, 0.4) lie on one straight line"},
-        {"plane facing the vector", {Vec3{2, 7, 0.4}, Vec3{8, 7, 6.4}, Vec3{5, 7, 2.5}}, kAlongY, ""},
+        {"plane facing the vector",
+         {Vec3{2, 7, 0.4}, Vec3{8, 7, 6.4}, Vec3{5, 7, 2.5}},
+         kAlongY,
+         ""},
         {"tilted 89.5 degrees", tilted(89.5), {0, 0, 1}, "its normal stands at 89.50 degrees"},
         {"tilted 88.5 degrees", tilted(88.5), {0, 0, 1}, ""},
     };

@@ -404,9 +404,10 @@ TEST_F(FeatureWindows, CapturePointsAlongTheVectorAreRefusedBeforeTheCrestPrompt
     ScriptedMsgBox box;
     PrepareCapture(w, box, "5,7\r\n5,3\r\n2,7\r\n");
     ASSERT_TRUE(w.Capture);
-    box.Expect("Capture points 1 (5, 7, 2.5) and 2 (5, 3, 2.5) lie on one line along the "
-               "occlusal vector",
-               MsgResult::OK, "Capture area");
+    box.Expect(
+        "Capture points 1 (5, 7, 2.5) and 2 (5, 3, 2.5) lie on one line along the "
+        "occlusal vector",
+        MsgResult::OK, "Capture area");
     w.cmdDigCrestLength->click();
     EXPECT_EQ(box.Pending(), 0u);
     EXPECT_FALSE(Exists("t1prcd_crp.dat"));

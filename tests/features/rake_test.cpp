@@ -310,7 +310,8 @@ TEST(CuspArea, AFoldAcrossTheCuspNamesTheVectorsTiltFirst) {
         }
     dir.write("cone_cab.dat", s);
     const double d = 3.14159265358979 / 180;
-    const CuspFold f = CountFacingAway(dir.file("cone_cab.dat"), {std::sin(60 * d), 0, std::cos(60 * d)});
+    const CuspFold f =
+        CountFacingAway(dir.file("cone_cab.dat"), {std::sin(60 * d), 0, std::cos(60 * d)});
     ASSERT_TRUE(CuspFoldsOver(f));
     ASSERT_FALSE(f.patches.empty());
     for (const FoldPatch& p : f.patches)

@@ -122,10 +122,11 @@ TEST_F(ReliefWindow, FarMatchesAreShownAndWarnedOf) {
         w.Text1->setText("2");
         for (const MsgResult answer : {MsgResult::Cancel, MsgResult::OK}) {
             Digitise(box, "two points along occlusal vector.", "digit1.dat", "2.9,4\r\n9,4\r\n");
-            box.Expect("A matched row lies farther from its point than the profile's row "
-                       "spacing (1): Point 1 matched row 1, 1.9 from it (the nearest row, 3, "
-                       "lies 0.1 from it); point 2 matched row 8, 1 from it",
-                       answer, "Cusp occlusion relief");
+            box.Expect(
+                "A matched row lies farther from its point than the profile's row "
+                "spacing (1): Point 1 matched row 1, 1.9 from it (the nearest row, 3, "
+                "lies 0.1 from it); point 2 matched row 8, 1 from it",
+                answer, "Cusp occlusion relief");
             w.cmdDigOccVect->click();
             EXPECT_EQ(box.Pending(), 0u);
             const std::string matched =

@@ -3,11 +3,11 @@
 // own, in the engine's status bar): the step stops, and its window's status line says so
 // and names the files written before the stop. One table over the windows, in both
 // dialects.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QCheckBox>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,8 +15,8 @@
 
 #include "features/frmAppAng.h"
 #include "features/frmCapture.h"
-#include "features/frmCuspOR.h"
 #include "features/frmCurvature.h"
+#include "features/frmCuspOR.h"
 #include "features/frmRake.h"
 #include "platform/progressbar.h"
 #include "shell/filepicker.h"
