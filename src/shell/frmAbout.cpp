@@ -7,9 +7,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shared/version.h"
 #include "shell/controls.h"
 
 namespace orv {
+
+QString RevisionLine() {
+    const std::string revision = SourceRevision();
+    return revision.empty() ? QString("Revision: not recorded (built from a source without git)")
+                            : "Revision: " + QString::fromStdString(revision);
+}
 
 QString CreatedLine() {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
@@ -30,7 +37,10 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
     QPalette p = lblTitle->palette();
     p.setColor(QPalette::WindowText, palette().color(QPalette::Active, QPalette::Highlight));
     lblTitle->setPalette(p);
-    lblVersion = MakeLabel(this, "lblVersion", "Version 3.0");
+    lblVersion =
+        MakeLabel(this, "lblVersion", "Version " + QString::fromStdString(ReleaseVersion()));
+    lblRevision = MakeLabel(this, "lblRevision", RevisionLine());
+    lblRevision->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblCreated = MakeLabel(this, "lblCreated", CreatedLine());
     lblDescription =
         MakeLabel(this, "lblDescription",
@@ -40,7 +50,7 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
     Command1 = MakeButton(this, "Command1", "OK");
 
     auto* v = new QVBoxLayout(this);
-    for (QLabel* l : {lblTitle, lblVersion, lblCreated, lblDescription}) {
+    for (QLabel* l : {lblTitle, lblVersion, lblRevision, lblCreated, lblDescription}) {
         l->setAlignment(Qt::AlignHCenter);
         v->addWidget(l);
     }

@@ -16,10 +16,15 @@ class frmAbout : public QWidget {
 
     QLabel* lblTitle;
     QLabel* lblVersion;
+    QLabel* lblRevision;
     QLabel* lblCreated;
     QLabel* lblDescription;
     QPushButton* Command1;
 };
+
+// "Revision: " and the commit the program was built from (SourceRevision), which a
+// researcher cites with the version.
+QString RevisionLine();
 
 // "Created: " and the last-modified time of the program's executable in the general
 // date form (short date, long time).

@@ -26,6 +26,7 @@
 #include "planes/frmRotateAll.h"
 #include "platform/filelists.h"
 #include "pointcloud/frmPtCloud.h"
+#include "shared/version.h"
 #include "shell/controls.h"
 #include "shell/frmAbout.h"
 #include "shell/frmDefDir.h"
@@ -280,6 +281,12 @@ TEST_F(MainWindow, AboutShowsTitleVersionAndTheProgramsDate) {
     EXPECT_EQ(about.lblTitle->text(), "The Orvelin");
     EXPECT_DOUBLE_EQ(about.lblTitle->font().pointSizeF(), 13.5);
     EXPECT_EQ(about.lblVersion->text(), "Version 3.0");
+    // The commit it was built from, as a result's record names it ("3.0 (<revision>)").
+    const std::string revision = SourceRevision();
+    EXPECT_EQ(about.lblRevision->text().toStdString(),
+              revision.empty() ? "Revision: not recorded (built from a source without git)"
+                               : "Revision: " + revision);
+    EXPECT_EQ(VersionText(), revision.empty() ? "3.0" : "3.0 (" + revision + ")");
     EXPECT_TRUE(about.lblCreated->text().startsWith("Created: "));
     EXPECT_GT(about.lblCreated->text().size(), QString("Created: ").size() + 6);
     EXPECT_EQ(about.Command1->text(), "OK");
