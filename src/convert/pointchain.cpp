@@ -1,8 +1,10 @@
 #include "convert/pointchain.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <utility>
 
 #include "convert/core/autointervals.h"
@@ -13,6 +15,7 @@
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "shared/scratch.h"
+#include "shared/version.h"
 #include "surfer/enginecalls.h"
 
 namespace orv {
@@ -241,13 +244,28 @@ std::string Now() {
     return text;
 }
 
+// A bin size as the messages give it: four significant digits (a bin grown by thirds of
+// 0.092 is 0.1227).
+std::string BinFigure(double binSize) {
+    if (!(binSize > 0) || !std::isfinite(binSize)) return FormatGeneral(binSize);
+    const int e = static_cast<int>(std::floor(std::log10(binSize)));
+    return FormatGeneral(RoundHalfEven(binSize, std::max(0, 3 - e)));
+}
+
+// The bin size of the outline's last walk, and where it grew from the one asked for.
+std::string OutlineBinText(const OutlineStageResult& r, double asked) {
+    return r.binGrowths == 0 ? FormatGeneral(asked)
+                             : BinFigure(r.binSize) + " (grown from " + FormatGeneral(asked) +
+                                   " where its walks grew too long)";
+}
+
 // The unblanked grid's name says what it is, where the outline did not close.
 std::string OutlineFailedMessage(const OutlineStageResult& r, const PointChainOptions& o,
                                  double binSize, const std::string& grid,
                                  const std::string& listed) {
     std::string m = r.failure + "\r\nThe grid " + grid + " of " + listed +
                     " is written without blanking.\r\nThe outline's bin size was " +
-                    FormatGeneral(binSize) + ". ";
+                    OutlineBinText(r, binSize) + ". ";
     if (o.defaults)
         m += "To choose it yourself, untick \"Use default settings\" (tab \"TXT to GRD\") and "
              "type it in \"Bin size\" under \"Blanking outline settings\" (tab \"UC and "
@@ -279,9 +297,9 @@ AutoLattice AutoIntervalStage(const ChainFile& c, double spacing, PointChainView
 }
 
 // Undercut removal: the kept points (and the rejected ones) written beside the file, the
-// kept ones handed on.
-void UndercutStage(ChainFile& c, const PointChainOptions& o, const SpacingPlan& plan,
-                   PointChainView& view, RunFeedback& feedback) {
+// kept ones handed on. Returns what it took out, as the status line says it.
+std::string UndercutStage(ChainFile& c, const PointChainOptions& o, const SpacingPlan& plan,
+                          PointChainView& view, RunFeedback& feedback) {
     ListedFile& f = c.f;
     const UndercutSettings u = UndercutsFor(o, plan, view);
     const std::size_t read = c.points.size();
@@ -296,13 +314,22 @@ void UndercutStage(ChainFile& c, const PointChainOptions& o, const SpacingPlan& 
     HandOver(f);
     c.points = std::move(r.kept);
     c.pointsInFile = true;
+    return UndercutsTakenOut(read - c.points.size(), read);
 }
 
+// What the outline stage made of a file: whether it closed, and the sentence the status
+// line gives where the bin grew or the outline failed (empty otherwise).
+struct OutlineOutcome {
+    bool closed = false;
+    std::string said;
+};
+
 // The blanking outline: written beside the file when it closed, with the filler points
-// handed on where they were asked for. Returns whether the outline closed; where it did
-// not the view is told, naming the unblanked grid.
-bool OutlineStage(ChainFile& c, const PointChainOptions& o, const SpacingPlan& plan,
-                  const std::string& suffix, PointChainView& view, RunFeedback& feedback) {
+// handed on where they were asked for. Where it did not close the view is told, naming
+// the unblanked grid.
+OutlineOutcome OutlineStage(ChainFile& c, const PointChainOptions& o, const SpacingPlan& plan,
+                            const std::string& suffix, PointChainView& view,
+                            RunFeedback& feedback) {
     ListedFile& f = c.f;
     const double binSize =
         o.defaults ? ShowAndReadBack(view, Box::OutlineBinSize, FormatGeneral(plan.outlineBin))
@@ -319,17 +346,35 @@ bool OutlineStage(ChainFile& c, const PointChainOptions& o, const SpacingPlan& p
         if (f.OutName != before) feedback.Wrote(f.OutName);
     }
     view.ShowCount(Counter::OutlinePoints, r.outlinePoints);
+    OutlineOutcome out;
+    out.closed = r.closed;
     if (!r.closed) {
-        view.OutlineFailed(
-            OutlineFailedMessage(r, o, binSize, f.DirBase + suffix + "_unblanked.grd", c.listed));
-        return false;
+        const std::string grid = f.DirBase + suffix + "_unblanked.grd";
+        view.OutlineFailed(OutlineFailedMessage(r, o, binSize, grid, c.listed));
+        // The message box goes; the status line keeps what happened to the grid.
+        const std::string reason =
+            r.failure.rfind("Error - ", 0) == 0 ? r.failure.substr(8) : r.failure;
+        out.said = "The blanking outline failed at bin size " + OutlineBinText(r, binSize) + " (" +
+                   reason + "): " + std::filesystem::path(grid).filename().string() +
+                   " is written without blanking.";
+        return out;
     }
+    if (r.binGrowths == 1)
+        out.said = "The blanking outline closed at bin size " + BinFigure(r.binSize) +
+                   ": its walk at " + FormatGeneral(binSize) +
+                   " grew too long, so the bin grew by a third.";
+    else if (r.binGrowths > 1)
+        out.said = "The blanking outline closed at bin size " + BinFigure(r.binSize) +
+                   ": its walks from " + FormatGeneral(binSize) + " to " +
+                   BinFigure(r.binSize - binSize / 3) + " grew too long, so the bin grew " +
+                   std::to_string(r.binGrowths) + " times by a third of " + FormatGeneral(binSize) +
+                   ".";
     if (f.OutName != before) {
         HandOver(f);
         c.points = std::move(r.filled);
         c.pointsInFile = true;
     }
-    return true;
+    return out;
 }
 
 // Gridding by the engine into DirBase, the suffix and ".grd" ("_unblanked.grd" where the
@@ -370,35 +415,59 @@ void BlankStage(const SurferRef& app, ListedFile& f) {
     CallGridBlank(EngineOf(app), f.InPath, f.BlnPath, f.OutName);
 }
 
-// What the spacing made of the settings: in the status line, and in a batch (which asks
-// nothing) in a log beside the file with the warning in full.
-void ReportSpacing(const ChainFile& c, int i, int count, double spacing, const SpacingPlan& plan,
-                   const std::string& warning, const std::string& logPath, PointChainView& view,
-                   RunFeedback& feedback) {
-    const std::string shownName = std::filesystem::path(c.listed).filename().string();
-    if (count > 1 && !(warning.empty() && plan.note.empty())) {
-        std::string log = Now() + "  " + c.listed + "\r\n";
-        if (!warning.empty()) log += warning + "\r\n";
-        if (!plan.note.empty()) log += plan.note + "\r\n";
-        // Added to what the log holds: earlier runs' entries, or a file of the user's
-        // that happens to carry the name, stay as they were.
-        AppendThroughTemporary(logPath, log, "spacing log");
-        feedback.Wrote(logPath);
-        view.Note("File " + std::to_string(i) + " of " + std::to_string(count) + ", " + shownName +
-                  ": " +
-                  (warning.empty() ? plan.note
-                                   : "settings finer than the points' spacing (about " +
-                                         SpacingFigure(spacing) + ").") +
-                  " See " + logPath + ".");
-    } else if (!plan.note.empty()) {
-        view.Note(plan.note);
+// The sentences of `parts` that say something, one after the other.
+std::string Sentences(std::initializer_list<std::string> parts) {
+    std::string out;
+    for (const std::string& p : parts)
+        if (!p.empty()) out += (out.empty() ? "" : " ") + p;
+    return out;
+}
+
+// What the spacing and the stages made of a file: in the status line, and in a batch
+// (which asks nothing) in the log beside the file, with the warning in full and the
+// version of the program that wrote the entry.
+void ReportFile(const ChainFile& c, int i, int count, double spacing, const SpacingPlan& plan,
+                const std::string& warning, const std::string& undercuts,
+                const std::string& outline, const std::string& logPath, PointChainView& view,
+                RunFeedback& feedback) {
+    if (count == 1) {
+        const std::string line = Sentences({plan.note, undercuts, outline});
+        if (!line.empty()) view.Note(line);
+        return;
     }
+    if (Sentences({warning, plan.note, undercuts, outline}).empty()) return;
+    std::string log = Now() + "  " + c.listed + "  The Orvelin " + VersionText() + "\r\n";
+    for (const std::string& line : {warning, plan.note, undercuts, outline})
+        if (!line.empty()) log += line + "\r\n";
+    // Added to what the log holds: earlier runs' entries, or a file of the user's that
+    // happens to carry the name, stay as they were.
+    AppendThroughTemporary(logPath, log, "spacing log");
+    feedback.Wrote(logPath);
+    const std::string shownName = std::filesystem::path(c.listed).filename().string();
+    const std::string settings =
+        warning.empty()
+            ? plan.note
+            : "settings finer than the points' spacing (about " + SpacingFigure(spacing) + ").";
+    view.Note("File " + std::to_string(i) + " of " + std::to_string(count) + ", " + shownName +
+              ": " + Sentences({settings, undercuts, outline}) + " See " + logPath + ".");
 }
 
 }  // namespace
 
 std::string SpacingLogPath(const ListedFile& listed) {
     return listed.DirBase + "_spacing.log";
+}
+
+std::string UndercutsTakenOut(std::size_t removed, std::size_t of) {
+    const double share =
+        of == 0 ? 0 : 100.0 * static_cast<double>(removed) / static_cast<double>(of);
+    const double whole = RoundHalfEven(share);
+    const std::string percent = removed > 0 && whole == 0      ? "under 1"
+                                : removed < of && whole == 100 ? "over 99"
+                                                               : FormatGeneral(whole);
+    return FormatPattern(static_cast<double>(removed), "#,##0") + " of " +
+           FormatPattern(static_cast<double>(of), "#,##0") + " points taken out as undercuts (" +
+           percent + " %).";
 }
 
 std::string PointChainSuffix(const PointChainOptions& o) {
@@ -459,33 +528,35 @@ PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
             lattice = AutoIntervalStage(c, spacing, view, xText, yText);
             plan = PlanFor(o, shownName, spacing, xText, yText);
         }
+        std::string undercuts;  // what the stages did, as the status line says it
+        OutlineOutcome outline;
         if (o.removeUndercuts) {
             if (i == 1)
                 for (auto& g : files)
                     g.RejPath.clear();
             feedback.ThrowIfCancelled();
-            UndercutStage(c, o, plan, view, feedback);
+            undercuts = UndercutStage(c, o, plan, view, feedback);
         }
-        bool blank = false;
         if (o.blankOutline) {
             if (i == 1)
                 for (auto& g : files)
                     g.BlnPath.clear();
             feedback.ThrowIfCancelled();
-            blank = OutlineStage(c, o, plan, suffix, view, feedback);
+            outline = OutlineStage(c, o, plan, suffix, view, feedback);
         }
         feedback.ThrowIfCancelled();
         const GridGeometry g =
-            GridStage(app, c, o, suffix, o.blankOutline && !blank, lattice, xText, yText);
+            GridStage(app, c, o, suffix, o.blankOutline && !outline.closed, lattice, xText, yText);
         feedback.Wrote(f.OutName);
         result.xInt = g.xInt;
         result.yInt = g.yInt;
-        if (blank) {
+        if (outline.closed) {
             feedback.ThrowIfCancelled();
             BlankStage(app, f);
             feedback.Wrote(f.OutName);
         }
-        ReportSpacing(c, i, count, spacing, plan, warning, logPath, view, feedback);
+        ReportFile(c, i, count, spacing, plan, warning, undercuts, outline.said, logPath, view,
+                   feedback);
     });
     return result;
 }

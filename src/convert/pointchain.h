@@ -84,10 +84,17 @@ struct PointChainResult {
     std::vector<RefusedFile> refused;
 };
 
-// The log a batch writes beside a listed file whose settings its spacing questioned
-// (the warning and the settings raised): "<base>_spacing.log". Each run adds its entry,
-// stamped with the time, after what the file held.
+// The log a batch writes beside each listed file of which it has something to say:
+// "<base>_spacing.log". Each run adds its entry after what the file held: the time, the
+// file and the program's version (VersionText), then what the status line gives of a
+// single file (the spacing's warning in full, the settings raised, the points taken out
+// as undercuts, an outline's bin that grew or an outline that failed).
 std::string SpacingLogPath(const ListedFile& listed);
+
+// The status line's and the log's sentence on the undercut stage: "1,333 of 5,109 points
+// taken out as undercuts (26 %)."; the share in whole percents, "under 1" or "over 99"
+// where rounding would say none or all.
+std::string UndercutsTakenOut(std::size_t removed, std::size_t of);
 
 // What a grid's name takes after the listed file's base: "Add to output filename", then
 // for a scan (not an Avizo surface) the "Max. no. rows/cols" text when it sets the
@@ -108,7 +115,10 @@ std::string PointChainSuffix(const PointChainOptions& o);
 // (PlanForSpacing): a single file asks the view whether to go on; in a batch the view
 // notes the warning and it is written to the file's SpacingLogPath. With default
 // settings the undercut radius and outline bin are raised to the spacing where the
-// interval would make them finer; the view notes the values used.
+// interval would make them finer. The view notes, after each file, the values used,
+// the points the undercut stage took out (UndercutsTakenOut), and the outline's bin
+// where its walks grew too long and it grew, or that the outline failed and the grid
+// is not blanked.
 PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
                                const PointChainOptions& o, PointChainView& view,
                                RunFeedback& feedback);

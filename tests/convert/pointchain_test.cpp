@@ -1,8 +1,8 @@
 // The point chain without the window: point files gridded through the stages by the
 // built-in engine in process, in both dialects, on files in a temporary folder; what the
 // window would show goes to a view that records it.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +15,7 @@
 #include "convert/pointchain.h"
 #include "engine/grid/gridfile.h"
 #include "platform/core/errors.h"
+#include "shared/version.h"
 #include "support/recording_feedback.h"
 #include "surfer/surfer_fixture.h"
 
@@ -295,7 +296,10 @@ TEST_P(PointChainRun, ASpacingWarningAsksForOneFileAndIsLoggedInABatch) {
         SCOPED_TRACE(base);
         const std::string b = base;
         const std::string log = dir.read(b + "_spacing.log");
-        EXPECT_NE(log.find("  " + dir.file(b + ".txt") + "\r\n"), std::string::npos) << log;
+        // Each entry names the file and the version of the program that wrote it.
+        EXPECT_NE(log.find("  " + dir.file(b + ".txt") + "  The Orvelin " + VersionText() + "\r\n"),
+                  std::string::npos)
+            << log;
         EXPECT_NE(log.find(finer), std::string::npos) << log;
         EXPECT_NE(log.find("the undercut search radius 0.021 (the interval gives 0.006) and the "
                            "outline bin size 0.021 (the interval gives 0.015) were used."),
@@ -303,9 +307,10 @@ TEST_P(PointChainRun, ASpacingWarningAsksForOneFileAndIsLoggedInABatch) {
             << log;
         EXPECT_TRUE(Files().count(b + "-uct84_21pb.grd"));
     }
-    EXPECT_EQ(view.notes[1], "File 2 of 2, y.txt: settings finer than the points' spacing (about "
-                             "0.02). See " +
-                                 dir.file("y_spacing.log") + ".");
+    EXPECT_EQ(view.notes[1],
+              "File 2 of 2, y.txt: settings finer than the points' spacing (about "
+              "0.02). 0 of 1,961 points taken out as undercuts (0 %). See " +
+                  dir.file("y_spacing.log") + ".");
 }
 
 // The log is added to, never replaced: a file of the user's under its name, and the
@@ -323,20 +328,29 @@ TEST_P(PointChainRun, ASpacingLogKeepsWhatItHeld) {
     }
     const std::string log = dir.read("y_spacing.log");
     EXPECT_EQ(log.rfind(notes + "\r\n", 0), 0u) << log;
-    const std::string entry = "  " + dir.file("y.txt") + "\r\n";
+    const std::string entry = "  " + dir.file("y.txt") + "  The Orvelin " + VersionText() + "\r\n";
     const std::size_t first = log.find(entry);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_NE(log.find(entry, first + entry.size()), std::string::npos)
-        << "the second run's entry replaced the first:\n" << log;
+        << "the second run's entry replaced the first:\n"
+        << log;
 }
 
 // An outline that does not close: the view is told, and the file's grid is written without
-// blanking under a name that says so; the next file of the batch is blanked as usual.
+// blanking under a name that says so, which the status line and the log keep after the
+// message; the next file of the batch is blanked as usual.
 TEST_P(PointChainRun, AnOutlineThatDoesNotCloseLeavesTheGridUnblanked) {
     dir.write("x.txt", DiscScan(true));
     dir.write("y.txt", DiscScan());
     ConversionList files = List({"x.txt", "y.txt"});
     Run(files, Options(false, true));
+    const std::string said =
+        "The blanking outline failed at bin size 0.045 (more than 1,000 points excluded; "
+        "remove stray points in point cloud: E004): x_unblanked.grd is written without blanking.";
+    ASSERT_EQ(view.notes.size(), 1u);
+    EXPECT_EQ(view.notes[0],
+              "File 1 of 2, x.txt: " + said + " See " + dir.file("x_spacing.log") + ".");
+    EXPECT_NE(dir.read("x_spacing.log").find(said + "\r\n"), std::string::npos);
     ASSERT_EQ(view.failures.size(), 1u);
     EXPECT_NE(view.failures[0].find("E004"), std::string::npos) << view.failures[0];
     EXPECT_NE(view.failures[0].find("The grid " + dir.file("x_unblanked.grd") + " of " +
@@ -345,7 +359,7 @@ TEST_P(PointChainRun, AnOutlineThatDoesNotCloseLeavesTheGridUnblanked) {
         << view.failures[0];
     EXPECT_EQ(files[1].OutName, dir.file("x_unblanked.grd"));
     EXPECT_EQ(files[2].OutName, dir.file("ypb.grd"));
-    EXPECT_EQ(Files(), (std::set<std::string>{"x.txt", "x_unblanked.grd", "y.txt",
+    EXPECT_EQ(Files(), (std::set<std::string>{"x.txt", "x_unblanked.grd", "x_spacing.log", "y.txt",
                                               "ypblnpts.bln", "ypblnptsinfo.txt", "yp.txt",
                                               "yp.grd", "ypb.grd"}));
     // Outside the disc and the stray point, where blanking would have taken the nodes.
@@ -353,6 +367,68 @@ TEST_P(PointChainRun, AnOutlineThatDoesNotCloseLeavesTheGridUnblanked) {
     EXPECT_LT(At(g, 0.99, 0.99), 1e37);
     EXPECT_LT(At(g, 0, -2), 1e37);
     EXPECT_GE(At(Read("ypb.grd"), 0.99, 0.99), 1e37);
+
+    // A single file: the message box, then the same sentence in the status line.
+    view = RecordingChainView{};
+    ConversionList one = List({"x.txt"});
+    Run(one, Options(false, true));
+    EXPECT_EQ(view.failures.size(), 1u);
+    EXPECT_EQ(view.notes, std::vector<std::string>{said});
+}
+
+// The outline's walk too long at the bin size asked for: the bin grows by a third of it
+// until a walk closes, and the status line, like the outline's info file, gives the bin of
+// the walk that closed. A band two points wide and 5,100 long has more than 10,000 points
+// around it at bins finer than twice its spacing.
+TEST_P(PointChainRun, AnOutlineBinThatGrewIsReported) {
+    std::string band;
+    char line[64];
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 5100; ++c) {
+            std::snprintf(line, sizeof line, "%.2f,%.2f,1\r\n", c * 0.02, r * 0.02);
+            band += line;
+        }
+    dir.write("x.txt", band);
+    PointChainOptions o = Options(false, true);
+    o.defaults = false;
+    o.outlineBinSize = 0.021;
+    o.outlineOffset = 0.5;
+    ConversionList files = List({"x.txt"});
+    Run(files, o);
+    const std::string info = dir.read("xpblnptsinfo.txt");
+    EXPECT_EQ(info.substr(info.find("\r\n") + 2, 5), ".028,") << info;
+    EXPECT_EQ(view.notes, std::vector<std::string>{"The blanking outline closed at bin size 0.028: "
+                                                   "its walk at 0.021 grew too long, so the bin "
+                                                   "grew by a third."});
+}
+
+// The undercut stage says how many points it took out, of how many, and their share.
+TEST_P(PointChainRun, TheUndercutStageSaysWhatItTookOut) {
+    // Ten points a unit under the dome: an overhang's underside.
+    std::string scan = DiscScan();
+    for (int k = 0; k < 10; ++k)
+        scan += "0." + std::to_string(30 + 4 * k) + ",0.5,-0.25\r\n";
+    dir.write("x.txt", scan);
+    ConversionList files = List({"x.txt"});
+    PointChainOptions o = Options(true, false);
+    o.xInt = o.yInt = 0.05;  // a radius wider than the spacing: nothing else to say
+    Run(files, o);
+    EXPECT_EQ(ReadPointRecords(dir.file("x-uct120_30_rej.txt")).size(), 10u);
+    EXPECT_EQ(view.notes.back(), "10 of 1,971 points taken out as undercuts (1 %).");
+
+    const struct {
+        std::size_t removed, of;
+        const char* said;
+    } cases[] = {
+        {1333, 5109, "1,333 of 5,109 points taken out as undercuts (26 %)."},
+        {0, 5109, "0 of 5,109 points taken out as undercuts (0 %)."},
+        {1, 1000, "1 of 1,000 points taken out as undercuts (under 1 %)."},
+        {999, 1000, "999 of 1,000 points taken out as undercuts (over 99 %)."},
+        {1000, 1000, "1,000 of 1,000 points taken out as undercuts (100 %)."},
+        {1234567, 2000000, "1,234,567 of 2,000,000 points taken out as undercuts (62 %)."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UndercutsTakenOut(c.removed, c.of), c.said);
 }
 
 // Esc between files: the run stops before the next file, and what it wrote stays.
@@ -394,8 +470,9 @@ TEST_P(PointChainRun, DefaultSettingsRiseToTheSpacingAndAreShown) {
         const char* note;
         const char* kept;  // the undercut stage's points
     };
-    const std::string apart = "The points of x.txt are about 0.02 apart; with \"Use default "
-                              "settings\" ";
+    const std::string apart =
+        "The points of x.txt are about 0.02 apart; with \"Use default "
+        "settings\" ";
     const Case cases[] = {
         {"radius raised",
          0.03,
@@ -446,8 +523,10 @@ TEST_P(PointChainRun, DefaultSettingsRiseToTheSpacingAndAreShown) {
         Run(files, o);
         EXPECT_TRUE(view.asked.empty());
         EXPECT_EQ(view.shown, c.shown);
+        // What the undercut stage did follows: nothing under this dome.
+        const std::string none = "0 of 1,961 points taken out as undercuts (0 %).";
         EXPECT_EQ(view.notes,
-                  *c.note ? std::vector<std::string>{apart + c.note} : std::vector<std::string>{});
+                  std::vector<std::string>{*c.note ? apart + c.note + " " + none : none});
         EXPECT_TRUE(Files().count(c.kept)) << ::testing::PrintToString(Files());
     }
 }

@@ -190,11 +190,15 @@ TEST_F(ToothScan, SettingsFinerThanTheSpacingAreNamedBeforeAnythingIsWritten) {
                            "outline bin size 0.12 (the interval gives 0.045) were used."),
                   std::string::npos)
             << log;
+        EXPECT_NE(log.find("2,055 of 4,209 points taken out as undercuts (49 %).\r\n"),
+                  std::string::npos)
+            << log;
         EXPECT_FALSE(FileLike(stem + std::string(R"(vt-uct480_120pb\.grd)")).empty());
     }
     EXPECT_EQ(w->stepStatus->Text().toStdString(),
               "File 2 of 2, tooth2.stl: settings finer than the points' spacing (about 0.116). "
-              "See " + dir.file("tooth2_spacing.log") + ".");
+              "2,055 of 4,209 points taken out as undercuts (49 %). See " +
+                  dir.file("tooth2_spacing.log") + ".");
 }
 
 // The spacing pass shows its progress in the window's status bar, and Esc there stops the

@@ -57,6 +57,7 @@ OutlineStageResult CreateBlankingStage(ListedFile& f, const std::vector<XYZPoint
     OutlineStageResult out;
     out.outlinePoints = r.walk.outline.size();
     out.binSize = r.walk.grid.binSize;
+    out.binGrowths = r.walk.binGrowths;
     if (r.walk.status != OutlineResult::Closed) {
         out.failure = OutlineFailureMessage(r.walk.status);
         return out;

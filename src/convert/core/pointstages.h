@@ -38,8 +38,10 @@ struct OutlineStageResult {
     std::size_t outlinePoints = 0;
     std::string failure;
     // The bin size of the walk that closed (or of the last one tried): larger than the
-    // bin size asked for where walks too long were given up and the bins grew.
+    // bin size asked for where walks too long were given up and the bins grew, binGrowths
+    // times by a third of it.
     double binSize = 0;
+    int binGrowths = 0;
     std::vector<XYZPoint> filled;
 };
 OutlineStageResult CreateBlankingStage(ListedFile& f, const std::vector<XYZPoint>& points,

@@ -279,7 +279,10 @@ OutlineResult TraceOutline(const std::vector<XYZPoint>& points, double binSize,
             backX.resize(keep);
             backY.resize(keep);
         }
-        if (grow) b = b + binSize / 3;
+        if (grow) {
+            b = b + binSize / 3;
+            ++result.binGrowths;
+        }
     }
 }
 

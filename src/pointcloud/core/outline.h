@@ -62,6 +62,9 @@ struct OutlineResult {
     OutlineGrid grid;                   // of the walk that closed (or failed)
     std::int64_t steps = 0;             // steps taken in all, restarts included
     int deadEnds = 0;
+    // Walks given up as too long (LongWalk::GrowBins), each growing the bin size by a
+    // third of the first: the grid's bin size is the first one grown that many times.
+    int binGrowths = 0;
 };
 
 // The messages that end a cloud.
