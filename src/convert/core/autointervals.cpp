@@ -26,6 +26,10 @@ constexpr double kOnLattice = 0.02;
 // off, which then stays beyond the tolerance however the rounding falls.
 constexpr double kRoundingOfAStep = 1.0 / 12;
 
+// The lines of one unit of the last decimal, all taken, that show an axis's step to be that
+// unit rather than a coarser one rounded to it, and so the other axis's too.
+constexpr std::size_t kLinesThatVouch = 10;
+
 // A gap between neighbouring values that is one step lies within twice the tolerance of
 // it, at most a sixth of the step: the step lies within a fifth of such a gap.
 constexpr double kReach = 0.2;
@@ -88,7 +92,7 @@ double MostSteps(const AxisValues& a) {
 // its own lattice line (no two on one), some two lie one step apart (so the spacing is not
 // a fraction of the data's own) and at least half the lines are taken (all of them for a
 // step of one unit of the last decimal).
-double FitSteps(const AxisValues& a, std::int64_t steps) {
+double FitSteps(const AxisValues& a, std::int64_t steps, bool unitLinesMayBeEmpty = false) {
     const std::vector<double>& d = a.d;
     const double count = static_cast<double>(d.size());
     const double lines = static_cast<double>(steps) + 1;
@@ -100,7 +104,7 @@ double FitSteps(const AxisValues& a, std::int64_t steps) {
     // unit with rows missing would. So a step of one unit is taken only with every line
     // taken; a coarser lattice too short to leave a line empty has its lines within the
     // rounding of those nodes.
-    if (a.unit > 0 && s < 1.5 * a.unit && count < lines) return 0;
+    if (a.unit > 0 && s < 1.5 * a.unit && count < lines && !unitLinesMayBeEmpty) return 0;
     const double rounding = a.unit * (1 + 1e-9);  // twice the half unit
     const bool rounded = a.unit > 0 && rounding <= kRoundingOfAStep * s;
     const double tolerance = std::max(kOnLattice * s, rounded ? rounding : 0.0);
@@ -123,7 +127,7 @@ double FitSteps(const AxisValues& a, std::int64_t steps) {
 // The spacing of the lattice the values fit whose step lies within reach of `gap`, tried
 // from the step count nearest range / gap outwards; 0 when none fits. The counts tried
 // are bounded by the values (MostSteps), never by the range.
-double FitNear(const AxisValues& a, double gap) {
+double FitNear(const AxisValues& a, double gap, bool unitLinesMayBeEmpty = false) {
     if (!(gap > 0) || !std::isfinite(gap)) return 0;
     const double range = a.d.back() - a.d.front();
     const double nearest = range / gap;
@@ -138,7 +142,7 @@ double FitNear(const AxisValues& a, double gap) {
             up <= hi && (down < lo || std::fabs(static_cast<double>(up) - nearest) <=
                                           std::fabs(static_cast<double>(down) - nearest));
         const std::int64_t steps = takeUp ? up++ : down--;
-        if (const double s = FitSteps(a, steps); s > 0) return s;
+        if (const double s = FitSteps(a, steps, unitLinesMayBeEmpty); s > 0) return s;
     }
     return 0;
 }
@@ -161,6 +165,10 @@ struct AxisFit {
     int decimals = -1;
     std::string reason;
     double blank = 0;  // an extreme value at a height's blank value (1e37 or more), or 0
+    // Where the values fit a step of one unit of their last decimal but for lines left
+    // empty: that step (else 0).
+    double unitWithEmptyLines = 0;
+    std::size_t values = 0;  // distinct
 };
 
 AxisFit FitAxis(const std::vector<XYZPoint>& points, bool xAxis, double proposal) {
@@ -180,6 +188,7 @@ AxisFit FitAxis(const std::vector<XYZPoint>& points, bool xAxis, double proposal
     }
     const AxisValues a = Distinct(std::move(v));
     fit.decimals = a.decimals;
+    fit.values = a.d.size();
     const std::vector<double>& d = a.d;
     if (d.size() < 2) {
         fit.reason = "all its points lie at " + axis + " = " + FormatGeneral(d.front());
@@ -209,6 +218,7 @@ AxisFit FitAxis(const std::vector<XYZPoint>& points, bool xAxis, double proposal
         for (const double extreme : {d.front(), d.back()})
             if (std::fabs(extreme) >= 1e37) fit.blank = extreme;
     } else if (a.unit > 0 && gap < 1.5 * a.unit) {
+        fit.unitWithEmptyLines = FitNear(a, gap, true);
         const double lines = std::round(range / a.unit) + 1;
         fit.reason = "its " + axis + " values are written with " + Decimals(a.decimals) +
                      " and leave " + FormatGeneral(lines - static_cast<double>(d.size())) +
@@ -231,8 +241,20 @@ AxisFit FitAxis(const std::vector<XYZPoint>& points, bool xAxis, double proposal
 AutoIntervalsFound CheckedAutoIntervals(const std::vector<XYZPoint>& points,
                                         const std::string& shownPath, double pointSpacing) {
     const Intervals proposed = AutoIntervals(points);
-    const AxisFit x = FitAxis(points, true, proposed.x);
-    const AxisFit y = FitAxis(points, false, proposed.y);
+    AxisFit x = FitAxis(points, true, proposed.x);
+    AxisFit y = FitAxis(points, false, proposed.y);
+    // A lattice of one unit of the last decimal with rows missing stands where the other
+    // axis, written with as many decimals, takes every line of that very step, ten or more:
+    // a coarser step rounded to those decimals, a tenth of a unit or more above it, would
+    // leave one of them empty.
+    auto vouchedFor = [](const AxisFit& f, const AxisFit& other) {
+        return !(f.spacing > 0) && f.unitWithEmptyLines > 0 && other.decimals == f.decimals &&
+               other.values >= kLinesThatVouch &&
+               std::fabs(other.spacing - f.unitWithEmptyLines) <= 1e-9 * f.unitWithEmptyLines;
+    };
+    const bool xVouched = vouchedFor(x, y), yVouched = vouchedFor(y, x);
+    if (xVouched) x.spacing = x.unitWithEmptyLines;
+    if (yVouched) y.spacing = y.unitWithEmptyLines;
     AutoIntervalsFound found;
     found.x = x.spacing;
     found.y = y.spacing;

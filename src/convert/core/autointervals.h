@@ -20,8 +20,9 @@ namespace orv {
 // beyond it, and a lattice whose step the decimals cannot tell from their rounding (1/30
 // written with two decimals) is refused rather than taken at some other step. A step of
 // one unit of the last decimal, on which every written value lies, is taken only with
-// every line taken: a coarser step rounded to that decimal leaves lines of it empty, as
-// missing rows would. Values that differ only by float noise count as one.
+// every line taken, or where the other axis, written with as many decimals, takes every
+// one of ten or more lines of that same step: a coarser step rounded to that decimal
+// leaves lines of it empty, as missing rows would. Values that differ only by float noise count as one.
 // The spacing taken is range / steps, so that the last line lands on the greatest value;
 // a short decimal (8 places) is taken instead when it is that number up to rounding
 // error. The step counts tried lie near the gap the listing order proposes (lines listed

@@ -321,23 +321,31 @@ TEST(AutoIntervals, EveryLatticeIsGriddedAtItsStepOrRefusedWithTheReason) {
     // Whether the written values tell the step: the rounding of their last decimal (the
     // last one any of them takes) small against it, or the lattice written exactly (a whole
     // number of units a step, every line the same number of units on from the first); a
-    // step of one unit only with no line missing.
-    auto tells = [](double h, const std::vector<double>& written, bool lineMissing) {
+    // step of one unit only with no line missing, or with the other axis's lines all there,
+    // ten or more, at the same unit.
+    struct Told {
+        bool tells = true;
+        bool oneUnit = false;
         int decimals = 0;
+    };
+    auto told = [](double h, const std::vector<double>& written, bool lineMissing) {
+        Told t;
         while (std::any_of(written.begin(), written.end(), [&](double v) {
-            const double units = v * std::pow(10.0, decimals);
+            const double units = v * std::pow(10.0, t.decimals);
             return std::fabs(units - std::round(units)) > 1e-6;
         }))
-            ++decimals;
-        const double unit = std::pow(10.0, -decimals), units = h / unit;
-        if (std::fabs(units - 1) < 1e-9) return !lineMissing;
-        if (unit <= h / 12) return true;
-        if (std::fabs(units - std::round(units)) > 1e-9) return false;
-        for (std::size_t k = 0; k < written.size(); ++k)
-            if (std::llround((written[k] - written[0]) / unit) !=
-                static_cast<long long>(k) * std::llround(units))
-                return false;
-        return true;
+            ++t.decimals;
+        const double unit = std::pow(10.0, -t.decimals), units = h / unit;
+        t.oneUnit = std::fabs(units - 1) < 1e-9;
+        if (t.oneUnit) {
+            t.tells = !lineMissing;
+        } else if (unit > h / 12) {
+            t.tells = std::fabs(units - std::round(units)) <= 1e-9;
+            for (std::size_t k = 0; k < written.size() && t.tells; ++k)
+                t.tells = std::llround((written[k] - written[0]) / unit) ==
+                          static_cast<long long>(k) * std::llround(units);
+        }
+        return t;
     };
     int gridded = 0, refused = 0;
     for (const double h : {1.0 / 10, 1.0 / 20, 1.0 / 30, 1.0 / 60})
@@ -354,9 +362,11 @@ TEST(AutoIntervals, EveryLatticeIsGriddedAtItsStepOrRefusedWithTheReason) {
                             xs.push_back(l.X(c));
                         for (int r = 0; r < ny; ++r)
                             ys.push_back(l.Y(r));
+                        const Told tx = told(h, xs, false);
+                        const Told ty = told(h, ys, rows.size() < static_cast<std::size_t>(ny));
                         const bool mustGrid =
-                            tells(h, xs, false) &&
-                            tells(h, ys, rows.size() < static_cast<std::size_t>(ny));
+                            tx.tells && (ty.tells || (ty.oneUnit && tx.oneUnit && nx >= 10 &&
+                                                      tx.decimals == ty.decimals));
                         for (const auto& [orderName, order] : orders) {
                             const std::string name =
                                 "step " + FormatGeneral(h) + ", " + std::to_string(decimals) +
@@ -392,8 +402,7 @@ TEST(AutoIntervals, EveryLatticeIsGriddedAtItsStepOrRefusedWithTheReason) {
                                 EXPECT_NEAR(g.yMin + r * g.yInt, l.Y(r), off) << "row " << r;
                         }
                     }
-    // Both kinds occur: 1/30 and 1/60 written with two decimals are lost in the rounding, and
-    // so is a step of 0.1 from 0 with a row missing.
+    // Both kinds occur: 1/30 and 1/60 written with two decimals are lost in the rounding.
     EXPECT_GT(gridded, 0);
     EXPECT_GT(refused, 0);
 }
