@@ -1,5 +1,8 @@
 #include "pointcloud/cloudtools_run.h"
 
+#include <filesystem>
+
+#include "convert/core/pointspacing.h"
 #include "platform/core/errors.h"
 #include "pointcloud/core/colourvrml.h"
 #include "pointcloud/core/join.h"
@@ -145,7 +148,7 @@ PtOutlineResult RunPtOutline(const PtOutlineOptions& o, RunFeedback& feedback) {
 PtUndercutResult RunPtUndercuts(const PtUndercutOptions& o, RunFeedback& feedback,
                                 PtCloudView& view) {
     const BatchFile& f = o.file;
-    ProgressPart reading(&feedback, 0.0, 0.3);
+    ProgressPart reading(&feedback, 0.0, 0.2);
     auto points = ReadPointText(f.FullName, 3, reading).points;
     PtUndercutResult r;
     r.points = CountOf(points);
@@ -170,9 +173,27 @@ PtUndercutResult RunPtUndercuts(const PtUndercutOptions& o, RunFeedback& feedbac
         s.alwaysFindNeighbour = o.alwaysFindNeighbour;
     }
 
+    // A search square finer than the points' spacing holds a point and its neighbour on the
+    // same flank, never the surface above an undercut: said as the conversion says it. A
+    // radius that is no positive number is refused by the judging.
+    if (s.radius > 0) {
+        ProgressPart measuring(&feedback, 0.2, 0.4);
+        SpacingCheck c;
+        c.file = std::filesystem::path(f.FullName).filename().string();
+        c.spacing = r.spacing = PointSpacing(points, &measuring);
+        c.defaults = false;  // the radius is the typed one, with the default settings too
+        c.undercuts = true;
+        c.radius = s.radius;
+        r.spacingWarning = PlanForSpacing(c, "(\"Primary search radius\")").warning;
+        if (!r.spacingWarning.empty() && !view.GoOnDespite(r.spacingWarning)) {
+            feedback.Cancel();
+            feedback.ThrowIfCancelled();
+        }
+    }
+
     UndercutResult judged;
     try {
-        PointsDonePart judging(feedback, 0.3, 1.0, view);
+        PointsDonePart judging(feedback, 0.4, 1.0, view);
         judged = RemoveUndercutPoints(points, s, judging);
     } catch (const UserError& e) {
         throw ForFile(f.FullName, e);
@@ -219,7 +240,25 @@ PtColouredVrmlResult RunPtColouredVrml(const PtColouredVrmlOptions& o, RunFeedba
                    "VRML file");
     feedback.Wrote(r.vrml);
     r.fourCornerFaces = poly.fourCornerFaces;
+    r.faces = static_cast<std::int64_t>(poly.faces.size());
+    const LeftOutFaces left = FacesLeftOut(poly, cloud.points, match);
+    r.closeFaces = left.closeCorners;
+    r.unmatchedFaces = left.unmatchedCorners;
     return r;
+}
+
+std::string ColouredVrmlFacesText(const PtColouredVrmlResult& r) {
+    auto count = [](std::int64_t n) { return FormatPattern(static_cast<double>(n), "#,##0"); };
+    auto faces = [&](std::int64_t n) { return count(n) + (n == 1 ? " face" : " faces"); };
+    std::string t =
+        count(r.faces - r.closeFaces - r.unmatchedFaces) + " of " + faces(r.faces) + " written";
+    if (r.closeFaces > 0)
+        t += "; " + count(r.closeFaces) +
+             " left out because a corner lies within the matching tolerance (0.0005) of another "
+             "vertex, which took its point";
+    if (r.unmatchedFaces > 0)
+        t += "; " + count(r.unmatchedFaces) + " left out because a corner matched no point";
+    return t;
 }
 
 }  // namespace orv

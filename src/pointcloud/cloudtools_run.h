@@ -18,12 +18,19 @@
 namespace orv {
 
 // What a run shows as it goes: the points of the file it read ("No. points in file") and
-// the points it has dealt with ("Points processed"). The base shows nothing.
+// the points it has dealt with ("Points processed"); and what it asks mid-run. The base
+// shows nothing and goes on.
 class PtCloudView {
   public:
     virtual ~PtCloudView() = default;
     virtual void PointsRead(std::int64_t count) { (void)count; }
     virtual void PointsDone(std::int64_t count) { (void)count; }
+    // Settings finer than the points' spacing (the warning says which and what to do),
+    // before anything of the file is written: true goes on with them.
+    virtual bool GoOnDespite(const std::string& warning) {
+        (void)warning;
+        return true;
+    }
 };
 
 // "Join files": the files' lines in list order into files[0]'s DirBase & "_jnd" & Ext,
@@ -87,6 +94,10 @@ PtOutlineResult RunPtOutline(const PtOutlineOptions& o, RunFeedback& feedback);
 
 // "Remove undercuts": every point of `file` (x and z negated first for a mould scan)
 // judged against the highest point of the square window about it (RemoveUndercutPoints).
+// First the radius is held against the points' spacing (PointSpacing): a radius finer
+// than the spacing draws the conversion's warning (PlanForSpacing), which `view` answers
+// before anything is written; when it declines, `feedback` is asked to stop and the run
+// ends with OperationCancelled.
 // The settings come from the boxes' texts, as typed: each is read by its leading number,
 // and the names are made of the texts themselves. With `defaults` the bin size and the
 // threshold rule follow from the radius (DefaultUndercutSettings), whatever `proportion`
@@ -109,7 +120,9 @@ struct PtUndercutResult {
     // With default settings, the bin size and threshold in force as their boxes show them;
     // empty otherwise.
     std::string binSizeShown, thresholdShown;
-    bool radiusGrew = false;  // a window was empty and the radius had to grow
+    bool radiusGrew = false;     // a window was empty and the radius had to grow
+    double spacing = 0;          // of the points in x and y
+    std::string spacingWarning;  // the warning the user went on despite; empty when none
 };
 PtUndercutResult RunPtUndercuts(const PtUndercutOptions& o, RunFeedback& feedback,
                                 PtCloudView& view);
@@ -127,8 +140,13 @@ struct PtColouredVrmlResult {
     std::string vrml;
     std::int64_t points = 0;
     std::int64_t fourCornerFaces = 0;  // faces of the polygon file whose fourth corner was dropped
+    std::int64_t faces = 0;            // of the polygon file
+    std::int64_t closeFaces = 0;       // left out: corners closer than the matching tolerance
+    std::int64_t unmatchedFaces = 0;   // left out: a corner that no point matched
 };
 PtColouredVrmlResult RunPtColouredVrml(const PtColouredVrmlOptions& o, RunFeedback& feedback,
                                        PtCloudView& view);
+// What became of the polygon file's faces: "29,640 of 29,652 faces written; 12 left out ..."
+std::string ColouredVrmlFacesText(const PtColouredVrmlResult& r);
 
 }  // namespace orv

@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 
+#include "convert/core/pointspacing.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
@@ -15,6 +18,7 @@
 #include "platform/windowfit.h"
 #include "pointcloud/cloudtools_run.h"
 #include "pointcloud/core/join.h"
+#include "pointcloud/core/undercutshare.h"
 #include "pointcloud/gridtools.h"
 #include "pointcloud/gridtools_run.h"
 #include "shared/files.h"
@@ -46,6 +50,34 @@ class Counts : public PtCloudView {
     QLabel* read_;
     QLabel* done_;
 };
+
+// The counts, and the question a radius finer than the points' spacing asks: once in a
+// batch, the answer standing for the files after it.
+class UndercutView : public Counts {
+  public:
+    UndercutView(QLabel* read, QLabel* done, BusyCursor& busy, int files)
+        : Counts(read, done), busy_(busy), files_(files) {}
+    bool GoOnDespite(const std::string& warning) override {
+        if (goOn_) return true;
+        busy_.Restore();
+        const std::string question =
+            files_ > 1 ? "Go on with these settings for this file and the rest of the list? (No "
+                         "stops before anything of this file is written.)"
+                       : "Go on with these settings? (No stops before anything is written.)";
+        goOn_ = MsgBox(warning + "\r\n\r\n" + question, MsgButtons::YesNo, "Point spacing") ==
+                MsgResult::Yes;
+        return goOn_;
+    }
+
+  private:
+    BusyCursor& busy_;
+    int files_;
+    bool goOn_ = false;
+};
+
+QString FileNameOf(const std::string& path) {
+    return QString::fromStdString(std::filesystem::path(path).filename().string());
+}
 
 // What a batch has written once `n` files are done, as a stop line names it.
 QString FilesDone(int n) {
@@ -81,6 +113,13 @@ void frmPtCloud::BuildListAndFileTools() {
     cmdAddFilename = MakeButton(this, "cmdAddFilename", "Add filename");
     cmdClearFilenames = MakeButton(this, "cmdClearFilenames", "Clear filenames");
     txtNoFiles = MakeLabel(this, "txtNoFiles", "0");
+    lstFiles = new QListWidget(this);
+    lstFiles->setObjectName("lstFiles");
+    lstFiles->setSelectionMode(QAbstractItemView::NoSelection);
+    lstFiles->setFocusPolicy(Qt::NoFocus);
+    // Room for four names; more scroll.
+    lstFiles->setFixedHeight(4 * lstFiles->fontMetrics().lineSpacing() +
+                             2 * lstFiles->frameWidth() + 4);
     cmdExit = MakeButton(this, "cmdExit", "Exit");
 
     cmdTipCal = MakeButton(this, "cmdTipCal", "Adjust for tip calibration");
@@ -176,6 +215,10 @@ void frmPtCloud::BuildOutlineAndThicknessFrames() {
     // two lines it takes in the column's width rather than being cut to one.
     thicknessNote->setMinimumHeight(2 * thicknessNote->fontMetrics().lineSpacing() + 2);
     th->addWidget(thicknessNote, t++, 0, 1, 3);
+    lblThickDirection = MakeLabel(fraThickness, "lblThickDirection");
+    lblThickDirection->setWordWrap(true);
+    lblThickDirection->setMinimumHeight(2 * lblThickDirection->fontMetrics().lineSpacing() + 2);
+    th->addWidget(lblThickDirection, t++, 0, 1, 3);
     th->addWidget(cmdEnamThickCalc, t, 0);
     th->addWidget(new QLabel("Bin size"), t, 1);
     th->addWidget(txtBinSizeE, t++, 2);
@@ -239,6 +282,7 @@ void frmPtCloud::LayOut() {
     listRow->addWidget(new QLabel("No. files"));
     listRow->addWidget(txtNoFiles);
     left->addLayout(listRow);
+    left->addWidget(lstFiles);
 
     auto* tools = new QGridLayout;
     int r = 0;
@@ -265,6 +309,7 @@ void frmPtCloud::LayOut() {
     LayOutBannerOverColumns(this, lblBanner, left, right);
 
     picker->OpenOn(QDir::currentPath());
+    ShowList();
 }
 
 void frmPtCloud::ConnectHandlers() {
@@ -344,7 +389,7 @@ void frmPtCloud::cmdAddFilename_Click() {
         MsgBox(AddRefusalText(r, name, FileList.Rule()), MsgButtons::OK, "Filename");
         return;
     }
-    txtNoFiles->setText(QString::number(FileList.FileCount()));
+    ShowList();
     // The counts shown were of the files of the last run.
     txtNoPts->clear();
     txtNoPtsPrcd->clear();
@@ -353,15 +398,54 @@ void frmPtCloud::cmdAddFilename_Click() {
 void frmPtCloud::cmdClearFilenames_Click() {
     BusyCursor busy;
     FileList.Clear();
-    txtNoFiles->setText("0");
+    ShowList();
 }
 
-void frmPtCloud::ForEachListed(const std::function<bool(BatchFile&)>& work) {
+void frmPtCloud::ShowList() {
+    txtNoFiles->setText(QString::number(FileList.FileCount()));
+    lstFiles->clear();
+    int i = 0;
+    for (const BatchFile& f : FileList) {
+        auto* item =
+            new QListWidgetItem(QString("%1  %2").arg(++i).arg(FileNameOf(f.FullName)), lstFiles);
+        item->setToolTip(QString::fromStdString(f.FullName));
+    }
+    // The order decides which surface the distances are measured from.
+    const QString arrow = QString(" ") + QChar(0x2192) + " ";
+    if (FileList.FileCount() == 2) {
+        const QString from = FileNameOf(FileList[1].FullName),
+                      to = FileNameOf(FileList[2].FullName);
+        lblThickDirection->setText("Direction: " + from + arrow + to + " (from each point of " +
+                                   from + " to the nearest point of " + to + ")");
+    } else {
+        lblThickDirection->setText("Direction: first listed file" + arrow +
+                                   "second (two files listed)");
+    }
+}
+
+void frmPtCloud::SayDone(const RunFeedback& feedback, const std::string& more) {
+    // A file replaced twice (a list of one file twice) is one file.
+    QStringList names;
+    std::vector<std::string> seen;
+    for (const std::string& path : feedback.Written()) {
+        if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
+        seen.push_back(path);
+        names << FileNameOf(path);
+    }
+    QString line =
+        names.isEmpty() ? QString("Done: nothing was written.") : "Done: " + names.join(", ") + ".";
+    if (!more.empty()) line += " " + QStr(more);
+    stepStatus->Say(line);
+}
+
+bool frmPtCloud::ForEachListed(const std::function<bool(BatchFile&)>& work) {
     if (FileList.Empty()) cmdAddFilename_Click();
     const int count = FileList.FileCount();
+    if (count == 0) return false;
     for (CurrentFile = 1; CurrentFile <= count; ++CurrentFile)
-        if (!work(FileList[CurrentFile])) return;
+        if (!work(FileList[CurrentFile])) return false;
     cmdClearFilenames_Click();
+    return true;
 }
 
 void frmPtCloud::cmdJoinFiles_Click() {
@@ -373,6 +457,7 @@ void frmPtCloud::cmdJoinFiles_Click() {
     StepFeedback feedback(stepStatus, "Join files", pbarPtsPrcd);
     FileList[1].OutName = RunPtJoin(o, feedback).joined;
     cmdClearFilenames_Click();
+    SayDone(feedback);
 }
 
 void frmPtCloud::cmdTipCal_Click() {
@@ -381,11 +466,12 @@ void frmPtCloud::cmdTipCal_Click() {
     if (dx == 0 && dy == 0 && dz == 0) return;
     StepFeedback feedback(stepStatus, "Adjust for tip calibration", pbarPtsPrcd);
     Counts counts(txtNoPts, txtNoPtsPrcd);
-    ForEachListed([&](BatchFile& f) {
+    const bool done = ForEachListed([&](BatchFile& f) {
         f.OutName = RunPtTipCalibration({.file = f, .dx = dx, .dy = dy, .dz = dz}, feedback, counts)
                         .adjusted;
         return true;
     });
+    if (done) SayDone(feedback);
 }
 
 void frmPtCloud::cmbTipNo_Click() {
@@ -401,18 +487,22 @@ void frmPtCloud::cmdEnamThickCalc_Click() {
     if (FileList.FileCount() != 2) return;
     StepFeedback feedback(stepStatus, "Enamel thickness", pbarPtsPrcd);
     Counts counts(txtNoPts, txtNoPtsPrcd);
+    const std::string from = Str(FileNameOf(FileList[1].FullName)),
+                      to = Str(FileNameOf(FileList[2].FullName));
     FileList[1].OutName =
         RunPtThickness({.surface = FileList[1], .to = FileList[2], .binSize = ValOf(txtBinSizeE)},
                        feedback, counts)
             .distances;
     cmdClearFilenames_Click();
+    SayDone(feedback,
+            "The distance from each point of " + from + " to the nearest point of " + to + ".");
 }
 
 void frmPtCloud::cmdCreateBlankingFile_Click() {
     BusyCursor busy;
     StepFeedback feedback(stepStatus, "Create blanking file", pbarPtsPrcd);
     int written = 0;
-    ForEachListed([&](BatchFile&) {
+    const bool done = ForEachListed([&](BatchFile&) {
         // A cloud that fails shows its message and the batch goes on with the next; Esc
         // stops the batch.
         try {
@@ -424,6 +514,7 @@ void frmPtCloud::cmdCreateBlankingFile_Click() {
         }
         return true;
     });
+    if (done) SayDone(feedback);
 }
 
 void frmPtCloud::CreateBlankingFile(RunFeedback& feedback) {
@@ -439,16 +530,28 @@ void frmPtCloud::CreateBlankingFile(RunFeedback& feedback) {
 void frmPtCloud::cmdRemoveUndercuts_Click() {
     BusyCursor busy;
     StepFeedback feedback(stepStatus, "Remove undercuts", pbarPtsPrcd);
-    ForEachListed([&](BatchFile&) {
-        RemoveUndercuts(feedback);
+    if (FileList.Empty()) cmdAddFilename_Click();
+    UndercutView view(txtNoPts, txtNoPtsPrcd, busy, FileList.FileCount());
+    std::vector<std::string> shares;  // one sentence a file
+    const bool done = ForEachListed([&](BatchFile& f) {
+        const PtUndercutResult r = RemoveUndercuts(feedback, view);
+        std::string share =
+            Str(FileNameOf(f.FullName)) + ": " + UndercutShareText(r.removed, r.points);
+        if (!r.spacingWarning.empty())
+            share += ", with a radius finer than the points' spacing (about " +
+                     SpacingFigure(r.spacing) + ")";
+        shares.push_back(share);
         feedback.WroteSummary(FilesDone(CurrentFile));
         return true;
     });
+    std::string said;
+    for (const std::string& share : shares)
+        said += (said.empty() ? "" : "; ") + share;
+    if (done) SayDone(feedback, said + ".");
 }
 
-void frmPtCloud::RemoveUndercuts(RunFeedback& feedback) {
+PtUndercutResult frmPtCloud::RemoveUndercuts(RunFeedback& feedback, PtCloudView& view) {
     BatchFile& f = FileList[CurrentFile];
-    Counts counts(txtNoPts, txtNoPtsPrcd);
     const PtUndercutResult r = RunPtUndercuts({.file = f,
                                                .radiusText = Str(txtSearchRadius->text()),
                                                .binSizeText = Str(txtBinSize->text()),
@@ -460,7 +563,7 @@ void frmPtCloud::RemoveUndercuts(RunFeedback& feedback) {
                                                .alwaysFindNeighbour = chkFindNeigh->isChecked(),
                                                .writeRejected = chkWriteRej->isChecked(),
                                                .mould = chkMould->isChecked()},
-                                              feedback, counts);
+                                              feedback, view);
     if (chkDefaultSet->isChecked()) {
         // The settings the radius gave, in the boxes they stand for.
         txtBinSize->setText(QStr(r.binSizeShown));
@@ -468,6 +571,7 @@ void frmPtCloud::RemoveUndercuts(RunFeedback& feedback) {
         if (r.radiusGrew) txtSearchRadiusInc->setText("0.25");
     }
     f.OutName = r.kept;
+    return r;
 }
 
 void frmPtCloud::cmdPointsToWrl_Click() {
@@ -484,6 +588,7 @@ void frmPtCloud::cmdPointsToWrl_Click() {
     const std::string polygons = FileList[2].FullName;
     FileList[1].OutName = r.vrml;
     cmdClearFilenames_Click();
+    SayDone(feedback, ColouredVrmlFacesText(r) + ".");
     if (r.fourCornerFaces > 0) {
         busy.Restore();
         MsgBox("The polygon file \"" + polygons + "\" has " + std::to_string(r.fourCornerFaces) +
@@ -503,24 +608,25 @@ void frmPtCloud::cmdBlank_Click() {
     ConnectSurfer();
     // Each grid's blanking reports here; Esc stops the run and the line names what it
     // wrote.
-    StepFeedback stop(stepStatus, "Digitise and blank grid");
-    ForEachListed([&](BatchFile& f) {
+    StepFeedback feedback(stepStatus, "Digitise and blank grid");
+    const bool done = ForEachListed([&](BatchFile& f) {
         // A digit file left from an earlier step is not taken without asking (the
         // prompt's own check); Cancel, or No to that question, ends the tool.
         const auto pts =
             GetDigitisedPoints(ptgrid::BlankInstruction(f.Base), DigitFileName(), f.Dir,
                                ptgrid::BlankPointsName(f.DirBase), 3, f.FullName);
         if (!pts) return false;
-        stop.Wrote(ptgrid::BlankPointsName(f.DirBase));
+        feedback.Wrote(ptgrid::BlankPointsName(f.DirBase));
         f.OutName = RunPtBlank(SurferApp,
                                {.grid = f.FullName,
                                 .dirBase = f.DirBase,
                                 .area = *pts,
                                 .inside = optBlankInside->isChecked()},
-                               stop)
+                               feedback)
                         .blankedGrid;
         return true;
     });
+    if (done) SayDone(feedback);
 }
 
 void frmPtCloud::cmdExtract_Click() {
@@ -535,8 +641,8 @@ void frmPtCloud::cmdExtract_Click() {
     ConnectSurfer();
     // Each grid's extraction reports here; Esc stops the run and the line names what it
     // wrote.
-    StepFeedback stop(stepStatus, "Extract smaller grid");
-    ForEachListed([&](BatchFile& f) {
+    StepFeedback feedback(stepStatus, "Extract smaller grid");
+    const bool done = ForEachListed([&](BatchFile& f) {
         o.grid = f.FullName;
         o.dirBase = f.DirBase;
         if (area) {
@@ -549,15 +655,16 @@ void frmPtCloud::cmdExtract_Click() {
                                        ptgrid::RequireBoxCorners(corners[0], corners[1]);
                                    });
             if (!pts) return false;
-            stop.Wrote(ptgrid::ExtractPointsName(f.DirBase));
+            feedback.Wrote(ptgrid::ExtractPointsName(f.DirBase));
             o.corners = {(*pts)[0], (*pts)[1]};
         }
-        const PtExtractResult r = RunPtExtract(SurferApp, o, stop);
+        const PtExtractResult r = RunPtExtract(SurferApp, o, feedback);
         ExtSuffix = r.suffix;
         f.OutName = r.extractedGrid;
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, f.Base);
         return true;
     });
+    if (done) SayDone(feedback);
 }
 
 void frmPtCloud::PlotSurfer(const std::string& GridFilename, const std::string& GridLabel) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/filelists.h"
+#include "pointcloud/cloudtools_run.h"
 #include "shared/batchlist.h"
 #include "surfer/connection.h"
 #include "surfer/plotsettings.h"
@@ -20,6 +21,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -27,7 +29,6 @@ class QRadioButton;
 namespace orv {
 
 class FilePicker;
-class RunFeedback;
 class StepStatus;
 
 class frmPtCloud : public QWidget {
@@ -53,8 +54,9 @@ class frmPtCloud : public QWidget {
     // The outline of the listed file CurrentFile, reporting into the step's `feedback`.
     void CreateBlankingFile(RunFeedback& feedback);
     void cmdRemoveUndercuts_Click();
-    // The undercuts of the listed file CurrentFile, reporting into the step's `feedback`.
-    void RemoveUndercuts(RunFeedback& feedback);
+    // The undercuts of the listed file CurrentFile, reporting into the step's `feedback`
+    // and showing its counts and asking through `view`.
+    PtUndercutResult RemoveUndercuts(RunFeedback& feedback, PtCloudView& view);
     void cmdPointsToWrl_Click();
     void cmdBlank_Click();
     void cmdExtract_Click();
@@ -75,6 +77,7 @@ class frmPtCloud : public QWidget {
     QPushButton* cmdAddFilename;
     QPushButton* cmdClearFilenames;
     QLabel* txtNoFiles;
+    QListWidget* lstFiles;  // the listed files in list order, which the two-file tools follow
     QPushButton* cmdExit;
     StepStatus* stepStatus;  // how a stopped tool ended
     QPushButton* cmdTipCal;
@@ -110,6 +113,7 @@ class frmPtCloud : public QWidget {
     // Enamel thickness and coloured VRML
     QGroupBox* fraThickness;
     QPushButton* cmdEnamThickCalc;
+    QLabel* lblThickDirection;  // which way the listed pair is measured
     QLineEdit* txtBinSizeE;
     QPushButton* cmdPointsToWrl;
     QRadioButton* optXYZT;
@@ -149,8 +153,12 @@ class frmPtCloud : public QWidget {
     // The batch loop of the tools that go over the list: the chosen file is added when
     // the list is empty, then `work` runs for each listed file in order with CurrentFile
     // set; it returns false to end the tool with the list kept. A run that goes through
-    // clears the list.
-    void ForEachListed(const std::function<bool(BatchFile&)>& work);
+    // clears the list and returns true.
+    bool ForEachListed(const std::function<bool(BatchFile&)>& work);
+    // The list, its count and the direction of the enamel thickness as they now stand.
+    void ShowList();
+    // The status line after a step that ended well: "Done: <files written>." and `more`.
+    void SayDone(const RunFeedback& feedback, const std::string& more = {});
     // The grid tools' connection: a new instance with "Start new Surfer (v8)", else the
     // running one.
     void ConnectSurfer();

@@ -18,7 +18,13 @@ class RecordingView : public PtCloudView {
   public:
     void PointsRead(std::int64_t n) override { read.push_back(n); }
     void PointsDone(std::int64_t n) override { done.push_back(n); }
+    bool GoOnDespite(const std::string& warning) override {
+        asked.push_back(warning);
+        return goOn;
+    }
     std::vector<std::int64_t> read, done;
+    std::vector<std::string> asked;
+    bool goOn = true;
 };
 
 class CloudToolsRun : public ::testing::Test {
@@ -157,17 +163,55 @@ TEST_F(CloudToolsRun, UndercutsNamedByTheRuleThatRanWithTheCountRemoved) {
     EXPECT_EQ(Files(), before);
 }
 
-TEST_F(CloudToolsRun, ColouredVrmlCountsTheFacesGivenWithFourCorners) {
+// The conversion's spacing check: a radius finer than the points' spacing is asked about
+// before anything is written; declined, the run stops.
+TEST_F(CloudToolsRun, ARadiusFinerThanTheSpacingIsAskedAboutFirst) {
+    WriteToothWithUndercut();  // points 0.01 apart
+    const auto before = Files();
+    view.goOn = false;
+    EXPECT_THROW(
+        RunPtUndercuts({.file = Listed("tooth.txt"), .radiusText = "0.005"}, feedback, view),
+        OperationCancelled);
+    EXPECT_TRUE(feedback.Cancelled());
+    EXPECT_EQ(Files(), before);
+    ASSERT_EQ(view.asked.size(), 1u);
+    EXPECT_EQ(view.asked[0],
+              "The points of tooth.txt are about 0.01 apart.\r\n\r\nThe undercut search radius "
+              "0.005 is finer than that: a point's search square holds only the point itself or "
+              "its nearest neighbour, so points under an overhang are never judged against the "
+              "surface above them and undercuts stay in. Set a radius of at least 0.011 "
+              "(\"Primary search radius\").");
+
+    RecordingFeedback goingOn;
+    view.goOn = true;
+    const PtUndercutResult r =
+        RunPtUndercuts({.file = Listed("tooth.txt"), .radiusText = "0.005"}, goingOn, view);
+    EXPECT_EQ(r.spacingWarning, view.asked[1]);
+    EXPECT_DOUBLE_EQ(r.spacing, 0.01);
+    EXPECT_EQ(goingOn.written.size(), 2u);
+
+    // The radius of the window's default, twice the spacing: nothing asked.
+    view.asked.clear();
+    const PtUndercutResult wide = RunPtUndercuts({.file = Listed("tooth.txt")}, goingOn, view);
+    EXPECT_TRUE(view.asked.empty());
+    EXPECT_TRUE(wide.spacingWarning.empty());
+}
+
+TEST_F(CloudToolsRun, ColouredVrmlCountsTheFacesLeftOutAndThoseWithFourCorners) {
     tmp.write("tooth.txt", "0,0,0,0\r\n1,0,0,0.1\r\n1,1,0,0.2\r\n0,1,0,0.3\r\n");
     tmp.write("mesh.wrl",
               "#VRML V2.0 utf8\nShape {\n  geometry IndexedFaceSet {\n    coord Coordinate {\n"
-              "      point [\n 0 0 0, 1 0 0, 1 1 0, 0 1 0,\n      ]\n    }\n"
-              "    coordIndex [\n 0,1,2,-1,\n  0,2,3,1,-1,\n    ]\n  }\n}\n");
+              "      point [\n 0 0 0, 1 0 0, 1 1 0, 0 1 0, 1.0003 1 0,\n      ]\n    }\n"
+              "    coordIndex [\n 0,1,2,-1,\n  0,2,3,1,-1,\n 0,4,3,-1,\n    ]\n  }\n}\n");
     const PtColouredVrmlResult r = RunPtColouredVrml(
         {.points = Listed("tooth.txt"), .polygons = Listed("mesh.wrl")}, feedback, view);
     EXPECT_EQ(r.vrml, tmp.file("tooth_poly.wrl"));
     EXPECT_EQ(r.points, 4);
     EXPECT_EQ(r.fourCornerFaces, 1);
+    // The last face's corner 4 lies 0.0003 from corner 2, which took the point there.
+    EXPECT_EQ(ColouredVrmlFacesText(r),
+              "2 of 3 faces written; 1 left out because a corner lies within the matching "
+              "tolerance (0.0005) of another vertex, which took its point");
     EXPECT_EQ(feedback.written, std::vector<std::string>{r.vrml});
     EXPECT_NE(tmp.read("tooth_poly.wrl").find("0,1,2,-1\r\n0,2,3,-1\r\n"), std::string::npos);
 }

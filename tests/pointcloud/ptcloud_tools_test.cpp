@@ -3,13 +3,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
 
-#include "platform/vrmlview.h"
 #include "platform/core/events.h"
 #include "platform/progressbar.h"
+#include "platform/vrmlview.h"
 #include "pointcloud/frmPtCloud.h"
 #include "shell/shell_fixture.h"
 #include "support/esc_on_progress.h"
@@ -50,7 +51,8 @@ class PtCloudTools : public ShellTest {
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         std::string s;
-        for (const auto& n : names) s += n + " ";
+        for (const auto& n : names)
+            s += n + " ";
         return s;
     }
     frmPtCloud w;
@@ -79,13 +81,16 @@ TEST_F(PtCloudTools, JoinWithAndWithoutReZeroByteForByte) {
     tmp.write("c.txt", "7,8,9");
     tmp.write("a_temp.txt", "the distance search log\r\n");  // must survive a join
     w.chkReZero->setChecked(false);
-    for (auto n : {"a.txt", "b.txt", "c.txt"}) Add(n);
+    for (auto n : {"a.txt", "b.txt", "c.txt"})
+        Add(n);
     w.cmdJoinFiles->click();
     EXPECT_EQ(tmp.read("a_jnd.txt"), "1.5,2,3\r\n4,5,6.25\r\n0.5 1 2\r\n7,8,9\r\n");
     EXPECT_EQ(w.txtNoFiles->text(), "0");
+    EXPECT_EQ(w.stepStatus->Text(), "Done: a_jnd.txt.");
 
     w.chkReZero->setChecked(true);
-    for (auto n : {"a.txt", "b.txt", "c.txt"}) Add(n);
+    for (auto n : {"a.txt", "b.txt", "c.txt"})
+        Add(n);
     w.cmdJoinFiles->click();
     EXPECT_EQ(tmp.read("a_jndr.txt"), "1,1,1\r\n3.5,4,4.25\r\n0,0,0\r\n6.5,7,7\r\n");
     EXPECT_EQ(tmp.read("a_temp.txt"), "the distance search log\r\n");
@@ -141,7 +146,8 @@ TEST_F(PtCloudTools, EveryToolRefusesAnEmptyPointFileByName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
         w.cmbFileType->setCurrentText("Show all files (*.*)");
-        for (const auto& name : c.list) Add(name);
+        for (const auto& name : c.list)
+            Add(name);
         ScriptedMsgBox box;
         box.Expect("\"" + tmp.file(c.refused) + "\" holds no points");
         c.button->click();
@@ -165,9 +171,21 @@ TEST_F(PtCloudTools, EnamelThicknessBetweenParallelPlanes) {
     }
     tmp.write("top.txt", top);
     tmp.write("bot.txt", bottom);
+    // The list shows the files in their order, and which way the distances go.
     Add("top.txt");
     Add("bot.txt");
+    ASSERT_EQ(w.lstFiles->count(), 2);
+    EXPECT_EQ(w.lstFiles->item(0)->text(), "1  top.txt");
+    EXPECT_EQ(w.lstFiles->item(1)->text(), "2  bot.txt");
+    EXPECT_EQ(w.lstFiles->item(1)->toolTip().toStdString(), tmp.file("bot.txt"));
+    EXPECT_EQ(w.lblThickDirection->text(),
+              QString("Direction: top.txt ") + QChar(0x2192) +
+                  " bot.txt (from each point of top.txt to the nearest point of bot.txt)");
     w.cmdEnamThickCalc->click();
+    EXPECT_EQ(w.stepStatus->Text(),
+              "Done: top_temp.txt, top_dist.txt. The distance from each point of top.txt to the "
+              "nearest point of bot.txt.");
+    EXPECT_EQ(w.lstFiles->count(), 0);
     const std::string dist = tmp.read("top_dist.txt");
     EXPECT_EQ(std::count(dist.begin(), dist.end(), '\n'), 5);
     EXPECT_NE(dist.find("0,.2,.6,.5\r\n"), std::string::npos);
@@ -233,7 +251,8 @@ TEST_F(PtCloudTools, EscWhileACloudIsReadOrWrittenStopsBeforeAnythingIsWritten) 
         cloud += std::to_string(k) + ".5," + std::to_string(k % 89) + ",1\r\n";
     tmp.write("a.txt", cloud);
     tmp.write("b.txt", cloud);
-    tmp.write("mesh.wrl", "#VRML V2.0 utf8\n point [\n 0.5 0 1,\n ]\n coordIndex [\n 0,0,0,-1,\n ]\n");
+    tmp.write("mesh.wrl",
+              "#VRML V2.0 utf8\n point [\n 0.5 0 1,\n ]\n coordIndex [\n 0,0,0,-1,\n ]\n");
     const std::string before = Files();
     w.txtTipCalX->setText("0.5");
     w.optXYZ->setChecked(true);
@@ -294,7 +313,9 @@ TEST_F(PtCloudTools, BlankingOutlineClosedEarlyOnADenseLatticeIsRefused) {
     Add("grid.txt");
     w.txtBlnBinSize->setText("0.18");
     ScriptedMsgBox box;
-    box.Expect("Error - blanking outline closed around less than half of the points; change bin size: E005");
+    box.Expect(
+        "Error - blanking outline closed around less than half of the points; change bin size: "
+        "E005");
     w.cmdCreateBlankingFile->click();
     EXPECT_FALSE(Exists("gridpblnpts.bln"));
     EXPECT_FALSE(Exists("gridp.txt"));
@@ -310,7 +331,8 @@ TEST_F(PtCloudTools, BlankingOutlineClosedEarlyOnADenseLatticeIsRefused) {
 TEST_F(PtCloudTools, UndercutRemovalNamesAndBoxes) {
     std::string pts;
     for (int i = 0; i < 10; ++i)
-        for (int j = 0; j < 10; ++j) pts += std::to_string(i * 0.01) + "," + std::to_string(j * 0.01) + ",1\r\n";
+        for (int j = 0; j < 10; ++j)
+            pts += std::to_string(i * 0.01) + "," + std::to_string(j * 0.01) + ",1\r\n";
     pts += "0.045,0.045,0.5\r\n";  // under the surface
     tmp.write("tooth.txt", pts);
     Add("tooth.txt");
@@ -351,12 +373,52 @@ TEST_F(PtCloudTools, UndercutRemovalNamesAndBoxes) {
     EXPECT_FALSE(Exists("tooth-ucp0.9_0.txt"));
 }
 
+// A radius finer than the points' spacing: asked once for a batch, before anything is
+// written; what each file lost is said when it ends.
+TEST_F(PtCloudTools, UndercutsAskOnceAboutARadiusFinerThanTheSpacing) {
+    std::string pts;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j)
+            pts += std::to_string(i * 0.01) + "," + std::to_string(j * 0.01) + ",1\r\n";
+    tmp.write("a.txt", pts + "0.045,0.045,0.5\r\n");
+    tmp.write("b.txt", pts);
+    const std::string before = Files();
+    w.txtSearchRadius->setText("0.005");
+    const char* question =
+        "Go on with these settings for this file and the rest of the list? (No stops before "
+        "anything of this file is written.)";
+    Add("a.txt");
+    Add("b.txt");
+    {
+        ScriptedMsgBox box;
+        box.Expect(question, MsgResult::No, "Point spacing");
+        w.cmdRemoveUndercuts->click();
+    }
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(w.stepStatus->Text(), "Stopped: Remove undercuts. Nothing was written.");
+    EXPECT_EQ(w.txtNoFiles->text(), "2");
+    {
+        ScriptedMsgBox box;
+        box.Expect(question, MsgResult::Yes, "Point spacing");
+        w.cmdRemoveUndercuts->click();
+    }
+    EXPECT_TRUE(Exists("b-uct020_005.txt"));
+    // The point under a's surface stays in: the square about it holds only itself.
+    EXPECT_EQ(w.stepStatus->Text().toStdString(),
+              "Done: a-uct020_005.txt, a-uct020_005_rej.txt, b-uct020_005.txt, "
+              "b-uct020_005_rej.txt. a.txt: 0 of 101 points taken out as undercuts (0 %), with "
+              "a radius finer than the points' spacing (about 0.01); b.txt: 0 of 100 points "
+              "taken out as undercuts (0 %), with a radius finer than the points' spacing (about "
+              "0.01).");
+}
+
 TEST_F(PtCloudTools, ColouredVrmlLoadsInTheViewer) {
     tmp.write("tooth.txt", "0,0,0,0\r\n1,0,0,0.1\r\n1,1,0,0.2\r\n0,1,0,0.3\r\n");
     tmp.write("mesh.wrl",
               "#VRML V2.0 utf8\nShape {\n  geometry IndexedFaceSet {\n    coord Coordinate {\n"
               "      point [\n 0 0 0, 1 0 0, 1 1 0, 0 1 0, 5 5 5,\n      ]\n    }\n"
-              "    coordIndex [\n 0,1,2,-1, 0,2,3,-1, 2,3,4,-1,\n  0,1,2,3,-1,\n    ]\n    solid TRUE\n  }\n}\n");
+              "    coordIndex [\n 0,1,2,-1, 0,2,3,-1, 2,3,4,-1,\n  0,1,2,3,-1,\n    ]\n    solid "
+              "TRUE\n  }\n}\n");
     Add("tooth.txt");
     w.cmbFileType->setCurrentText("VRML file Polygons (*.wrl)");
     Add("mesh.wrl");
@@ -365,9 +427,13 @@ TEST_F(PtCloudTools, ColouredVrmlLoadsInTheViewer) {
     w.cmdPointsToWrl->click();
     ASSERT_TRUE(Exists("tooth_poly.wrl"));
     VrmlViewer viewer;
-    ASSERT_TRUE(viewer.LoadFile(QString::fromStdString(tmp.file("tooth_poly.wrl")))) << viewer.LoadError().toStdString();
+    ASSERT_TRUE(viewer.LoadFile(QString::fromStdString(tmp.file("tooth_poly.wrl"))))
+        << viewer.LoadError().toStdString();
     EXPECT_EQ(viewer.TriangleCount(), 3);  // the face with the unmatched corner is left out
     EXPECT_EQ(w.txtNoFiles->text(), "0");
+    EXPECT_EQ(w.stepStatus->Text(),
+              "Done: tooth_poly.wrl. 3 of 4 faces written; 1 left out because a corner matched no "
+              "point.");
 }
 
 }  // namespace

@@ -299,7 +299,7 @@ bool WarnFiner(double setting, double spacing) {
 
 }  // namespace
 
-SpacingPlan PlanForSpacing(const SpacingCheck& c) {
+SpacingPlan PlanForSpacing(const SpacingCheck& c, const std::string& whereToSet) {
     SpacingPlan p;
     p.radius = c.radius;
     p.outlineBin = c.outlineBin;
@@ -331,6 +331,9 @@ SpacingPlan PlanForSpacing(const SpacingCheck& c) {
                  (p.radiusRaised && p.binRaised ? " were used." : " was used.");
     }
 
+    const std::string where = whereToSet.empty()
+                                  ? std::string(kUcTab) + ", or tick \"Use default settings\""
+                                  : whereToSet;
     std::vector<std::string> finer;
     if (c.interval > 0 && WarnFiner(c.interval, s))
         finer.push_back("The grid interval " + FormatGeneral(c.interval) +
@@ -346,13 +349,13 @@ SpacingPlan PlanForSpacing(const SpacingCheck& c) {
                         "itself or its nearest neighbour, so points under an overhang are never "
                         "judged against the surface above them and undercuts stay in. Set a "
                         "radius of at least " +
-                        leastText + " " + kUcTab + ", or tick \"Use default settings\".");
+                        leastText + " " + where + ".");
     if (!c.defaults && c.outline && WarnFiner(c.outlineBin, s))
         finer.push_back("The blanking outline's bin size " + FormatGeneral(c.outlineBin) +
                         " is finer than that: the outline's walk finds no next point within "
                         "reach, and it fails or closes around part of the cloud. Set a bin size "
                         "of at least " +
-                        leastText + " " + kUcTab + ", or tick \"Use default settings\".");
+                        leastText + " " + where + ".");
     if (!finer.empty()) {
         std::string first = apart;
         first[0] = 'T';

@@ -78,6 +78,8 @@ struct SpacingPlan {
     std::string warning;  // empty when nothing kept is finer than the spacing
     std::string note;     // the settings raised, for the status line; empty when none
 };
-SpacingPlan PlanForSpacing(const SpacingCheck& c);
+// `whereToSet` says where the warning tells the user to set a radius or bin size; empty:
+// the conversion window's tab, or its "Use default settings".
+SpacingPlan PlanForSpacing(const SpacingCheck& c, const std::string& whereToSet = {});
 
 }  // namespace orv

@@ -86,6 +86,32 @@ struct ListReader {
                     "was written.");
 }
 
+// The reader at the first item of the list the line at `row` opens (a line beginning with
+// `word`): its "[" stands on that line or, as VRML allows, at the start of a later one with
+// only blank lines between. The lines up to the bracket go to `block`; a line that holds
+// items after its bracket goes there cut after the bracket.
+ListReader OpenList(const std::vector<std::string>& lines, const std::string& path, std::size_t row,
+                    const std::string& word, const std::string& list,
+                    std::vector<std::string>& block) {
+    std::size_t at = row, bracket = lines[row].find('[');
+    if (bracket == std::string::npos) {
+        block.push_back(lines[row]);
+        for (at = row + 1; at < lines.size() && Trim(lines[at]).empty(); ++at)
+            block.push_back(lines[at]);
+        if (at >= lines.size() || Trim(lines[at]).substr(0, 1) != "[")
+            Malformed(path, "has no \"[\" opening its " + list + " after the line beginning \"" +
+                                word + "\" (line " + std::to_string(row + 1) + ")");
+        bracket = lines[at].find('[');
+    }
+    const std::string& line = lines[at];
+    if (Trim(std::string_view(line).substr(bracket + 1)).empty()) {
+        block.push_back(line);
+        return ListReader{lines, path, at + 1};
+    }
+    block.push_back(line.substr(0, bracket + 1));
+    return ListReader{lines, path, at, bracket + 1};
+}
+
 }  // namespace
 
 PolygonFile ReadPolygonFile(const std::string& path) {
@@ -97,13 +123,11 @@ PolygonFile ReadPolygonFile(const std::string& path) {
     }
     PolygonFile f;
     std::size_t row = 0;
-    for (; row < lines.size(); ++row) {
-        f.blockA.push_back(lines[row]);
-        if (Begins(lines[row], "point")) break;
-    }
+    while (row < lines.size() && !Begins(lines[row], "point"))
+        f.blockA.push_back(lines[row++]);
     if (row >= lines.size()) Malformed(path, "has no vertex list (a line beginning \"point\")");
 
-    ListReader in{lines, path, row + 1};
+    ListReader in = OpenList(lines, path, row, "point", "vertex list", f.blockA);
     std::string_view item;
     bool closed = false;
     while (in.Next(item)) {
@@ -122,13 +146,11 @@ PolygonFile ReadPolygonFile(const std::string& path) {
     if (!closed) Malformed(path, "has a vertex list that is not closed by \"]\"");
     if (f.vertices.empty()) Malformed(path, "has an empty vertex list");
     row = in.RestStart(f.blockB);
-    for (; row < lines.size(); ++row) {
-        f.blockB.push_back(lines[row]);
-        if (Begins(lines[row], "coordIndex")) break;
-    }
+    while (row < lines.size() && !Begins(lines[row], "coordIndex"))
+        f.blockB.push_back(lines[row++]);
     if (row >= lines.size()) Malformed(path, "has no face list (a line beginning \"coordIndex\")");
 
-    ListReader fl{lines, path, row + 1};
+    ListReader fl = OpenList(lines, path, row, "coordIndex", "face list", f.blockB);
     closed = false;
     std::vector<std::int64_t> corners;
     const auto m = static_cast<std::int64_t>(f.vertices.size());
@@ -147,8 +169,9 @@ PolygonFile ReadPolygonFile(const std::string& path) {
             continue;
         }
         if (corners.size() != 3 && corners.size() != 4)
-            Malformed(path, "has a face of " + std::to_string(corners.size()) + " corners on line " +
-                                std::to_string(fl.row + 1) + " (triangles are expected)");
+            Malformed(path, "has a face of " + std::to_string(corners.size()) +
+                                " corners on line " + std::to_string(fl.row + 1) +
+                                " (triangles are expected)");
         if (corners.size() == 4) ++f.fourCornerFaces;
         f.faces.push_back({corners[0], corners[1], corners[2]});
         corners.clear();
@@ -210,21 +233,26 @@ std::vector<std::int64_t> MatchPointsToVertices(const std::vector<XYZPoint>& poi
     const double reach = kTolerance * 1.25;  // a little beyond, against round-off
     for (std::size_t first = 0; first < n; first += kBlock) {
         const std::size_t count = std::min(kBlock, n - first);
-        parallel_for(count, [&](std::size_t k) {
-            const std::size_t i = first + k;
-            const XYZPoint& p = points[i];
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
-            auto& out = found[i];
-            for (std::int64_t cx = CellOf(p.x - reach); cx <= CellOf(p.x + reach); ++cx)
-                for (std::int64_t cy = CellOf(p.y - reach); cy <= CellOf(p.y + reach); ++cy)
-                    for (std::int64_t cz = CellOf(p.z - reach); cz <= CellOf(p.z + reach); ++cz) {
-                        const auto it = cells.find({cx, cy, cz});
-                        if (it == cells.end()) continue;
-                        for (std::int64_t j : it->second)
-                            if (Matches(vertices[static_cast<std::size_t>(j)], p)) out.push_back(j);
-                    }
-            std::sort(out.begin(), out.end());
-        }, 1024);
+        parallel_for(
+            count,
+            [&](std::size_t k) {
+                const std::size_t i = first + k;
+                const XYZPoint& p = points[i];
+                if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+                auto& out = found[i];
+                for (std::int64_t cx = CellOf(p.x - reach); cx <= CellOf(p.x + reach); ++cx)
+                    for (std::int64_t cy = CellOf(p.y - reach); cy <= CellOf(p.y + reach); ++cy)
+                        for (std::int64_t cz = CellOf(p.z - reach); cz <= CellOf(p.z + reach);
+                             ++cz) {
+                            const auto it = cells.find({cx, cy, cz});
+                            if (it == cells.end()) continue;
+                            for (std::int64_t j : it->second)
+                                if (Matches(vertices[static_cast<std::size_t>(j)], p))
+                                    out.push_back(j);
+                        }
+                std::sort(out.begin(), out.end());
+            },
+            1024);
         progress.Step(static_cast<std::int64_t>(first + count), static_cast<std::int64_t>(n));
     }
     // In point order: the first match at or after the last matched vertex, else the first.
@@ -241,10 +269,50 @@ std::vector<std::int64_t> MatchPointsToVertices(const std::vector<XYZPoint>& poi
     return vertexPoint;
 }
 
+LeftOutFaces FacesLeftOut(const PolygonFile& poly, const std::vector<XYZPoint>& points,
+                          const std::vector<std::int64_t>& vertexPoint) {
+    LeftOutFaces r;
+    auto matched = [&](std::int64_t v) { return vertexPoint[static_cast<std::size_t>(v)] != 0; };
+    // Only the corners of faces left out are looked up, among the points by cell.
+    std::unordered_map<CellKey, std::vector<std::size_t>, CellHash> cells;
+    bool indexed = false;
+    auto withinReach = [&](std::int64_t v) {
+        if (!indexed) {
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const XYZPoint& p = points[i];
+                if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+                    cells[{CellOf(p.x), CellOf(p.y), CellOf(p.z)}].push_back(i);
+            }
+            indexed = true;
+        }
+        const XYZPoint& c = poly.vertices[static_cast<std::size_t>(v)];
+        if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) return false;
+        const double reach = kTolerance * 1.25;
+        for (std::int64_t cx = CellOf(c.x - reach); cx <= CellOf(c.x + reach); ++cx)
+            for (std::int64_t cy = CellOf(c.y - reach); cy <= CellOf(c.y + reach); ++cy)
+                for (std::int64_t cz = CellOf(c.z - reach); cz <= CellOf(c.z + reach); ++cz) {
+                    const auto it = cells.find({cx, cy, cz});
+                    if (it == cells.end()) continue;
+                    for (std::size_t i : it->second)
+                        if (Matches(c, points[i])) return true;
+                }
+        return false;
+    };
+    for (const auto& f : poly.faces) {
+        if (matched(f[0]) && matched(f[1]) && matched(f[2])) continue;
+        bool close = true;
+        for (std::int64_t v : f)
+            if (!matched(v) && !withinReach(v)) close = false;
+        ++(close ? r.closeCorners : r.unmatchedCorners);
+    }
+    return r;
+}
+
 ColourClasses MakeColourClasses(const std::vector<double>& t, const std::string& file) {
     ColourClasses c;
     if (t.empty()) return c;
-    const std::string named = file.empty() ? std::string("The points") : "The points file \"" + file + "\"";
+    const std::string named =
+        file.empty() ? std::string("The points") : "The points file \"" + file + "\"";
     for (double v : t)
         if (!std::isfinite(v))
             throw UserError(named + " holds a value to colour by that is not a finite number.");
@@ -274,6 +342,9 @@ ColourClasses MakeColourClasses(const std::vector<double>& t, const std::string&
             rgb = {0, 1 - 5 * (f - 0.6), 1};
         else
             rgb = {5 * (f - 0.8), 0, 1};
+        // 1 - 5 (f - 0.6) at f = 4/5 computes to -4.4e-16, outside VRML's 0 to 1.
+        for (double& component : rgb)
+            component = std::clamp(component, 0.0, 1.0);
         c.rgb.push_back(rgb);
     }
     c.pointClass.reserve(t.size());
@@ -310,7 +381,8 @@ std::string ColouredVrmlText(const PolygonFile& poly, const std::vector<XYZPoint
     block(poly.blockB);
     std::vector<const std::array<std::int64_t, 3>*> kept;
     for (const auto& f : poly.faces)
-        if (vertexPoint[static_cast<std::size_t>(f[0])] && vertexPoint[static_cast<std::size_t>(f[1])] &&
+        if (vertexPoint[static_cast<std::size_t>(f[0])] &&
+            vertexPoint[static_cast<std::size_t>(f[1])] &&
             vertexPoint[static_cast<std::size_t>(f[2])])
             kept.push_back(&f);
     auto corner = [&](std::int64_t v) {
@@ -329,7 +401,9 @@ std::string ColouredVrmlText(const PolygonFile& poly, const std::vector<XYZPoint
         line("        colorPerVertex TRUE");
         line("        colorIndex [ ");
         auto cls = [&](std::int64_t v) {
-            return std::to_string(classes.pointClass[static_cast<std::size_t>(vertexPoint[static_cast<std::size_t>(v)] - 1)] - 1);
+            return std::to_string(classes.pointClass[static_cast<std::size_t>(
+                                      vertexPoint[static_cast<std::size_t>(v)] - 1)] -
+                                  1);
         };
         for (const auto* f : kept)
             line(cls((*f)[0]) + "," + cls((*f)[1]) + "," + cls((*f)[2]) + ",-1");

@@ -23,9 +23,10 @@ struct PolygonFile {
     std::int64_t fourCornerFaces = 0;  // faces given with four corners: the fourth is dropped
 };
 
-// Reads an IndexedFaceSet written as text. Within the lists, items are separated by
-// blanks, commas and line ends; faces end with -1. Throws UserError naming the file (and
-// the line) for a list that never opens or closes, an item that is not a number, a face
+// Reads an IndexedFaceSet written as text. Each list opens with a "[" on the line of its
+// word ("point", "coordIndex") or at the start of a later line. Within the lists, items
+// are separated by blanks, commas and line ends; faces end with -1. Throws UserError naming the
+// file (and the line) for a list that never opens or closes, an item that is not a number, a face
 // of other than three or four corners, or a corner that is not a vertex of the file.
 PolygonFile ReadPolygonFile(const std::string& path);
 
@@ -38,9 +39,22 @@ std::vector<std::int64_t> MatchPointsToVertices(const std::vector<XYZPoint>& poi
                                                 const std::vector<XYZPoint>& vertices,
                                                 Progress& progress);
 
+// The faces ColouredVrmlText leaves out because a corner has no point (vertexPoint of
+// MatchPointsToVertices), by why:
+//   closeCorners: every such corner has a point within the matching tolerance, but that
+//     point went to another vertex as near it (a surface whose vertices lie about as close
+//     together as the tolerance);
+//   unmatchedCorners: a corner with no point within the tolerance at all.
+struct LeftOutFaces {
+    std::int64_t closeCorners = 0, unmatchedCorners = 0;
+};
+LeftOutFaces FacesLeftOut(const PolygonFile& poly, const std::vector<XYZPoint>& points,
+                          const std::vector<std::int64_t>& vertexPoint);
+
 // Classes 0.1 wide from 0.1 * Int(tmin / 0.1) up, each with one colour of a ramp from
 // red through yellow, green, cyan and blue to magenta (the last class); the class of
-// each value (1-based, kept within 1..C against round-off at the ends). Values that are
+// each value (1-based, kept within 1..C against round-off at the ends); each colour
+// component within 0 to 1. Values that are
 // not finite, or a range of more than kMaxColourClasses classes (a blank value such as
 // 1.70141e38 among them), give a UserError naming `file`, the file of the values.
 inline constexpr double kMaxColourClasses = 1000000;
@@ -52,7 +66,7 @@ struct ColourClasses {
 ColourClasses MakeColourClasses(const std::vector<double>& t, const std::string& file = {});
 
 struct ColouredVrmlOptions {
-    bool coloured = true;          // points carry t: colour the surface
+    bool coloured = true;           // points carry t: colour the surface
     bool onlyPolygonPoints = true;  // write the points as the coordinates, faces renumbered
     std::string pointsFile;         // named when its values cannot be coloured
 };

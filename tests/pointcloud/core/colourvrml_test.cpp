@@ -90,7 +90,9 @@ TEST(ColourVrml, HandWorkedFileByteForByte) {
 
     // Without t: no colour node, the block's colour line kept; the polygon file's own
     // vertices and indices.
-    const std::string plain = ColouredVrmlText(poly, kPoints, {}, match, {.coloured = false, .onlyPolygonPoints = false, .pointsFile = {}});
+    const std::string plain =
+        ColouredVrmlText(poly, kPoints, {}, match,
+                         {.coloured = false, .onlyPolygonPoints = false, .pointsFile = {}});
     EXPECT_NE(plain.find("    color Color { color [ 1 1 1 ] }\r\n"), std::string::npos);
     EXPECT_EQ(plain.find("colorIndex"), std::string::npos);
     EXPECT_NE(plain.find("0 1 0,\r\n2 2 2,\r\n          ]\r\n"), std::string::npos);
@@ -128,8 +130,8 @@ TEST(ColourVrml, ClassesAndRamp) {
 // naming the file; far points are looked up without overflow (and, beyond the reach of
 // the tolerance in floating point, match nothing).
 TEST(ColourVrml, BlankValuesAreRefusedOrMatchedWithoutOverflow) {
-    for (const std::vector<double>& t : std::vector<std::vector<double>>{
-             {0.1, 1.70141e38}, {-1e17, 0}, {0, std::nan("")}}) {
+    for (const std::vector<double>& t :
+         std::vector<std::vector<double>>{{0.1, 1.70141e38}, {-1e17, 0}, {0, std::nan("")}}) {
         try {
             MakeColourClasses(t, "/d/pts.txt");
             ADD_FAILURE() << "accepted " << t[1];
@@ -143,12 +145,13 @@ TEST(ColourVrml, BlankValuesAreRefusedOrMatchedWithoutOverflow) {
 }
 
 // The linear search as stated: from the previous match on, then from the start.
-std::vector<std::int64_t> LinearMatch(const std::vector<XYZPoint>& pts, const std::vector<XYZPoint>& v) {
+std::vector<std::int64_t> LinearMatch(const std::vector<XYZPoint>& pts,
+                                      const std::vector<XYZPoint>& v) {
     std::vector<std::int64_t> table(v.size(), 0);
     std::size_t s = 0;
     auto hit = [](const XYZPoint& a, const XYZPoint& p) {
-        return a.x - 0.0005 < p.x && p.x < a.x + 0.0005 && a.y - 0.0005 < p.y && p.y < a.y + 0.0005 &&
-               a.z - 0.0005 < p.z && p.z < a.z + 0.0005;
+        return a.x - 0.0005 < p.x && p.x < a.x + 0.0005 && a.y - 0.0005 < p.y &&
+               p.y < a.y + 0.0005 && a.z - 0.0005 < p.z && p.z < a.z + 0.0005;
     };
     for (std::size_t i = 0; i < pts.size(); ++i) {
         bool found = false;
@@ -189,7 +192,8 @@ TEST(ColourVrml, SpatialMatchGivesTheLinearSearchTable) {
 
 TEST(ColourVrml, FourCornerFacesAreCountedAndBadFilesRefused) {
     test::TempDir tmp;
-    tmp.write("four.wrl", "point [\n0 0 0, 1 0 0, 1 1 0, 0 1 0,\n]\ncoordIndex [\n0,1,2,3,-1,\n0,1,2,-1\n]\n");
+    tmp.write("four.wrl",
+              "point [\n0 0 0, 1 0 0, 1 1 0, 0 1 0,\n]\ncoordIndex [\n0,1,2,3,-1,\n0,1,2,-1\n]\n");
     const PolygonFile f = ReadPolygonFile(tmp.file("four.wrl"));
     EXPECT_EQ(f.fourCornerFaces, 1);
     ASSERT_EQ(f.faces.size(), 2u);
@@ -203,7 +207,8 @@ TEST(ColourVrml, FourCornerFacesAreCountedAndBadFilesRefused) {
         {"point [\n]\ncoordIndex [\n]\n", "empty vertex list"},
         {"point [\n0 0 0, 1 0 0, 1 1 0,\n]\n", "no face list"},
         {"point [\n0 0 0, 1 0 0, 1 1 0,\n]\ncoordIndex [\n0,1,2,0,1,-1\n]\n", "face of 5 corners"},
-        {"point [\n0 0 0, 1 0 0, 1 1 0,\n]\ncoordIndex [\n0,1,7,-1\n]\n", "not one of its 3 vertices"},
+        {"point [\n0 0 0, 1 0 0, 1 1 0,\n]\ncoordIndex [\n0,1,7,-1\n]\n",
+         "not one of its 3 vertices"},
         {"point [\n0 0 x,\n]\n", "\"x\" is not a number"},
     };
     for (const auto& c : cases) {
@@ -215,6 +220,85 @@ TEST(ColourVrml, FourCornerFacesAreCountedAndBadFilesRefused) {
             EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("bad.wrl"), std::string::npos) << e.what();
         }
+    }
+}
+
+// The list's "[" on the line of its word, alone on a later line, or with the items after it:
+// the same vertices and faces, and the file written from it reads back the same.
+TEST(ColourVrml, ListsOpenOnTheLineOfTheirWordOrALaterOne) {
+    const std::string head = "#VRML V2.0 utf8\n";
+    const std::string layouts[] = {
+        head + "point [\n0 0 0, 1 0 0,\n1 1 0, 0 1 0,\n]\n" +
+            "coordIndex [\n0,1,2,-1,0,2,3,-1\n]\n",
+        head + "point\n  [\n0 0 0, 1 0 0,\n1 1 0, 0 1 0,\n]\n" +
+            "coordIndex\n[\n0,1,2,-1,0,2,3,-1\n]\n",
+        head + "point\n\n  [ 0 0 0, 1 0 0,\n1 1 0, 0 1 0 ]\n" +
+            "coordIndex\n  [ 0,1,2,-1,\n0,2,3,-1 ]\n",
+        head + "point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ]\n" + "coordIndex [ 0,1,2,-1, 0,2,3,-1 ]\n",
+    };
+    const std::vector<XYZPoint> square{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const std::vector<std::array<std::int64_t, 3>> faces{{0, 1, 2}, {0, 2, 3}};
+    test::TempDir tmp;
+    for (const std::string& text : layouts) {
+        SCOPED_TRACE(text);
+        tmp.write("p.wrl", text);
+        const PolygonFile poly = ReadPolygonFile(tmp.file("p.wrl"));
+        ASSERT_EQ(poly.vertices.size(), 4u);
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(poly.vertices[k].x, square[k].x);
+        EXPECT_EQ(poly.faces, faces);
+        const auto match = MatchQuietly(square, poly.vertices);
+        tmp.write("out.wrl", ColouredVrmlText(
+                                 poly, square, {}, match,
+                                 {.coloured = false, .onlyPolygonPoints = true, .pointsFile = {}}));
+        const PolygonFile again = ReadPolygonFile(tmp.file("out.wrl"));
+        EXPECT_EQ(again.vertices.size(), 4u);
+        EXPECT_EQ(again.faces, faces);
+    }
+    // The bracket on its own line after "point [": today's files are written as before.
+    tmp.write("p.wrl", layouts[0]);
+    const PolygonFile plain = ReadPolygonFile(tmp.file("p.wrl"));
+    EXPECT_EQ(plain.blockA, (std::vector<std::string>{"#VRML V2.0 utf8", "point ["}));
+    // A list without its bracket is refused, naming the line.
+    tmp.write("p.wrl", "point\n0 0 0,\n]\n");
+    try {
+        ReadPolygonFile(tmp.file("p.wrl"));
+        ADD_FAILURE() << "a list without its bracket was read";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("has no \"[\" opening its vertex list after the "
+                                             "line beginning \"point\" (line 1)"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+// A face is left out when a corner has no point; said apart when that corner's point went
+// to another vertex within the tolerance of it.
+TEST(ColourVrml, FacesLeftOutByWhy) {
+    PolygonFile poly;
+    poly.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1.0003, 1, 0}, {5, 5, 5}};
+    poly.faces = {{0, 1, 2}, {0, 1, 3}, {0, 1, 4}, {0, 3, 4}, {3, 1, 0}};
+    const std::vector<XYZPoint> points{{0, 0, 0}, {1, 0, 0}, {1.0001, 1, 0}};
+    const auto match = MatchQuietly(points, poly.vertices);
+    EXPECT_EQ(match, (std::vector<std::int64_t>{1, 2, 3, 0, 0}));  // vertex 2 took the point
+    const LeftOutFaces left = FacesLeftOut(poly, points, match);
+    EXPECT_EQ(left.closeCorners, 2);      // the faces with vertex 3 alone unmatched
+    EXPECT_EQ(left.unmatchedCorners, 2);  // those with vertex 4, which no point is near
+}
+
+// Every colour component lies within 0 to 1 whatever the count of classes (the fourth of
+// five computed to -4.4e-16).
+TEST(ColourVrml, ColourComponentsStayWithinZeroAndOne) {
+    const ColourClasses five = MakeColourClasses({0, 0.45});
+    ASSERT_EQ(five.rgb.size(), 5u);
+    EXPECT_EQ(five.rgb[3], (std::array<double, 3>{0, 0, 1}));
+    for (int classes = 1; classes <= 400; ++classes) {
+        const ColourClasses c = MakeColourClasses({0, 0.1 * classes - 0.05});
+        for (const auto& rgb : c.rgb)
+            for (double v : rgb) {
+                EXPECT_GE(v, 0) << classes;
+                EXPECT_LE(v, 1) << classes;
+            }
     }
 }
 
