@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "convert/core/pointspacing.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
@@ -23,6 +22,7 @@
 #include "pointcloud/gridtools_run.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/setaside.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "surfer/digitise.h"
@@ -77,6 +77,13 @@ class UndercutView : public Counts {
 
 QString FileNameOf(const std::string& path) {
     return QString::fromStdString(std::filesystem::path(path).filename().string());
+}
+
+// The user ended the tool at a prompt: a stop like Esc, which the step's line says with
+// what was written before it.
+[[noreturn]] void StopAtPrompt(RunFeedback& feedback) {
+    feedback.Cancel();
+    throw OperationCancelled();
 }
 
 // What a batch has written once `n` files are done, as a stop line names it.
@@ -269,6 +276,11 @@ void frmPtCloud::LayOut() {
     grids->addWidget(chkStartSurfer);
     grids->addStretch(1);
     stepStatus = new StepStatus(this);
+    // Three lines at most, the rest in the line's tooltip: on a laptop screen the window
+    // stands at its full height, and a longer line took its room from the frames above.
+    QLabel* line = stepStatus->Line();
+    const QMargins m = line->contentsMargins();
+    line->setMaximumHeight(3 * line->fontMetrics().lineSpacing() + m.top() + m.bottom());
     grids->addWidget(stepStatus);
     grids->addWidget(cmdExit, 0, Qt::AlignRight);
 
@@ -418,12 +430,12 @@ void frmPtCloud::ShowList() {
         lblThickDirection->setText("Direction: " + from + arrow + to + " (from each point of " +
                                    from + " to the nearest point of " + to + ")");
     } else {
-        lblThickDirection->setText("Direction: first listed file" + arrow +
-                                   "second (two files listed)");
+        lblThickDirection->setText("Direction: first listed file" + arrow + "second");
     }
 }
 
-void frmPtCloud::SayDone(const RunFeedback& feedback, const std::string& more) {
+void frmPtCloud::SayDone(const RunFeedback& feedback, const std::string& more,
+                         const std::string& first) {
     // A file replaced twice (a list of one file twice) is one file.
     QStringList names;
     std::vector<std::string> seen;
@@ -432,20 +444,42 @@ void frmPtCloud::SayDone(const RunFeedback& feedback, const std::string& more) {
         seen.push_back(path);
         names << FileNameOf(path);
     }
-    QString line =
+    QString line = first.empty() ? QString() : QStr(first) + " ";
+    line +=
         names.isEmpty() ? QString("Done: nothing was written.") : "Done: " + names.join(", ") + ".";
     if (!more.empty()) line += " " + QStr(more);
     stepStatus->Say(line);
 }
 
-bool frmPtCloud::ForEachListed(const std::function<bool(BatchFile&)>& work) {
+std::optional<frmPtCloud::BatchEnd> frmPtCloud::ForEachListed(
+    const std::function<void(BatchFile&)>& work) {
     if (FileList.Empty()) cmdAddFilename_Click();
-    const int count = FileList.FileCount();
-    if (count == 0) return false;
-    for (CurrentFile = 1; CurrentFile <= count; ++CurrentFile)
-        if (!work(FileList[CurrentFile])) return false;
+    BatchEnd end;
+    end.count = FileList.FileCount();
+    if (end.count == 0) return std::nullopt;
+    end.aside = EachSettingAside(
+        end.count, [&](int i) { return FileList[i].FullName; },
+        [&](int i) {
+            CurrentFile = i;
+            work(FileList[i]);
+        });
     cmdClearFilenames_Click();
-    return true;
+    return end;
+}
+
+void frmPtCloud::SayBatchDone(const std::string& step, const std::string& done,
+                              const RunFeedback& feedback, const BatchEnd& end, BusyCursor& busy,
+                              const std::string& first) {
+    if (end.aside.empty()) {
+        SayDone(feedback, {}, first);
+        return;
+    }
+    // The files not treated first: a long line is cut at its end.
+    const BatchWords words{.done = done, .one = "file", .many = "files"};
+    SayDone(feedback, {},
+            SetAsideLine(step, end.aside, end.count, words) + (first.empty() ? "" : " " + first));
+    busy.Restore();
+    MsgBox(SetAsideMessage(end.aside, end.count, words), MsgButtons::OK, step);
 }
 
 void frmPtCloud::cmdJoinFiles_Click() {
@@ -466,12 +500,11 @@ void frmPtCloud::cmdTipCal_Click() {
     if (dx == 0 && dy == 0 && dz == 0) return;
     StepFeedback feedback(stepStatus, "Adjust for tip calibration", pbarPtsPrcd);
     Counts counts(txtNoPts, txtNoPtsPrcd);
-    const bool done = ForEachListed([&](BatchFile& f) {
+    const auto end = ForEachListed([&](BatchFile& f) {
         f.OutName = RunPtTipCalibration({.file = f, .dx = dx, .dy = dy, .dz = dz}, feedback, counts)
                         .adjusted;
-        return true;
     });
-    if (done) SayDone(feedback);
+    if (end) SayBatchDone("Adjust for tip calibration", "adjusted", feedback, *end, busy);
 }
 
 void frmPtCloud::cmbTipNo_Click() {
@@ -502,19 +535,11 @@ void frmPtCloud::cmdCreateBlankingFile_Click() {
     BusyCursor busy;
     StepFeedback feedback(stepStatus, "Create blanking file", pbarPtsPrcd);
     int written = 0;
-    const bool done = ForEachListed([&](BatchFile&) {
-        // A cloud that fails shows its message and the batch goes on with the next; Esc
-        // stops the batch.
-        try {
-            CreateBlankingFile(feedback);
-            feedback.WroteSummary(FilesDone(++written));
-        } catch (const UserError& e) {
-            busy.Restore();
-            MsgBox(e.what(), MsgButtons::OK, e.title());
-        }
-        return true;
+    const auto end = ForEachListed([&](BatchFile&) {
+        CreateBlankingFile(feedback);
+        feedback.WroteSummary(FilesDone(++written));
     });
-    if (done) SayDone(feedback);
+    if (end) SayBatchDone("Create blanking file", "outlined", feedback, *end, busy);
 }
 
 void frmPtCloud::CreateBlankingFile(RunFeedback& feedback) {
@@ -533,21 +558,19 @@ void frmPtCloud::cmdRemoveUndercuts_Click() {
     if (FileList.Empty()) cmdAddFilename_Click();
     UndercutView view(txtNoPts, txtNoPtsPrcd, busy, FileList.FileCount());
     std::vector<std::string> shares;  // one sentence a file
-    const bool done = ForEachListed([&](BatchFile& f) {
+    int cleaned = 0;
+    const auto end = ForEachListed([&](BatchFile& f) {
         const PtUndercutResult r = RemoveUndercuts(feedback, view);
-        std::string share =
-            Str(FileNameOf(f.FullName)) + ": " + UndercutShareText(r.removed, r.points);
-        if (!r.spacingWarning.empty())
-            share += ", with a radius finer than the points' spacing (about " +
-                     SpacingFigure(r.spacing) + ")";
-        shares.push_back(share);
-        feedback.WroteSummary(FilesDone(CurrentFile));
-        return true;
+        shares.push_back(Str(FileNameOf(f.FullName)) + ": " +
+                         UndercutShareText(r.removed, r.points));
+        feedback.WroteSummary(FilesDone(++cleaned));
     });
     std::string said;
     for (const std::string& share : shares)
         said += (said.empty() ? "" : "; ") + share;
-    if (done) SayDone(feedback, said + ".");
+    if (end)
+        SayBatchDone("Remove undercuts", "cleaned", feedback, *end, busy,
+                     said.empty() ? said : said + ".");
 }
 
 PtUndercutResult frmPtCloud::RemoveUndercuts(RunFeedback& feedback, PtCloudView& view) {
@@ -609,13 +632,13 @@ void frmPtCloud::cmdBlank_Click() {
     // Each grid's blanking reports here; Esc stops the run and the line names what it
     // wrote.
     StepFeedback feedback(stepStatus, "Digitise and blank grid");
-    const bool done = ForEachListed([&](BatchFile& f) {
+    const auto end = ForEachListed([&](BatchFile& f) {
         // A digit file left from an earlier step is not taken without asking (the
         // prompt's own check); Cancel, or No to that question, ends the tool.
         const auto pts =
             GetDigitisedPoints(ptgrid::BlankInstruction(f.Base), DigitFileName(), f.Dir,
                                ptgrid::BlankPointsName(f.DirBase), 3, f.FullName);
-        if (!pts) return false;
+        if (!pts) StopAtPrompt(feedback);
         feedback.Wrote(ptgrid::BlankPointsName(f.DirBase));
         f.OutName = RunPtBlank(SurferApp,
                                {.grid = f.FullName,
@@ -624,9 +647,8 @@ void frmPtCloud::cmdBlank_Click() {
                                 .inside = optBlankInside->isChecked()},
                                feedback)
                         .blankedGrid;
-        return true;
     });
-    if (done) SayDone(feedback);
+    if (end) SayBatchDone("Digitise and blank grid", "blanked", feedback, *end, busy);
 }
 
 void frmPtCloud::cmdExtract_Click() {
@@ -642,7 +664,7 @@ void frmPtCloud::cmdExtract_Click() {
     // Each grid's extraction reports here; Esc stops the run and the line names what it
     // wrote.
     StepFeedback feedback(stepStatus, "Extract smaller grid");
-    const bool done = ForEachListed([&](BatchFile& f) {
+    const auto end = ForEachListed([&](BatchFile& f) {
         o.grid = f.FullName;
         o.dirBase = f.DirBase;
         if (area) {
@@ -654,7 +676,7 @@ void frmPtCloud::cmdExtract_Click() {
                                    [](const std::vector<XYPoint>& corners) {
                                        ptgrid::RequireBoxCorners(corners[0], corners[1]);
                                    });
-            if (!pts) return false;
+            if (!pts) StopAtPrompt(feedback);
             feedback.Wrote(ptgrid::ExtractPointsName(f.DirBase));
             o.corners = {(*pts)[0], (*pts)[1]};
         }
@@ -662,9 +684,8 @@ void frmPtCloud::cmdExtract_Click() {
         ExtSuffix = r.suffix;
         f.OutName = r.extractedGrid;
         if (chkPlotSurfer->isChecked()) PlotSurfer(f.OutName, f.Base);
-        return true;
     });
-    if (done) SayDone(feedback);
+    if (end) SayBatchDone("Extract smaller grid", "cut down", feedback, *end, busy);
 }
 
 void frmPtCloud::PlotSurfer(const std::string& GridFilename, const std::string& GridLabel) {

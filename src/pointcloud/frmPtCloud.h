@@ -7,12 +7,14 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/filelists.h"
 #include "pointcloud/cloudtools_run.h"
 #include "shared/batchlist.h"
+#include "shared/setaside.h"
 #include "surfer/connection.h"
 #include "surfer/plotsettings.h"
 
@@ -28,6 +30,7 @@ class QRadioButton;
 
 namespace orv {
 
+class BusyCursor;
 class FilePicker;
 class StepStatus;
 
@@ -152,13 +155,26 @@ class frmPtCloud : public QWidget {
     void ConnectHandlers();
     // The batch loop of the tools that go over the list: the chosen file is added when
     // the list is empty, then `work` runs for each listed file in order with CurrentFile
-    // set; it returns false to end the tool with the list kept. A run that goes through
-    // clears the list and returns true.
-    bool ForEachListed(const std::function<bool(BatchFile&)>& work);
+    // set. In a list of two or more, a file whose work fails is set aside with its reason
+    // and the batch goes on (EachSettingAside); a single file's failure and a stop (Esc,
+    // or Cancel at a prompt) end the tool with the list kept. A run that goes through
+    // clears the list; nullopt when nothing was listed.
+    struct BatchEnd {
+        int count = 0;                // files listed
+        std::vector<SetAside> aside;  // those not treated, with why
+    };
+    std::optional<BatchEnd> ForEachListed(const std::function<void(BatchFile&)>& work);
+    // The end of a batch that went through: `first`, then "Done: <files written>."; with
+    // files set aside, the line begins by counting them ("<step>: 2 of 3 files <done>; not
+    // <done>: b.txt.") and a message titled `step` names each with its reason.
+    void SayBatchDone(const std::string& step, const std::string& done, const RunFeedback& feedback,
+                      const BatchEnd& end, BusyCursor& busy, const std::string& first = {});
     // The list, its count and the direction of the enamel thickness as they now stand.
     void ShowList();
-    // The status line after a step that ended well: "Done: <files written>." and `more`.
-    void SayDone(const RunFeedback& feedback, const std::string& more = {});
+    // The status line after a step that ended well: `first`, "Done: <files written>." and
+    // `more`.
+    void SayDone(const RunFeedback& feedback, const std::string& more = {},
+                 const std::string& first = {});
     // The grid tools' connection: a new instance with "Start new Surfer (v8)", else the
     // running one.
     void ConnectSurfer();

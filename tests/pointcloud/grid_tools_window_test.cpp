@@ -130,6 +130,53 @@ TEST_P(PtCloudGrids, BlankOutsideAndInside) {
     }
 }
 
+// A grid the engine cannot read in the middle of the list is set aside: the grids after it
+// are blanked or cut down, and the tool names it with the engine's reason.
+TEST_P(PtCloudGrids, ABadGridInTheListIsSetAside) {
+    WritePlaneGrid("X.grd");
+    WritePlaneGrid("Z.grd");
+    dir.write("B.grd", "DSAA\r\n10 10\r\n0 9\r\n0 9\r\n0 1\r\n");  // no nodes
+    const struct {
+        bool blank;
+        const char* step;
+        const char* done;
+        const char* out;  // of Z
+    } tools[] = {
+        {true, "Digitise and blank grid", "blanked", "Zb.grd"},
+        {false, "Extract smaller grid", "cut down", "Zr2.grd"},
+    };
+    w->chkRedArea->setChecked(false);
+    w->chkRedRow->setChecked(true);
+    w->chkPlotSurfer->setChecked(false);
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.step);
+        for (const char* name : {"X.grd", "B.grd", "Z.grd"})
+            Add(name);
+        ScriptedMsgBox box;
+        // The grid that cannot be read is refused before the user is asked for its area.
+        if (t.blank)
+            for (const char* base : {"X", "Z"})
+                UserDigitises(
+                    box,
+                    std::string("Use 'Digitise' to digitise area of ") + base + " to be blanked.",
+                    kSquare);
+        box.Expect(
+            std::string("Not ") + t.done + ": 1 of 3 files.\r\n\r\n" + dir.file("B.grd") + ":\r\n",
+            MsgResult::OK, t.step);
+        (t.blank ? w->cmdBlank : w->cmdExtract)->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        ASSERT_FALSE(box.Shown().empty());
+        EXPECT_NE(box.Shown().back().text.find("B.grd\": truncated"), std::string::npos);
+        EXPECT_TRUE(Exists(t.out));
+        const std::string line = w->stepStatus->Text().toStdString();
+        EXPECT_NE(line.find(std::string(t.step) + ": 2 of 3 files " + t.done + "; not " + t.done +
+                            ": B.grd."),
+                  std::string::npos)
+            << line;
+        EXPECT_EQ(w->txtNoFiles->text(), "0");
+    }
+}
+
 TEST_P(PtCloudGrids, ExtractBoxAndEveryNthNode) {
     const Plane plane;
     WritePlaneGrid("X.grd", plane);
@@ -243,6 +290,13 @@ TEST_P(PtCloudGrids, StopsThatKeepTheListAndWriteNoGrid) {
         EXPECT_FALSE(Exists("Xb.grd"));
         EXPECT_FALSE(Exists("Xblnpts.bln"));
         EXPECT_EQ(w->txtNoFiles->text(), "1");  // the list is kept
+        // Cancel is a stop, and the line says so.
+        if (std::string(c.what).rfind("cancel", 0) == 0) {
+            EXPECT_EQ(w->stepStatus->Text().toStdString(),
+                      std::string("Stopped: ") +
+                          (c.extract ? "Extract smaller grid" : "Digitise and blank grid") +
+                          ". Nothing was written.");
+        }
         w->cmdClearFilenames->click();
     }
 }

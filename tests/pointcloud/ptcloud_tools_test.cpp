@@ -232,15 +232,61 @@ TEST_F(PtCloudTools, AStoppedBatchSaysWhatItWrote) {
         Add(name);
     // An outline of an earlier run beside the cloud that fails is not counted.
     tmp.write("straypblnpts.bln", "an earlier outline");
-    ScriptedMsgBox box;
-    // The second cloud fails; the user presses Esc while its message shows.
-    box.Expect("E004", MsgResult::OK, "", [] { SetAbortRequested(true); });
-    w.cmdCreateBlankingFile->click();
-    SetAbortRequested(false);
+    {
+        // The second cloud fails and is set aside; the user presses Esc as the third is read.
+        ScriptedMsgBox none;
+        EscWhenProgressMoves esc({w.pbarPtsPrcd}, [&] { return w.CurrentFile == 3; });
+        w.cmdCreateBlankingFile->click();
+    }
     EXPECT_TRUE(Exists("discpblnpts.bln"));
     EXPECT_FALSE(Exists("latepblnpts.bln"));
+    EXPECT_EQ(tmp.read("straypblnpts.bln"), "an earlier outline");
     EXPECT_EQ(w.stepStatus->Text(),
               "Stopped: Create blanking file. Written before the stop: the results of 1 file.");
+    EXPECT_EQ(w.txtNoFiles->text(), "3");  // the list kept for another try
+}
+
+// A bad file in the middle of a list is set aside: the files after it are treated, and the
+// tool ends with a message and a line naming it with its reason.
+TEST_F(PtCloudTools, ABadFileInAListIsSetAsideAndTheOthersTreated) {
+    const std::string disc = WriteDiscAndStray();
+    tmp.write("late.txt", disc);
+    tmp.write("bad.txt", "1,2,3\r\n4,5\r\n");  // its second line holds two numbers
+    w.txtTipCalX->setText("0.5");
+    w.txtSearchRadius->setText("0.06");  // wider than the points' spacing: nothing asked
+    const struct {
+        QPushButton* button;
+        const char* step;
+        const char* done;
+        const char* written;  // of late.txt
+    } tools[] = {
+        {w.cmdTipCal, "Adjust for tip calibration", "adjusted", "latetipcal.txt"},
+        {w.cmdCreateBlankingFile, "Create blanking file", "outlined", "latepblnpts.bln"},
+        {w.cmdRemoveUndercuts, "Remove undercuts", "cleaned", "late-uct240_.06.txt"},
+    };
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.step);
+        for (const char* name : {"disc.txt", "bad.txt", "late.txt"})
+            Add(name);
+        ScriptedMsgBox box;
+        box.Expect(std::string("Not ") + t.done + ": 1 of 3 files.\r\n\r\n" + tmp.file("bad.txt") +
+                       ":\r\nThe point file \"" + tmp.file("bad.txt") +
+                       "\", line 2 holds 2 numbers; each line must hold 3 (x, y, z). Nothing was "
+                       "written from this file.\r\n\r\nThe other 2 files were " +
+                       t.done + ".",
+                   MsgResult::OK, t.step);
+        t.button->click();
+        EXPECT_EQ(box.Pending(), 0u);
+        EXPECT_TRUE(Exists(t.written));
+        // The files set aside first, then what was written.
+        const std::string line = w.stepStatus->Text().toStdString();
+        EXPECT_EQ(line.find(std::string(t.step) + ": 2 of 3 files " + t.done + "; not " + t.done +
+                            ": bad.txt. "),
+                  0u)
+            << line;
+        EXPECT_NE(line.find(std::string("Done: ") + "disc"), std::string::npos) << line;
+        EXPECT_EQ(w.txtNoFiles->text(), "0");
+    }
 }
 
 // Esc in the middle of a large cloud's read, or while its points are made into text: the
@@ -319,9 +365,9 @@ TEST_F(PtCloudTools, BlankingOutlineClosedEarlyOnADenseLatticeIsRefused) {
     w.cmdCreateBlankingFile->click();
     EXPECT_FALSE(Exists("gridpblnpts.bln"));
     EXPECT_FALSE(Exists("gridp.txt"));
+    EXPECT_EQ(w.txtNoFiles->text(), "1");  // kept for another try
 
     // Bins three points wide: the outline goes round the lattice.
-    Add("grid.txt");
     w.txtBlnBinSize->setText("0.06");
     w.cmdCreateBlankingFile->click();
     EXPECT_TRUE(Exists("gridpblnpts.bln"));
@@ -405,11 +451,9 @@ TEST_F(PtCloudTools, UndercutsAskOnceAboutARadiusFinerThanTheSpacing) {
     EXPECT_TRUE(Exists("b-uct020_005.txt"));
     // The point under a's surface stays in: the square about it holds only itself.
     EXPECT_EQ(w.stepStatus->Text().toStdString(),
-              "Done: a-uct020_005.txt, a-uct020_005_rej.txt, b-uct020_005.txt, "
-              "b-uct020_005_rej.txt. a.txt: 0 of 101 points taken out as undercuts (0 %), with "
-              "a radius finer than the points' spacing (about 0.01); b.txt: 0 of 100 points "
-              "taken out as undercuts (0 %), with a radius finer than the points' spacing (about "
-              "0.01).");
+              "a.txt: 0 of 101 points taken out as undercuts (0 %); b.txt: 0 of 100 points taken "
+              "out as undercuts (0 %). Done: a-uct020_005.txt, a-uct020_005_rej.txt, "
+              "b-uct020_005.txt, b-uct020_005_rej.txt.");
 }
 
 TEST_F(PtCloudTools, ColouredVrmlLoadsInTheViewer) {
