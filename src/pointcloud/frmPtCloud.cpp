@@ -445,8 +445,7 @@ void frmPtCloud::SayDone(const RunFeedback& feedback, const std::string& more,
         names << FileNameOf(path);
     }
     QString line = first.empty() ? QString() : QStr(first) + " ";
-    line +=
-        names.isEmpty() ? QString("Done: nothing was written.") : "Done: " + names.join(", ") + ".";
+    line += DoneLine(names.join(", "));
     if (!more.empty()) line += " " + QStr(more);
     stepStatus->Say(line);
 }
