@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,9 +43,9 @@ class QTabWidget;
 
 namespace orv {
 
-class StepFeedback;
+class Progress;
+class RunFeedback;
 class StepStatus;
-class WrittenFiles;
 
 class FilePicker;
 class DriveListBox;
@@ -341,8 +342,6 @@ class frmCSVView : public QWidget {
     void cmdCalcSAVolStatsAllFiles_Click();
     // Reads each .dat file of the folder in turn and runs `analysis` on it.
     void ProcessAllFiles(BatchAnalysis analysis);
-    // `analysis` on the file just read, at its place in the batch; false when it stopped.
-    bool RunBatchAnalysis(BatchAnalysis analysis, BatchPosition at);
     bool ProcAspectSlope(BatchPosition at);
     bool CalcSAVolStats(BatchPosition at);
     void cmdReadMultiCSV_Click();
@@ -362,10 +361,6 @@ class frmCSVView : public QWidget {
     void cmdCSSort_Click();
 
     StepStatus* stepStatus = nullptr;  // how a stopped step ended
-    // Notes a file the action under way has written (a batch: any file of it so far), so
-    // that a stop names it: its line shows the first few, its tooltip all of them. Outside
-    // an action that tells its stops, nothing.
-    void Wrote(const std::string& path);
     QWidget* ToothVrmlWindow = nullptr;  // the viewer of tooth VRML files, reused
     VrmlViewer* ToothVrmlViewer = nullptr;
     // The folder of the multi-tooth exports: the installation's setting, else the
@@ -373,18 +368,22 @@ class frmCSVView : public QWidget {
     std::string MultiToothExportDir() const;
 
   private:
-    // For the life of the outermost step that tells its stops (a step run inside another
-    // one adds to that one's list): the files written, told to `feedback` as they come.
-    class WrittenScope;
-    struct WrittenRun {
-        StepFeedback* feedback = nullptr;
-        WrittenFiles* files = nullptr;
-    };
-    WrittenRun* writtenRun_ = nullptr;
-    // A step's feedback whose files are noted for the action under way (Wrote), and the
-    // same without progress, for a step that only writes.
-    class WindowStep;
-    class WrittenNote;
+    // A handler's step under the error policy, with the hourglass and one feedback for
+    // the whole step: its bar, Esc, and a stop line that names by path every file the step
+    // told it of. False when the step failed (its message was shown) or stopped.
+    bool RunStep(const std::string& step, const std::function<void(RunFeedback&)>& body);
+    // The analyses' steps: each throws what ends it (the handler or the batch shows it)
+    // and tells `feedback`, the step's or the batch's, each file it writes.
+    void AspectSlopeStep(AspectSlopeMode mode, bool saveImage, BatchPosition at,
+                         RunFeedback& feedback);
+    void ContourStep(RunFeedback& feedback);
+    void SAVolStep(BatchPosition at, RunFeedback& feedback);
+    void ClumpStep(BatchPosition at, RunFeedback& feedback);
+    void AnalysisStep(BatchAnalysis analysis, BatchPosition at, RunFeedback& feedback);
+    // Reads the file `name` of the folder `dirWithSep` and shows it (the 3-D preview
+    // aside), or leaves the file shown as a read would when it is that file unchanged.
+    void ReadStep(const std::string& dirWithSep, const std::string& name, Progress& progress);
+    static std::string BatchStepName(BatchAnalysis analysis);
 
     // The steps the handlers share, each under its own error policy: a failure shows its
     // message and the calling handler goes on (a stop with Esc ends the whole action).

@@ -17,7 +17,8 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
-#include <exception>
+#include <functional>
+#include <string>
 
 #include "csvview/core/batch.h"
 #include "csvview/frmCSVView_parts.h"
@@ -30,70 +31,11 @@
 #include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
-#include "shared/writtenfiles.h"
 #include "shell/controls.h"
 
 namespace orv {
 
 using namespace csvui;
-
-// ------------------------------------------------------------------------------------
-// What a stopped step wrote
-
-class frmCSVView::WrittenScope {
-  public:
-    WrittenScope(frmCSVView& w, StepFeedback& feedback) : w_(w), outer_(!w.writtenRun_) {
-        if (!outer_) return;
-        run_.feedback = &feedback;
-        run_.files = &files_;
-        w_.writtenRun_ = &run_;
-    }
-    ~WrittenScope() {
-        if (!outer_) return;
-        w_.writtenRun_ = nullptr;
-        // A stop's line shows the first few names; its tooltip holds them all.
-        const bool stopped = std::uncaught_exceptions() > uncaught_ && AbortRequested();
-        w_.stepStatus->Line()->setToolTip(stopped ? QStr(files_.Tooltip()) : QString());
-    }
-    WrittenScope(const WrittenScope&) = delete;
-    WrittenScope& operator=(const WrittenScope&) = delete;
-
-  private:
-    frmCSVView& w_;
-    bool outer_;
-    WrittenFiles files_;
-    WrittenRun run_;
-    int uncaught_ = std::uncaught_exceptions();
-};
-
-void frmCSVView::Wrote(const std::string& path) {
-    if (!writtenRun_) return;
-    writtenRun_->files->Add(path);
-    writtenRun_->feedback->WroteSummary(QStr(writtenRun_->files->Text()));
-}
-
-class frmCSVView::WindowStep : public StepFeedback {
-  public:
-    WindowStep(frmCSVView& w, QString what)
-        : StepFeedback(w.stepStatus, std::move(what), w.pbarProgress), w_(w) {}
-
-  protected:
-    void OnWrote(const std::string& path) override { w_.Wrote(path); }
-
-  private:
-    frmCSVView& w_;
-};
-
-class frmCSVView::WrittenNote : public RunFeedback {
-  public:
-    explicit WrittenNote(frmCSVView& w) : w_(w) {}
-
-  protected:
-    void OnWrote(const std::string& path) override { w_.Wrote(path); }
-
-  private:
-    frmCSVView& w_;
-};
 
 // ------------------------------------------------------------------------------------
 // Controls
@@ -299,45 +241,44 @@ void frmCSVView::cmdProcAspectSlope_Click() {
 }
 
 bool frmCSVView::ProcAspectSlope(BatchPosition at) {
-    bool ok = false;
-    RunHandler("Orientation/slope", [&] {
-        BusyCursor busy;
-        // Shows its own message when it stops.
-        ok = AspectSlopeCalc(SelectedAspectSlopeMode(), chkAspectSlopeSaveImage->isChecked(), at);
+    return RunStep("Orientation/slope", [&](RunFeedback& feedback) {
+        AspectSlopeStep(SelectedAspectSlopeMode(), chkAspectSlopeSaveImage->isChecked(), at,
+                        feedback);
     });
-    return ok;
 }
 
 bool frmCSVView::AspectSlopeCalc(AspectSlopeMode mode, bool saveImage, BatchPosition at) {
-    return RunHandler("Orientation/slope", [&] {
-        model.RequireWorkMatrix("Orientation/slope");
-        // Esc stops between the steps: before the result field changes, or between the
-        // tables written.
-        WindowStep progress(*this, "Orientation/slope");
-        // A stop between the steps names the image and tables written before it.
-        WrittenScope written(*this, progress);
-        AspectSlopeRunOptions o;
-        o.mode = mode;
-        o.selected = SelectedAspectSlopeMode();
-        o.xInt = model.WorkSpacing.XInt;
-        o.useMinSlope = chkUseMinSlope->isChecked();
-        o.minSlope = ValOf(txtMinSlope);
-        o.withStats = chkAspectSlopeSaveStats->isChecked();
-        o.slopeCategories = ValOf(txtSlopeNoCat);
-        o.aspectCategories = ValOf(txtAspectNoCat);
-        const AspectSlopeRun run = model.RunAspectSlopeOnWork(o, progress);
-        DisplayResultsPPicBox();
-        if (saveImage) {
-            model.ProcImageSuffix = AspectSlopeImageSuffix(
-                SelectedAspectSlopeMode(), Str(txtAspectNoCat->text()), Str(txtSlopeNoCat->text()),
-                chkUseMinSlope->isChecked(), Str(txtMinSlope->text()));
-            SaveScratch(model.StemPath(model.ProcImageSuffix + ".bmp"));
-            progress.Wrote(model.StemPath(model.ProcImageSuffix + ".bmp"));
-        }
-        progress.Step(3, 5);
-        model.WriteAspectSlopeTables(run, o.selected, chkAspectSlopeSaveData->isChecked(), at,
-                                     progress);
+    return RunStep("Orientation/slope", [&](RunFeedback& feedback) {
+        AspectSlopeStep(mode, saveImage, at, feedback);
     });
+}
+
+void frmCSVView::AspectSlopeStep(AspectSlopeMode mode, bool saveImage, BatchPosition at,
+                                 RunFeedback& feedback) {
+    model.RequireWorkMatrix("Orientation/slope");
+    // Esc stops between the steps: before the result field changes, or between the
+    // tables written; the stop names the image and tables written before it.
+    AspectSlopeRunOptions o;
+    o.mode = mode;
+    o.selected = SelectedAspectSlopeMode();
+    o.xInt = model.WorkSpacing.XInt;
+    o.useMinSlope = chkUseMinSlope->isChecked();
+    o.minSlope = ValOf(txtMinSlope);
+    o.withStats = chkAspectSlopeSaveStats->isChecked();
+    o.slopeCategories = ValOf(txtSlopeNoCat);
+    o.aspectCategories = ValOf(txtAspectNoCat);
+    const AspectSlopeRun run = model.RunAspectSlopeOnWork(o, feedback);
+    DisplayResultsPPicBox();
+    if (saveImage) {
+        model.ProcImageSuffix = AspectSlopeImageSuffix(
+            SelectedAspectSlopeMode(), Str(txtAspectNoCat->text()), Str(txtSlopeNoCat->text()),
+            chkUseMinSlope->isChecked(), Str(txtMinSlope->text()));
+        SaveScratch(model.StemPath(model.ProcImageSuffix + ".bmp"));
+        feedback.Wrote(model.StemPath(model.ProcImageSuffix + ".bmp"));
+    }
+    feedback.Step(3, 5);
+    model.WriteAspectSlopeTables(run, o.selected, chkAspectSlopeSaveData->isChecked(), at,
+                                 feedback);
 }
 
 void frmCSVView::cmdProcContour_Click() {
@@ -345,23 +286,24 @@ void frmCSVView::cmdProcContour_Click() {
 }
 
 bool frmCSVView::ProcContour() {
-    return RunHandler("Contour", [&] {
-        model.RequireWorkMatrix("Contour");
-        BusyCursor busy;
-        ContourOptions o;
-        o.scale = optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange;
-        o.factor = ValOf(txtContourScaleZ);
-        o.levels = ValOf(txtContourScaleR);
-        model.RunContourOnWork(o);
-        DisplayResultsPPicBox();
-        if (chkContourSaveImage->isChecked()) {
-            model.ProcImageSuffix = ContourImageSuffix(
-                optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange,
-                Str(txtContourScaleZ->text()), Str(txtContourScaleR->text()));
-            SaveScratch(model.StemPath(model.ProcImageSuffix + ".bmp"));
-            Wrote(model.StemPath(model.ProcImageSuffix + ".bmp"));
-        }
-    });
+    return RunStep("Contour", [&](RunFeedback& feedback) { ContourStep(feedback); });
+}
+
+void frmCSVView::ContourStep(RunFeedback& feedback) {
+    model.RequireWorkMatrix("Contour");
+    ContourOptions o;
+    o.scale = optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange;
+    o.factor = ValOf(txtContourScaleZ);
+    o.levels = ValOf(txtContourScaleR);
+    model.RunContourOnWork(o);
+    DisplayResultsPPicBox();
+    if (chkContourSaveImage->isChecked()) {
+        model.ProcImageSuffix = ContourImageSuffix(
+            optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange,
+            Str(txtContourScaleZ->text()), Str(txtContourScaleR->text()));
+        SaveScratch(model.StemPath(model.ProcImageSuffix + ".bmp"));
+        feedback.Wrote(model.StemPath(model.ProcImageSuffix + ".bmp"));
+    }
 }
 
 void frmCSVView::cmdShannonInfo_Click() {
@@ -380,18 +322,17 @@ void frmCSVView::cmdCalcSAVolStats_Click() {
 }
 
 bool frmCSVView::CalcSAVolStats(BatchPosition at) {
-    return RunHandler("Statistics", [&] {
-        model.RequireWorkMatrix("Statistics");
-        BusyCursor busy;
-        WrittenNote written(*this);
-        const SurfaceStats s =
-            model.MeasureSurfaceOfWork(chkSAVolSaveStats->isChecked(), at, written);
-        txtSA->setText(QStr(FormatRounded(s.surfaceArea, 3)));
-        txtVol->setText(QStr(FormatRounded(s.volume, 3)));
-        txtPA->setText(QStr(FormatRounded(s.planarArea, 3)));
-        txtRI->setText(QStr(FormatRounded(s.ReliefIndex(), 3)));
-        txtSAVolRat->setText(QStr(FormatRounded(s.SAVolRatio(), 5)));
-    });
+    return RunStep("Statistics", [&](RunFeedback& feedback) { SAVolStep(at, feedback); });
+}
+
+void frmCSVView::SAVolStep(BatchPosition at, RunFeedback& feedback) {
+    model.RequireWorkMatrix("Statistics");
+    const SurfaceStats s = model.MeasureSurfaceOfWork(chkSAVolSaveStats->isChecked(), at, feedback);
+    txtSA->setText(QStr(FormatRounded(s.surfaceArea, 3)));
+    txtVol->setText(QStr(FormatRounded(s.volume, 3)));
+    txtPA->setText(QStr(FormatRounded(s.planarArea, 3)));
+    txtRI->setText(QStr(FormatRounded(s.ReliefIndex(), 3)));
+    txtSAVolRat->setText(QStr(FormatRounded(s.SAVolRatio(), 5)));
 }
 
 // ------------------------------------------------------------------------------------
@@ -466,74 +407,66 @@ void frmCSVView::cmdProcClump_Click() {
 }
 
 bool frmCSVView::ProcClump(BatchPosition at) {
-    bool ok = false;
-    RunHandler("OPC", [&] {
-        BusyCursor busy;
-        if (optClumpCurrentView->isChecked()) {
-            busy.Restore();
-            MsgBox("This option is not enabled", MsgButtons::OK);
-            return;
-        }
-        model.RequireWorkMatrix("OPC");
-        PatchCountRunOptions o;
-        if (chkOPCR->isChecked()) o.repeats = ValOf(txtNoOPCRot);
-        o.contour = optClumpContour->isChecked();
-        o.contourByRange = optContourScaleR->isChecked();
-        o.useMinSlope = chkUseMinSlope->isChecked();
-        o.voidHoriz = chkVoidHoriz->isChecked();
-        o.noCat = ValOf(txtAspectNoCat);
-        o.minPatch = ValOf(txtMinClumpSize);
-        o.contourFactor = ValOf(txtContourScaleZ);
-        o.contourRangeText = Str(txtContourScaleR->text());
-        o.minSlopeText = Str(txtMinSlope->text());
-        CheckPatchCountOptions(o);  // before anything runs
-        // One line for the whole count: a stop in the classes' step or in the count names
-        // the tables and images written before it.
-        WindowStep progress(*this, "OPC");
-        WrittenScope written(*this, progress);
+    // One line for the whole count: a stop in the classes' step or in the count names the
+    // tables and images written before it.
+    return RunStep("OPC", [&](RunFeedback& feedback) { ClumpStep(at, feedback); });
+}
 
-        // The classes: orientation or contour bands in the result field. A refused step
-        // has shown its message; then nothing is counted or written.
-        if (o.contour) {
-            if (!ProcContour()) return;
-        } else {
-            // The count's own orientations: no image of them is saved.
-            if (!AspectSlopeCalc(AspectSlopeMode::Orientation, false, at)) return;
-        }
-        const PatchCountRun run = model.RunPatchCountOnResult(o, progress);
-        const OPCRResult& r = run.counts;
+void frmCSVView::ClumpStep(BatchPosition at, RunFeedback& feedback) {
+    if (optClumpCurrentView->isChecked()) throw UserError("This option is not enabled");
+    model.RequireWorkMatrix("OPC");
+    PatchCountRunOptions o;
+    if (chkOPCR->isChecked()) o.repeats = ValOf(txtNoOPCRot);
+    o.contour = optClumpContour->isChecked();
+    o.contourByRange = optContourScaleR->isChecked();
+    o.useMinSlope = chkUseMinSlope->isChecked();
+    o.voidHoriz = chkVoidHoriz->isChecked();
+    o.noCat = ValOf(txtAspectNoCat);
+    o.minPatch = ValOf(txtMinClumpSize);
+    o.contourFactor = ValOf(txtContourScaleZ);
+    o.contourRangeText = Str(txtContourScaleR->text());
+    o.minSlopeText = Str(txtMinSlope->text());
+    CheckPatchCountOptions(o);  // before anything runs
 
-        // The layers in the image boxes; the last box leaves the accepted patches in picBoxU.
-        auto show = [&](const PatchLayers& L) {
-            model.KeepPatchLayers(L);
-            for (int k = 1; k <= 4; ++k)
-                ViewICSV(k, -10);
-        };
+    // The classes: orientation or contour bands in the result field. A refused step ends
+    // the count: nothing is counted or written.
+    if (o.contour) {
+        ContourStep(feedback);
+    } else {
+        // The count's own orientations: no image of them is saved.
+        AspectSlopeStep(AspectSlopeMode::Orientation, false, at, feedback);
+    }
+    const PatchCountRun run = model.RunPatchCountOnResult(o, feedback);
+    const OPCRResult& r = run.counts;
 
-        // Repeat 1 gives the files and the image; the boxes and labels keep the last.
-        show(r.firstLayers);
-        const PatchFiles files =
-            model.WritePatchCountTables(run, chkClumpSingResFile->isChecked(), at, progress);
-        if (chkClumpSaveImage->isChecked()) {
-            SaveScratch(files.folder + model.WorkFile.Base + "-" + run.name + ".bmp");
-            progress.Wrote(files.folder + model.WorkFile.Base + "-" + run.name + ".bmp");
-        }
-        if (r.repeats > 1) show(r.lastLayers);
-        lblNoClumps->setText(QString::number(r.last.NoClumps));
-        lblPDClumped->setText(QStr(FormatGeneral(RoundHalfEven(r.last.PatchDiversityClump, 3))));
-        // The labels keep the last rotation's figures; the OPCR is the rotations' mean.
-        if (r.repeats > 1) {
-            // It describes the result view: a new result or a new work matrix takes it away.
-            resultNote_ = QString("OPCR, the mean of %1 rotations: %2 patches, patch diversity "
-                                  "%3 (the labels show the last rotation).")
-                              .arg(r.repeats)
-                              .arg(QStr(FormatGeneral(RoundHalfEven(r.NoClumps, 3))))
-                              .arg(QStr(FormatGeneral(RoundHalfEven(r.Diversity, 3))));
-            stepStatus->Say(resultNote_);
-        }
-        ok = true;
-    });
-    return ok;
+    // The layers in the image boxes; the last box leaves the accepted patches in picBoxU.
+    auto show = [&](const PatchLayers& L) {
+        model.KeepPatchLayers(L);
+        for (int k = 1; k <= 4; ++k)
+            ViewICSV(k, -10);
+    };
+
+    // Repeat 1 gives the files and the image; the boxes and labels keep the last.
+    show(r.firstLayers);
+    const PatchFiles files =
+        model.WritePatchCountTables(run, chkClumpSingResFile->isChecked(), at, feedback);
+    if (chkClumpSaveImage->isChecked()) {
+        SaveScratch(files.folder + model.WorkFile.Base + "-" + run.name + ".bmp");
+        feedback.Wrote(files.folder + model.WorkFile.Base + "-" + run.name + ".bmp");
+    }
+    if (r.repeats > 1) show(r.lastLayers);
+    lblNoClumps->setText(QString::number(r.last.NoClumps));
+    lblPDClumped->setText(QStr(FormatGeneral(RoundHalfEven(r.last.PatchDiversityClump, 3))));
+    // The labels keep the last rotation's figures; the OPCR is the rotations' mean.
+    if (r.repeats > 1) {
+        // It describes the result view: a new result or a new work matrix takes it away.
+        resultNote_ = QString("OPCR, the mean of %1 rotations: %2 patches, patch diversity "
+                              "%3 (the labels show the last rotation).")
+                          .arg(r.repeats)
+                          .arg(QStr(FormatGeneral(RoundHalfEven(r.NoClumps, 3))))
+                          .arg(QStr(FormatGeneral(RoundHalfEven(r.Diversity, 3))));
+        stepStatus->Say(resultNote_);
+    }
 }
 
 // ------------------------------------------------------------------------------------
@@ -565,20 +498,22 @@ void frmCSVView::ProcessAllFiles(BatchAnalysis analysis) {
                             "All files");
         }
         // A stop names every file the batch wrote, those of the file it stopped in too.
-        StepFeedback progress(stepStatus, "All files", pbarProgress);
-        WrittenScope written(*this, progress);
+        StepFeedback feedback(stepStatus, "All files", pbarProgress);
+        feedback.NameByPath();
         const FolderBatchResult r = model.RunBatch(
             names,
             [&](const std::string& name, BatchPosition at) {
                 Text1->setText(QStr(name));  // the file in turn, as a click would show it
                 // A file that could not be read has shown its message: the batch stops
                 // there rather than analyse the file before it again under this one's name.
-                if (!ReadCSVFile(folder, name, at) || !RunBatchAnalysis(analysis, at))
+                if (!RunHandler("Read CSV", [&] { ReadStep(folder, name, feedback); }) ||
+                    !RunHandler(BatchStepName(analysis),
+                                [&] { AnalysisStep(analysis, at, feedback); }))
                     return false;
                 repaint();
                 return true;
             },
-            progress);
+            feedback);
         // A refused file has said why; the line says that the batch ended there.
         if (!r.Completed())
             stepStatus->Say(QStr("All files: stopped at " + r.stoppedAt + ", " +
@@ -587,18 +522,45 @@ void frmCSVView::ProcessAllFiles(BatchAnalysis analysis) {
     });
 }
 
-bool frmCSVView::RunBatchAnalysis(BatchAnalysis analysis, BatchPosition at) {
+void frmCSVView::AnalysisStep(BatchAnalysis analysis, BatchPosition at, RunFeedback& feedback) {
     switch (analysis) {
         case BatchAnalysis::PatchCount:
-            return ProcClump(at);
+            ClumpStep(at, feedback);
+            return;
         case BatchAnalysis::AspectSlope:
-            return ProcAspectSlope(at);
+            AspectSlopeStep(SelectedAspectSlopeMode(), chkAspectSlopeSaveImage->isChecked(), at,
+                            feedback);
+            return;
         case BatchAnalysis::Contour:
-            return ProcContour();
+            ContourStep(feedback);
+            return;
         case BatchAnalysis::Statistics:
-            return CalcSAVolStats(at);
+            SAVolStep(at, feedback);
+            return;
     }
-    return true;
+}
+
+std::string frmCSVView::BatchStepName(BatchAnalysis analysis) {
+    switch (analysis) {
+        case BatchAnalysis::PatchCount:
+            return "OPC";
+        case BatchAnalysis::AspectSlope:
+            return "Orientation/slope";
+        case BatchAnalysis::Contour:
+            return "Contour";
+        case BatchAnalysis::Statistics:
+            return "Statistics";
+    }
+    return {};
+}
+
+bool frmCSVView::RunStep(const std::string& step, const std::function<void(RunFeedback&)>& body) {
+    return RunHandler(step, [&] {
+        BusyCursor busy;
+        StepFeedback feedback(stepStatus, QStr(step), pbarProgress);
+        feedback.NameByPath();
+        body(feedback);
+    });
 }
 
 }  // namespace orv

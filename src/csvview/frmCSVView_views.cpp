@@ -77,98 +77,93 @@ bool frmCSVView::ReadCSVFile() {
 }
 
 bool frmCSVView::ReadCSVFile(const std::string& dir, const std::string& name, BatchPosition at) {
-    bool read = false;
-    RunHandler("Read CSV", [&] {
-        BusyCursor busy;
-        if (name == "*.dat" || name == "*.csv" || name.empty()) {
-            busy.Restore();
-            MsgBox("Choose csv filename", MsgButtons::OK, "Filename");
-            return;
-        }
-        const std::string path = dir + name;
-
-        GridSizeRule rule = model.CSV.Rule;  // "Other": the rule of the last read
-        if (optDefaultGridSize->isChecked()) rule = GridSizeRule::Default24;
-        if (optMinGridSize->isChecked() || optMinGridSize1->isChecked())
-            rule = GridSizeRule::Minimum;
-        // The file as it stands before the read: a change while it is read makes the next
-        // read read it again.
-        const std::optional<CSVReadKey> key =
-            ReadKeyOf(path, chkOrigModelFile->isChecked(), rule);
-        auto notEnoughMemory = [&](double cells) {
-            std::error_code ec;
-            const auto bytes = std::filesystem::file_size(path, ec);
-            return NotEnoughMemory(path,
-                                   CSVGridReadBytes(cells, ec ? kManyBlocks : double(bytes)) +
-                                       cells * kViewerBytesPerCell,
-                                   "Close other programs or use a point list with a coarser "
-                                   "spacing; the viewer keeps the file it showed.",
-                                   "Read CSV");
-        };
-
-        if (key && model.ShowsRead(*key)) {
-            // The grid shown is what this read would give (a click with "View on click"
-            // read it): it is not read again, but left as a read leaves it. The views are
-            // made before the model changes, as for a read.
-            const double cells = static_cast<double>(model.CSV.Grid.cells.size());
-            try {
-                GreyView gridView = LoadedGridView(model.CSV);
-                const bool remake = !model.WorkIsLoadedCopy;
-                GreyView workView;
-                if (remake)
-                    workView = DrawGreyView(model.CSV.Grid, model.CSV.Bounds.ZMin,
-                                            model.CSV.Bounds.ZMax);
-                model.RetakeRead();
-                CSVView = std::move(gridView);
-                if (remake) WorkView = std::move(workView);
-            } catch (const std::bad_alloc&) {
-                throw notEnoughMemory(cells);
-            }
-            stepStatus->Clear();  // as a read's step clears it
-        } else {
-            // Read and grid completely before anything of the window changes. Esc stops
-            // the read with nothing changed.
-            StepFeedback progress(stepStatus, "Read CSV", pbarProgress);
-            CSVReadResult r = ReadCSVGrid(path, chkOrigModelFile->isChecked(), rule, progress,
-                                          AvailableMemoryBytes(), kViewerBytesPerCell);
-
-            // The views, the work matrix and the result field of the new file are made
-            // before any is kept: when memory runs out for them the window stays on the
-            // file before.
-            GreyView gridView, workView;
-            const double cells = static_cast<double>(r.Grid.cells.size());
-            try {
-                gridView = LoadedGridView(r);
-                workView = DrawGreyView(r.Grid, r.Bounds.ZMin, r.Bounds.ZMax);
-                model.TakeRead(std::move(r), NamesOfCSVFile(dir, name), key);
-            } catch (const std::bad_alloc&) {
-                throw notEnoughMemory(cells);
-            }
-            CSVView = std::move(gridView);
-            WorkView = std::move(workView);
-        }
-        read = true;
-        ClearResults();
-        setWindowTitle(QStr("CSV Viewer - " + name));
-
-        // What the read found is said again, as a read would.
-        if (!model.CSV.Spacing.Found()) MsgBox("Error", MsgButtons::OK);
-        if (model.CSV.SkippedPoints > 0) {
-            const std::string n = std::to_string(model.CSV.SkippedPoints);
-            MsgBox(n + (model.CSV.SkippedPoints == 1 ? " point of " : " points of ") + path +
-                       (model.CSV.SkippedPoints == 1 ? " lies" : " lie") +
-                       " outside the 24 x 24 grid of the default size and " +
-                       (model.CSV.SkippedPoints == 1 ? "was" : "were") +
-                       " left out. Choose the grid size \"Minimum\" to keep every point.",
-                   MsgButtons::OK, "Grid size");
-        }
-        PaintCSVView();
-        PaintWorkView();
-        ClearResultPictures();
-        // Esc while the preview is made leaves it unshown, but the file is read.
-        if (at == BatchPosition::Alone) ShowPreview();
-    });
+    const bool read =
+        RunStep("Read CSV", [&](RunFeedback& feedback) { ReadStep(dir, name, feedback); });
+    // Esc while the preview is made leaves it unshown, but the file is read.
+    if (read && at == BatchPosition::Alone) ShowPreview();
     return read;
+}
+
+void frmCSVView::ReadStep(const std::string& dir, const std::string& name, Progress& progress) {
+    if (name == "*.dat" || name == "*.csv" || name.empty())
+        throw UserError("Choose csv filename", "Filename");
+    const std::string path = dir + name;
+
+    GridSizeRule rule = model.CSV.Rule;  // "Other": the rule of the last read
+    if (optDefaultGridSize->isChecked()) rule = GridSizeRule::Default24;
+    if (optMinGridSize->isChecked() || optMinGridSize1->isChecked())
+        rule = GridSizeRule::Minimum;
+    // The file as it stands before the read: a change while it is read makes the next
+    // read read it again.
+    const std::optional<CSVReadKey> key =
+        ReadKeyOf(path, chkOrigModelFile->isChecked(), rule);
+    auto notEnoughMemory = [&](double cells) {
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(path, ec);
+        return NotEnoughMemory(path,
+                               CSVGridReadBytes(cells, ec ? kManyBlocks : double(bytes)) +
+                                   cells * kViewerBytesPerCell,
+                               "Close other programs or use a point list with a coarser "
+                               "spacing; the viewer keeps the file it showed.",
+                               "Read CSV");
+    };
+
+    if (key && model.ShowsRead(*key)) {
+        // The grid shown is what this read would give (a click with "View on click"
+        // read it): it is not read again, but left as a read leaves it. The views are
+        // made before the model changes, as for a read.
+        const double cells = static_cast<double>(model.CSV.Grid.cells.size());
+        try {
+            GreyView gridView = LoadedGridView(model.CSV);
+            const bool remake = !model.WorkIsLoadedCopy;
+            GreyView workView;
+            if (remake)
+                workView = DrawGreyView(model.CSV.Grid, model.CSV.Bounds.ZMin,
+                                        model.CSV.Bounds.ZMax);
+            model.RetakeRead();
+            CSVView = std::move(gridView);
+            if (remake) WorkView = std::move(workView);
+        } catch (const std::bad_alloc&) {
+            throw notEnoughMemory(cells);
+        }
+    } else {
+        // Read and grid completely before anything of the window changes. Esc stops
+        // the read with nothing changed.
+        CSVReadResult r = ReadCSVGrid(path, chkOrigModelFile->isChecked(), rule, progress,
+                                      AvailableMemoryBytes(), kViewerBytesPerCell);
+
+        // The views, the work matrix and the result field of the new file are made
+        // before any is kept: when memory runs out for them the window stays on the
+        // file before.
+        GreyView gridView, workView;
+        const double cells = static_cast<double>(r.Grid.cells.size());
+        try {
+            gridView = LoadedGridView(r);
+            workView = DrawGreyView(r.Grid, r.Bounds.ZMin, r.Bounds.ZMax);
+            model.TakeRead(std::move(r), NamesOfCSVFile(dir, name), key);
+        } catch (const std::bad_alloc&) {
+            throw notEnoughMemory(cells);
+        }
+        CSVView = std::move(gridView);
+        WorkView = std::move(workView);
+    }
+    ClearResults();
+    setWindowTitle(QStr("CSV Viewer - " + name));
+
+    // What the read found is said again, as a read would.
+    if (!model.CSV.Spacing.Found()) MsgBox("Error", MsgButtons::OK);
+    if (model.CSV.SkippedPoints > 0) {
+        const std::string n = std::to_string(model.CSV.SkippedPoints);
+        MsgBox(n + (model.CSV.SkippedPoints == 1 ? " point of " : " points of ") + path +
+                   (model.CSV.SkippedPoints == 1 ? " lies" : " lie") +
+                   " outside the 24 x 24 grid of the default size and " +
+                   (model.CSV.SkippedPoints == 1 ? "was" : "were") +
+                   " left out. Choose the grid size \"Minimum\" to keep every point.",
+               MsgButtons::OK, "Grid size");
+    }
+    PaintCSVView();
+    PaintWorkView();
+    ClearResultPictures();
 }
 
 void frmCSVView::ClearResults() {
