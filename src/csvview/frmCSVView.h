@@ -383,7 +383,6 @@ class frmCSVView : public QWidget {
     // Reads the file `name` of the folder `dirWithSep` and shows it (the 3-D preview
     // aside), or leaves the file shown as a read would when it is that file unchanged.
     void ReadStep(const std::string& dirWithSep, const std::string& name, Progress& progress);
-    static std::string BatchStepName(BatchAnalysis analysis);
 
     // The steps the handlers share, each under its own error policy: a failure shows its
     // message and the calling handler goes on (a stop with Esc ends the whole action).

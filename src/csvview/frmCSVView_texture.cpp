@@ -31,6 +31,7 @@
 #include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
+#include "shared/setaside.h"
 #include "shell/controls.h"
 
 namespace orv {
@@ -500,25 +501,24 @@ void frmCSVView::ProcessAllFiles(BatchAnalysis analysis) {
         // A stop names every file the batch wrote, those of the file it stopped in too.
         StepFeedback feedback(stepStatus, "All files", pbarProgress);
         feedback.NameByPath();
+        // A file that cannot be read or analysed is set aside with its reason, and the
+        // batch goes on with the next: one bad file costs neither the files after it nor a
+        // second pass.
         const FolderBatchResult r = model.RunBatch(
-            names,
+            folder, names,
             [&](const std::string& name, BatchPosition at) {
                 Text1->setText(QStr(name));  // the file in turn, as a click would show it
-                // A file that could not be read has shown its message: the batch stops
-                // there rather than analyse the file before it again under this one's name.
-                if (!RunHandler("Read CSV", [&] { ReadStep(folder, name, feedback); }) ||
-                    !RunHandler(BatchStepName(analysis),
-                                [&] { AnalysisStep(analysis, at, feedback); }))
-                    return false;
+                ReadStep(folder, name, feedback);
+                AnalysisStep(analysis, at, feedback);
                 repaint();
-                return true;
             },
             feedback);
-        // A refused file has said why; the line says that the batch ended there.
-        if (!r.Completed())
-            stepStatus->Say(QStr("All files: stopped at " + r.stoppedAt + ", " +
-                                 std::to_string(r.done) + " of " + std::to_string(r.files) +
-                                 " files analysed; the files after it were not analysed."));
+        if (r.aside.empty()) return;
+        const BatchWords words{.done = "analysed", .one = "file", .many = "files"};
+        const int count = static_cast<int>(r.files);
+        stepStatus->Say(QStr(SetAsideLine("All files", r.aside, count, words)));
+        busy.Restore();
+        MsgBox(SetAsideMessage(r.aside, count, words), MsgButtons::OK, "All files");
     });
 }
 
@@ -538,20 +538,6 @@ void frmCSVView::AnalysisStep(BatchAnalysis analysis, BatchPosition at, RunFeedb
             SAVolStep(at, feedback);
             return;
     }
-}
-
-std::string frmCSVView::BatchStepName(BatchAnalysis analysis) {
-    switch (analysis) {
-        case BatchAnalysis::PatchCount:
-            return "OPC";
-        case BatchAnalysis::AspectSlope:
-            return "Orientation/slope";
-        case BatchAnalysis::Contour:
-            return "Contour";
-        case BatchAnalysis::Statistics:
-            return "Statistics";
-    }
-    return {};
 }
 
 bool frmCSVView::RunStep(const std::string& step, const std::function<void(RunFeedback&)>& body) {

@@ -252,6 +252,46 @@ TEST_F(CSVViewTools, BatchCreatesTheSummariesOnceAndAppendsTheRest) {
     EXPECT_EQ(Lines(dir.read("cl_asp8_2/00cl_asp8_2allresults.csv")), 2);
 }
 
+// A file of the folder that cannot be read, or analysed, is set aside with its reason and
+// the batch goes on: every analysis ends with one message and a status line naming it, and
+// its summary holds the files that went through (begun by the first of them, also when
+// the bad file comes first).
+TEST_F(CSVViewTools, ABatchSetsABadFileAsideAndGoesOn) {
+    struct Case {
+        QPushButton* frmCSVView::*button;
+        const char* summary;  // the batch's summary table, or none
+    };
+    const Case cases[] = {
+        {&frmCSVView::cmdProcClumpAllFiles, "cl_asp8_2/00cl_asp8_2allresults.csv"},
+        {&frmCSVView::cmdProcAspectSlopeAllFiles, "slope/00slopestats.csv"},
+        {&frmCSVView::cmdCalcSAVolStatsAllFiles, "savol/00savolstats.csv"},
+        {&frmCSVView::cmdProcContourAllFiles, nullptr},
+    };
+    w->optProcSlope->setChecked(true);
+    for (const char* bad : {"b.dat", "a.dat"}) {
+        for (const char* name : {"a.dat", "b.dat", "c.dat"})
+            dir.write(name, std::string(name) == bad ? "1,2,3\r\nnot,a,point\r\n"
+                                                     : Surface(14, 0.02));
+        w->File1->Refresh();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(bad) + " " + (w.get()->*c.button)->objectName().toStdString());
+            test::ScriptedMsgBox msgs;
+            msgs.Expect("Not analysed: 1 of 3 files.\r\n\r\n" + dir.file(bad) + ":\r\n" +
+                            dir.file(bad) + ", line 2: \"not\" is not a number.",
+                        MsgResult::OK, "All files");
+            (w.get()->*c.button)->click();
+            EXPECT_EQ(msgs.Pending(), 0u);
+            EXPECT_EQ(w->stepStatus->Text().toStdString(),
+                      std::string("All files: 2 of 3 files analysed; not analysed: ") + bad + ".");
+            EXPECT_EQ(w->model.LastBatch.done, 2u);
+            if (!c.summary) continue;
+            const std::string summary = dir.read(c.summary);
+            EXPECT_EQ(Lines(summary), 3) << summary;
+            EXPECT_EQ(summary.find("\"" + std::string(bad, 1) + "\""), std::string::npos);
+        }
+    }
+}
+
 // "All files" in a folder without a .dat file says so, naming the folder, whichever
 // analysis it was to run (it did nothing and said nothing); point lists of other names
 // are not taken for the batch's.

@@ -1,7 +1,6 @@
 #include "csvview/core/batch.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -25,24 +24,6 @@ std::vector<std::string> BatchFileNames(const std::string& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-FolderBatchResult RunFolderBatch(const std::vector<std::string>& names,
-                                 const std::function<bool(const std::string&, bool)>& step,
-                                 Progress& progress) {
-    FolderBatchResult r;
-    r.files = names.size();
-    const auto total = static_cast<std::int64_t>(names.size());
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        progress.Step(static_cast<std::int64_t>(k), total);
-        if (!step(names[k], k == 0)) {
-            r.stoppedAt = names[k];
-            return r;
-        }
-        ++r.done;
-    }
-    if (!names.empty()) progress.Step(total, total);
-    return r;
 }
 
 }  // namespace orv

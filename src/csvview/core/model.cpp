@@ -1,6 +1,7 @@
 #include "csvview/core/model.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -405,20 +406,32 @@ void CSVViewModel::SortTeethBy(ToothKey key, bool reorder) {
 }
 
 FolderBatchResult CSVViewModel::RunBatch(
-    const std::vector<std::string>& names,
-    const std::function<bool(const std::string&, BatchPosition)>& step, Progress& progress) {
+    const std::string& dirWithSep, const std::vector<std::string>& names,
+    const std::function<void(const std::string&, BatchPosition)>& step, Progress& progress) {
     LastBatch = FolderBatchResult{};
     LastBatch.files = names.size();
-    RunFolderBatch(
-        names,
-        [&](const std::string& name, bool first) {
-            LastBatch.stoppedAt = name;  // until it is through
-            if (!step(name, first ? BatchPosition::First : BatchPosition::Later)) return false;
-            ++LastBatch.done;
-            LastBatch.stoppedAt.clear();
-            return true;
-        },
-        progress);
+    const auto total = static_cast<std::int64_t>(names.size());
+    std::vector<SetAside> aside;
+    try {
+        aside = EachSettingAside(
+            static_cast<int>(names.size()), [&](int i) { return dirWithSep + names[i - 1]; },
+            [&](int i) {
+                const std::string& name = names[static_cast<std::size_t>(i - 1)];
+                progress.Step(i - 1, total);
+                LastBatch.stoppedAt = name;  // kept only when a stop comes in it
+                step(name, LastBatch.done == 0 ? BatchPosition::First : BatchPosition::Later);
+                ++LastBatch.done;
+                LastBatch.stoppedAt.clear();
+            });
+    } catch (const OperationCancelled&) {
+        throw;
+    } catch (...) {
+        LastBatch.stoppedAt.clear();  // a single file's failure, not a stop
+        throw;
+    }
+    LastBatch.stoppedAt.clear();
+    LastBatch.aside = std::move(aside);
+    if (total > 0) progress.Step(total, total);
     return LastBatch;
 }
 

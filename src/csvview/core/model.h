@@ -224,16 +224,19 @@ class CSVViewModel {
     // ---- batch over a folder ----
     // The "00" summary tables the analyses gather a batch's lines in.
     SummaryTable SlopeSummary, AngularSummary, SAVolSummary, ClumpSummary, OPCRSummary;
-    // What the last batch did: its files, those read and analysed, and the file it stopped
-    // at (a stop with Esc too: the file it was in).
+    // What the last batch did: its files, those read and analysed, those set aside, and
+    // the file a stop with Esc came in.
     FolderBatchResult LastBatch;
 
-    // Runs `step` on each name of a batch in turn, with the file's place in the batch, and
-    // stops at the first step that returns false (it has told the user why). LastBatch
-    // holds what it did, also when a step throws (a stop).
+    // Runs `step` on each name of the folder `dirWithSep` in turn, with the file's place in
+    // the batch: the first file that goes through begins the summary tables (a file set
+    // aside before it leaves them to the next). A file whose step fails (for any reason but
+    // a stop) is set aside with its message, named by its path, and the batch goes on; a
+    // batch of one file throws its failure as it is, and a stop (OperationCancelled) ends
+    // the batch. Reports one step per file. LastBatch holds what it did, also after a stop.
     FolderBatchResult RunBatch(
-        const std::vector<std::string>& names,
-        const std::function<bool(const std::string& name, BatchPosition at)>& step,
+        const std::string& dirWithSep, const std::vector<std::string>& names,
+        const std::function<void(const std::string& name, BatchPosition at)>& step,
         Progress& progress);
 
   private:

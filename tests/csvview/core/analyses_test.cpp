@@ -113,30 +113,5 @@ TEST(CSVViewAnalyses, PatchCountFindsTheTwoHalvesAndNamesTheRun) {
     EXPECT_NE(layer(2, 3).z, layer(n - 1, 3).z);
 }
 
-TEST(CSVViewBatch, StopsAtTheFirstFileThatFailsAndNamesIt) {
-    std::vector<std::string> seen;
-    std::vector<bool> firsts;
-    Progress progress;
-    const FolderBatchResult r = RunFolderBatch(
-        {"a.dat", "b.dat", "c.dat"},
-        [&](const std::string& name, bool first) {
-            seen.push_back(name);
-            firsts.push_back(first);
-            return name != "b.dat";
-        },
-        progress);
-    EXPECT_EQ(seen, (std::vector<std::string>{"a.dat", "b.dat"}));
-    EXPECT_EQ(firsts, (std::vector<bool>{true, false}));
-    EXPECT_EQ(r.files, 3u);
-    EXPECT_EQ(r.done, 1u);
-    EXPECT_EQ(r.stoppedAt, "b.dat");
-    EXPECT_FALSE(r.Completed());
-
-    const FolderBatchResult all =
-        RunFolderBatch({"a.dat", "b.dat"}, [](const std::string&, bool) { return true; }, progress);
-    EXPECT_TRUE(all.Completed());
-    EXPECT_TRUE(all.stoppedAt.empty());
-}
-
 }  // namespace
 }  // namespace orv

@@ -19,20 +19,33 @@ namespace orv {
 namespace {
 
 // Each file's place in a batch, handed to its step, and what is kept of a batch however it
-// ends: through, at a refused file, and stopped inside a file.
-TEST(CSVViewModelBatch, PlacesFollowTheFilesAndTheResultIsKept) {
+// ends: through, with files set aside (the first file that goes through begins the
+// summaries), a single file's failure as it is, and a stop inside a file.
+TEST(CSVViewModelBatch, BadFilesAreSetAsideAndTheFirstGoodOneBeginsTheSummaries) {
     struct Case {
         const char* name;
-        const char* refuse;  // the step of this file returns false
-        const char* stopIn;  // the step of this file is stopped (Esc)
-        std::size_t done;
-        const char* stoppedAt;
+        std::vector<std::string> files;
+        std::vector<std::string> refuse;  // the step of these files throws a UserError
+        const char* stopIn;               // the step of this file is stopped (Esc)
         std::vector<std::string> seen;
+        std::vector<BatchPosition> places;  // of the files that went through, in order
+        std::vector<std::string> aside;
+        const char* stoppedAt;
+        bool throwsUserError = false;
     };
+    using P = BatchPosition;
     const Case cases[] = {
-        {"through", "", "", 3, "", {"a.dat", "b.dat", "c.dat"}},
-        {"refused", "b.dat", "", 1, "b.dat", {"a.dat", "b.dat"}},
-        {"stopped", "", "c.dat", 2, "c.dat", {"a.dat", "b.dat", "c.dat"}},
+        {"through", {"a.dat", "b.dat", "c.dat"}, {}, "", {"a.dat", "b.dat", "c.dat"},
+         {P::First, P::Later, P::Later}, {}, ""},
+        {"the middle one bad", {"a.dat", "b.dat", "c.dat"}, {"b.dat"}, "",
+         {"a.dat", "b.dat", "c.dat"}, {P::First, P::Later}, {"/d/b.dat"}, ""},
+        {"the first one bad", {"a.dat", "b.dat", "c.dat"}, {"a.dat"}, "",
+         {"a.dat", "b.dat", "c.dat"}, {P::First, P::Later}, {"/d/a.dat"}, ""},
+        {"all bad", {"a.dat", "b.dat"}, {"a.dat", "b.dat"}, "", {"a.dat", "b.dat"}, {},
+         {"/d/a.dat", "/d/b.dat"}, ""},
+        {"one file, bad", {"a.dat"}, {"a.dat"}, "", {"a.dat"}, {}, {}, "", true},
+        {"stopped", {"a.dat", "b.dat", "c.dat"}, {"a.dat"}, "c.dat", {"a.dat", "b.dat", "c.dat"},
+         {P::First}, {}, "c.dat"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -41,28 +54,34 @@ TEST(CSVViewModelBatch, PlacesFollowTheFilesAndTheResultIsKept) {
         std::vector<BatchPosition> places;
         Progress progress;
         auto run = [&] {
-            m.RunBatch(
-                {"a.dat", "b.dat", "c.dat"},
-                [&](const std::string& name, BatchPosition at) {
-                    seen.push_back(name);
-                    places.push_back(at);
-                    if (name == c.stopIn) throw OperationCancelled();
-                    return name != c.refuse;
-                },
-                progress);
+            m.RunBatch("/d/", c.files,
+                       [&](const std::string& name, BatchPosition at) {
+                           seen.push_back(name);
+                           if (name == c.stopIn) throw OperationCancelled();
+                           if (std::find(c.refuse.begin(), c.refuse.end(), name) !=
+                               c.refuse.end())
+                               throw UserError(name + " is bad");
+                           places.push_back(at);
+                       },
+                       progress);
         };
         if (*c.stopIn) {
             EXPECT_THROW(run(), OperationCancelled);
+        } else if (c.throwsUserError) {
+            EXPECT_THROW(run(), UserError);
         } else {
             run();
         }
         EXPECT_EQ(seen, c.seen);
-        ASSERT_FALSE(places.empty());
-        EXPECT_EQ(places[0], BatchPosition::First);
-        for (std::size_t k = 1; k < places.size(); ++k)
-            EXPECT_EQ(places[k], BatchPosition::Later) << k;
-        EXPECT_EQ(m.LastBatch.files, 3u);
-        EXPECT_EQ(m.LastBatch.done, c.done);
+        EXPECT_EQ(places, c.places);
+        std::vector<std::string> aside;
+        for (const SetAside& a : m.LastBatch.aside) {
+            aside.push_back(a.file);
+            EXPECT_NE(a.reason.find(" is bad"), std::string::npos);
+        }
+        EXPECT_EQ(aside, c.aside);
+        EXPECT_EQ(m.LastBatch.files, c.files.size());
+        EXPECT_EQ(m.LastBatch.done, c.places.size());
         EXPECT_EQ(m.LastBatch.stoppedAt, c.stoppedAt);
     }
 }
@@ -414,11 +433,10 @@ TEST(CSVViewModelBatch, SummariesGatherALineForEachFileOfABatchOnly) {
     };
     double tilt = 0.1;
     m.RunBatch(
-        {"a.dat", "b.dat", "c.dat"},
+        dir.str() + "/", {"a.dat", "b.dat", "c.dat"},
         [&](const std::string& name, BatchPosition at) {
             take(name, tilt += 0.1);
             analyse(at);
-            return true;
         },
         feedback);
     const std::vector<std::string>& told = feedback.Written();
@@ -444,7 +462,7 @@ TEST(CSVViewModelBatch, PatchCountsFillTheBoxesAndGatherTheirSummaries) {
     RunFeedback progress;  // told every table
     double bump = 0;
     m.RunBatch(
-        {"a.dat", "b.dat"},
+        dir.str() + "/", {"a.dat", "b.dat"},
         [&](const std::string& name, BatchPosition at) {
             CSVReadResult r;
             r.Grid = Ramp(16, 14);
@@ -468,7 +486,6 @@ TEST(CSVViewModelBatch, PatchCountsFillTheBoxesAndGatherTheirSummaries) {
             EXPECT_EQ(run.name, "cl_asp8_2");
             m.KeepPatchLayers(run.counts.firstLayers);
             m.WritePatchCountTables(run, true, at, progress);
-            return true;
         },
         progress);
     for (int k = 1; k <= 4; ++k) {
