@@ -5,9 +5,12 @@
 #include "app/frmStartup.h"
 #include "app/toolwindows.h"
 #include "engine/ui/enginewindow.h"
+#include "shared/scratch.h"
 
 int main(int argc, char** argv) {
     orv::KeepFreedMemoryForReuse();
+    // What killed runs left in the temporary folder (a staged set's copies, a preview).
+    orv::RemovePrivateFilesOfEndedRuns();
     QApplication app(argc, argv);
     orv::InstallQtPlatform();
     orv::engine::InstallEngineWindows();

@@ -3,11 +3,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <limits>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -22,6 +21,9 @@
 #endif
 
 #include "platform/core/errors.h"
+#include "platform/core/progress.h"
+#include "shared/files_internal.h"
+#include "shared/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -57,18 +59,6 @@ std::string BaseLessExt4(const std::string& fileName) {
     return fileName.size() <= 4 ? std::string() : fileName.substr(0, fileName.size() - 4);
 }
 
-namespace {
-
-unsigned long long ProcessId() {
-#if defined(__unix__) || defined(__APPLE__)
-    return static_cast<unsigned long long>(::getpid());
-#else
-    return 0;
-#endif
-}
-
-// This machine's name as a temporary's name carries it: letters, digits, '-' and '_'
-// (anything else becomes '_'), at most 32 of them; "host" when it has none.
 const std::string& HostTag() {
     static const std::string tag = [] {
         std::string name;
@@ -88,24 +78,58 @@ const std::string& HostTag() {
     return tag;
 }
 
-// A name beside the final file that no other writer, of this process or another, on this
-// machine or another, chooses: ".<name>.<host>.<process>-<stamp>-<counter>.part".
-std::string TempNameFor(const std::string& finalPath) {
+namespace files_detail {
+
+namespace {
+
+unsigned long long ProcessId() {
+#if defined(__unix__) || defined(__APPLE__)
+    return static_cast<unsigned long long>(::getpid());
+#else
+    return 0;
+#endif
+}
+
+// The most bytes a file's name may have on the file systems in use.
+constexpr std::size_t kMaxNameBytes = 255;
+
+// The file a write to `path` reaches: a symbolic link is followed (also a chain of them,
+// relative to the folder of each) to the file it names, which need not exist yet. A link
+// that still leads on after as many steps as the system follows is returned as it is.
+fs::path FollowLinks(const std::string& path) {
+    fs::path p(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec)) || ec) break;
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p;
+}
+
+}  // namespace
+
+std::string WriterNameFor(const fs::path& finalPath, std::string_view suffix) {
     static std::atomic<unsigned long long> counter{0};
     const auto stamp = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
-    const fs::path p(finalPath);
-    const std::string name = "." + p.filename().string() + "." + HostTag() + "." +
-                             std::to_string(ProcessId()) + "-" +
+    const std::string tail = "." + HostTag() + "." + std::to_string(ProcessId()) + "-" +
                              std::to_string(stamp % 1000000007ULL) + "-" +
-                             std::to_string(counter++) + ".part";
-    return (p.parent_path() / name).string();
+                             std::to_string(counter++) + std::string(suffix);
+    std::string name = finalPath.filename().string();
+    const std::size_t room = kMaxNameBytes - 1 - tail.size();  // 1: the leading '.'
+    if (name.size() > room) {
+        // Cut before a character, never inside one (UTF-8: a byte 10xxxxxx continues one).
+        std::size_t cut = room;
+        while (cut > 1 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    return (finalPath.parent_path() / ("." + name + tail)).string();
 }
 
-// Whether `name` is a temporary this machine's writers make:
-// ".<name>.<host>.<digits>-<digits>-<digits>.part" with this machine's host tag.
-bool IsTemporaryOfThisHost(const std::string& name) {
-    const std::string suffix = ".part";
+bool IsWriterNameOfThisHost(const std::string& name, std::string_view suffix) {
     if (name.size() < suffix.size() + 2 || name[0] != '.' ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
         return false;
@@ -129,31 +153,201 @@ bool IsTemporaryOfThisHost(const std::string& name) {
     return at >= host.size() + 2 && body.compare(at - host.size(), host.size(), host) == 0;
 }
 
+Target InspectTarget(const std::string& finalPath) {
+    Target t;
+    t.path = FollowLinks(finalPath);
 #if defined(__unix__) || defined(__APPLE__)
-// Whether `fd` (open on `path`) is still the file under that name.
-bool StillNamed(int fd, const fs::path& path) {
-    struct stat held {}, named {};
-    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
+    auto refuse = [&](std::string why) {
+        t.kind = TargetKind::Refused;
+        t.why = std::move(why);
+        return t;
+    };
+    struct stat st {};
+    // What a direct write would open: the system follows the links itself.
+    if (::stat(finalPath.c_str(), &st) != 0) {
+        if (errno == ELOOP)
+            return refuse(
+                "it is a symbolic link that leads back to itself (remove the link, "
+                "or point it at a file, and run the step again)");
+        return t;  // nothing there yet (a link may name a file still to be made)
+    }
+    if (S_ISDIR(st.st_mode))
+        return refuse(
+            "a folder of that name is in the way (move or rename the folder, and "
+            "run the step again)");
+    if (S_ISFIFO(st.st_mode))
+        return refuse(
+            "it is a named pipe (FIFO), not a file (remove it, or choose another "
+            "name, and run the step again)");
+    if (S_ISSOCK(st.st_mode))
+        return refuse(
+            "it is a socket, not a file (remove it, or choose another name, and run "
+            "the step again)");
+    if (S_ISBLK(st.st_mode))
+        return refuse(
+            "it is a disk device, not a file (choose another name, and run the step "
+            "again)");
+    // No write permission for anyone counts even for the administrator, who may write
+    // anything: the user made the file read-only to keep it.
+    if ((st.st_mode & 0222) == 0 || ::access(finalPath.c_str(), W_OK) != 0)
+        return refuse(
+            "it is read-only (make it writable, or move it away, and run the step "
+            "again)");
+    if (S_ISCHR(st.st_mode)) {
+        t.kind = TargetKind::Device;
+        return t;
+    }
+    if (!S_ISREG(st.st_mode))
+        return refuse(
+            "it is not a file (remove it, or choose another name, and run the step "
+            "again)");
+    // In a folder with the sticky bit (as the system's temporary folder has) only a file's
+    // owner, the folder's owner and the administrator may rename over it, however
+    // writable the file is.
+    struct stat folder {};
+    const fs::path parent = t.path.parent_path().empty() ? fs::path(".") : t.path.parent_path();
+    const uid_t me = ::geteuid();
+    if (::stat(parent.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 && me != 0 &&
+        st.st_uid != me && folder.st_uid != me)
+        return refuse(
+            "it belongs to another user, and in this folder only its owner may "
+            "replace it (ask them to move it away, or choose another name, and run "
+            "the step again)");
+    t.kind = TargetKind::Plain;
+#else
+    std::error_code ec;
+    const fs::file_status st = fs::status(t.path, ec);
+    if (!ec && fs::exists(st)) {
+        if (fs::is_directory(st)) {
+            t.kind = TargetKind::Refused;
+            t.why =
+                "a folder of that name is in the way (move or rename the folder, and run "
+                "the step again)";
+        } else {
+            t.kind = TargetKind::Plain;
+        }
+    }
 #endif
+    return t;
+}
 
-// A write killed half way leaves its temporary behind. A writer holds an exclusive lock
-// on its temporary from its creation until it is renamed into place or removed, and the
-// lock goes with the writer's process whatever ends it: a temporary of this machine that
-// nobody holds is one whose writer is gone. Temporaries of other machines (a shared
-// network folder) are left alone: their locks are not known here. Files of any other
-// name are never touched.
+bool StillNamed(int fd, const fs::path& path) {
+#if defined(__unix__) || defined(__APPLE__)
+    struct stat held {
+    }, named{};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+#else
+    (void)fd;
+    (void)path;
+    return true;
+#endif
+}
+
+int CreateHeld(const std::string& path) {
+#if defined(__unix__) || defined(__APPLE__)
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) return -1;
+    // A file system without locks cannot lock it for a sweep either: the file is then
+    // safe from sweeps as it is.
+    if (::flock(fd, LOCK_EX) == 0 && !StillNamed(fd, path)) {
+        ::close(fd);
+        errno = EEXIST;
+        return -1;
+    }
+    return fd;
+#else
+    (void)path;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+bool IsNoRoom(int err) {
+    return err == ENOSPC || err == EFBIG
+#ifdef EDQUOT
+           || err == EDQUOT
+#endif
+        ;
+}
+
+int CopyFileInto(const std::string& from, const std::string& to, bool device) {
+#if defined(__unix__) || defined(__APPLE__)
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) return errno;
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno ? errno : EINVAL;
+        ::close(in);
+        return err;
+    }
+    // A device opens as a direct write opens it, but never waiting for it to be ready.
+    const int out = device ? ::open(to.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)
+                           : ::open(to.c_str(), O_WRONLY | O_CLOEXEC | O_CREAT | O_TRUNC, 0666);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return err;
+    }
+    (void)::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) & ~O_NONBLOCK);
+    std::vector<char> buffer(1 << 20);
+    int err = 0;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n && err == 0;) {
+            const ssize_t w =
+                ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0)
+                err = w < 0 ? errno : EIO;
+            else
+                done += w;
+        }
+        if (err) break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && err == 0 && errno != EINTR) err = errno;
+    return err;
+#else
+    std::error_code ec;
+    (void)device;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    return ec.value();
+#endif
+}
+
+}  // namespace files_detail
+
+namespace {
+
+using namespace files_detail;
+
+// Removes the temporaries and kept files of this machine in `folder` whose writer is gone.
+// A writer holds an exclusive lock on its file from its creation until it is renamed into
+// place or removed, and the lock goes with the writer's process whatever ends it: such a
+// file that nobody holds is one whose writer is gone. Before that, the sets that dead
+// writers were putting in place go back to their earlier files, which their kept files
+// hold. Files of other machines (a shared network folder) are left alone: their locks are
+// not known here. Files of any other name are never touched.
 void SweepStaleTemporaries(const fs::path& folder) {
 #if defined(__unix__) || defined(__APPLE__)
+    const fs::path at = folder.empty() ? fs::path(".") : folder;
+    RecoverDeadCommits(at);
     std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder,
-                              fs::directory_options::skip_permission_denied, ec);
+    fs::directory_iterator it(at, fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        if (!IsTemporaryOfThisHost(it->path().filename().string())) continue;
+        const std::string name = it->path().filename().string();
+        if (!IsWriterNameOfThisHost(name, kTemporary) && !IsWriterNameOfThisHost(name, kKept))
+            continue;
         std::error_code typeEc;
         if (!it->is_regular_file(typeEc) || typeEc) continue;
-        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
         // Removed only while this sweep holds the lock and the name is still that file.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, it->path()))
@@ -178,23 +372,15 @@ void RemoveStaleTemporariesOnce(const fs::path& folder) {
 // empties it): a temporary still holding it was never written.
 constexpr std::string_view kUnwritten = "This file is being written.\n";
 
-enum class Made { Locked, Taken, Failed };
-
 // Creates the temporary `path` holding kUnwritten and takes its lock, kept open in `fd`.
 // Taken: the name is in use, or a sweep removed the new file before the lock was
 // taken; try another name. Failed: it cannot be made here (the writer's own open then
 // says why).
+enum class Made { Locked, Taken, Failed };
 Made CreateLockedTemporary(const std::string& path, int& fd) {
 #if defined(__unix__) || defined(__APPLE__)
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = CreateHeld(path);
     if (fd < 0) return errno == EEXIST ? Made::Taken : Made::Failed;
-    // A file system without locks cannot lock it for a sweep either: the temporary is
-    // then safe from sweeps as it is.
-    if (::flock(fd, LOCK_EX) == 0 && !StillNamed(fd, path)) {
-        ::close(fd);
-        fd = -1;
-        return Made::Taken;
-    }
     if (::write(fd, kUnwritten.data(), kUnwritten.size()) !=
         static_cast<ssize_t>(kUnwritten.size())) {
         ::unlink(path.c_str());
@@ -221,50 +407,20 @@ bool NeverWritten(const std::string& path) {
     return in.read(held.data(), static_cast<std::streamsize>(held.size())) && held == kUnwritten;
 }
 
-// The file a write to `path` reaches: a symbolic link is followed (also a chain of them,
-// relative to the folder of each) to the file it names, which need not exist yet.
-fs::path FollowLinks(const std::string& path) {
-    fs::path p(path);
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(p, ec)) || ec) break;
-        const fs::path to = fs::read_symlink(p, ec);
-        if (ec) break;
-        p = to.is_absolute() ? to : p.parent_path() / to;
-    }
-    return p;
-}
-
-// Why the file at `target` (links followed) must not be replaced, or "" when it may: a
-// direct write would fail on a file this user may not write, and a folder is no file.
-std::string WhyNotReplaceable(const std::string& target) {
-#if defined(__unix__) || defined(__APPLE__)
-    struct stat st {};
-    if (::stat(target.c_str(), &st) != 0) return {};  // nothing there yet
-    if (S_ISDIR(st.st_mode))
-        return "a folder of that name is in the way (move or rename the folder, and run the "
-               "step again)";
-    // No write permission for anyone counts even for the administrator, who may write
-    // anything: the user made the file read-only to keep it.
-    if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
-        return "it is read-only (make it writable, or move it away, and run the step again)";
-#else
-    (void)target;
-#endif
-    return {};
-}
-
-// Gives the temporary `fd` the permissions and, where the system allows it, the owner of
-// the file at `target`, so that the replaced file stays what it was. `writable`: keep it
-// writable for its writer until Commit.
+// Gives the temporary `fd` the permissions and, where the system allows it, the owner and
+// group of the file at `target`, so that the replaced file stays what it was.
+// `writable`: keep it writable for its writer until Commit.
 void TakeOverAttributes(int fd, const std::string& target, bool writable) {
 #if defined(__unix__) || defined(__APPLE__)
     struct stat st {};
     if (fd < 0 || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     struct stat own {};
-    // Only an administrator may give a file away; a failure keeps this user's own.
-    if (::fstat(fd, &own) == 0 && (own.st_uid != st.st_uid || own.st_gid != st.st_gid))
-        (void)!::fchown(fd, st.st_uid, st.st_gid);
+    if (::fstat(fd, &own) == 0 && (own.st_uid != st.st_uid || own.st_gid != st.st_gid)) {
+        // Only an administrator may give a file away; another user may still keep the
+        // file's group where they belong to it.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && own.st_gid != st.st_gid)
+            (void)!::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    }
     (void)::fchmod(fd, (st.st_mode & 07777) | (writable ? S_IWUSR : 0));
 #else
     (void)fd;
@@ -273,17 +429,48 @@ void TakeOverAttributes(int fd, const std::string& target, bool writable) {
 #endif
 }
 
+// The user's name for `path` in messages: the user's file when `path` is a private copy
+// of it.
+std::string ShownName(const std::string& path) {
+    const std::string users = UsersFileOf(path);
+    return users.empty() ? path : users;
+}
+
 }  // namespace
+
+NoRoomOnDisk::NoRoomOnDisk(const std::string& path, const std::string& usersFile)
+    : UserError([&] {
+          const std::string users = usersFile.empty() ? UsersFileOf(path) : usersFile;
+          if (!IsPrivatePath(path))
+              return "There is no room left on the disk for " + path +
+                     ". Make room on it, and run the step again.";
+          std::error_code ec;
+          const std::string temp = fs::temp_directory_path(ec).string();
+          return "There is no room left on the disk for " +
+                 (users.empty() ? "the temporary files in " + temp
+                                : users + ": the temporary folder " + temp +
+                                      ", where it is written first, is full") +
+                 ". Make room there (or set TMPDIR to a folder on a disk with room), and run "
+                 "the step again.";
+      }()) {}
 
 void RemoveStaleTemporaries(const std::string& folder) {
     SweepStaleTemporaries(fs::path(folder));
 }
 
-AtomicFile::AtomicFile(std::string finalPath)
-    : final_(std::move(finalPath)), target_(FollowLinks(final_).string()) {
-    RemoveStaleTemporariesOnce(fs::path(target_).parent_path());
+AtomicFile::AtomicFile(std::string finalPath) : final_(std::move(finalPath)) {
+    const Target target = InspectTarget(final_);
+    target_ = target.path.string();
+    if (target.kind == TargetKind::Device) {
+        // A temporary beside a device would be made among the system's devices, and the
+        // rename would put a plain file in the device's place.
+        direct_ = true;
+        temp_ = final_;
+        return;
+    }
+    RemoveStaleTemporariesOnce(target.path.parent_path());
     for (int attempt = 0; attempt < 8; ++attempt) {
-        temp_ = TempNameFor(target_);
+        temp_ = WriterNameFor(target.path, kTemporary);
         if (CreateLockedTemporary(temp_, lock_) != Made::Taken) break;
     }
     // A private file's new content is private from the start.
@@ -291,7 +478,7 @@ AtomicFile::AtomicFile(std::string finalPath)
 }
 
 AtomicFile::~AtomicFile() {
-    if (!done_) {
+    if (!done_ && !direct_) {
         std::error_code ec;
         fs::remove(fs::path(temp_), ec);
     }
@@ -307,9 +494,17 @@ void AtomicFile::Unlock() {
 
 void AtomicFile::Commit() {
     if (done_) return;
+    if (direct_) {
+        done_ = true;
+        return;
+    }
     if (NeverWritten(temp_)) throw std::runtime_error("The file " + final_ + " was not written.");
-    const std::string why = WhyNotReplaceable(target_);
-    if (!why.empty()) throw ReplaceRefused(final_, why);
+    const Target target = InspectTarget(final_);
+    if (target.kind == TargetKind::Refused) throw ReplaceRefused(final_, target.why);
+    if (target.kind == TargetKind::Device)
+        throw ReplaceRefused(final_,
+                             "a device took its place while the step ran (run the "
+                             "step again)");
     TakeOverAttributes(lock_, target_, false);
     std::error_code ec;
     fs::rename(fs::path(temp_), fs::path(target_), ec);
@@ -324,140 +519,17 @@ void AtomicFile::Commit() {
 std::string CopyThroughTemporary(const std::string& from, const std::string& to) {
     try {
         AtomicFile out(to);
-        std::error_code ec;
-        std::filesystem::copy_file(from, out.TempPath(),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) return ec.message();
+        const int err = CopyFileInto(from, out.TempPath(), out.WritesDirectly());
+        if (IsNoRoom(err)) throw NoRoomOnDisk(to);
+        if (err) return std::strerror(err);
         out.Commit();
         return {};
+    } catch (const NoRoomOnDisk&) {
+        throw;
     } catch (const ReplaceRefused& e) {
         return e.reason();
     } catch (const std::exception& e) {
         return e.what();
-    }
-}
-
-namespace {
-
-// What a full disk or a folder without room says, with what to do.
-std::string CannotWrite(const std::string& path, const std::string& why) {
-    return "The file " + path + " cannot be written: " + why +
-           ". Check that there is room on the disk and that the folder is writable, and run "
-           "the step again.";
-}
-
-// The file under `target` before a set is put in place, kept under a second name beside
-// it (a temporary's name, locked as a writer locks one, so that no sweep takes it) until
-// the set is through: PutBack() returns it to its name, and the destructor drops the
-// second name. A hard link costs neither time nor room; where the file system has none,
-// a copy. A target that did not exist is removed by PutBack().
-class EarlierFile {
-  public:
-    explicit EarlierFile(const std::string& target) : target_(target) {
-        std::error_code ec;
-        if (!fs::exists(target_, ec)) return;  // a new file
-        existed_ = true;
-#if defined(__unix__) || defined(__APPLE__)
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            const std::string name = TempNameFor(target_);
-            if (::link(target_.c_str(), name.c_str()) != 0) {
-                if (errno == EEXIST) continue;
-                break;  // no hard links here: copied below
-            }
-            const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-            // Held by another (the file's own writer) is as safe from a sweep.
-            if (fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno == EWOULDBLOCK) &&
-                StillNamed(fd, name)) {
-                kept_ = name;
-                lock_ = fd;
-                return;
-            }
-            if (fd >= 0) ::close(fd);
-        }
-#endif
-        copy_ = std::make_unique<AtomicFile>(target_);
-        fs::copy_file(target_, copy_->TempPath(), fs::copy_options::overwrite_existing, ec);
-        if (ec) throw UserError(CannotWrite(target_, ec.message()));
-    }
-    ~EarlierFile() {
-#if defined(__unix__) || defined(__APPLE__)
-        if (!kept_.empty()) ::unlink(kept_.c_str());
-        if (lock_ >= 0) ::close(lock_);
-#endif
-    }
-    EarlierFile(const EarlierFile&) = delete;
-    EarlierFile& operator=(const EarlierFile&) = delete;
-
-    // "" when the earlier file is back under its name (or the new one gone), else why not.
-    std::string PutBack() {
-        std::error_code ec;
-        if (!existed_) {
-            fs::remove(target_, ec);
-        } else if (copy_) {
-            try {
-                copy_->Commit();
-            } catch (const std::exception& e) {
-                return e.what();
-            }
-        } else {
-            fs::rename(kept_, target_, ec);
-            if (!ec) kept_.clear();
-        }
-        if (ec) return ec.message() + "; the earlier file is kept as " + Kept();
-        return {};
-    }
-
-  private:
-    std::string Kept() const {
-        return copy_ ? copy_->TempPath() : kept_;
-    }
-    std::string target_, kept_;
-    int lock_ = -1;
-    bool existed_ = false;
-    std::unique_ptr<AtomicFile> copy_;
-};
-
-}  // namespace
-
-void ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& fromTo,
-                     const std::function<void(const std::string&)>& beforeRename) {
-    for (const auto& [from, to] : fromTo) {
-        const std::string why = WhyNotReplaceable(FollowLinks(to).string());
-        if (!why.empty()) throw ReplaceRefused(to, why);
-    }
-    std::vector<std::unique_ptr<AtomicFile>> files;
-    for (const auto& [from, to] : fromTo) {
-        files.push_back(std::make_unique<AtomicFile>(to));
-        std::error_code ec;
-        fs::copy_file(from, files.back()->TempPath(), fs::copy_options::overwrite_existing, ec);
-        if (ec) throw UserError(CannotWrite(to, ec.message()));
-    }
-    std::vector<std::unique_ptr<EarlierFile>> earlier;
-    for (const auto& f : files)
-        earlier.push_back(std::make_unique<EarlierFile>(f->TargetPath()));
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        std::string message;
-        try {
-            if (beforeRename) beforeRename(files[k]->FinalPath());
-            files[k]->Commit();
-            continue;
-        } catch (const ReplaceRefused& e) {
-            message = e.what();
-        } catch (const std::exception& e) {
-            message = std::string(e.what()) +
-                      ". Check that the folder is writable, and run the step again.";
-        }
-        // Back to the earlier set, the last replaced first (a name given twice ends with
-        // what it held before).
-        std::string notBack;
-        for (std::size_t j = k; j-- > 0;) {
-            const std::string why = earlier[j]->PutBack();
-            if (!why.empty())
-                notBack += " " + files[j]->FinalPath() + " could not be put back: " + why + ".";
-        }
-        throw UserError(message + (notBack.empty()
-                                       ? " The files of the earlier run are as they were."
-                                       : notBack));
     }
 }
 
@@ -469,32 +541,69 @@ void WriteWholeFileBy(const std::string& path, const std::string& what,
                       const std::function<void(std::ostream&)>& write) {
     try {
         AtomicFile out(path);
+        int err = 0;
         {
             std::ofstream f(out.TempPath(), std::ios::binary);
-            write(f);
+            errno = 0;
+            if (f) write(f);
             f.flush();
-            if (!f) throw std::runtime_error("write failed");
+            // The stream keeps no reason; the failed write's is still in errno.
+            if (!f) err = errno != 0 ? errno : EIO;
         }
+        if (IsNoRoom(err)) throw NoRoomOnDisk(path);
+        if (err) throw std::runtime_error(std::strerror(err));
         out.Commit();
-    } catch (const ReplaceRefused&) {
+    } catch (const UserError&) {
+        throw;  // a refusal or a full disk says so itself
+    } catch (const OperationCancelled&) {
         throw;
     } catch (const std::exception&) {
-        throw UserError("The " + what + " " + path +
+        throw UserError("The " + what + " " + ShownName(path) +
                         " cannot be written. Check that the folder exists and is writable.");
     }
 }
 
+namespace {
+
+// Reads the whole plain file at `path` into `held`; false when it cannot be read. Opened
+// without waiting, so that a named pipe put under the name since it was looked at reads
+// as nothing instead of blocking.
+bool ReadPlainFile(const std::string& path, std::string& held) {
+#if defined(__unix__) || defined(__APPLE__)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        held.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+#else
+    std::ifstream in(path, std::ios::binary);
+    held.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return in.is_open() && !in.bad();
+#endif
+}
+
+}  // namespace
+
 void AppendThroughTemporary(const std::string& path, std::string_view text,
                             const std::string& what) {
+    const Target target = InspectTarget(path);
+    if (target.kind == TargetKind::Refused) throw ReplaceRefused(path, target.why);
     std::string held;
-    if (IsPlainFile(path)) {
-        std::ifstream in(path, std::ios::binary);
-        if (in) held.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.is_open() || in.bad())
-            throw UserError("The " + what + " " + path +
-                            " cannot be read, so nothing is added to it. Check that it is "
-                            "readable.");
-    }
+    if (target.kind == TargetKind::Plain && !ReadPlainFile(path, held))
+        throw UserError("The " + what + " " + ShownName(path) +
+                        " cannot be read, so nothing is added to it. Check that it is "
+                        "readable.");
     const bool endsLine = held.empty() || held.back() == '\n' || held.back() == '\r';
     WriteWholeFileBy(path, what,
                      [&](std::ostream& f) { f << held << (endsLine ? "" : "\r\n") << text; });

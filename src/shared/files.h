@@ -21,21 +21,32 @@ std::string DirWithSep(const std::string& folder);
 // The name less its last four characters ("m1.grd" -> "m1"); "" for four or fewer.
 std::string BaseLessExt4(const std::string& fileName);
 
+// This machine's name as the names of temporaries carry it: letters, digits, '-' and
+// '_' (anything else becomes '_'), at most 32 of them; "host" when it has none.
+const std::string& HostTag();
+
 // Writes through a temporary file beside `finalPath`
-// (".<name>.<host>.<process>-<stamp>-<n>.part") and renames it into place on Commit();
-// destroyed without Commit(), it removes the temporary file, so nothing half-written is
-// ever left under the final name. The writer holds an exclusive lock (flock) on its
-// temporary from its creation until it is renamed or removed. A write killed half way
-// cannot remove its temporary: the first AtomicFile of a process in a folder removes the
-// temporaries of this machine there that nobody holds (RemoveStaleTemporaries). Open
-// TempPath() to write (the temporary exists from the start; opening it for writing
-// empties it), close the stream before Commit(); an existing file under the final name is
-// replaced.
-// The replaced file stays what it was, as a direct write would leave it: the new content
-// gets its permissions (a private 0600 file stays private) and, where the system lets
-// it, its owner; a symbolic link stays a link and the file it names gets the content
-// (the temporary lies beside that file). A file that may not be written (read-only for
-// this user) or a folder under the name is refused by Commit() with ReplaceRefused.
+// (".<name>.<host>.<process>-<stamp>-<n>.part", the name shortened where the whole would
+// pass 255 bytes) and renames it into place on Commit(); destroyed without Commit(), it
+// removes the temporary file, so nothing half-written is ever left under the final name.
+// The writer holds an exclusive lock (flock) on its temporary from its creation until it
+// is renamed or removed. A write killed half way cannot remove its temporary: the first
+// AtomicFile of a process in a folder removes the temporaries of this machine there that
+// nobody holds (RemoveStaleTemporaries). Open TempPath() to write (the temporary exists
+// from the start; opening it for writing empties it), close the stream before Commit();
+// an existing file under the final name is replaced.
+// The replaced file stays what it was, as far as a replacement can keep it: the new
+// content gets its permissions (a private 0600 file stays private) and, where the system
+// lets this user give them, its owner and group (another user's file becomes this
+// user's, in the group where this user belongs to it); a symbolic link stays a link and
+// the file it names gets the content (the temporary lies beside that file). A second name
+// of the file (a hard link) keeps the earlier content.
+// A character device under the name (a link to /dev/null, to discard an output) is
+// written directly: TempPath() is then the name itself, nothing is made beside it and
+// Commit() does nothing. What may not be replaced is refused by Commit() with
+// ReplaceRefused: a file that may not be written (read-only for this user), another
+// user's file in a folder where only its owner may replace it, a folder, a named pipe, a
+// socket or a disk device, a symbolic link that leads back to itself.
 //   AtomicFile f(path); { std::ofstream o(f.TempPath(), std::ios::binary); ... } f.Commit();
 class AtomicFile {
   public:
@@ -47,6 +58,8 @@ class AtomicFile {
     const std::string& FinalPath() const { return final_; }
     // The file the rename replaces: FinalPath() with its symbolic links followed.
     const std::string& TargetPath() const { return target_; }
+    // Whether the name holds a device written directly (TempPath() is FinalPath()).
+    bool WritesDirectly() const { return direct_; }
     // Throws ReplaceRefused as above, else std::runtime_error naming the file on failure
     // (also when nothing was written to TempPath()). A second call does nothing.
     void Commit();
@@ -56,6 +69,7 @@ class AtomicFile {
     std::string final_, target_, temp_;
     int lock_ = -1;  // the open temporary that holds the lock (-1: none)
     bool done_ = false;
+    bool direct_ = false;
 };
 
 // A file that is not replaced because of what lies under its name: "The file <path>
@@ -65,39 +79,58 @@ class ReplaceRefused : public UserError {
     ReplaceRefused(const std::string& path, const std::string& reason)
         : UserError("The file " + path + " cannot be replaced: " + reason + "."), reason_(reason) {}
     // "it is read-only (make it writable, or move it away, and run the step again)", or
-    // that a folder is in the way.
+    // what else is in the way.
     const std::string& reason() const { return reason_; }
 
   private:
     std::string reason_;
 };
 
+// A write that found no room: "There is no room left on the disk for <file>.", and what
+// to do. <file> is the user's file also when it was a private copy of it that did not fit
+// (a staged file, a private file made for it): the message then says that the temporary
+// folder is full.
+class NoRoomOnDisk : public UserError {
+  public:
+    // `path`: the file being written, the user's or a private one; `usersFile`, when
+    // given, the user's file it stands for.
+    explicit NoRoomOnDisk(const std::string& path, const std::string& usersFile = {});
+};
+
 // Puts finished files in place as one set, each `from` (a whole file, e.g. in a private
 // folder) over its `to`, so that a folder never holds some files of this set beside some
 // of an earlier one. Before anything is replaced, every target is checked (as Commit()
 // checks it) and every file is copied into a temporary beside its target: a refusal or a
-// full disk is found while nothing is in place. When a rename still fails, the files
-// already replaced get their earlier content back and those that were new are removed.
+// full disk is found while nothing is in place. The earlier files are kept under second
+// names (".<name>.<host>.<process>-<stamp>-<n>.keep") and the set is recorded beside
+// each target (".commit") until every file is in place. When a rename still fails, the
+// files already replaced get their earlier content back and those that were new are
+// removed; when the program is killed half way, the next write in the folder does the
+// same from the record (RemoveStaleTemporaries). A device under a name gets its file
+// written directly once the others are in place.
 // UserError naming the file and what to do; nothing of the set is then in place.
 // `beforeRename`, when given, runs before each rename with the final path (a test's way
-// to put something in the way once the checks are through).
+// to put something in the way once the checks are through, or to end the process there).
 void ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& fromTo,
                      const std::function<void(const std::string&)>& beforeRename = {});
 
-// Removes from `folder` the temporaries of AtomicFile's name pattern made on this machine
-// whose writer is gone (nobody holds their lock). Files of any other name, and
-// temporaries of other machines sharing the folder, are left alone.
+// Tidies `folder` after writers of this machine that were killed (nobody holds their
+// lock): first the sets they were putting in place go back to their earlier files (as
+// ReplaceTogether would have put them back), then their temporaries and kept files are
+// removed. Files of any other name, and the files of other machines sharing the folder,
+// are left alone.
 void RemoveStaleTemporaries(const std::string& folder);
 
-// Copies `from` over `to` through an AtomicFile, so a copy that fails part way (a full
-// disk) leaves `to` as it was. Returns "" when done, else why it failed (a refusal's
-// reason, see ReplaceRefused).
+// Copies `from` over `to` through an AtomicFile, so a copy that fails part way leaves
+// `to` as it was. Returns "" when done, else why it failed (a refusal's reason, see
+// ReplaceRefused); throws NoRoomOnDisk naming `to` when the disk has no room for it.
 std::string CopyThroughTemporary(const std::string& from, const std::string& to);
 
 // Writes `content` as the whole file through an AtomicFile. When it cannot, throws
 // UserError "The <what> <path> cannot be written. Check that the folder exists and is
-// writable." (ReplaceRefused when the file under the name may not be replaced) and
-// leaves what was under the name as it was.
+// writable." (ReplaceRefused when the file under the name may not be replaced,
+// NoRoomOnDisk when the disk has no room for it) and leaves what was under the name as
+// it was. <path> is the user's file when `path` is a private copy of it.
 void WriteWholeFile(const std::string& path, std::string_view content, const std::string& what);
 // The same for a content made piece by piece: `write` puts it into the open stream, so
 // that a text too large to hold at once need not be held.
@@ -107,7 +140,9 @@ void WriteWholeFileBy(const std::string& path, const std::string& what,
 // Adds `text` at the end of the file at `path`, made when missing; a file that does not
 // end in a line end gets "\r\n" first, so that the text starts a line. Written through an
 // AtomicFile, so that what the file held stays whole, also when the write fails (a full
-// disk). UserError as WriteWholeFile; also when the file cannot be read.
+// disk); a device under the name gets the text alone. UserError as WriteWholeFile; also
+// when the file cannot be read. What is not a plain file is never opened to be read (a
+// named pipe is refused by name).
 void AppendThroughTemporary(const std::string& path, std::string_view text,
                             const std::string& what);
 

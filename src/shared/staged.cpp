@@ -5,8 +5,14 @@
 
 #include "platform/core/errors.h"
 #include "shared/files.h"
+#include "shared/files_internal.h"
 
 namespace orv {
+
+StagedFiles::~StagedFiles() {
+    for (const auto& [priv, final] : files_)
+        ForgetUsersFile(priv);
+}
 
 std::string StagedFiles::Stage(const std::string& finalPath) {
     const std::filesystem::path name = std::filesystem::path(finalPath).filename();
@@ -14,9 +20,11 @@ std::string StagedFiles::Stage(const std::string& finalPath) {
     const std::filesystem::path folder = dir_.File(std::to_string(files_.size()));
     std::error_code ec;
     std::filesystem::create_directory(folder, ec);
+    if (ec && files_detail::IsNoRoom(ec.value())) throw NoRoomOnDisk(folder.string(), finalPath);
     if (ec) throw UserError("No temporary folder could be made for " + finalPath + ".");
     const std::string priv = (folder / name).string();
     files_.emplace_back(priv, finalPath);
+    NameUsersFile(priv, finalPath);
     return priv;
 }
 

@@ -19,12 +19,16 @@ class StagedFiles {
   public:
     // UserError when no private folder can be made.
     StagedFiles() = default;
-    // The private path that stands for `finalPath` until Commit().
+    ~StagedFiles();
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+    // The private path that stands for `finalPath` until Commit(); messages about it
+    // (a full temporary folder) name `finalPath` (UsersFileOf).
     std::string Stage(const std::string& finalPath);
     // Puts every staged file that was written in place, all of them or none: every
     // target is checked and every file copied beside its target before the first is
-    // replaced, and a rename that still fails puts the earlier files back
-    // (ReplaceTogether). UserError naming the file and what to do when they cannot be.
+    // replaced, and a rename that still fails, or a kill half way, puts the earlier files
+    // back (ReplaceTogether). UserError naming the file and what to do when they cannot be.
     void Commit();
 
   private:

@@ -307,7 +307,7 @@ TEST_P(GridConversionRun, ADiskFullPartWayLeavesTheEarlierDatWhole) {
         }
         return "the conversion said nothing of the full disk";
     });
-    EXPECT_NE(fault.find("The DAT file " + dat + " cannot be written"), std::string::npos) << fault;
+    EXPECT_EQ(fault.rfind("There is no room left on the disk for " + dat, 0), 0u) << fault;
     const std::string left = dir.read("t1.dat");
     EXPECT_TRUE(left == earlier) << "t1.dat holds " << left.size() << " bytes of "
                                  << earlier.size();

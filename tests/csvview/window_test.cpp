@@ -488,7 +488,7 @@ TEST_F(CSVViewWindow, PreviewIsWrittenToTheTemporaryFolderAndShown) {
     ASSERT_EQ(w->model.CSVXLines(), 5);
     EXPECT_EQ(dir.read("temp.wrl"), "mine");
     const fs::path preview(w->VrmlPreviewFile);
-    EXPECT_EQ(preview.parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(preview.parent_path().parent_path(), fs::temp_directory_path());
     ASSERT_TRUE(fs::exists(preview));
     std::ifstream in(preview, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

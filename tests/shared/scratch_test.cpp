@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/files.h"
 #include "shared/scopeguard.h"
 #include "shared/scratch.h"
 
@@ -35,7 +39,8 @@ TEST(Scratch, FilesAndFoldersAreOwnAndGoneOnEveryWayOut) {
         folder = d.path;
         inside = d.File("1.grd");
         EXPECT_NE(f.path, g.path);
-        EXPECT_EQ(fs::path(f.path).parent_path(), fs::temp_directory_path());
+        // In a folder of its own in the temporary folder.
+        EXPECT_EQ(fs::path(f.path).parent_path().parent_path(), fs::temp_directory_path());
         EXPECT_EQ(fs::path(f.path).extension(), ".grd");
         EXPECT_TRUE(StartsWithPrefix(f.path)) << f.path;
         EXPECT_TRUE(StartsWithPrefix(d.path)) << d.path;
@@ -162,6 +167,69 @@ TEST(Scratch, TwoProcessesWithOneIdNeverShareAName) {
     ::waitpid(child, nullptr, 0);
     for (int fd : {toParent[0], toChild[0], toChild[1]})
         ::close(fd);
+}
+
+// A run killed while its private files exist (SIGKILL, or a SIGTERM the program does not
+// catch, as the CSV viewer's preview file met it) leaves them behind; the next private
+// file or folder a step makes removes them, as the program's start does. Never a live
+// run's (whatever its process number), another machine's or another user's.
+TEST(Scratch, PrivateFilesOfKilledRunsAreRemovedAndLiveOnesKept) {
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        int made[2];
+        ASSERT_EQ(::pipe(made), 0);
+        const pid_t run = ::fork();
+        ASSERT_GE(run, 0);
+        if (run == 0) {
+            const PrivateTempFolder folder;
+            const PrivateTempFile preview(".wrl");
+            std::ofstream(folder.File("1.grd")) << "a staged grid";
+            std::ofstream(preview.path) << "#VRML V2.0 utf8";
+            const std::string said = folder.path + "\n" + preview.path + "\n";
+            (void)!::write(made[1], said.data(), said.size());
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(made[1]);
+        std::string said;
+        char c = 0;
+        while (::read(made[0], &c, 1) == 1)
+            if ((said += c).size() > 4 && std::count(said.begin(), said.end(), '\n') == 2) break;
+        ::close(made[0]);
+        const std::string folder = said.substr(0, said.find('\n'));
+        const std::string preview = said.substr(folder.size() + 1, said.size() - folder.size() - 2);
+        ASSERT_TRUE(fs::exists(folder)) << said;
+        ASSERT_TRUE(fs::exists(preview)) << said;
+
+        // Left alone: a folder of another machine's run, and (where the test may make one)
+        // another user's.
+        const fs::path temp = fs::temp_directory_path();
+        const fs::path otherMachine = temp / "orvelin-77-0123abcd.another-machine";
+        const fs::path otherUser = temp / ("orvelin-78-89abcdef." + HostTag());
+        fs::create_directory(otherMachine);
+        const bool mayGiveAway = ::geteuid() == 0;
+        if (mayGiveAway) {
+            fs::create_directory(otherUser);
+            EXPECT_EQ(::chown(otherUser.c_str(), 65534, 65534), 0);
+        }
+        const ScopeExit tidy([&] {
+            std::error_code ec;
+            fs::remove_all(otherMachine, ec);
+            fs::remove_all(otherUser, ec);
+        });
+
+        RemovePrivateFilesOfEndedRuns();
+        EXPECT_TRUE(fs::exists(preview)) << "a live run's file was removed";
+        ::kill(run, signal);
+        ::waitpid(run, nullptr, 0);
+        { const PrivateTempFolder next; }  // a step makes its own
+        EXPECT_FALSE(fs::exists(folder)) << "a killed run's folder stayed";
+        EXPECT_FALSE(fs::exists(fs::path(preview).parent_path())) << "a killed run's file stayed";
+        EXPECT_TRUE(fs::exists(otherMachine));
+        if (mayGiveAway) {
+            EXPECT_TRUE(fs::exists(otherUser)) << "another user's folder was removed";
+        }
+    }
 }
 
 }  // namespace

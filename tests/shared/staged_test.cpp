@@ -5,15 +5,22 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "shared/files.h"
 #include "shared/staged.h"
 #include "support/tempdir.h"
 
@@ -100,7 +107,8 @@ TEST(StagedFiles, OneFileThatCannotBePutInPlaceLeavesTheEarlierRunWhole) {
     } cases[] = {
         {"a folder in the way", "c1_cap.bln", "folder", RLIM_INFINITY},
         {"a read-only file", "c1_cap.bln", "read-only", RLIM_INFINITY},
-        {"the disk full at the third", "c1_cab.dat", "room on the disk", 64 * 1024},
+        {"the disk full at the third", "c1_cab.dat", "There is no room left on the disk for ",
+         64 * 1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,6 +137,100 @@ TEST(StagedFiles, OneFileThatCannotBePutInPlaceLeavesTheEarlierRunWhole) {
                                               "temporary left behind";
         ::chmod(blocked.c_str(), 0644);
     }
+}
+
+// The set a kill interrupts: two earlier files replaced, a new one, and a fourth sent to a
+// device that discards it (a node made here where the test runs as the administrator,
+// else /dev/null), which takes its file once the others are in place.
+struct KilledSet {
+    TempDir dir, from;
+    std::vector<std::pair<std::string, std::string>> set;
+    std::map<std::string, std::string> earlier, after;
+    explicit KilledSet(std::size_t bytes) {
+        const std::string null = dir.file("null");
+        if (::geteuid() == 0 && ::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+            fs::create_symlink(null, dir.path() / "c1_trs.dat");
+        else
+            fs::create_symlink("/dev/null", dir.path() / "c1_trs.dat");
+        for (const char* name : {"c1_cap.dat", "c1_cab.dat"})
+            dir.write(name, std::string("earlier ") + name);
+        earlier = Contents(dir);
+        after = earlier;
+        for (const char* name : {"c1_cap.dat", "c1_cap.bln", "c1_cab.dat", "c1_trs.dat"}) {
+            const std::string content = std::string(bytes, 'z') + "this run's " + name;
+            from.write(name, content);
+            set.emplace_back(from.file(name), dir.file(name));
+            if (std::string(name) != "c1_trs.dat") after[name] = content;
+        }
+    }
+};
+
+// Runs the set's commit in a child process; `kill` ends it (given the child's id).
+void CommitKilled(const KilledSet& s, const std::function<void(const std::string&)>& hook,
+                  const std::function<void(pid_t)>& kill = {}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            ReplaceTogether(s.set, hook);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    if (kill) kill(child);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+// A run killed while it puts its files in place leaves the earlier run's files whole
+// (or, past the point where they all are in place, this run's): the next write in the
+// folder puts back what the killed run had replaced, and nothing of it is left. Killed
+// before each rename and before the device, and then at random moments.
+TEST(StagedFiles, AKillWhileTheFilesGoInPlaceLeavesAllOrNone) {
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE("killed before putting in place file " + std::to_string(k + 1));
+        const KilledSet s(16);
+        CommitKilled(s, [&](const std::string& path) {
+            if (path == s.set[k].second) ::raise(SIGKILL);
+        });
+        WriteWholeFile(s.dir.file("next.txt"), "next\r\n", "next file");  // the next write
+        auto now = Contents(s.dir);
+        now.erase("next.txt");
+        EXPECT_EQ(now, s.earlier);
+    }
+    // The moments are drawn over the time a whole commit takes here.
+    double whole = 0;
+    {
+        const KilledSet s(64 * 1024);
+        const auto start = std::chrono::steady_clock::now();
+        CommitKilled(s, {});
+        whole = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count();
+        ASSERT_EQ(Contents(s.dir), s.after);
+    }
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<double> moment(0, 1.2 * whole);
+    int earlier = 0, after = 0;
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const KilledSet s(64 * 1024);
+        const auto delay = static_cast<useconds_t>(moment(random));
+        CommitKilled(s, {}, [&](pid_t child) {
+            ::usleep(delay);
+            ::kill(child, SIGKILL);
+        });
+        RemoveStaleTemporaries(s.dir.str());
+        const auto now = Contents(s.dir);
+        earlier += now == s.earlier;
+        after += now == s.after;
+        EXPECT_TRUE(now == s.earlier || now == s.after) << "a mix, or a file left behind";
+        // A second run finds nothing in its way and leaves nothing behind.
+        ReplaceTogether(s.set);
+        EXPECT_EQ(Contents(s.dir), s.after);
+    }
+    // Not a check: the moments should fall before the files are in place and after.
+    RecordProperty("rounds left with the earlier files", earlier);
+    RecordProperty("rounds left with this run's files", after);
 }
 
 }  // namespace

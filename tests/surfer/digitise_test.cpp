@@ -233,8 +233,9 @@ TEST_F(DigitiseTest, ACopyThatFailsPartWayLeavesTheEarlierFileWhole) {
     }
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldSignal);
-    EXPECT_NE(message.find(dir.file("new.grd")), std::string::npos) << message;
-    EXPECT_NE(message.find(dir.file("result.grd")), std::string::npos) << message;
+    EXPECT_EQ(message.rfind("There is no room left on the disk for " + dir.file("result.grd"), 0),
+              0u)
+        << message;
     const std::string left = dir.read("result.grd");
     EXPECT_TRUE(left == "the earlier result") << "result.grd holds " << left.size() << " bytes";
     std::vector<std::string> names;
