@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/core/memory.h"
 #include "platform/vrmlbounds.h"
 #include "shared/linereader.h"
 
@@ -596,12 +598,20 @@ void ComputeBounds(VrmlScene& s) {
 
 }  // namespace
 
-bool ParseVrml(const QByteArray& text, VrmlScene& out, QString* error) {
+namespace {
+
+enum class Parsed { Read, Refused, NoMemory };
+
+// Parses `text` into `out`. With `memoryLeft` (the bytes new allocations may still take),
+// a scene whose storage would not fit is given up as NoMemory before it is made, its size
+// in `sceneBytes`; running out of memory anywhere is NoMemory too.
+Parsed Parse(const QByteArray& text, VrmlScene& out, QString* error, std::uint64_t (*memoryLeft)(),
+             double* sceneBytes) {
     out.clear();
     auto fail = [&](const QString& why) {
         out.clear();
         if (error) *error = why;
-        return false;
+        return Parsed::Refused;
     };
     const char* b = text.constData();
     const char* e = b + text.size();
@@ -618,6 +628,17 @@ bool ParseVrml(const QByteArray& text, VrmlScene& out, QString* error) {
         Builder counter(out, true, bounds);
         for (const NodePtr& n : roots)
             counter.Walk(*n, identity, 0);
+        const double scene = double(counter.Points()) * sizeof(QVector3D) +
+                             double(counter.Triangles()) *
+                                 (sizeof(std::array<int, 3>) + sizeof(std::array<QRgb, 3>));
+        if (sceneBytes) *sceneBytes = scene;
+        if (memoryLeft) {
+            const std::uint64_t left = memoryLeft();
+            if (left > 0 && scene > double(left)) {
+                out.clear();
+                return Parsed::NoMemory;
+            }
+        }
         out.points.reserve(counter.Points());
         out.triangles.reserve(counter.Triangles());
         out.colours.reserve(counter.Triangles());
@@ -627,14 +648,35 @@ bool ParseVrml(const QByteArray& text, VrmlScene& out, QString* error) {
     } catch (const ParseError& ex) {
         return fail(QString::fromStdString(ex.what()));
     } catch (const std::bad_alloc&) {
-        return fail(QStringLiteral("the file is too large to show"));
+        out.clear();
+        return Parsed::NoMemory;
     }
     for (const QVector3D& p : out.points)
         if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.z()))
             return fail(QStringLiteral("the file holds coordinates out of range"));
     ComputeBounds(out);
     if (error) error->clear();
-    return true;
+    return Parsed::Read;
+}
+
+// The memory a file's text and its parsed nodes take, for each byte of the file: the text
+// itself, and its numbers as doubles (a number and its blank take from 2 bytes of text,
+// and a list may hold twice its numbers while it grows).
+constexpr double kTextAndNodesPerByte = 3;
+
+}  // namespace
+
+bool ParseVrml(const QByteArray& text, VrmlScene& out, QString* error) {
+    switch (Parse(text, out, error, nullptr, nullptr)) {
+        case Parsed::Read:
+            return true;
+        case Parsed::NoMemory:
+            if (error) *error = QStringLiteral("the file is too large to show");
+            return false;
+        case Parsed::Refused:
+            break;
+    }
+    return false;
 }
 
 bool ReadVrmlFile(const QString& path, VrmlScene& out, QString* error) {
@@ -650,19 +692,39 @@ bool ReadVrmlFile(const QString& path, VrmlScene& out, QString* error) {
     if (!info.exists()) return fail(QStringLiteral("the file does not exist"));
     if (!info.isFile()) return fail(QStringLiteral("not a file"));
     if (info.size() > kMaxFileBytes) return fail(QStringLiteral("the file is too large to show"));
+    // The text and its nodes are what the reading takes before the scene's size is known;
+    // the scene's own storage is checked once its points and triangles are counted.
+    double need = kTextAndNodesPerByte * double(info.size());
+    auto noMemory = [&] {
+        out.clear();
+        if (error)
+            *error = QString::fromStdString(
+                NotEnoughMemory(path.toStdString(), need,
+                                "Close other programs, and show it again; nothing is shown.")
+                    .what());
+        return false;
+    };
+    if (const std::uint64_t left = AvailableMemoryBytes(); left > 0 && need > double(left))
+        return noMemory();
     // Read through the shared line reader (LF, CR LF or lone CR ends, bounded lines, text
     // only) and handed to the parser with LF ends.
-    QByteArray text;
     try {
+        QByteArray text;
         text.reserve(static_cast<qsizetype>(info.size()) + 1);
         ForEachFileLine(path.toStdString(), "VRML file", [&](std::string_view line) {
             text.append(line.data(), static_cast<qsizetype>(line.size()));
             text.append('\n');
         });
+        double scene = 0;
+        const Parsed parsed = Parse(text, out, error, &AvailableMemoryBytes, &scene);
+        need += scene;
+        if (parsed == Parsed::NoMemory) return noMemory();
+        if (parsed == Parsed::Refused) return fail(error ? *error : QString());
     } catch (const TextFileError& e) {
         return fail(QString::fromStdString(e.what()));
+    } catch (const std::bad_alloc&) {
+        return noMemory();
     }
-    if (!ParseVrml(text, out, error)) return fail(error ? *error : QString());
     if (out.empty()) return fail(QStringLiteral("the file holds no shape to show"));
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/vrmlscene.h"
 #include "platform/vrmlview.h"
+#include "support/child_process.h"
 #include "support/tempdir.h"
 #include "support/qstring.h"
 
@@ -505,4 +506,40 @@ TEST(VrmlScene, FoldersAndDevicesAreRefusedNamingThem) {
     VrmlViewer view;
     EXPECT_FALSE(view.LoadFile(QStringLiteral("/dev/zero")));
     EXPECT_TRUE(view.LoadError().startsWith(QStringLiteral("/dev/zero: "))) << view.LoadError().toStdString();
+}
+
+// A file that the memory left cannot hold is refused with the program's message, naming
+// the file and about what it needs, whether the text itself does not fit (a limit below
+// the file's size) or only the scene made of it (a limit above it): never a bare
+// "std::bad_alloc", and nothing is shown.
+TEST(VrmlScene, AFileTheMemoryCannotHoldIsRefusedWithTheProgramsMessage) {
+#if !ORV_TEST_ASAN  // the sanitizer ends the process where memory runs out
+    orv::test::TempDir dir;
+    std::string text = "#VRML V2.0 utf8\nShape { geometry ElevationGrid {\n"
+                       "xDimension 1500 zDimension 1500 xSpacing 0.025 zSpacing 0.025\nheight [\n";
+    for (int j = 0; j < 1500; ++j) {
+        for (int i = 0; i < 1500; ++i)
+            text += (i + j) % 7 == 0 ? " .125" : " 1.25";
+        text += "\n";
+    }
+    text += "] } }\n";
+    dir.write("big.wrl", text);
+    const double size = static_cast<double>(text.size());
+    const std::string path = dir.file("big.wrl");
+    for (const double limit : {size / 2, 5 * size}) {
+        SCOPED_TRACE(limit);
+        const std::string fault = orv::test::InChild([&]() -> std::string {
+            if (!orv::test::LimitMemoryTo(limit)) return "the limit cannot be set";
+            VrmlScene s;
+            QString err;
+            if (orv::ReadVrmlFile(Q(path), s, &err)) return "read under the limit";
+            const std::string said = err.toStdString();
+            if (said.rfind("Not enough memory to read " + path + " (about ", 0) != 0)
+                return "said \"" + said + "\"";
+            if (!s.empty()) return "a scene is left";
+            return "";
+        });
+        EXPECT_EQ(fault, "");
+    }
+#endif
 }
