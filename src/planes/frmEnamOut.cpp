@@ -5,10 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 #include "planes/occvector_step.h"
-#include "planes/outline.h"
 #include "planes/outline_run.h"
 #include "planes/planefit.h"
 #include "platform/core/busy.h"
@@ -167,55 +164,22 @@ void frmEnamOut::cmdDigEnamOut_Click() {
     RequireTopo();
     if (!OutSurfer)
         throw UserError("Digitise the occlusal vector first (\"Digitise occlusal vector\").");
-    const std::string text = Str(txtNoSeg->text());
-    const double m = Val(text);
-    if (!(m >= 1) || m != std::floor(m) || m > 1000)
-        throw UserError("\"" + text +
-                        "\" is no number of enamel segments. Type a whole number of "
-                        "at least 1.");
-    // What can be known before the user digitises is checked first: the grid the
-    // outlines are sliced on must be there.
-    if (!IsPlainFile(TopoGrid))
-        throw UserError("The topography grid " + TopoGrid +
-                        " is missing. Enter the grid again (\"Input topo grid\").");
-    // Each outline's files are made aside. An outline refused after it was digitised
-    // (fewer than three points) ends the run with nothing of it in place: the outlines
-    // of the last run stay whole and are the ones the transform reads. Cancel keeps the
-    // outlines finished before it, as the transform then reads only those.
-    StagedFiles staged;
-    const int count = static_cast<int>(m);
-    int done = 0;
-    for (int i = 1; i <= count; ++i) {
-        const std::string num = std::to_string(i);
-        const std::string digit = DigitFileName(num);
-        const std::string copy = staged.Stage(TopoStem + "S" + num + "_crp.dat");
-        const std::string bln = staged.Stage(TopoStem + "S" + num + "_crp.bln");
-        const std::string slice = staged.Stage(TopoStem + "S" + num + "_crsl.dat");
-        if (!DigitisePromptAndCopy("Use 'Digitise' to define enamel outline " + num + ".", digit,
-                                   TopoDir, copy, TopoGrid))
-            break;
-        // The outlines' slices show no progress of their own (each is one slice); a plain
-        // feedback keeps their stop with the engine's.
-        RunFeedback feedback("Digitise outline(s)");
-        try {
-            RunEnamelOutline(OutSurfer,
-                             {.grid = TopoGrid,
-                              .digitFile = TopoDir + digit,
-                              .copy = copy,
-                              .bln = bln,
-                              .slice = slice},
-                             feedback);
-        } catch (const UserError& e) {
-            throw UserError(std::string(e.what()) + " Nothing of this run was written" +
-                            (NumSegments > 0
-                                 ? "; the transform still reads the " +
-                                       std::to_string(NumSegments) + " outline(s) of the last run."
-                                 : "."));
-        }
-        done = i;
-    }
-    staged.Commit();
-    NumSegments = done;
+    // The outlines' slices show no progress of their own (each is one slice); a plain
+    // feedback keeps their stop with the engine's.
+    RunFeedback feedback("Digitise outline(s)");
+    NumSegments = RunEnamelOutlines(
+        OutSurfer,
+        {.grid = TopoGrid,
+         .folder = TopoDir,
+         .stem = TopoStem,
+         .countText = Str(txtNoSeg->text()),
+         .lastRun = NumSegments},
+        [this](int i, const std::string& digitFile, const std::string& copy) {
+            return DigitisePromptAndCopy(
+                "Use 'Digitise' to define enamel outline " + std::to_string(i) + ".", digitFile,
+                TopoDir, copy, TopoGrid);
+        },
+        feedback);
 }
 
 void frmEnamOut::cmdTransform_Click() {
@@ -226,21 +190,21 @@ void frmEnamOut::cmdTransform_Click() {
         throw UserError("Digitise the occlusal vector first (\"Digitise occlusal vector\").");
     if (NumSegments < 1)
         throw UserError("Digitise the enamel outlines first (\"Digitise outline(s)\").");
-    std::vector<std::vector<SliceRow>> segs;
-    for (int i = 1; i <= NumSegments; ++i)
-        segs.push_back(ReadSliceFile(TopoStem + "S" + std::to_string(i) + "_crsl.dat"));
-    // Checks the turn can be made before asking anything.
-    const Vec3 N = PlaneUnitNormal(PlaneA, PlaneB);
-    const Vec3 o = AlignToVector(*OccVector, N);
-    OutlineTurnAngle(o.x, o.y);
-    if (!optUpper->isChecked() && !optLower->isChecked()) {
-        busy.Restore();
-        if (MsgBox("Upper outline?", MsgButtons::YesNo) == MsgResult::Yes)
-            optUpper->setChecked(true);
-        else
-            optLower->setChecked(true);
-    }
-    WriteOutlineFiles(TopoStem, TransformOutlines(segs, N, *OccVector, optUpper->isChecked()));
+    RunFeedback feedback("Transform and write to file");
+    const OutlineTransformResult r = RunOutlineTransform(
+        {.stem = TopoStem,
+         .segments = NumSegments,
+         .plane = {PlaneA, PlaneB, PlaneC},
+         .occ = *OccVector,
+         .upper = optUpper->isChecked()   ? std::optional<bool>(true)
+                  : optLower->isChecked() ? std::optional<bool>(false)
+                                          : std::nullopt},
+        [&busy] {
+            busy.Restore();
+            return MsgBox("Upper outline?", MsgButtons::YesNo) == MsgResult::Yes;
+        },
+        feedback);
+    (r.upper ? optUpper : optLower)->setChecked(true);
 }
 
 void frmEnamOut::Form_Load() {

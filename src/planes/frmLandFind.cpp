@@ -9,9 +9,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "planes/landmarks_run.h"
 #include "platform/core/busy.h"
@@ -165,10 +162,6 @@ frmLandFind::frmLandFind(QWidget* parent) : QWidget(parent) {
 
 frmLandFind::~frmLandFind() = default;
 
-std::string frmLandFind::TrialFolderFile(const std::string& name) const {
-    return Trials.dir + name;
-}
-
 void frmLandFind::DatFilename() {
     BusyCursor busy;
     const double count = Val(Str(Text5->text()));
@@ -188,17 +181,8 @@ void frmLandFind::BlnConvert() {
     const int m = CountLandmarks(files[0]);
     NumLandmarks = m;
     Label13->setText(QString::number(m));
-    if (m < 2)
-        throw UserError("The first trial file " + files[0] + " holds " + std::to_string(m) +
-                            " landmark" + (m == 1 ? "" : "s") +
-                            "; the slice line and the distances need at least 2.",
-                        "Landmark");
-    std::vector<std::string> bln;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        bln.push_back(TrialFolderFile("tempbln" + std::to_string(i + 1) + ".bln"));
-        WriteTrialLine(bln.back(), ReadTrialLandmarks(files[i], m));
-    }
-    BlnFiles = bln;
+    StepFeedback feedback(stepStatus, "Convert to .bln");
+    BlnFiles = RunTrialLines({.folder = Trials.dir, .trials = files, .landmarks = m}, feedback);
 }
 
 void frmLandFind::SliceGrid() {
@@ -234,16 +218,16 @@ void frmLandFind::Calculate() {
     if (EqualsNoCase(name, "*.txt") || name.empty())
         throw UserError("Choose results filename", "Filename");
     if (Run.lm.empty()) throw UserError("Slice the grid first (\"Slice grid\").", "Landmark");
-    LandmarkStats stats = ComputeLandmarkStats(Run);
     if (EqualsNoCase(name, Str(Dir3->Path())))
         throw UserError("Please select output file", "Landmark");
     const std::string results = DirWithSep(Str(Label3->text())) + name;
-    WriteWholeFile(results, LandmarkTableText(stats), "landmark results table");
+    StepFeedback feedback(stepStatus, "Calculate");
+    Stats = RunLandmarkTable(
+        {.run = Run,
+         .table = results,
+         .toothLength = chkToothLength->isChecked() ? Trials.dir + GridBase + "_tl.txt" : ""},
+        feedback);
     ResultsFile = results;
-    if (chkToothLength->isChecked())
-        WriteWholeFile(Trials.dir + GridBase + "_tl.txt", ToothLengthText(stats),
-                       "tooth-length file");
-    Stats = std::move(stats);
     // Unmatched landmarks enter the table with height and distance 0, as stored
     // tables were computed; say so, so that nobody publishes them unknowingly.
     const auto unmatched = UnmatchedLandmarks(Run);
@@ -276,21 +260,11 @@ void frmLandFind::PlaneDistances() {
         throw UserError("Choose plane formula filename", "Filename");
     if (!Stats || ResultsFile.empty())
         throw UserError("Calculate the landmark statistics first (\"Calculate\").", "Landmark");
-    const std::string path = DirWithSep(Str(Label4->text())) + name;
-    const std::string line = ReadPlaneFormulaFileLine(path);
-    const PlaneCoefs plane = ReadPlaneFormulaFile(path);
-    std::string table;
-    {
-        std::ifstream in(ResultsFile, std::ios::binary);
-        if (!in)
-            throw UserError("The results table " + ResultsFile +
-                            " cannot be read. Calculate the statistics again.");
-        std::ostringstream s;
-        s << in.rdbuf();
-        table = s.str();
-    }
-    WriteWholeFile(ResultsFile, table + PlaneDistanceBlock(*Stats, line, plane),
-                   "landmark results table");
+    StepFeedback feedback(stepStatus, "Find distances to plane");
+    RunPlaneDistances({.stats = *Stats,
+                       .table = ResultsFile,
+                       .planeFile = DirWithSep(Str(Label4->text())) + name},
+                      feedback);
 }
 
 void frmLandFind::Form_Load() {

@@ -126,11 +126,6 @@ class frmLandFind : public QWidget {
     LandmarkRun Run;
     std::optional<LandmarkStats> Stats;
     std::string ResultsFile;
-
-  private:
-    // The slice lines, slices and slice match files go to the trial folder as at the
-    // last add, where the researcher finds them beside the trials.
-    std::string TrialFolderFile(const std::string& name) const;
 };
 
 }  // namespace orv

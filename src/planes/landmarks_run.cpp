@@ -1,10 +1,30 @@
 #include "planes/landmarks_run.h"
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 
+#include "platform/core/errors.h"
+#include "shared/files.h"
 #include "surfer/enginecalls.h"
 
 namespace orv {
+
+std::vector<std::string> RunTrialLines(const TrialLinesOptions& o, RunFeedback& feedback) {
+    const int m = o.landmarks;
+    if (m < 2)
+        throw UserError("The first trial file " + o.trials.at(0) + " holds " + std::to_string(m) +
+                            " landmark" + (m == 1 ? "" : "s") +
+                            "; the slice line and the distances need at least 2.",
+                        "Landmark");
+    std::vector<std::string> bln;
+    for (std::size_t i = 0; i < o.trials.size(); ++i) {
+        bln.push_back(o.folder + "tempbln" + std::to_string(i + 1) + ".bln");
+        WriteTrialLine(bln.back(), ReadTrialLandmarks(o.trials[i], m));
+        feedback.Wrote(bln.back());
+    }
+    return bln;
+}
 
 LandmarkRun RunLandmarkSlices(const SurferRef& app, const LandmarkSliceOptions& o,
                               RunFeedback& feedback) {
@@ -31,6 +51,35 @@ LandmarkRun RunLandmarkSlices(const SurferRef& app, const LandmarkSliceOptions& 
         feedback.Wrote(heights);
     }
     return run;
+}
+
+LandmarkStats RunLandmarkTable(const LandmarkTableOptions& o, RunFeedback& feedback) {
+    LandmarkStats stats = ComputeLandmarkStats(o.run);
+    WriteWholeFile(o.table, LandmarkTableText(stats), "landmark results table");
+    feedback.Wrote(o.table);
+    if (!o.toothLength.empty()) {
+        WriteWholeFile(o.toothLength, ToothLengthText(stats), "tooth-length file");
+        feedback.Wrote(o.toothLength);
+    }
+    return stats;
+}
+
+void RunPlaneDistances(const PlaneDistanceOptions& o, RunFeedback& feedback) {
+    const std::string line = ReadPlaneFormulaFileLine(o.planeFile);
+    const PlaneCoefs plane = ReadPlaneFormulaFile(o.planeFile);
+    std::string table;
+    {
+        std::ifstream in(o.table, std::ios::binary);
+        if (!in)
+            throw UserError("The results table " + o.table +
+                            " cannot be read. Calculate the statistics again.");
+        std::ostringstream s;
+        s << in.rdbuf();
+        table = s.str();
+    }
+    WriteWholeFile(o.table, table + PlaneDistanceBlock(o.stats, line, plane),
+                   "landmark results table");
+    feedback.Wrote(o.table);
 }
 
 }  // namespace orv
