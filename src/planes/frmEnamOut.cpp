@@ -10,6 +10,7 @@
 #include "planes/planefit.h"
 #include "platform/core/busy.h"
 #include "platform/core/msgbox.h"
+#include "platform/progressbar.h"
 #include "shared/files.h"
 #include "shared/numtext.h"
 #include "shared/staged.h"
@@ -58,6 +59,7 @@ frmEnamOut::frmEnamOut(QWidget* parent) : QWidget(parent) {
     grpJaw = MakeOptionGroup(this, {optUpper, optLower});
     cmdTransform = MakeButton(this, "cmdTransform", "Transform and write to file");
     cmdExit = MakeButton(this, "cmdExit", "Exit");
+    stepStatus = new StepStatus(this);
 
     auto* g = new QGridLayout;
     int r = 0;
@@ -86,6 +88,7 @@ frmEnamOut::frmEnamOut(QWidget* parent) : QWidget(parent) {
     auto* root = new QVBoxLayout(this);
     root->addWidget(lblBanner);
     root->addLayout(body, 1);
+    root->addWidget(stepStatus);
 
     OnEvent(cmdExit, &QPushButton::clicked, this, "Exit", [this] { cmdExit_Click(); });
     OnEvent(cmdInputTopo, &QPushButton::clicked, this, "Input topo grid",
@@ -153,7 +156,7 @@ void frmEnamOut::cmdDigOccVect_Click() {
     opt.base = TopoBase;
     opt.stem = TopoStem;
     opt.tag = "_ovp";
-    RunFeedback feedback;
+    StepFeedback feedback(stepStatus, "Digitise occlusal vector");
     const auto r = DigitiseOccVector(OutSurfer, opt, feedback);
     if (!r) return;
     OccVector = UnitVector(r->v, "occlusal vector");
@@ -164,9 +167,8 @@ void frmEnamOut::cmdDigEnamOut_Click() {
     RequireTopo();
     if (!OutSurfer)
         throw UserError("Digitise the occlusal vector first (\"Digitise occlusal vector\").");
-    // The outlines' slices show no progress of their own (each is one slice); a plain
-    // feedback keeps their stop with the engine's.
-    RunFeedback feedback("Digitise outline(s)");
+    // The bar moves outline by outline; a stop leaves the outlines of the last run whole.
+    StepFeedback feedback(stepStatus, "Digitise outline(s)");
     NumSegments = RunEnamelOutlines(
         OutSurfer,
         {.grid = TopoGrid,
@@ -190,7 +192,7 @@ void frmEnamOut::cmdTransform_Click() {
         throw UserError("Digitise the occlusal vector first (\"Digitise occlusal vector\").");
     if (NumSegments < 1)
         throw UserError("Digitise the enamel outlines first (\"Digitise outline(s)\").");
-    RunFeedback feedback("Transform and write to file");
+    StepFeedback feedback(stepStatus, "Transform and write to file");
     const OutlineTransformResult r = RunOutlineTransform(
         {.stem = TopoStem,
          .segments = NumSegments,

@@ -20,6 +20,7 @@ class QRadioButton;
 namespace orv {
 
 class FilePicker;
+class StepStatus;
 
 class frmEnamOut : public QWidget {
     Q_OBJECT
@@ -63,6 +64,8 @@ class frmEnamOut : public QWidget {
     QButtonGroup* grpJaw;
     QPushButton* cmdTransform;
     QPushButton* cmdExit;
+    // Progress of the steps, how a stopped one ended, and what a finished one did.
+    StepStatus* stepStatus;
 
     // Window state: which inputs have been entered since the window was loaded.
     bool TopoEntered = false;

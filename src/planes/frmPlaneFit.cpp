@@ -178,8 +178,10 @@ void frmPlaneFit::cmdOccVect_Click() {
     opt.stem = FitStem;
     opt.tag = "_ctp";
     opt.carnassial = true;
-    RunFeedback vector;
-    const auto r = DigitiseOccVector(FitSurfer, opt, vector);
+    // The grid's heights at the tips and the plane's grid take a while on a large grid:
+    // their progress shows here, and a stop says here what the step wrote.
+    StepFeedback progress(stepStatus, "Find occlusal vector");
+    const auto r = DigitiseOccVector(FitSurfer, opt, progress);
     if (!r) return;
     // The method always crosses the line of the cusp tips with the facet's normal; on a
     // tooth that is not carnassial that can give a nearly flat vector, so the line says
@@ -188,10 +190,6 @@ void frmPlaneFit::cmdOccVect_Click() {
     stepStatus->Say(QStr(found + "."));
     OccVectorPlaneResult plane;
     try {
-        // The plane's grid takes a while on a large grid: its progress shows here, and a
-        // stop says here what the step wrote (the line of the vector goes with it).
-        StepFeedback progress(stepStatus, "Find occlusal vector");
-        progress.Wrote(vector.Written());
         // The facet normal the vector was made with (read once, before the prompt).
         plane = RunOccVectorPlane(
             FitSurfer,

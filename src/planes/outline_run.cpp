@@ -60,7 +60,9 @@ int RunEnamelOutlines(const SurferRef& app, const EnamelOutlinesOptions& o,
         try {
             ProgressPart part(&feedback, (i - 1.0) / count, static_cast<double>(i) / count);
             SliceOutline(app, one, part);
-            part.ThrowIfCancelled();
+            // The slice itself reports nothing: the outline done moves the bar, and a
+            // stop asked for meanwhile ends the run here.
+            part.Step(1, 1);
         } catch (const UserError& e) {
             throw UserError(std::string(e.what()) + " Nothing of this run was written" +
                             (o.lastRun > 0

@@ -476,6 +476,42 @@ TEST_F(PlaneWindows, EnamelOutlineRefusedMidRunLeavesTheLastRunsFilesWhole) {
     EXPECT_EQ(w.NumSegments, 2);
 }
 
+// Esc while a second run's outlines are sliced (as soon as the window's bar moves, once
+// the first is done): the run stops, the status line says nothing of it was written, and
+// the last run's outlines stay whole for the transform.
+TEST_F(PlaneWindows, AStoppedOutlineRunSaysNothingWasWrittenAndKeepsTheLastRun) {
+    WritePlaneGrid("m1.grd", Plane{0.5, -0.25, 3});
+    for (int version : {6, 8}) {
+        SCOPED_TRACE(version);
+        UseVersion(version);
+        frmEnamOut w;
+        w.Form_Load();
+        w.picker->MoveTo(Dir());
+        w.Text7->setText("m1.grd");
+        w.cmdInputTopo->click();
+        ScriptedMsgBox box;
+        DigitiseVectorAndTwoOutlines(w, box);
+        ASSERT_EQ(w.NumSegments, 2);
+        std::map<std::string, std::string> before;
+        for (const char* f : {"m1S1_crp.dat", "m1S1_crp.bln", "m1S1_crsl.dat", "m1S2_crp.dat",
+                              "m1S2_crp.bln", "m1S2_crsl.dat"})
+            before[f] = Read(f);
+        Digitise(box, "Use 'Digitise' to define enamel outline 1.", "digit1.dat",
+                 "1,1\r\n4,1\r\n4,4\r\n");
+        {
+            EscWhenProgressMoves esc({w.stepStatus->Bar()});
+            w.cmdDigEnamOut->click();
+        }
+        EXPECT_EQ(box.Pending(), 0u) << "no prompt for the second outline";
+        EXPECT_EQ(w.stepStatus->Text().toStdString(),
+                  "Stopped: Digitise outline(s). Nothing was written.");
+        EXPECT_EQ(w.NumSegments, 2);
+        for (const auto& [f, text] : before)
+            EXPECT_EQ(Read(f), text) << f;
+        engine::QuitAllInstances();
+    }
+}
+
 // A double-click in the grid list enters the topography, then the plane, then nothing.
 TEST_F(PlaneWindows, EnamelDoubleClickEntersTopographyThenPlane) {
     WritePlaneGrid("m1.grd");
