@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 #include "planes/occvector_step.h"
 #include "planes/outline_run.h"
 #include "planes/planefit.h"
@@ -21,6 +23,12 @@
 #include "surfer/planes.h"
 
 namespace orv {
+
+namespace {
+std::string NameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+}  // namespace
 
 frmEnamOut::frmEnamOut(QWidget* parent) : QWidget(parent) {
     setObjectName("frmEnamOut");
@@ -107,7 +115,10 @@ frmEnamOut::frmEnamOut(QWidget* parent) : QWidget(parent) {
 
 void frmEnamOut::cmdInputTopo_Click() {
     BusyCursor busy;
-    if (TopoEntered) return;
+    if (TopoEntered) {
+        SayGridInUse();
+        return;
+    }
     const std::string name = Str(Text7->text());
     if (name == "*.grd" || name.empty()) throw UserError("Please choose grid filename");
     TopoBase = BaseLessExt4(name);
@@ -115,6 +126,28 @@ void frmEnamOut::cmdInputTopo_Click() {
     TopoGrid = TopoDir + name;
     TopoStem = TopoDir + TopoBase;
     TopoEntered = true;
+    SayGridInUse();
+}
+
+std::string frmEnamOut::PlaneFile() const {
+    return TopoDir + TopoBase + "planeform.txt";
+}
+
+void frmEnamOut::SayGridInUse() {
+    std::string inUse = "the topography " + TopoGrid;
+    if (PlaneEntered) inUse += " and the plane of " + NameOf(PlaneFile());
+    // The grid and its plane, once entered, stay for the life of the window (as the
+    // published outlines were made): a grid chosen since is not used, and the list shows
+    // it, so the line says which one is.
+    const std::string chosen = Str(Text7->text());
+    if (!chosen.empty() && chosen != "*.grd" &&
+        DirWithSep(Str(Label1->text())) + chosen != TopoGrid) {
+        stepStatus->Say(QStr("The outlines use " + inUse + ", entered first; " + chosen +
+                             " is not used. Close the window and open it again to work on "
+                             "another grid."));
+        return;
+    }
+    stepStatus->Say(QStr("In use: " + inUse + "."));
 }
 
 void frmEnamOut::RequireTopo() const {
@@ -123,10 +156,13 @@ void frmEnamOut::RequireTopo() const {
 
 void frmEnamOut::cmdInputPlane_Click() {
     BusyCursor busy;
-    if (PlaneEntered) return;
+    if (PlaneEntered) {
+        SayGridInUse();
+        return;
+    }
     // The plane formula file is named after the topography grid.
     RequireTopo();
-    const PlaneCoefs p = ReadPlaneFormulaFile(TopoDir + TopoBase + "planeform.txt");
+    const PlaneCoefs p = ReadPlaneFormulaFile(PlaneFile());
     PlaneA = p.a;
     PlaneB = p.b;
     PlaneC = p.c;
@@ -134,10 +170,14 @@ void frmEnamOut::cmdInputPlane_Click() {
     lblYValue->setText(QStr(FormatGeneral(p.b)));
     lblCValue->setText(QStr(FormatGeneral(p.c)));
     PlaneEntered = true;
+    SayGridInUse();
 }
 
 void frmEnamOut::File3_DblClick() {
-    if (TopoEntered && PlaneEntered) return;
+    if (TopoEntered && PlaneEntered) {
+        SayGridInUse();
+        return;
+    }
     picker->File_Click();
     if (!TopoEntered)
         cmdInputTopo_Click();
@@ -160,6 +200,9 @@ void frmEnamOut::cmdDigOccVect_Click() {
     const auto r = DigitiseOccVector(OutSurfer, opt, feedback);
     if (!r) return;
     OccVector = UnitVector(r->v, "occlusal vector");
+    stepStatus->Say(QStr("Occlusal vector on " + TopoGrid + ": (" + FormatGeneral(OccVector->x) +
+                         ", " + FormatGeneral(OccVector->y) + ", " + FormatGeneral(OccVector->z) +
+                         ")."));
 }
 
 void frmEnamOut::cmdDigEnamOut_Click() {
@@ -182,6 +225,9 @@ void frmEnamOut::cmdDigEnamOut_Click() {
                 TopoDir, copy, TopoGrid);
         },
         feedback);
+    if (NumSegments > 0)
+        stepStatus->Say(
+            QStr("Done: " + std::to_string(NumSegments) + " outline(s) on " + TopoGrid + "."));
 }
 
 void frmEnamOut::cmdTransform_Click() {
@@ -207,6 +253,9 @@ void frmEnamOut::cmdTransform_Click() {
         },
         feedback);
     (r.upper ? optUpper : optLower)->setChecked(true);
+    stepStatus->Say(QStr("Done: " + NameOf(r.out) + ", " + NameOf(r.outZ) + ", " +
+                         std::to_string(NumSegments) + " outline(s) on " + TopoGrid + ", " +
+                         (r.upper ? "upper" : "lower") + "."));
 }
 
 void frmEnamOut::Form_Load() {

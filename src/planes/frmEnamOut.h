@@ -78,6 +78,10 @@ class frmEnamOut : public QWidget {
 
   private:
     void RequireTopo() const;
+    // The plane formula file named after the topography grid.
+    std::string PlaneFile() const;
+    // The status line names the grid and plane in use, and a grid chosen since that is not.
+    void SayGridInUse();
 };
 
 }  // namespace orv

@@ -512,6 +512,46 @@ TEST_F(PlaneWindows, AStoppedOutlineRunSaysNothingWasWrittenAndKeepsTheLastRun) 
     }
 }
 
+// The topography and plane entered first stay for the life of the window, whatever grid
+// is chosen since: the status line says which are in use, and each step's line names the
+// grid it worked on.
+TEST_F(PlaneWindows, EnamelOutlinesSayWhichGridTheyUse) {
+    WritePlaneGrid("m1.grd", Plane{0.5, -0.25, 3});
+    WritePlaneGrid("m2.grd", Plane{0, 0, 1});
+    dir.write("m1planeform.txt", "z(x,y) = 3 + -0.25y + 0.5x\r\n");
+    frmEnamOut w;
+    w.Form_Load();
+    w.picker->MoveTo(Dir());
+    w.Text7->setText("m1.grd");
+    w.cmdInputTopo->click();
+    EXPECT_EQ(w.stepStatus->Text().toStdString(),
+              "In use: the topography " + dir.file("m1.grd") + ".");
+    w.cmdInputPlane->click();
+    const std::string inUse = "the topography " + dir.file("m1.grd") + " and the plane of m1planeform.txt";
+    EXPECT_EQ(w.stepStatus->Text().toStdString(), "In use: " + inUse + ".");
+    w.Text7->setText("m2.grd");
+    for (QPushButton* b : {w.cmdInputTopo, w.cmdInputPlane}) {
+        w.stepStatus->Clear();
+        b->click();
+        EXPECT_EQ(w.stepStatus->Text().toStdString(),
+                  "The outlines use " + inUse +
+                      ", entered first; m2.grd is not used. Close the window and open it "
+                      "again to work on another grid.");
+    }
+    EXPECT_EQ(w.TopoGrid, dir.file("m1.grd"));
+    ScriptedMsgBox box;
+    DigitiseVectorAndTwoOutlines(w, box);
+    EXPECT_EQ(w.stepStatus->Text().toStdString(),
+              "Done: 2 outline(s) on " + dir.file("m1.grd") + ".");
+    w.optUpper->setChecked(true);
+    w.cmdTransform->click();
+    EXPECT_EQ(box.Pending(), 0u);
+    EXPECT_EQ(w.stepStatus->Text().toStdString(),
+              "Done: m1Out.csv, m1OutZ.csv, 2 outline(s) on " + dir.file("m1.grd") + ", upper.");
+    EXPECT_TRUE(Exists("m1Out.csv"));
+    EXPECT_FALSE(Exists("m2Out.csv"));
+}
+
 // A double-click in the grid list enters the topography, then the plane, then nothing.
 TEST_F(PlaneWindows, EnamelDoubleClickEntersTopographyThenPlane) {
     WritePlaneGrid("m1.grd");
