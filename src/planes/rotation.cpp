@@ -56,8 +56,8 @@ namespace {
 constexpr const char* kEnterGridFirst = ". Enter the grid first.";
 }  // namespace
 
-long RotateByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
-                   const std::string& outPath, Progress& progress) {
+TurnedPoints TurnByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
+                         Progress& progress) {
     if (plane.a == 0 && plane.b == 0)
         throw UserError("The plane z = " + FormatGeneral(plane.c) +
                         " is horizontal already, so there is nothing to rotate it into. "
@@ -65,16 +65,19 @@ long RotateByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
     const Vec3 N = PlaneUnitNormal(plane.a, plane.b);
     std::ostringstream s;
     WriteForm w(s);
-    long count = 0;
-    ForEachPoint(areaPoints, "area point file", kEnterGridFirst, [&](const Vec3& p) {
-        if (p.z > kAreaBlank) return true;
-        const Vec3 r = AlignToVector(p, N);
-        w.Num(r.x).Num(r.y).Num(r.z).EndLine();
-        ++count;
-        return true;
-    }, &progress);
-    WriteWholeFile(outPath, s.str(), "rotated point file");
-    return count;
+    TurnedPoints t;
+    ForEachPoint(
+        areaPoints, "area point file", kEnterGridFirst,
+        [&](const Vec3& p) {
+            if (p.z > kAreaBlank) return true;
+            const Vec3 r = AlignToVector(p, N);
+            w.Num(r.x).Num(r.y).Num(r.z).EndLine();
+            t.Add(r);
+            return true;
+        },
+        &progress);
+    t.text = s.str();
+    return t;
 }
 
 Vec3 RotateAboutAxes(const Vec3& p, bool aboutX, double ax, bool aboutY, double ay) {
@@ -92,60 +95,91 @@ Vec3 RotateAboutAxes(const Vec3& p, bool aboutX, double ax, bool aboutY, double 
     return r;
 }
 
-long RotateXYFile(const std::string& areaPoints, bool aboutX, double ax, bool aboutY, double ay,
-                  const std::string& outPath, Progress& progress) {
+TurnedPoints TurnAboutAxes(const std::string& areaPoints, bool aboutX, double ax, bool aboutY,
+                           double ay, Progress& progress) {
     std::ostringstream s;
-    long count = 0;
+    TurnedPoints t;
     const bool printZones = aboutX && !aboutY;
-    ForEachPoint(areaPoints, "area point file", kEnterGridFirst, [&](const Vec3& p) {
-        if (p.z > kAreaBlank) return true;
-        const Vec3 r = RotateAboutAxes(p, aboutX, ax, aboutY, ay);
-        if (printZones)
-            PrintForm(s).Num(r.x).Zone().Num(r.y).Zone().Num(r.z).EndLine();
-        else
-            WriteForm(s).Num(r.x).Num(r.y).Num(r.z).EndLine();
-        ++count;
-        return true;
-    }, &progress);
-    WriteWholeFile(outPath, s.str(), "rotated point file");
-    return count;
+    ForEachPoint(
+        areaPoints, "area point file", kEnterGridFirst,
+        [&](const Vec3& p) {
+            if (p.z > kAreaBlank) return true;
+            const Vec3 r = RotateAboutAxes(p, aboutX, ax, aboutY, ay);
+            if (printZones)
+                PrintForm(s).Num(r.x).Zone().Num(r.y).Zone().Num(r.z).EndLine();
+            else
+                WriteForm(s).Num(r.x).Num(r.y).Num(r.z).EndLine();
+            t.Add(r);
+            return true;
+        },
+        &progress);
+    t.text = s.str();
+    return t;
 }
 
 double RotationRadians(double degrees) {
     return 3.1415926535898 * degrees / 180.0;
 }
 
+namespace {
+// The lattice of points with the extremes of `t`, and how many nodes it has, counted in
+// doubles: a point at 1e19 gives more columns than a whole number holds.
+struct Lattice {
+    RegridLattice l;
+    double cols = 0, rows = 0;
+};
+Lattice LatticeOf(const TurnedPoints& t, double sx, double sy) {
+    Lattice a;
+    a.l.xMin = sx * RoundHalfEven(t.uMin / sx);
+    a.l.xMax = sx * RoundHalfEven(t.uMax / sx);
+    a.l.yMin = sy * RoundHalfEven(t.vMin / sy);
+    a.l.yMax = sy * RoundHalfEven(t.vMax / sy);
+    a.cols = NodeCount(a.l.xMin, a.l.xMax, sx);
+    a.rows = NodeCount(a.l.yMin, a.l.yMax, sy);
+    return a;
+}
+}  // namespace
+
+void CheckRegridSize(const TurnedPoints& t, double sx, double sy, const std::string& pointsName) {
+    if (t.rows == 0) return;
+    const Lattice a = LatticeOf(t, sx, sy);
+    if (!(a.cols * a.rows <= kMaxRegridNodes))
+        throw UserError("The points of " + pointsName + " run from x = " + FormatGeneral(t.uMin) +
+                        " to " + FormatGeneral(t.uMax) + " and y = " + FormatGeneral(t.vMin) +
+                        " to " + FormatGeneral(t.vMax) + ": at the interval " + FormatGeneral(sx) +
+                        " by " + FormatGeneral(sy) + " that is a grid of " + FormatGeneral(a.cols) +
+                        " by " + FormatGeneral(a.rows) + " nodes, more than the " +
+                        FormatGeneral(kMaxRegridNodes) +
+                        " a grid can hold. Check the file for a point far from the others, "
+                        "or choose a larger interval.");
+}
+
 RegridLattice RegridLatticeOf(const std::string& pointFile, double sx, double sy,
                               Progress* progress) {
-    double uMin = 100000, uMax = -100000, vMin = 100000, vMax = -100000;
-    long rows = 0;
-    ForEachPoint(pointFile, "rotated point file", kEnterGridFirst, [&](const Vec3& p) {
-        uMin = std::min(uMin, p.x);
-        uMax = std::max(uMax, p.x);
-        vMin = std::min(vMin, p.y);
-        vMax = std::max(vMax, p.y);
-        ++rows;
-        return true;
-    }, progress);
-    if (rows == 0)
+    TurnedPoints t;
+    ForEachPoint(
+        pointFile, "rotated point file", kEnterGridFirst,
+        [&](const Vec3& p) {
+            t.Add(p);
+            return true;
+        },
+        progress);
+    if (t.rows == 0)
         throw UserError("The rotated point file " + pointFile +
                         " holds no point: every node of the area is blank. Digitise an area "
                         "over the surface.");
-    RegridLattice l;
-    l.xMin = sx * RoundHalfEven(uMin / sx);
-    l.xMax = sx * RoundHalfEven(uMax / sx);
-    l.yMin = sy * RoundHalfEven(vMin / sy);
-    l.yMax = sy * RoundHalfEven(vMax / sy);
-    l.numCols = static_cast<long>(NodeCount(l.xMin, l.xMax, sx));
-    l.numRows = static_cast<long>(NodeCount(l.yMin, l.yMax, sy));
-    return l;
+    CheckRegridSize(t, sx, sy, pointFile);
+    Lattice a = LatticeOf(t, sx, sy);
+    a.l.numCols = static_cast<long>(a.cols);
+    a.l.numRows = static_cast<long>(a.rows);
+    return a.l;
 }
 
 void RegridPoints(const SurferRef& app, const std::string& pointFile, double sx, double sy,
                   const std::string& outGrid, Progress* progress) {
     // Version 6 is given the spacings alone (its limits from the data, its counts from
     // the spacings); version 8 the lattice snapped to multiples of the spacings. The
-    // reading of the points takes about a quarter of the time the gridding takes.
+    // reading of the points takes a fifth of the whole, the gridding the rest.
     constexpr double kReadingShare = 0.2;
     ProgressPart reading(progress, 0.0, kReadingShare);
     const RegridLattice l = RegridLatticeOf(pointFile, sx, sy, progress ? &reading : nullptr);

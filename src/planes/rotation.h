@@ -1,6 +1,7 @@
 #pragma once
 // Grid rotation: the points of a grid (or of a digitised area of it) turned into the
 // frame of a plane or about the x and y axes, and regridded by the engine.
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -24,13 +25,29 @@ inline constexpr double kAreaBlank = 1.7e38;
 void ForEachPoint(const std::string& path, const char* kind, const char* readErrorEnd,
                   const std::function<bool(const Vec3&)>& row, Progress* progress = nullptr);
 
+// The points a turn made, as the text of the rotated point file, and the extremes of
+// their first two columns as the version-8 regridding scans them (RegridLatticeOf: from
+// 100000 and -100000), so that the lattice can be judged before the file is written.
+struct TurnedPoints {
+    std::string text;
+    long rows = 0;
+    double uMin = 100000, uMax = -100000, vMin = 100000, vMax = -100000;
+    void Add(const Vec3& p) {
+        uMin = std::min(uMin, p.x);
+        uMax = std::max(uMax, p.x);
+        vMin = std::min(vMin, p.y);
+        vMax = std::max(vMax, p.y);
+        ++rows;
+    }
+};
+
 // Every non-blank row (x, y, z) of the area point file (the engine's XYZ text) as
-// AlignToVector((x, y, z), N), N the plane's unit normal, written u,v,w (Write form) to
-// `outPath`. A plane with a = b = 0 is already horizontal and gives no frame: refused
-// with a UserError. Returns the number of rows written. The reading reports into
-// `progress`; a stop leaves `outPath` as it was.
-long RotateByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
-                   const std::string& outPath, Progress& progress);
+// AlignToVector((x, y, z), N), N the plane's unit normal, each a line u,v,w (Write form).
+// A plane with a = b = 0 is already horizontal and gives no frame: refused with a
+// UserError. The reading reports into `progress`, and a stop asked through it ends the
+// turning with OperationCancelled.
+TurnedPoints TurnByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
+                         Progress& progress);
 
 // One point turned rigidly about the x axis by `ax` radians, then (or only) about y by
 // `ay`; each step takes the coordinates from before it:
@@ -41,11 +58,10 @@ long RotateByPlane(const std::string& areaPoints, const PlaneCoefs& plane,
 // 0.67 mm at the far end of a 10 mm crown turned by 30 degrees.
 Vec3 RotateAboutAxes(const Vec3& p, bool aboutX, double ax, bool aboutY, double ay);
 
-// Every non-blank row of the area point file turned by RotateAboutAxes and written
-// to `outPath`: x alone in print zones, otherwise comma-separated. Returns the rows. The
-// reading reports into `progress`; a stop leaves `outPath` as it was.
-long RotateXYFile(const std::string& areaPoints, bool aboutX, double ax, bool aboutY, double ay,
-                  const std::string& outPath, Progress& progress);
+// Every non-blank row of the area point file turned by RotateAboutAxes, each a line: x
+// alone in print zones, otherwise comma-separated. Progress and a stop as TurnByPlane.
+TurnedPoints TurnAboutAxes(const std::string& areaPoints, bool aboutX, double ax, bool aboutY,
+                           double ay, Progress& progress);
 
 // Degrees to radians with the program's pi of the rotate window, 3.1415926535898.
 double RotationRadians(double degrees);
@@ -58,7 +74,16 @@ struct RegridLattice {
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     long numCols = 0, numRows = 0;
 };
-// `progress` (null: none) hears the reading of the point file, as ForEachPoint.
+// No grid the engine makes holds more nodes than this (1.6 GB of heights).
+inline constexpr double kMaxRegridNodes = 2.0e8;
+// The points of `t` regridded at sx by sy must make a lattice of at most kMaxRegridNodes
+// nodes: more (a point far from the others, or an interval far finer than the points) is
+// refused with a UserError naming `pointsName`, the extremes and the counts. No points:
+// nothing to judge.
+void CheckRegridSize(const TurnedPoints& t, double sx, double sy, const std::string& pointsName);
+// The lattice of a point file. A file without points is refused naming it, a lattice too
+// large as CheckRegridSize. `progress` (null: none) hears the reading of the point file,
+// as ForEachPoint.
 RegridLattice RegridLatticeOf(const std::string& pointFile, double sx, double sy,
                               Progress* progress = nullptr);
 

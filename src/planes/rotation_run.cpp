@@ -4,6 +4,7 @@
 
 #include "planes/rotation.h"
 #include "platform/core/errors.h"
+#include "shared/files.h"
 #include "shared/scratch.h"
 
 namespace orv {
@@ -24,10 +25,14 @@ RotateByPlaneResult RunRotateByPlane(const SurferRef& app, const RotateByPlaneOp
                                      RunFeedback& feedback) {
     CheckNewGridInterval(o.xInt, o.yInt);
     RotateByPlaneResult r{o.stem + "trs.dat", o.stem + "trs.grd"};
+    TurnedPoints turned;
     {
         ProgressPart turning(&feedback, 0.0, kTurningShare);
-        RotateByPlane(o.areaPoints, o.plane, r.points, turning);
+        turned = TurnByPlane(o.areaPoints, o.plane, turning);
     }
+    // A lattice no grid can hold is refused before the turned points are written.
+    CheckRegridSize(turned, o.xInt, o.yInt, o.areaPoints);
+    WriteWholeFile(r.points, turned.text, "rotated point file");
     feedback.Wrote(r.points);
     ProgressPart gridding(&feedback, kTurningShare, 1.0);
     RegridPoints(app, r.points, o.xInt, o.yInt, r.grid, &gridding);
@@ -42,10 +47,13 @@ void RunRotateXY(const SurferRef& app, const RotateXYOptions& o, RunFeedback& fe
     // its folder, so a stop leaves nothing written.
     PrivateTempFolder work;
     const std::string points = work.File("trs.dat");
+    TurnedPoints turned;
     {
         ProgressPart turning(&feedback, 0.0, kTurningShare);
-        RotateXYFile(o.areaPoints, o.aboutX, o.ax, o.aboutY, o.ay, points, turning);
+        turned = TurnAboutAxes(o.areaPoints, o.aboutX, o.ax, o.aboutY, o.ay, turning);
     }
+    CheckRegridSize(turned, o.xInt, o.yInt, o.areaPoints);
+    WriteWholeFile(points, turned.text, "rotated point file");
     ProgressPart gridding(&feedback, kTurningShare, 1.0);
     RegridPoints(app, points, o.xInt, o.yInt, o.outGrid, &gridding);
     feedback.Wrote(o.outGrid);

@@ -15,11 +15,13 @@ namespace orv {
 // "Choose x and y intervals for new grid" otherwise (both rotations check it first).
 void CheckNewGridInterval(double xInt, double yInt);
 
-// Every non-blank point of `areaPoints` turned into the frame of `plane` (RotateByPlane,
+// Every non-blank point of `areaPoints` turned into the frame of `plane` (TurnByPlane,
 // which refuses a horizontal plane) into `stem`trs.dat, which stays, and regridded at
-// `xInt` by `yInt` into `stem`trs.grd (RegridPoints). The turning takes the first half
-// of `feedback`'s progress and the gridding the rest; `feedback` is told of each file as
-// it is in place, and a stop ends the run with OperationCancelled.
+// `xInt` by `yInt` into `stem`trs.grd (RegridPoints). Points that would need a lattice
+// no grid can hold (CheckRegridSize) are refused naming `areaPoints` before anything is
+// written. The turning takes the first half of `feedback`'s progress and the gridding the
+// rest; `feedback` is told of each file as it is in place, and a stop ends the run with
+// OperationCancelled.
 struct RotateByPlaneOptions {
     std::string areaPoints, stem;
     PlaneCoefs plane;
@@ -32,10 +34,11 @@ RotateByPlaneResult RunRotateByPlane(const SurferRef& app, const RotateByPlaneOp
                                      RunFeedback& feedback);
 
 // Every non-blank point of `areaPoints` turned about x by `ax` radians and then (or only)
-// about y by `ay` (RotateXYFile), in a file of the run's own that goes with it, and
+// about y by `ay` (TurnAboutAxes), in a file of the run's own that goes with it, and
 // regridded at `xInt` by `yInt` into `outGrid`. Neither axis chosen is refused with the
-// UserError "Choose axis to rotate around". Progress, the files told and a stop as
-// RunRotateByPlane; a stop leaves nothing written.
+// UserError "Choose axis to rotate around"; a lattice no grid can hold as
+// RunRotateByPlane. Progress, the files told and a stop as RunRotateByPlane; a stop
+// leaves nothing written.
 struct RotateXYOptions {
     std::string areaPoints;
     bool aboutX = false, aboutY = false;

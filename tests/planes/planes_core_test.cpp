@@ -329,22 +329,57 @@ TEST(RotationCore, PlaneRotationDropsBlankNodesAndRefusesAHorizontalPlane) {
     TempDir dir;
     dir.write("area.dat", "0,0,3\r\n1,0,1.70141e38\r\n1,1,3.25\r\n");
     Progress progress;
-    EXPECT_EQ(RotateByPlane(dir.file("area.dat"), {0.5, -0.25, 3}, dir.file("trs.dat"), progress), 2);
+    const TurnedPoints byPlane = TurnByPlane(dir.file("area.dat"), {0.5, -0.25, 3}, progress);
+    EXPECT_EQ(byPlane.rows, 2);
+    dir.write("trs.dat", byPlane.text);
     const NumberList l = ReadNumberListFile(dir.file("trs.dat"));
     ASSERT_EQ(l.values.size(), 6u);
     EXPECT_NEAR(l.values[2], l.values[5], 1e-12) << "both nodes on the plane: one height";
-    EXPECT_THROW(RotateByPlane(dir.file("area.dat"), {0, 0, 3}, dir.file("t2.dat"), progress), UserError);
-    EXPECT_EQ(RotateXYFile(dir.file("area.dat"), true, 0, false, 0, dir.file("x.dat"), progress), 2);
-    EXPECT_EQ(dir.read("x.dat").substr(0, 16), std::string(" 0") + std::string(12, ' ') + " 0");
-    // A stop asked for ends the turning with nothing written.
+    EXPECT_DOUBLE_EQ(byPlane.uMin, std::min(l.values[0], l.values[3]));
+    EXPECT_DOUBLE_EQ(byPlane.vMax, std::max(l.values[1], l.values[4]));
+    EXPECT_THROW(TurnByPlane(dir.file("area.dat"), {0, 0, 3}, progress), UserError);
+    const TurnedPoints aboutX = TurnAboutAxes(dir.file("area.dat"), true, 0, false, 0, progress);
+    EXPECT_EQ(aboutX.rows, 2);
+    EXPECT_EQ(aboutX.text.substr(0, 16), std::string(" 0") + std::string(12, ' ') + " 0");
+    // A stop asked for ends the turning.
     Progress stopped;
     stopped.Cancel();
-    EXPECT_THROW(RotateByPlane(dir.file("area.dat"), {0.5, -0.25, 3}, dir.file("t3.dat"), stopped),
+    EXPECT_THROW(TurnByPlane(dir.file("area.dat"), {0.5, -0.25, 3}, stopped), OperationCancelled);
+    EXPECT_THROW(TurnAboutAxes(dir.file("area.dat"), true, 0, false, 0, stopped),
                  OperationCancelled);
-    EXPECT_THROW(RotateXYFile(dir.file("area.dat"), true, 0, false, 0, dir.file("t4.dat"), stopped),
-                 OperationCancelled);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("t3.dat")));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("t4.dat")));
+}
+
+// Points spread wider than any grid can hold at the interval are refused naming the file
+// and the counts, before a node count is made a whole number (a point at 1e19 gives more
+// columns than a whole number holds); up to the bound they are not.
+TEST(RotationCore, ALatticeNoGridCanHoldIsRefusedNamingTheFile) {
+    TempDir dir;
+    struct Case {
+        const char* points;
+        double spacing;
+        const char* counts;  // empty: the lattice is made
+    };
+    const Case cases[] = {
+        {"0,0,1\r\n1e19,0,1\r\n", 1, "1E+19 by 1 nodes"},
+        {"0,0,1\r\n-1e19,5,1\r\n", 0.5, "2E+19 by 11 nodes"},
+        {"0,0,1\r\n1e300,1e300,1\r\n", 1e-10, "Inf by Inf nodes"},
+        {"0,0,1\r\n20000,9999,1\r\n", 1, "20001 by 10000 nodes"},
+        {"0,0,1\r\n19999,9999,1\r\n", 1, ""},  // 2e8 nodes exactly
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        dir.write("p.dat", c.points);
+        try {
+            const RegridLattice l = RegridLatticeOf(dir.file("p.dat"), c.spacing, c.spacing);
+            EXPECT_STREQ(c.counts, "");
+            EXPECT_EQ(static_cast<double>(l.numCols) * static_cast<double>(l.numRows), 2e8);
+        } catch (const UserError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("The points of " + dir.file("p.dat")), std::string::npos) << m;
+            EXPECT_NE(*c.counts, '\0') << m;
+            EXPECT_NE(m.find(c.counts), std::string::npos) << m;
+        }
+    }
 }
 
 }  // namespace

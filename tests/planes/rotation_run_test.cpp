@@ -67,7 +67,8 @@ TEST_P(RotateAreaRun, TheWholeGridOrItsOutlinedAreaAsPoints) {
     EXPECT_EQ(area.areaPoints, dir.file("t1_tab.dat"));
     const engine::Grid g = engine::ReadGridFile(area.areaGrid);
     int kept = 0;
-    for (const double z : g.z) kept += engine::IsBlank(z) ? 0 : 1;
+    for (const double z : g.z)
+        kept += engine::IsBlank(z) ? 0 : 1;
     EXPECT_EQ(kept, 3 * 3);
     EXPECT_EQ(SplitLines(dir.read("t1_tab.dat")).size(), 6u * 9u);  // blank nodes included
     EXPECT_DOUBLE_EQ(area.xInt, 1);
@@ -128,7 +129,8 @@ class RotateRun : public RotateAreaRun {
 // the origin (0 for z = x + y); the turned points stay beside the grid.
 TEST_P(RotateRun, ByItsOwnPlaneTheGridLiesFlat) {
     const RotateByPlaneResult r = RunRotateByPlane(
-        app, {.areaPoints = area, .stem = dir.file("t1"), .plane = {1, 1, 0}, .xInt = 0.5, .yInt = 0.5},
+        app,
+        {.areaPoints = area, .stem = dir.file("t1"), .plane = {1, 1, 0}, .xInt = 0.5, .yInt = 0.5},
         feedback);
     EXPECT_EQ(feedback.written, (std::vector<std::string>{r.points, r.grid}));
     EXPECT_EQ(SplitLines(dir.read("t1trs.dat")).size(), 6u * 9u);
@@ -197,8 +199,11 @@ TEST_P(RotateRun, RefusalsAndAStopWriteNothing) {
         {"plane, no spacing",
          [&] {
              RunRotateByPlane(app,
-                              {.areaPoints = area, .stem = dir.file("t1"), .plane = {1, 1, 0},
-                               .xInt = -1, .yInt = 0.5},
+                              {.areaPoints = area,
+                               .stem = dir.file("t1"),
+                               .plane = {1, 1, 0},
+                               .xInt = -1,
+                               .yInt = 0.5},
                               feedback);
          },
          "Choose x and y intervals for new grid"},
@@ -211,8 +216,11 @@ TEST_P(RotateRun, RefusalsAndAStopWriteNothing) {
         {"stopped turning into the plane",
          [&] {
              RunRotateByPlane(app,
-                              {.areaPoints = area, .stem = dir.file("t1"), .plane = {1, 1, 0},
-                               .xInt = 0.5, .yInt = 0.5},
+                              {.areaPoints = area,
+                               .stem = dir.file("t1"),
+                               .plane = {1, 1, 0},
+                               .xInt = 0.5,
+                               .yInt = 0.5},
                               feedback);
          },
          ""},
@@ -231,6 +239,48 @@ TEST_P(RotateRun, RefusalsAndAStopWriteNothing) {
         EXPECT_TRUE(feedback.written.empty());
         NoScratchLeft();
     }
+}
+
+// An area point file holding a point at x = 1e19 (a slip of an edited file) would make
+// a lattice of 1e19 columns: both rotations refuse it naming the file, before anything is
+// written.
+TEST_P(RotateRun, PointsNoGridCanHoldAreRefusedBeforeAnythingIsWritten) {
+    dir.write("far.dat", dir.read("t1_tab.dat") + "1e19,0,1\r\n");
+    const std::set<std::string> before = Files();
+    auto refused = [&](const std::function<void()>& run) {
+        try {
+            run();
+            ADD_FAILURE() << "not refused";
+        } catch (const UserError& e) {
+            const std::string m = e.what();
+            EXPECT_EQ(m.find("The points of " + dir.file("far.dat")), 0u) << m;
+            EXPECT_NE(m.find("E+1"), std::string::npos) << m;  // the far point and its columns
+        }
+        EXPECT_EQ(Files(), before);
+        EXPECT_TRUE(feedback.written.empty());
+        NoScratchLeft();
+    };
+    refused([&] {
+        RunRotateXY(app,
+                    {.areaPoints = dir.file("far.dat"),
+                     .aboutX = true,
+                     .aboutY = false,
+                     .ax = 0,
+                     .ay = 0,
+                     .xInt = 0.5,
+                     .yInt = 0.5,
+                     .outGrid = dir.file("out.grd")},
+                    feedback);
+    });
+    refused([&] {
+        RunRotateByPlane(app,
+                         {.areaPoints = dir.file("far.dat"),
+                          .stem = dir.file("t1"),
+                          .plane = {0.1, 0.1, 0},
+                          .xInt = 0.5,
+                          .yInt = 0.5},
+                         feedback);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDialects, RotateAreaRun, ::testing::Values(6, 8));
