@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
 
 #include "planes/rotation.h"
 #include "planes/rotation_run.h"
@@ -23,6 +24,16 @@
 #include "surfer/planes.h"
 
 namespace orv {
+
+namespace {
+// The line a finished step leaves: the files it wrote, by their names.
+QString DoneLine(const RunFeedback& feedback) {
+    std::string names;
+    for (const std::string& path : feedback.Written())
+        names += (names.empty() ? "" : ", ") + std::filesystem::path(path).filename().string();
+    return QStr("Done: " + names + ".");
+}
+}  // namespace
 
 frmRotateAll::frmRotateAll(QWidget* parent) : QWidget(parent) {
     setObjectName("frmRotateAll");
@@ -199,6 +210,7 @@ void frmRotateAll::cmdEnterGrid_Click() {
     Text5->setText("1");
     Text6->setText("1");
     Text3->setText(QStr(RotBase + "rxy.grd"));
+    stepStatus->Say(DoneLine(progress));
 }
 
 std::string frmRotateAll::EnteredStem() const {
@@ -236,6 +248,7 @@ void frmRotateAll::cmdRotPlane_Click() {
         RotSurfer,
         {.areaPoints = AreaPoints, .stem = stem, .plane = plane, .xInt = NewXInt, .yInt = NewYInt},
         progress);
+    stepStatus->Say(DoneLine(progress));
 }
 
 void frmRotateAll::RotXY_Click() {
@@ -274,6 +287,7 @@ void frmRotateAll::RotXY_Click() {
                  .yInt = NewYInt,
                  .outGrid = RotDir + outName},
                 progress);
+    stepStatus->Say(DoneLine(progress));
 }
 
 void frmRotateAll::Form_Load() {

@@ -798,10 +798,12 @@ TEST_F(PlaneWindows, RotationByItsOwnPlaneIsFlatAndAboutXByZeroKeepsTheHeights) 
         EXPECT_EQ(w.Label5->text(), "1");
         EXPECT_EQ(w.Label13->text(), "0.5");
         EXPECT_EQ(w.Text3->text(), "m1rxy.grd");
+        EXPECT_EQ(w.stepStatus->Text(), "Done: m1_tab.dat.");
 
         w.chkXAxis->setChecked(true);
         EXPECT_EQ(w.Text3->text(), "m1trs0x.grd");
         w.RotXY->click();
+        EXPECT_EQ(w.stepStatus->Text(), "Done: m1trs0x.grd.");
         const engine::Grid same = engine::ReadGridFile(dir.file("m1trs0x.grd"));
         int nodes = 0;
         for (int r = 0; r < same.nRows; ++r)
@@ -816,6 +818,7 @@ TEST_F(PlaneWindows, RotationByItsOwnPlaneIsFlatAndAboutXByZeroKeepsTheHeights) 
         w.picker2->MoveTo(Dir());
         w.Text2->setText("m1planeform.txt");
         w.cmdRotPlane->click();
+        EXPECT_EQ(w.stepStatus->Text(), "Done: m1trs.dat, m1trs.grd.");
         const engine::Grid flat = engine::ReadGridFile(dir.file("m1trs.grd"));
         double lo = 1e300, hi = -1e300;
         for (double z : flat.z)
@@ -893,6 +896,8 @@ TEST_F(PlaneWindows, RotationOfADigitisedAreaLeavesTheBlankedNodesOut) {
         Digitise(box, "Use 'Digitise' to define area of tooth to rotate.", "digit.dat",
                  "1.5,1.5\r\n6.5,1.5\r\n6.5,5.5\r\n1.5,5.5\r\n");
         w.cmdEnterGrid->click();
+        EXPECT_EQ(w.stepStatus->Text(),
+                  "Done: m1_tap.dat, m1_tap.bln, m1_tab.grd, m1_tab.dat.");
         EXPECT_EQ(Read("m1_tap.bln").substr(0, 2), " 5");
         const engine::Grid area = engine::ReadGridFile(dir.file("m1_tab.grd"));
         int kept = 0;
