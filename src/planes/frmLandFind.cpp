@@ -181,8 +181,14 @@ void frmLandFind::BlnConvert() {
     const int m = CountLandmarks(files[0]);
     NumLandmarks = m;
     Label13->setText(QString::number(m));
-    StepFeedback feedback(stepStatus, "Convert to .bln");
-    BlnFiles = RunTrialLines({.folder = Trials.dir, .trials = files, .landmarks = m}, feedback);
+    TrialLinesResult r;
+    {
+        StepFeedback feedback(stepStatus, "Convert to .bln");
+        r = RunTrialLines({.folder = Trials.dir, .trials = files, .landmarks = m}, feedback);
+    }
+    BlnFiles = std::move(r.blnFiles);
+    ConvertAside = std::move(r.aside);
+    TellAside("Convert to .bln", ConvertAside, static_cast<int>(files.size()), "converted", busy);
 }
 
 void frmLandFind::SliceGrid() {
@@ -200,16 +206,26 @@ void frmLandFind::SliceGrid() {
     // Each trial's slice reads the whole grid (about half a second on a 2001 x 2001 grid),
     // so many trials take a while: the progress shows here, trial by trial, and a stop
     // (between two slices) says here which slices are written.
-    StepFeedback progress(stepStatus, "Slice grid");
-    LandmarkRun run = RunLandmarkSlices(LandSurfer,
-                                        {.gridPath = GridPath,
-                                         .folder = Trials.dir,
-                                         .trials = files,
-                                         .blnFiles = BlnFiles,
-                                         .landmarks = NumLandmarks},
-                                        progress);
-    Run = std::move(run);
+    LandmarkSliceResult r;
+    {
+        StepFeedback progress(stepStatus, "Slice grid");
+        r = RunLandmarkSlices(LandSurfer,
+                              {.gridPath = GridPath,
+                               .folder = Trials.dir,
+                               .trials = files,
+                               .blnFiles = BlnFiles,
+                               .landmarks = NumLandmarks},
+                              progress);
+    }
+    Run = std::move(r.run);
     Stats.reset();
+    // The trials the statistics leave out: those set aside by the conversion, then those
+    // set aside here.
+    NotSliced.clear();
+    for (const SetAside& a : ConvertAside)
+        NotSliced.push_back({a.file, "Set aside by \"Convert to .bln\": " + a.reason});
+    NotSliced.insert(NotSliced.end(), r.aside.begin(), r.aside.end());
+    TellAside("Slice grid", NotSliced, static_cast<int>(files.size()), "sliced", busy);
 }
 
 void frmLandFind::Calculate() {
@@ -228,6 +244,11 @@ void frmLandFind::Calculate() {
          .toothLength = chkToothLength->isChecked() ? Trials.dir + GridBase + "_tl.txt" : ""},
         feedback);
     ResultsFile = results;
+    // A table over fewer trials than were listed says so where the user looks.
+    if (!NotSliced.empty())
+        stepStatus->Say(QStr(SetAsideLine("Calculate", NotSliced,
+                                          Run.Trials() + static_cast<int>(NotSliced.size()),
+                                          TrialWords("in the statistics"))));
     // Unmatched landmarks enter the table with height and distance 0, as stored
     // tables were computed; say so, so that nobody publishes them unknowingly.
     const auto unmatched = UnmatchedLandmarks(Run);
@@ -265,6 +286,14 @@ void frmLandFind::PlaneDistances() {
                        .table = ResultsFile,
                        .planeFile = DirWithSep(Str(Label4->text())) + name},
                       feedback);
+}
+
+void frmLandFind::TellAside(const std::string& step, const std::vector<SetAside>& aside, int count,
+                            const std::string& done, BusyCursor& busy) {
+    if (aside.empty()) return;
+    stepStatus->Say(QStr(SetAsideLine(step, aside, count, TrialWords(done))));
+    busy.Restore();
+    MsgBox(SetAsideMessage(aside, count, TrialWords(done)), MsgButtons::OK, "Landmark");
 }
 
 void frmLandFind::Form_Load() {

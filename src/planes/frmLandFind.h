@@ -9,6 +9,7 @@
 
 #include "planes/landmarks.h"
 #include "platform/filelists.h"
+#include "shared/setaside.h"
 #include "surfer/connection.h"
 
 class QCheckBox;
@@ -20,6 +21,7 @@ class QTabWidget;
 
 namespace orv {
 
+class BusyCursor;
 class FilePicker;
 class StepStatus;
 
@@ -126,6 +128,15 @@ class frmLandFind : public QWidget {
     LandmarkRun Run;
     std::optional<LandmarkStats> Stats;
     std::string ResultsFile;
+    // The trials the last conversion set aside, and those the last slicing left out of
+    // the statistics (with the conversion's), each with its reason.
+    std::vector<SetAside> ConvertAside, NotSliced;
+
+  private:
+    // The end of a step that set trials aside: the status line and a message naming each
+    // with its reason.
+    void TellAside(const std::string& step, const std::vector<SetAside>& aside, int count,
+                   const std::string& done, BusyCursor& busy);
 };
 
 }  // namespace orv

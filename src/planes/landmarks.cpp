@@ -314,8 +314,8 @@ std::vector<std::string> ListLandmarks(const LandmarkRun& run, Pred pick) {
     for (int i = 0; i < run.Trials(); ++i)
         for (std::size_t j = 0; j < run.match[i].z.size(); ++j)
             if (pick(run.match[i].z[j]))
-                out.push_back("trial " + std::to_string(i + 1) + ", landmark " +
-                              std::to_string(j + 1));
+                out.push_back("trial " + std::to_string(run.place.empty() ? i + 1 : run.place[i]) +
+                              ", landmark " + std::to_string(j + 1));
     return out;
 }
 }  // namespace

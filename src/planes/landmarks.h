@@ -73,6 +73,8 @@ std::string LandmarkHeightFileName(const std::string& trialPath);
 struct LandmarkRun {
     std::vector<std::vector<XYPoint>> lm;  // [trial][landmark]
     std::vector<TrialMatch> match;         // [trial]
+    // Each trial's place in the list (from 1), where trials were set aside; empty: 1, 2, ...
+    std::vector<int> place;
     int Trials() const { return static_cast<int>(lm.size()); }
     int Landmarks() const { return lm.empty() ? 0 : static_cast<int>(lm[0].size()); }
 };
@@ -101,7 +103,8 @@ std::string ToothLengthText(const LandmarkStats& s);
 std::string PlaneDistanceBlock(const LandmarkStats& s, const std::string& line,
                                const PlaneCoefs& plane);
 
-// "trial i, landmark j" for every landmark no slice row matched; empty when none.
+// "trial i, landmark j" (i the trial's place in the list) for every landmark no slice row
+// matched; empty when none.
 std::vector<std::string> UnmatchedLandmarks(const LandmarkRun& run);
 // The same for landmarks matched on a blank node (height above 1.7e38): they enter
 // the statistics with the blank value as their height.

@@ -7,37 +7,56 @@
 
 #include "planes/landmarks.h"
 #include "platform/core/runfeedback.h"
+#include "shared/setaside.h"
 #include "surfer/connection.h"
 
 namespace orv {
 
+// How the landmark steps name what they treat, in the words of a batch's end.
+BatchWords TrialWords(const std::string& done);
+
 // "Convert to .bln": the first `landmarks` landmarks of each trial (ReadTrialLandmarks,
 // which refuses a trial holding fewer) as its open slice line `folder`tempbln<i>.bln
-// (WriteTrialLine), i from 1. The count comes from the first trial (CountLandmarks);
-// fewer than 2 give neither a slice line nor a distance: refused with a UserError naming
-// the first trial, nothing written. `feedback` is told of each line as it is written.
+// (WriteTrialLine), i the trial's place in the list. The count comes from the first trial
+// (CountLandmarks); fewer than 2 give neither a slice line nor a distance: refused with a
+// UserError naming the first trial, nothing written. In a list of two or more trials, a
+// trial that cannot be turned into its line is set aside with its reason and the others
+// go on; a list in which none can be is refused with the words of every reason (a single
+// trial's failure as it is). `feedback` is told of each line as it is written.
 struct TrialLinesOptions {
     std::string folder;  // the trials' folder with its separator
     std::vector<std::string> trials;
     int landmarks = 0;
 };
-std::vector<std::string> RunTrialLines(const TrialLinesOptions& o, RunFeedback& feedback);
+struct TrialLinesResult {
+    std::vector<std::string> blnFiles;  // one a trial; empty where the trial was set aside
+    std::vector<SetAside> aside;
+};
+TrialLinesResult RunTrialLines(const TrialLinesOptions& o, RunFeedback& feedback);
 
-// For each trial i (from 1): the trial's slice line `blnFiles`[i - 1] sliced through
-// `gridPath` into `folder`tempdat<i>.dat, the first `landmarks` landmarks of the trial
-// file matched on that slice (MatchTrial), the matched rows written to
-// `folder`tempz<i>.dat, and once every trial is matched, each trial's landmark height
-// file (LandmarkHeightFileName). Each slice reads the whole grid, so `feedback` steps
-// trial by trial, is told of each slice as it is written, and a stop asked for ends the
-// run between two slices (OperationCancelled) with no landmark matched.
+// For each trial i (its place in the list, from 1) that has a slice line: the line
+// `blnFiles`[i - 1] sliced through `gridPath` into `folder`tempdat<i>.dat; then the first
+// `landmarks` landmarks of each sliced trial matched on its slice (MatchTrial) and the
+// matched rows written to `folder`tempz<i>.dat; then each matched trial's landmark height
+// file (LandmarkHeightFileName). In a list of two or more trials, a trial whose slice,
+// match or files fail is set aside with its reason and the others go on (a trial without
+// a slice line is passed over: it was set aside before); a list in which no trial is left
+// is refused with the words of every reason. The run holds the trials left, each with its
+// place. Each slice reads the whole grid, so `feedback` steps trial by trial, is told of
+// each file as it is written, and a stop asked for ends the run between two slices
+// (OperationCancelled) with no landmark matched.
 struct LandmarkSliceOptions {
     std::string gridPath;
     std::string folder;  // the trials' folder with its separator
     std::vector<std::string> trials, blnFiles;
     int landmarks = 0;
 };
-LandmarkRun RunLandmarkSlices(const SurferRef& app, const LandmarkSliceOptions& o,
-                              RunFeedback& feedback);
+struct LandmarkSliceResult {
+    LandmarkRun run;
+    std::vector<SetAside> aside;
+};
+LandmarkSliceResult RunLandmarkSlices(const SurferRef& app, const LandmarkSliceOptions& o,
+                                      RunFeedback& feedback);
 
 // "Calculate": the statistics of `run` (ComputeLandmarkStats) written as the landmark
 // results table `table` (LandmarkTableText) and, when `toothLength` is not empty, as the

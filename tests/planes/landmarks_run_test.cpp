@@ -8,6 +8,7 @@
 #include <string>
 
 #include "planes/landmarks_run.h"
+#include "platform/core/errors.h"
 #include "platform/core/progress.h"
 #include "support/recording_feedback.h"
 #include "surfer/surfer_fixture.h"
@@ -52,7 +53,9 @@ class LandmarkRunTest : public SurferTest, public ::testing::WithParamInterface<
 // Each landmark on a slice row gets that row's height on the plane z = 0.5x + 0.25y + 1;
 // the slices, match files and height files are written and told in order.
 TEST_P(LandmarkRunTest, EachTrialsLandmarksGetTheirHeightsOnTheSlice) {
-    const LandmarkRun run = RunLandmarkSlices(app, o, feedback);
+    const LandmarkSliceResult r = RunLandmarkSlices(app, o, feedback);
+    EXPECT_TRUE(r.aside.empty());
+    const LandmarkRun& run = r.run;
     ASSERT_EQ(run.Trials(), 3);
     EXPECT_EQ(run.Landmarks(), 3);
     for (int t = 0; t < 3; ++t)
@@ -85,6 +88,55 @@ TEST_P(LandmarkRunTest, AStopBetweenTwoSlicesMatchesNothing) {
     std::set<std::string> after = before;
     after.insert({"tempdat1.dat", "tempdat2.dat"});
     EXPECT_EQ(Files(), after);
+}
+
+// A trial set aside by the conversion (no slice line) is passed over, and one whose slice
+// fails (its line is gone) is set aside with the engine's reason: the others are sliced
+// and matched, each keeping its place in the list.
+TEST_P(LandmarkRunTest, ATrialThatCannotBeSlicedIsSetAsideAndTheOthersGoOn) {
+    struct Case {
+        const char* what;
+        std::string bln1;  // trial 1's slice line
+        std::size_t aside;
+    };
+    const Case cases[] = {
+        {"set aside before", "", 0},
+        {"its line gone", dir.file("gone.bln"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"tempdat1.dat", "tempz1.dat", "t1z.dat"})
+            std::filesystem::remove(dir.file(f));
+        LandmarkSliceOptions one = o;
+        one.blnFiles[0] = c.bln1;
+        RecordingFeedback run;
+        const LandmarkSliceResult r = RunLandmarkSlices(app, one, run);
+        ASSERT_EQ(r.aside.size(), c.aside);
+        if (c.aside) {
+            EXPECT_EQ(r.aside[0].file, o.trials[0]);
+            EXPECT_NE(r.aside[0].reason.find("gone.bln"), std::string::npos) << r.aside[0].reason;
+        }
+        EXPECT_EQ(r.run.place, (std::vector<int>{2, 3}));
+        ASSERT_EQ(r.run.Trials(), 2);
+        EXPECT_EQ(r.run.lm[1][0].y, 3);  // the third trial's
+        // The unmatched landmark is named by its trial's place in the list.
+        EXPECT_EQ(UnmatchedLandmarks(r.run), std::vector<std::string>{"trial 2, landmark 1"});
+        for (const char* f : {"tempdat1.dat", "tempz1.dat", "t1z.dat"})
+            EXPECT_FALSE(std::filesystem::exists(dir.file(f))) << f;
+        EXPECT_EQ(run.reports.back().first, run.reports.back().second);
+    }
+    // No trial left: refused naming each with its reason.
+    LandmarkSliceOptions none = o;
+    none.blnFiles = {dir.file("gone1.bln"), dir.file("gone2.bln"), ""};
+    try {
+        RunLandmarkSlices(app, none, feedback);
+        ADD_FAILURE() << "not refused";
+    } catch (const UserError& e) {
+        const std::string m = e.what();
+        EXPECT_EQ(m.find("Not sliced: 2 of 2 trials."), 0u) << m;
+        EXPECT_NE(m.find("gone2.bln"), std::string::npos) << m;
+        EXPECT_NE(m.find("No trial was sliced."), std::string::npos) << m;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDialects, LandmarkRunTest, ::testing::Values(6, 8));

@@ -28,22 +28,35 @@ std::map<std::string, std::string> FolderContents(const TempDir& dir) {
 }
 
 // Each trial's first landmarks (as many as the first trial holds) as an open line in the
-// trials' folder, told in order; fewer than two landmarks, or a trial holding fewer than
-// the first, are refused naming the trial.
-TEST(TrialLinesRun, EachTrialBecomesAnOpenLineOfTheFirstTrialsLandmarks) {
+// trials' folder, told in order; a trial that cannot give its line is set aside with its
+// reason and the others go on; fewer than two landmarks, a single trial that fails, or a
+// list in which every trial fails, are refused.
+TEST(TrialLinesRun, EachTrialBecomesAnOpenLineOrIsSetAsideWithItsReason) {
     TempDir dir;
     dir.write("t1.dat", "1,1\r\n4,5\r\n7,1\r\n");
-    dir.write("t2.dat", "1 2\r\n4 5\r\n7 2\r\n9 9\r\n");  // a fourth landmark is left out
+    dir.write("t3.dat", "1 2\r\n4 5\r\n7 2\r\n9 9\r\n");  // a fourth landmark is left out
     dir.write("short.dat", "1,1\r\n4,5\r\n");
+    dir.write("bad.dat", "1,1\r\nfour,five\r\n7,1\r\n");
     const std::string folder = dir.str() + "/";
     RecordingFeedback feedback;
-    const std::vector<std::string> bln = RunTrialLines(
-        {.folder = folder, .trials = {dir.file("t1.dat"), dir.file("t2.dat")}, .landmarks = 3},
-        feedback);
-    EXPECT_EQ(bln, (std::vector<std::string>{dir.file("tempbln1.bln"), dir.file("tempbln2.bln")}));
-    EXPECT_EQ(feedback.written, bln);
+    const TrialLinesResult r =
+        RunTrialLines({.folder = folder,
+                       .trials = {dir.file("t1.dat"), dir.file("short.dat"), dir.file("t3.dat")},
+                       .landmarks = 3},
+                      feedback);
+    EXPECT_EQ(r.blnFiles,
+              (std::vector<std::string>{dir.file("tempbln1.bln"), "", dir.file("tempbln3.bln")}));
+    EXPECT_EQ(feedback.written,
+              (std::vector<std::string>{dir.file("tempbln1.bln"), dir.file("tempbln3.bln")}));
     EXPECT_EQ(dir.read("tempbln1.bln"), "3,0\r\n1,1\r\n4,5\r\n7,1\r\n");
-    EXPECT_EQ(dir.read("tempbln2.bln"), "3,0\r\n1,2\r\n4,5\r\n7,2\r\n");
+    EXPECT_EQ(dir.read("tempbln3.bln"), "3,0\r\n1,2\r\n4,5\r\n7,2\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("tempbln2.bln")));
+    ASSERT_EQ(r.aside.size(), 1u);
+    EXPECT_EQ(r.aside[0].file, dir.file("short.dat"));
+    EXPECT_EQ(
+        r.aside[0].reason.find("The trial file " + dir.file("short.dat") + " holds 2 landmarks"),
+        0u)
+        << r.aside[0].reason;
 
     struct Case {
         std::vector<std::string> trials;
@@ -56,9 +69,10 @@ TEST(TrialLinesRun, EachTrialBecomesAnOpenLineOfTheFirstTrialsLandmarks) {
          "The first trial file " + dir.file("short.dat") +
              " holds 1 landmark; the slice line and the distances "
              "need at least 2."},
-        {{dir.file("t1.dat"), dir.file("short.dat")},
+        {{dir.file("short.dat")},
          3,
          "The trial file " + dir.file("short.dat") + " holds 2 landmarks"},
+        {{dir.file("short.dat"), dir.file("bad.dat")}, 3, "Not converted: 2 of 2 trials."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -72,7 +86,8 @@ TEST(TrialLinesRun, EachTrialBecomesAnOpenLineOfTheFirstTrialsLandmarks) {
         } catch (const UserError& e) {
             EXPECT_EQ(std::string(e.what()).find(c.message), 0u) << e.what();
         }
-        EXPECT_FALSE(std::filesystem::exists(dir.file("tempbln2.bln")));
+        EXPECT_TRUE(refused.written.empty());
+        EXPECT_FALSE(std::filesystem::exists(dir.file("tempbln1.bln")));
     }
 }
 
@@ -95,8 +110,9 @@ class LandmarkTableRun : public SurferTest, public ::testing::WithParamInterface
         }
         o.landmarks = 3;
         RecordingFeedback lines;
-        o.blnFiles = RunTrialLines({.folder = o.folder, .trials = o.trials, .landmarks = 3}, lines);
-        run = RunLandmarkSlices(AttachSurfer(false), o, lines);
+        o.blnFiles =
+            RunTrialLines({.folder = o.folder, .trials = o.trials, .landmarks = 3}, lines).blnFiles;
+        run = RunLandmarkSlices(AttachSurfer(false), o, lines).run;
     }
     static std::string Fixture(const std::string& name) {
         std::ifstream in(std::string(ORV_TEST_DATA) + "/" + name, std::ios::binary);

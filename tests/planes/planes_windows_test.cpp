@@ -728,6 +728,58 @@ TEST_F(PlaneWindows, AStoppedLandmarkSliceSaysWhichSlicesItWrote) {
     }
 }
 
+// A trial in the middle of the list that holds a landmark too few is set aside by the
+// conversion, with a message and a status line naming it; the slicing and the statistics
+// go on with the others and say which trial they leave out. The table is the one of the
+// good trials listed alone.
+TEST_F(PlaneWindows, ABadTrialIsSetAsideAndTheOthersGoOn) {
+    WritePlaneGrid("m1.grd", Plane{0.5, 0.25, 1});
+    dir.write("t1.dat", "1,1\r\n4,5\r\n7,1\r\n");
+    dir.write("t2.dat", "1,2\r\n4,5\r\n");
+    dir.write("t3.dat", "1,3\r\n4,5\r\n7,3\r\n");
+    for (int version : {6, 8}) {
+        SCOPED_TRACE(version);
+        UseVersion(version);
+        for (const char* f : {"tempbln2.bln", "t2z.dat"})
+            std::filesystem::remove(dir.file(f));
+        ScriptedMsgBox box;
+        frmLandFind w;
+        box.Expect("Not converted: 1 of 3 trials.\r\n\r\n" + dir.file("t2.dat") +
+                       ":\r\nThe trial file " + dir.file("t2.dat") + " holds 2 landmarks",
+                   MsgResult::OK, "Landmark");
+        AddAndConvertTrials(w, 3);
+        EXPECT_EQ(w.stepStatus->Text().toStdString(),
+                  "Convert to .bln: 2 of 3 trials converted; not converted: t2.dat.");
+        EXPECT_FALSE(Exists("tempbln2.bln"));
+        w.Text2->setText("m1.grd");
+        box.Expect("Not sliced: 1 of 3 trials.\r\n\r\n" + dir.file("t2.dat") +
+                       ":\r\nSet aside by \"Convert to .bln\": The trial file",
+                   MsgResult::OK, "Landmark");
+        w.Command6->click();
+        EXPECT_EQ(w.stepStatus->Text().toStdString(),
+                  "Slice grid: 2 of 3 trials sliced; not sliced: t2.dat.");
+        EXPECT_TRUE(Exists("t3z.dat"));
+        EXPECT_FALSE(Exists("t2z.dat"));
+        w.Text3->setText("three.csv");
+        w.Command3->click();
+        EXPECT_EQ(w.stepStatus->Text().toStdString(),
+                  "Calculate: 2 of 3 trials in the statistics; not in the statistics: t2.dat.");
+        EXPECT_EQ(box.Pending(), 0u);
+
+        // The two good trials alone.
+        std::filesystem::rename(dir.file("t3.dat"), dir.file("t2.dat"));
+        AddAndConvertTrials(w, 2);
+        w.Command6->click();
+        w.Text3->setText("two.csv");
+        w.Command3->click();
+        EXPECT_EQ(w.stepStatus->Text().toStdString(), "");
+        EXPECT_EQ(Read("three.csv"), Read("two.csv"));
+        dir.write("t2.dat", "1,2\r\n4,5\r\n");
+        dir.write("t3.dat", "1,3\r\n4,5\r\n7,3\r\n");
+        engine::QuitAllInstances();
+    }
+}
+
 TEST_F(PlaneWindows, LandmarkRefusalsAndTheListOfUnmatchedLandmarks) {
     WritePlaneGrid("m1.grd", Plane{0.5, 0.25, 1});
     dir.write("t1.dat", "1,1\r\n4,5\r\n7,1\r\n");
