@@ -304,13 +304,15 @@ TEST_F(PlaneWindows, AStoppedPlaneStepSaysWhatItWrote) {
         {"plane grid", false, "", {"m1pl.dat", "m1plz.dat"}},
         {"intersection grid", false, "m1planeform.txt",
          {"m1pl.dat", "m1plz.dat", "m1plane.grd", "", "m1planeform.txt"}},
-        {"perpendicular plane", true, "", {"m1_ctp.dat", "m1_ctpz.dat", "m1_ovplpts.dat"}},
+        {"occlusal vector", true, "", {"m1_ctp.dat", "m1_ctpz.dat"}},
+        {"perpendicular plane", true, "m1_ovplpts.dat",
+         {"m1_ctp.dat", "m1_ctpz.dat", "m1_ovplpts.dat"}},
     };
     for (int version : {6, 8}) {
         UseVersion(version);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " " + std::to_string(version));
-            for (const char* f : {"m1planeform.txt", "m1plane.grd"})
+            for (const char* f : {"m1planeform.txt", "m1plane.grd", "m1_ovplpts.dat"})
                 std::filesystem::remove(dir.file(f));
             dir.write("m1planeform.txt", "z(x,y) = 0 + 0y + 1x\r\n");
             if (!c.occVector) std::filesystem::remove(dir.file("m1planeform.txt"));
