@@ -47,11 +47,17 @@ struct ChainFile {
     bool pointsInFile = true;
 };
 
-// The one read of a listed file, before anything is written: its points (those whose
-// spacing is measured) and the text the first stage writes from it.
+// The one read of a listed file, before anything is written: the points the stages take
+// up (their spacing is measured on them), as the first stage's file will hold them, and
+// the files the first stage writes from it (their names after DirBase, and texts).
+struct FirstStageFile {
+    std::string name;  // after DirBase
+    std::string kind;  // as a message names it
+    std::string text;
+};
 struct ListedRead {
     std::vector<XYZPoint> points;
-    std::string text;  // an STL's vertex file, or a surface's line-end copy
+    std::vector<FirstStageFile> files;
 };
 
 ListedRead ReadListed(const ListedFile& f, const PointChainOptions& o, Progress& progress) {
@@ -59,24 +65,34 @@ ListedRead ReadListed(const ListedFile& f, const PointChainOptions& o, Progress&
     ListedRead r;
     switch (o.input) {
         case Input::Stl: {
-            StlVertexRead stl = ReadStlVertices(f.InPath, &progress);
-            r.points = std::move(stl.vertices);
-            r.text = std::move(stl.vertexText);
+            // The distinct vertices, as the point text of the same surface would list them.
+            StlStage stl = PrepareStlStage(f.InPath, &progress);
+            r.points = std::move(stl.distinct.points);
+            r.files = {{"v.txt", "vertex file", std::move(stl.vertexText)},
+                       {"vt.txt", "distinct vertex file", std::move(stl.distinct.text)}};
             return r;
         }
-        case Input::Surface:
-            if (!o.surfUseTxt) {
-                // The first stage's refusals come first, as when it ran alone.
-                RefuseReplacingInput(f.DirBase + "dos.txt", f.InPath);
-                RefuseReplacingInput(f.DirBase + ".txt", f.InPath);
-                r.points =
-                    ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ, &progress, &r.text);
+        case Input::Surface: {
+            if (o.surfUseTxt) {
+                const std::string text = f.DirBase + ".txt";
+                if (!IsPlainFile(text))
+                    throw UserError("\"Use converted surf txt file\" is checked, but " + text +
+                                    " does not exist. Clear the box to convert the surface file "
+                                    "itself.");
+                r.points = ReadConversionPoints(text, false, &progress);
                 return r;
             }
-            // A missing converted text is refused by the first stage.
-            if (IsPlainFile(f.DirBase + ".txt"))
-                r.points = ReadConversionPoints(f.DirBase + ".txt", false, &progress);
+            // A surface file named like its own text ("x.txt") is never replaced by it.
+            RefuseReplacingInput(f.DirBase + "dos.txt", f.InPath);
+            RefuseReplacingInput(f.DirBase + ".txt", f.InPath);
+            std::string copy;
+            CommaPointText text = CommaPointLinesAsRead(
+                ReadSurfVertices(f.InPath, o.surfCmToMm, o.surfReverseZ, &progress, &copy));
+            r.points = std::move(text.points);
+            r.files = {{"dos.txt", "line-end copy", std::move(copy)},
+                       {".txt", "converted surface text", std::move(text.text)}};
             return r;
+        }
         case Input::Alicona:
             r.points = ReadConversionPoints(f.InPath, true, &progress);
             return r;
@@ -89,49 +105,21 @@ ListedRead ReadListed(const ListedFile& f, const PointChainOptions& o, Progress&
 
 // The first stage turns a surface into point text: its vertex block written beside it
 // as <base>.txt (which "Use converted surf txt file" reads back in a later run), or with
-// that box checked the text file of an earlier run, read as it is; an STL file into its
-// vertex file and its distinct vertices. The files it writes are told to `feedback`; the
-// points it hands on are those of the file it leaves.
-void FirstStage(ChainFile& c, const PointChainOptions& o, ListedRead read, Progress& progress,
-                RunFeedback& feedback) {
+// that box checked the text file of an earlier run, taken as it is; an STL file into its
+// vertex file and its distinct vertices. The last file written (or the text taken) is what
+// the next stage reads. The files it writes are told to `feedback`.
+void FirstStage(ChainFile& c, const PointChainOptions& o, ListedRead& read, RunFeedback& feedback) {
     using Input = PointChainOptions::Input;
     ListedFile& f = c.f;
-    if (o.input == Input::Surface && !o.surfUseTxt) {
-        // A surface file named like its own text ("x.txt") is never replaced by it.
-        const std::string copy = f.DirBase + "dos.txt";
-        f.OutName = f.DirBase + ".txt";
-        RefuseReplacingInput(copy, c.listed);
-        RefuseReplacingInput(f.OutName, c.listed);
-        WriteWholeFile(copy, read.text, "line-end copy");
-        feedback.Wrote(copy);
-        std::string().swap(read.text);
-        CommaPointText text = CommaPointLinesAsRead(std::move(read.points));
-        WriteWholeFile(f.OutName, text.text, "converted surface text");
+    if (o.input == Input::PointText || o.input == Input::Alicona) return;
+    for (FirstStageFile& file : read.files) {
+        f.OutName = f.DirBase + file.name;
+        WriteWholeFile(f.OutName, file.text, file.kind);
+        std::string().swap(file.text);
         feedback.Wrote(f.OutName);
-        c.points = std::move(text.points);
-        HandOver(f);
-        return;
     }
-    if (o.input == Input::Surface) {
-        f.OutName = f.DirBase + ".txt";
-        if (!IsPlainFile(f.OutName))
-            throw UserError("\"Use converted surf txt file\" is checked, but " + f.OutName +
-                            " does not exist. Clear the box to convert the surface file "
-                            "itself.");
-        c.points = std::move(read.points);
-        HandOver(f);
-    } else if (o.input == Input::Stl) {
-        f.OutName = f.DirBase + "vt.txt";
-        c.points = WriteStlVertexFiles({std::move(read.text), std::move(read.points)}, f.InPath,
-                                       f.DirBase + "v.txt", f.OutName, progress);
-        feedback.Wrote({f.DirBase + "v.txt", f.OutName});
-        HandOver(f);
-    } else {
-        c.points = std::move(read.points);
-        // The engine reads plain point records: an Alicona export's header (and whatever
-        // follows its announced count) stays out of what it grids.
-        c.pointsInFile = o.input != Input::Alicona;
-    }
+    if (o.input == Input::Surface) f.OutName = f.DirBase + ".txt";
+    HandOver(f);
 }
 
 // A mould scan is mirrored once, here, before any later stage takes its points: every
@@ -144,9 +132,9 @@ void MirrorStage(ChainFile& c) {
 }
 
 // File i's part of the run's progress, handed on in equal shares to the passes over the
-// file's points that report into it (each read of the points, the spacing pass, an STL's
-// duplicate removal): a scan of millions of points spends seconds in each, and the bar
-// moves on through the file instead of starting over at every pass.
+// file's points that report into it (the read, with an STL's duplicate removal, and the
+// spacing pass): a scan of millions of points spends seconds in each, and the bar moves on
+// through the file instead of starting over at every pass.
 class FileShares {
   public:
     FileShares(Progress& run, int i, int count, int passes)
@@ -174,12 +162,6 @@ bool IsSurface(const PointChainOptions& o) {
 // An Avizo surface is gridded at the typed intervals, whatever the gridding options.
 PointChainOptions::Geometry GeometryOf(const PointChainOptions& o) {
     return IsSurface(o) ? PointChainOptions::Geometry::Intervals : o.geometry;
-}
-
-// The passes of a file that report into its share of the run (FileShares): its read,
-// the spacing pass, and an STL's duplicate removal.
-int ReportingPasses(const PointChainOptions& o) {
-    return 2 + (o.input == PointChainOptions::Input::Stl);
 }
 
 // The settings of the undercut and outline stages at the X interval `xInt` (the
@@ -287,7 +269,10 @@ AutoLattice AutoIntervalStage(const ChainFile& c, double spacing, PointChainView
                               double& xText, double& yText) {
     AutoLattice a;
     a.firstScan = PointBounds(c.points);
-    const AutoIntervalsFound d = CheckedAutoIntervals(c.points, c.listed, spacing);
+    // Its refusal advises the least interval the spacing asks for, as the spacing warning
+    // does: one figure for the user to type.
+    const AutoIntervalsFound d =
+        CheckedAutoIntervals(c.points, c.listed, SettingForSpacing(spacing));
     a.intervals = d;
     // Writing the X box re-derives the window's settings (and may copy X into the Y box),
     // so the Y text is written from the computed value afterwards.
@@ -498,7 +483,7 @@ PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
         ChainFile c{f, f.InPath, {}, true};
         const std::string logPath = SpacingLogPath(f);
         const std::string shownName = std::filesystem::path(c.listed).filename().string();
-        FileShares shares(feedback, i, count, ReportingPasses(o));
+        FileShares shares(feedback, i, count, 2);
 
         // The points, read once, and their spacing against the settings, before anything
         // is written.
@@ -513,21 +498,25 @@ PointChainResult RunPointChain(const SurferRef& app, ConversionList& files,
             result.stopped = true;
             return;
         }
-
-        // Esc is heard between the stages as well as within them.
-        ProgressPart firstStage = shares.Next();
-        feedback.ThrowIfCancelled();
-        FirstStage(c, o, std::move(read), firstStage, feedback);
         // A file without a point is refused by name before a stage takes it up.
-        if (c.points.empty())
+        if (read.points.empty())
             throw UserError("The point file \"" + c.listed + "\" holds no point to grid.");
+        c.points = std::move(read.points);
+        // The engine reads plain point records: an Alicona export's header (and whatever
+        // follows its announced count) stays out of what it grids.
+        c.pointsInFile = o.input != PointChainOptions::Input::Alicona;
         if (o.mould) MirrorStage(c);
 
+        // What depends on the points alone is refused before the first file is written.
         AutoLattice lattice;
         if (GeometryOf(o) == Geometry::Auto) {
             lattice = AutoIntervalStage(c, spacing, view, xText, yText);
             plan = PlanFor(o, shownName, spacing, xText, yText);
         }
+        // Esc is heard between the stages as well as within them.
+        feedback.ThrowIfCancelled();
+        FirstStage(c, o, read, feedback);
+
         std::string undercuts;  // what the stages did, as the status line says it
         OutlineOutcome outline;
         if (o.removeUndercuts) {

@@ -2,6 +2,7 @@
 // built-in engine in process, in both dialects, on files in a temporary folder; what the
 // window would show goes to a view that records it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -252,6 +253,72 @@ TEST_P(PointChainRun, StagesHandTheirPointsOnAsTheirFilesHoldThem) {
             EXPECT_EQ(dir.read("a" + name.substr(1)), text) << name;
         }
     }
+}
+
+// An STL's spacing is measured over its distinct vertices, not its facets' corners (a
+// vertex stands in as many facets as meet there): the STL and its own vertices as point
+// text give one figure. Here 36 vertices 0.1 apart stand in one facet each and 25 vertices
+// 0.3 apart in ten each, so the corners would say 0.3. The automatic intervals' refusal
+// comes before any file is written, and advises the figure the spacing warning gives.
+TEST_P(PointChainRun, AnStlAndItsOwnVerticesGiveOneSpacing) {
+    std::vector<std::array<double, 2>> fine, coarse;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c)
+            fine.push_back({c * 0.1, r * 0.1});
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            coarse.push_back({2 + c * 0.3, r * 0.3});
+    std::string stl = "solid s\r\n", text;
+    auto vertex = [&](const std::array<double, 2>& v) {
+        char line[80];
+        std::snprintf(line, sizeof line, "      vertex %.1f %.1f 0\r\n", v[0], v[1]);
+        stl += line;
+    };
+    auto facet = [&](const std::array<double, 2>& a, const std::array<double, 2>& b,
+                     const std::array<double, 2>& c) {
+        stl += "  facet normal 0 0 1\r\n    outer loop\r\n";
+        vertex(a), vertex(b), vertex(c);
+        stl += "    endloop\r\n  endfacet\r\n";
+    };
+    for (std::size_t k = 0; k < fine.size(); k += 3)
+        facet(fine[k], fine[k + 1], fine[k + 2]);
+    for (int repeat = 0; repeat < 10; ++repeat)
+        for (std::size_t k = 0; k < coarse.size(); ++k)
+            facet(coarse[k], coarse[(k + 1) % coarse.size()], coarse[(k + 2) % coarse.size()]);
+    dir.write("s.stl", stl + "endsolid s\r\n");
+    for (const auto& v : fine)
+        text += std::to_string(v[0]) + "," + std::to_string(v[1]) + ",0\r\n";
+    for (const auto& v : coarse)
+        text += std::to_string(v[0]) + "," + std::to_string(v[1]) + ",0\r\n";
+    dir.write("t.txt", text);
+
+    PointChainOptions o = Options(false, false);
+    o.xInt = o.yInt = 0.05;  // finer than the spacing: the warning names it
+    view.goOn = false;
+    for (const char* name : {"s.stl", "t.txt"}) {
+        o.input =
+            *name == 's' ? PointChainOptions::Input::Stl : PointChainOptions::Input::PointText;
+        ConversionList files = List({name});
+        EXPECT_TRUE(Run(files, o).stopped);
+    }
+    ASSERT_EQ(view.asked.size(), 2u);
+    EXPECT_EQ(view.asked[0].rfind("The points of s.stl are about 0.1 apart.", 0), 0u)
+        << view.asked[0];
+    EXPECT_EQ(view.asked[0].substr(view.asked[0].find(" are ")),
+              view.asked[1].substr(view.asked[1].find(" are ")));
+    EXPECT_NE(view.asked[0].find("Use an interval of at least 0.11."), std::string::npos)
+        << view.asked[0];
+
+    o.input = PointChainOptions::Input::Stl;
+    o.geometry = PointChainOptions::Geometry::Auto;
+    ConversionList files = List({"s.stl"});
+    try {
+        Run(files, o);
+        ADD_FAILURE() << "not refused";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("0.11, in \"X,Y\""), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Files(), (std::set<std::string>{"s.stl", "t.txt"}));
 }
 
 // An interval finer than the points' spacing: one file asks before anything is written,

@@ -420,38 +420,27 @@ std::vector<XYZPoint> StlVertices(const std::string& stlPath, Progress* progress
     return ReadStlVertices(stlPath, progress).vertices;
 }
 
-namespace {
-
-std::vector<XYZPoint> WriteStlVertexFilesWithin(StlVertexRead read, const std::string& stlPath,
-                                                const std::string& vPath, const std::string& vtPath,
-                                                Progress& progress) {
-    WriteWholeFile(vPath, read.vertexText, "vertex file");
-    std::string().swap(read.vertexText);
-    auto distinct = DistinctVertices(read.vertices, stlPath, progress);
-    std::vector<XYZPoint>().swap(read.vertices);
-    CommaPointText vt = CommaPointLinesAsRead(std::move(distinct));
-    WriteWholeFile(vtPath, vt.text, "distinct vertex file");
-    return std::move(vt.points);
-}
-
-}  // namespace
-
-std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std::string& vPath,
-                                          const std::string& vtPath, Progress* progress) {
+StlStage PrepareStlStage(const std::string& stlPath, Progress* progress) {
     return WithinStlMemory(stlPath, "Close other programs and convert it again.", [&] {
         // The STL's text is the longer part of the work, the duplicates the rest.
         ProgressPart reading(progress, 0.0, 0.6), distinctOnes(progress, 0.6, 1.0);
-        return WriteStlVertexFilesWithin(ReadStlVerticesWithin(stlPath, &reading), stlPath, vPath,
-                                         vtPath, distinctOnes);
+        StlVertexRead read = ReadStlVerticesWithin(stlPath, &reading);
+        std::vector<XYZPoint> distinct = DistinctVertices(read.vertices, stlPath, distinctOnes);
+        std::vector<XYZPoint>().swap(read.vertices);
+        return StlStage{std::move(read.vertexText), CommaPointLinesAsRead(std::move(distinct))};
     });
 }
 
-std::vector<XYZPoint> WriteStlVertexFiles(StlVertexRead read, const std::string& stlPath,
-                                          const std::string& vPath, const std::string& vtPath,
-                                          Progress& progress) {
-    return WithinStlMemory(stlPath, "Close other programs and convert it again.", [&] {
-        return WriteStlVertexFilesWithin(std::move(read), stlPath, vPath, vtPath, progress);
-    });
+void WriteStlStage(const StlStage& stage, const std::string& vPath, const std::string& vtPath) {
+    WriteWholeFile(vPath, stage.vertexText, "vertex file");
+    WriteWholeFile(vtPath, stage.distinct.text, "distinct vertex file");
+}
+
+std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std::string& vPath,
+                                          const std::string& vtPath, Progress* progress) {
+    StlStage stage = PrepareStlStage(stlPath, progress);
+    WriteStlStage(stage, vPath, vtPath);
+    return std::move(stage.distinct.points);
 }
 
 void MirrorMould(std::vector<XYZPoint>& points) {

@@ -11,6 +11,20 @@
 
 namespace orv {
 
+// Comma-separated x, y, z lines (CR LF) of the conversion window's point files.
+std::string CommaPointLines(const std::vector<XYZPoint>& points);
+
+// The lines of CommaPointLines and the points as a read of them gives them back. The
+// lines hold 15 significant digits, so a coordinate computed by a stage (a filler point,
+// a surface's vertex in millimetres) or read with more digits comes back rounded: the
+// stage after it works on what the file holds, and a run started from that file gives
+// the same result.
+struct CommaPointText {
+    std::string text;
+    std::vector<XYZPoint> points;
+};
+CommaPointText CommaPointLinesAsRead(std::vector<XYZPoint> points);
+
 // Records of three numbers x, y, z separated by commas, blanks, tabs or line ends (a
 // record may run over lines). With `skipFirstLine` the first line (a header) is passed
 // over; `maxRecords` >= 0 stops after that many. A text that is no number, or numbers
@@ -60,26 +74,18 @@ std::vector<XYZPoint> DistinctVertices(const std::vector<XYZPoint>& vertices,
 // duplicate removal report to `progress` (when given) and stop when it is cancelled.
 std::vector<XYZPoint> WriteStlVertexFiles(const std::string& stlPath, const std::string& vPath,
                                           const std::string& vtPath, Progress* progress = nullptr);
-// The same on the file as ReadStlVertices read it (taken over): returns the distinct
-// vertices as `vtPath` reads back (CommaPointLinesAsRead). Only the duplicate removal
-// reports to `progress`.
-std::vector<XYZPoint> WriteStlVertexFiles(StlVertexRead read, const std::string& stlPath,
-                                          const std::string& vPath, const std::string& vtPath,
-                                          Progress& progress);
 
-// Comma-separated x, y, z lines (CR LF) of the conversion window's point files.
-std::string CommaPointLines(const std::vector<XYZPoint>& points);
-
-// The lines of CommaPointLines and the points as a read of them gives them back. The
-// lines hold 15 significant digits, so a coordinate computed by a stage (a filler point,
-// a surface's vertex in millimetres) or read with more digits comes back rounded: the
-// stage after it works on what the file holds, and a run started from that file gives
-// the same result.
-struct CommaPointText {
-    std::string text;
-    std::vector<XYZPoint> points;
+// The STL stage in the two parts between which a conversion checks the points' spacing:
+// the file read once and its distinct vertices found (ReadStlVertices and
+// DistinctVertices, reporting to `progress`), with the texts of the vertex file and the
+// distinct vertex file and those vertices as the latter reads back; then the two files
+// written. WriteStlVertexFiles is the one after the other.
+struct StlStage {
+    std::string vertexText;   // the vertex file ("v")
+    CommaPointText distinct;  // the distinct vertex file ("vt") and its points
 };
-CommaPointText CommaPointLinesAsRead(std::vector<XYZPoint> points);
+StlStage PrepareStlStage(const std::string& stlPath, Progress* progress = nullptr);
+void WriteStlStage(const StlStage& stage, const std::string& vPath, const std::string& vtPath);
 
 // Scans of a negative impression: x and z change sign, a blank height (1e37 or more)
 // keeps its value.
