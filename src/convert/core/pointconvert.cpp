@@ -62,8 +62,10 @@ namespace {
 
 // A binary STL is an 80-byte header, a 32-bit little-endian triangle count and 50 bytes
 // per triangle: a file of exactly that size is one, whatever its header says (some begin
-// "solid" as an ASCII STL does). NUL bytes that do not look like UTF-16 tell one too.
-// Its floats read as lines would give a message about text, not about the file.
+// "solid" as an ASCII STL does), and so is one cut short that holds NUL bytes and at least
+// half the triangles its count promises. Any other file holding NUL bytes (an image
+// renamed .stl) is no text at all, and is told so without being called a binary STL.
+// Their bytes read as lines would give a message about text, not about the file.
 void RefuseBinaryStl(const std::string& path) {
     RequireRegularFile(path, "STL file");
     // Read straight into `head`: a buffer of the stream's own would only be a second copy.
@@ -78,18 +80,23 @@ void RefuseBinaryStl(const std::string& path) {
     std::string head(static_cast<std::size_t>(ec ? kHead : std::min(size, kHead)), '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    bool binary = false;
+    bool binary = false, cutShort = false;
     if (!ec && head.size() >= 84) {
         const auto* b = reinterpret_cast<const unsigned char*>(head.data() + 80);
         const std::uint64_t triangles = std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 |
                                         std::uint64_t{b[2]} << 16 | std::uint64_t{b[3]} << 24;
         binary = size == 84 + 50 * triangles;
+        cutShort = triangles > 0 && size < 84 + 50 * triangles && size >= 84 + 25 * triangles;
     }
-    if (!binary && head.find('\0') != std::string::npos && !LooksLikeUtf16(head)) binary = true;
-    if (binary)
+    const bool notText = head.find('\0') != std::string::npos && !LooksLikeUtf16(head);
+    if (binary || (cutShort && notText))
         throw UserError("The STL file \"" + path +
                         "\" is a binary STL; only ASCII STL files are read. Save it as ASCII "
                         "STL and convert it again.");
+    if (notText)
+        throw UserError("The STL file \"" + path +
+                        "\" is not an ASCII STL: it holds bytes no text holds (NUL bytes), and "
+                        "only ASCII STL files are read.");
 }
 
 // The STL stage holds a file's vertex lines as texts, then their points, the distinct

@@ -220,7 +220,7 @@ TEST(PointConvert, StlVerticesAreDistinctByValueAndBinsHoldAnyNumber) {
 
 // What is not an ASCII STL is told for what it is, naming the file: a binary STL (also
 // one whose header begins "solid", or one cut short), an STL saved as UTF-16, an empty
-// file.
+// file, an image or a text that is no STL (neither called a binary STL).
 TEST(PointConvert, StlFilesThatAreNoAsciiStlAreToldWhatTheyAre) {
     TempDir dir;
     auto binary = [](const std::string& header, int triangles, std::size_t cut) {
@@ -248,6 +248,10 @@ TEST(PointConvert, StlFilesThatAreNoAsciiStlAreToldWhatTheyAre) {
         {"cut.stl", binary("solid part", 5, 17), "is a binary STL; only ASCII STL"},
         {"u.stl", "\xFF\xFE" + utf16, "(UTF-16?)"},
         {"e.stl", "", "holds no vertex line"},
+        // An image renamed: no binary STL either.
+        {"png.stl", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 21) + std::string(300, '\x7F'),
+         "is not an ASCII STL: it holds bytes no text holds"},
+        {"text.stl", "a text\r\nthat is no STL\r\n", "holds no vertex line"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,6 +261,8 @@ TEST(PointConvert, StlFilesThatAreNoAsciiStlAreToldWhatTheyAre) {
         EXPECT_NE(m.find(c.says), std::string::npos) << m;
         if (c.says.find("binary") != std::string::npos) {
             EXPECT_EQ(m.find("UTF-16"), std::string::npos) << m;
+        } else {
+            EXPECT_EQ(m.find("binary"), std::string::npos) << m;
         }
     }
 }
