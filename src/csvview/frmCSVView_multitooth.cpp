@@ -38,6 +38,7 @@
 #include "shared/files.h"
 #include "shared/linereader.h"
 #include "shared/numtext.h"
+#include "shared/setaside.h"
 #include "shell/controls.h"
 #include "shell/filepicker.h"
 #include "shell/savefile.h"
@@ -65,6 +66,21 @@ std::string SkippedPointsText(const MultiToothReadReport& r, const std::string& 
     if (r.skippedByTooth.size() > shown)
         text += " and " + std::to_string(r.skippedByTooth.size() - shown) + " more teeth";
     return text + ".";
+}
+
+// The message of teeth set aside: each with its reason, the first ten of many.
+std::string TeethSetAsideMessage(const std::vector<SetAside>& aside, int count,
+                                 const BatchWords& words) {
+    constexpr std::size_t kListed = 10;
+    if (aside.size() <= kListed) return SetAsideMessage(aside, count, words);
+    std::string m = "Not " + words.done + ": " + std::to_string(aside.size()) + " of " +
+                    std::to_string(count) + " " + words.many + "; the first " +
+                    std::to_string(kListed) + ":\r\n";
+    for (std::size_t k = 0; k < kListed; ++k)
+        m += "\r\n" + aside[k].file + ":\r\n" + aside[k].reason + "\r\n";
+    const std::size_t rest = static_cast<std::size_t>(count) - aside.size();
+    return m + "\r\nThe other " + std::to_string(rest) + " " +
+           (rest == 1 ? words.one + " was " : words.many + " were ") + words.done + ".";
 }
 
 // The eleven parameter boxes describe `tooth`.
@@ -273,64 +289,52 @@ void frmCSVView::cmdReadMultiCSV_Click() {
             MsgBox("Choose csv filename", MsgButtons::OK, "Filename");
             return;
         }
-        const std::string dir = DirWithSep(Str(Dir1->Path()));
-        const std::string path = dir + name;
-        const double maxTeeth = RoundHalfEven(ValOf(txtMTAIF));
-        if (!(maxTeeth >= 1))
-            throw UserError("\"Split file to max:\" must be at least 1 tooth.", "Multi-tooth file");
+        const CSVFileNames file = NamesOfCSVFile(DirWithSep(Str(Dir1->Path())), name);
+        const std::string& path = file.Path;
+        CSVViewModel::TeethReadOptions o;
+        o.maxTeeth = ValOf(txtMTAIF);
+        o.split = chkSplitMTAIF->isChecked();
+        o.rule = model.CSV.Rule;  // "Other": the rule of the last gridding
+        if (optDefaultGridSize->isChecked()) o.rule = GridSizeRule::Default24;
+        if (optMinGridSize->isChecked() || optMinGridSize1->isChecked())
+            o.rule = GridSizeRule::Minimum;
 
-        StepFeedback progress(stepStatus, "Read multi- tooth file", pbarProgress);
-        // Whether the file is split and how its pieces are named come from this file
-        // alone: the model still describes the file read before until this one is taken.
-        const CSVFileNames names = NamesOfCSVFile(dir, name);
-        const ToothFileCount count = CountToothFile(path, progress);
-        const bool tooManyTeeth = static_cast<double>(count.NoTeeth()) > maxTeeth;
         // Nothing shown of the file read before stays once this one is taken (its tooth,
         // its figures, its counts); a read that memory does not suffice for leaves it all.
         auto forgetFileBefore = [&] {
-            model.TeethStatsDone = false;  // the statistics describe the teeth of another read
-            model.CSVFile = names;
             ClearResults();
             ClearToothShown(*this);
         };
-        if (count.lines == 0 || tooManyTeeth) forgetFileBefore();
-        if (count.lines == 0) {
-            model.MultiTeeth = MultiToothStore{};
+        StepFeedback feedback(stepStatus, "Read multi- tooth file", pbarProgress);
+        feedback.NameByPath();
+        CSVViewModel::TeethRead r;
+        try {
+            r = model.ReadTeethFile(file, o, feedback);
+        } catch (const OperationCancelled&) {
+            forgetFileBefore();
+            throw;
+        }
+        forgetFileBefore();
+        using Outcome = CSVViewModel::TeethRead::Outcome;
+        if (r.outcome == Outcome::Empty)
             throw UserError("The multi-tooth file " + path + " is empty: it holds no tooth.",
                             "Multi-tooth file");
+        if (r.outcome == Outcome::TooMany) {
+            busy.Restore();
+            MsgBox("More than" + FormatGeneral(RoundHalfEven(o.maxTeeth)) +
+                       " teeth in file; file must be split",
+                   MsgButtons::OK);
+            return;
         }
-        if (tooManyTeeth) {
-            model.MultiTeeth = MultiToothStore{};
-            const std::string max = FormatGeneral(maxTeeth);
-            if (!chkSplitMTAIF->isChecked()) {
-                busy.Restore();
-                MsgBox("More than" + max + " teeth in file; file must be split", MsgButtons::OK);
-                return;
-            }
-            SplitToothFile(path, names.Dir, names.Base, static_cast<std::int64_t>(maxTeeth),
-                           progress);
+        if (r.outcome == Outcome::Split) {
             // The pieces are written beside the file: the list shows them.
             File1->Refresh();
             busy.Restore();
             MsgBox("File split - use split files for viewing.", MsgButtons::OK);
             return;
         }
-
-        GridSizeRule rule = model.CSV.Rule;  // "Other": the rule of the last gridding
-        if (optDefaultGridSize->isChecked()) rule = GridSizeRule::Default24;
-        if (optMinGridSize->isChecked() || optMinGridSize1->isChecked())
-            rule = GridSizeRule::Minimum;
-        MultiToothStore store;
-        MultiToothReadReport report;
-        try {
-            ReadMultiToothFile(path, count, rule, store, report, progress);
-        } catch (const OperationCancelled&) {
-            forgetFileBefore();
-            model.TakeTeeth(std::move(store), report, rule, names);  // the teeth read so far stay
-            throw;
-        }
-        forgetFileBefore();
-        model.TakeTeeth(std::move(store), report, rule, names);
+        const MultiToothReadReport& report = r.report;
+        const GridSizeRule rule = o.rule;
         busy.Restore();
         if (report.noSpacing > 0)
             MsgBox("Error: no spacing was found for " + std::to_string(report.noSpacing) +
@@ -358,6 +362,14 @@ void frmCSVView::cmdReadMultiCSV_Click() {
             sldToothNo->setValue(1);
         }
         ShowTeeth(ToothRange{1, 1});
+        if (!report.aside.empty()) {
+            // The teeth whose lines are bad stay without a grid; the others were read.
+            const BatchWords words{.done = "read", .one = "tooth", .many = "teeth"};
+            const int count = static_cast<int>(noTeeth);
+            stepStatus->Say(QStr(SetAsideLine("Read multi- tooth file", report.aside, count, words)));
+            MsgBox(TeethSetAsideMessage(report.aside, count, words), MsgButtons::OK,
+                   "Multi-tooth file");
+        }
     });
 }
 
@@ -410,8 +422,9 @@ void frmCSVView::ShowToothOnView(const Tooth& tooth) {
     ClearPreview();
     for (QLabel* l : {lblX_D, lblY_D, lblZ_D, lblXR_D, lblYR_D, lblZR_D})
         l->clear();
-    stepStatus->Say(QStr("Tooth " + std::to_string(model.CurrTooth) +
-                         " has no grid: " + ToothNoGridReason(tooth) + "."));
+    std::string why = ToothNoGridReason(tooth);
+    if (why.empty() || why.back() != '.') why += ".";
+    stepStatus->Say(QStr("Tooth " + std::to_string(model.CurrTooth) + " has no grid: " + why));
 }
 
 void frmCSVView::chkZScaleAllT_Click() {
@@ -471,32 +484,27 @@ void frmCSVView::cmdOutputMultiCSV_Click() {
                             "Output");
         BusyCursor busy;
         const std::string dir = MultiToothExportDir();
-        StepFeedback progress(stepStatus, "Output", pbarProgress);
-        std::int64_t written = 0;
-        for (std::int64_t t = 1; t <= model.MultiTeeth.NoTeeth(); ++t) {
-            progress.Step(t - 1, model.MultiTeeth.NoTeeth());
-            model.CurrTooth = static_cast<int>(t);
-            const Tooth& tooth = model.MultiTeeth.teeth[static_cast<std::size_t>(t - 1)];
-            if (!tooth.gridded) continue;
-            model.OutCSVFile = dir + ToothFileName(tooth) + ".csv";
-            WriteToothCSV(model.OutCSVFile, tooth);
-            ++written;
-            progress.WroteSummary(QString("%1 tooth file%2 in %3")
-                               .arg(written)
-                               .arg(written == 1 ? "" : "s")
-                               .arg(QStr(dir)));
-        }
-        lblMultiStatus->setText(QStr("Wrote " + std::to_string(written) + " tooth files to " + dir));
+        StepFeedback feedback(stepStatus, "Output", pbarProgress);
+        feedback.NameByPath();
+        const CSVViewModel::TeethExport r = model.ExportTeethCSV(dir, feedback);
+        lblMultiStatus->setText(
+            QStr("Wrote " + std::to_string(r.written) + " tooth files to " + dir));
+        if (r.aside.empty()) return;
+        const BatchWords words{.done = "written", .one = "tooth", .many = "teeth"};
+        const int count = static_cast<int>(model.MultiTeeth.NoTeeth());
+        stepStatus->Say(QStr(SetAsideLine("Output", r.aside, count, words)));
+        busy.Restore();
+        MsgBox(TeethSetAsideMessage(r.aside, count, words), MsgButtons::OK, "Output");
     });
 }
 
 void frmCSVView::cmdOutputSingleCSV_Click() {
     RunHandler("Output", [&] {
-        const Tooth& tooth = ToothOnView("Output");
+        ToothOnView("Output");
         BusyCursor busy;
-        if (!tooth.gridded) return;
-        model.OutCSVFile = MultiToothExportDir() + ToothFileName(tooth) + ".csv";
-        WriteToothCSV(model.OutCSVFile, tooth);
+        StepFeedback feedback(stepStatus, "Output", pbarProgress);
+        feedback.NameByPath();
+        model.ExportToothCSV(MultiToothExportDir(), feedback);
     });
 }
 
@@ -524,8 +532,9 @@ void frmCSVView::cmdOutputSingleWRL_Click() {
         const Tooth& tooth = ToothOnView("Output");
         BusyCursor busy;
         if (!tooth.gridded) return;
-        const std::string path = MultiToothExportDir() + ToothFileName(tooth) + ".wrl";
-        WriteTextFile(path, ToothVrmlText(tooth, path));
+        StepFeedback feedback(stepStatus, "Output", pbarProgress);
+        feedback.NameByPath();
+        const std::string path = model.ExportToothVrml(MultiToothExportDir(), feedback);
         // One viewer window of our own, reused by every click.
         if (!ToothVrmlWindow) {
             ToothVrmlWindow = new QWidget(this, Qt::Window);
@@ -566,18 +575,23 @@ void frmCSVView::cmdCTFiles_Click() {
             names.push_back(name);
         }
         const std::string dir = DirWithSep(Str(Dir1->Path()));
-        StepFeedback progress(stepStatus, "CTFiles", pbarProgress);
-        for (const std::string& name : names) {
+        StepFeedback feedback(stepStatus, "CTFiles", pbarProgress);
+        feedback.NameByPath();
+        // A count of its own: the file read, the teeth of the store and the names of their
+        // outputs stay as they are. A file that cannot be counted is set aside.
+        const ToothCounts r = CountTeethToList(dir, names, feedback, [&](const std::string& name) {
             Text1->setText(QStr(name));
-            // A count of its own: the file read, the teeth of the store and the names of
-            // their outputs stay as they are.
-            const ToothFileCount c = CountTeethToList(dir, name, progress);
-            txtTempCTFiles->setText(QString::number(c.NoTeeth()));
-            progress.WroteSummary(QStr("the counts of the files before it in " + dir + "ToothCount.csv"));
-        }
-        lblMultiStatus->setText(QStr("Added " + std::to_string(names.size()) +
-                                     (names.size() == 1 ? " count" : " counts") + " to " + dir +
+        });
+        if (r.counted > 0) txtTempCTFiles->setText(QString::number(r.lastTeeth));
+        lblMultiStatus->setText(QStr("Added " + std::to_string(r.counted) +
+                                     (r.counted == 1 ? " count" : " counts") + " to " + dir +
                                      "ToothCount.csv"));
+        if (r.aside.empty()) return;
+        const BatchWords words{.done = "counted", .one = "file", .many = "files"};
+        const int count = static_cast<int>(names.size());
+        stepStatus->Say(QStr(SetAsideLine("CTFiles", r.aside, count, words)));
+        busy.Restore();
+        MsgBox(SetAsideMessage(r.aside, count, words), MsgButtons::OK, "CTFiles");
     });
 }
 
@@ -586,9 +600,9 @@ void frmCSVView::cmdCTFExtract_Click() {
         BusyCursor busy;
         chkOrigModelFile->setChecked(true);
         const std::string dir = DirWithSep(Str(Dir1->Path()));
-        StepFeedback progress(stepStatus, "Extract", pbarProgress);
-        const SampleResult r = ExtractToothSample(dir, ValOf(txtCTFENo), progress);
-        model.OutCSVFile = r.sampleFile;
+        StepFeedback feedback(stepStatus, "Extract", pbarProgress);
+        feedback.NameByPath();
+        const SampleResult r = ExtractToothSample(dir, ValOf(txtCTFENo), feedback);
         txtExtractCurr->setText(QString::number(r.teeth));
         lblMultiStatus->setText(
             QStr("Wrote a sample of " + std::to_string(r.teeth) + " teeth to " + r.sampleFile +
@@ -626,18 +640,9 @@ void frmCSVView::cmdCalcStatsAll_Click() {
         else if (optCMinProp->isChecked())
             model.MinCuspHeight = ValOf(txtCMinProp);
         o.minCuspHeight = model.MinCuspHeight;
-        const std::size_t n = static_cast<std::size_t>(model.MultiTeeth.NoTeeth());
-        std::vector<ToothStats> stats(n);
-        std::int64_t withEmpty = 0;
-        StepFeedback progress(stepStatus, "All teeth", pbarProgress);
-        for (std::size_t t = 0; t < n; ++t) {
-            if (t % 256 == 0) progress.Step(static_cast<std::int64_t>(t), static_cast<std::int64_t>(n));
-            const Tooth& tooth = model.MultiTeeth.teeth[t];
-            stats[t] = MeasureTooth(tooth.grid, tooth.zMax, o);
-            if (stats[t].hadEmptyCells) ++withEmpty;
-        }
-        WriteToothStatsTable(*path, o, stats);
-        model.KeepToothStats(o, stats);
+        StepFeedback feedback(stepStatus, "All teeth", pbarProgress);
+        feedback.NameByPath();
+        const std::int64_t withEmpty = model.MeasureTeeth(o, *path, feedback);
         lblMultiStatus->setText(QStr(
             "Wrote " + *path +
             (withEmpty > 0 ? "; empty cells of " + std::to_string(withEmpty) +

@@ -518,8 +518,9 @@ void frmCSVView::cmdOutputCSV_Click() {
         const std::optional<std::string> path = AskSaveFileName(this, Dir1->Path());
         if (!path) return;  // cancelled: nothing is written
         BusyCursor busy;
-        model.CSVOutFile = *path;
-        WritePointListCSV(model.CSVOutFile, model.CSV.Grid);
+        StepFeedback feedback(stepStatus, "Output CSV", pbarProgress);
+        feedback.NameByPath();
+        model.WriteLoadedGridCSV(*path, feedback);
     });
 }
 

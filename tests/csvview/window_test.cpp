@@ -800,7 +800,6 @@ TEST_F(CSVViewWindow, OutputCSVWritesTheGridToTheChosenFile) {
         EXPECT_EQ(save.shown, 1);
         EXPECT_EQ(fs::path(save.folder.toStdString()), dir.path());
         ASSERT_TRUE(Exists("out.csv"));
-        EXPECT_EQ(w->model.CSVOutFile, dir.file("out.csv"));
         const std::string text = dir.read("out.csv");
         EXPECT_EQ(CountLines(text), 576);
         // Row 1 first, columns 1 to 24 within it; the empty cell with its own position.

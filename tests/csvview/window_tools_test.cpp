@@ -613,6 +613,45 @@ TEST_F(CSVViewTools, AToothWithoutAGridClearsTheViewsAndSaysSo) {
     EXPECT_EQ(w->stepStatus->Text(), "");
 }
 
+// The multi-tooth loops set a bad tooth or file aside and go on, ending with a message and
+// a status line naming each one with its reason: a tooth whose lines are bad (the read),
+// a tooth file that cannot be written (the export), a file that cannot be counted.
+TEST_F(CSVViewTools, MultiToothLoopsSetABadToothOrFileAsideAndGoOn) {
+    test::ScriptedMsgBox msgs;
+    std::string teeth = Teeth(3);
+    const std::size_t second = teeth.find("\"sim\",2000");
+    teeth.replace(teeth.find("\r\n3,4,", second) + 2, 0, "x");  // a bad point of tooth 2
+    msgs.Expect("Not read: 1 of 3 teeth.\r\n\r\ntooth 2:\r\nline ", MsgResult::OK,
+                "Multi-tooth file");
+    ReadTeeth("sim.dat", teeth);
+    EXPECT_EQ(w->stepStatus->Text(),
+              "Read multi- tooth file: 2 of 3 teeth read; not read: tooth 2.");
+    EXPECT_EQ(w->lblNoTeeth->text(), "3");
+    w->sldToothNo->setValue(2);
+    EXPECT_TRUE(w->stepStatus->Text().startsWith("Tooth 2 has no grid: its lines could not be "
+                                                 "read: line "))
+        << w->stepStatus->Text().toStdString();
+    EXPECT_FALSE(w->CSVViewState.Shown);
+
+    // The export: a folder under the first tooth's file name; the third is written.
+    fs::create_directory(dir.path() / "P100_200_30_.50_250_500_7_8_9_10_10.csv");
+    msgs.Expect("Not written: 1 of 3 teeth.\r\n\r\ntooth 1:\r\n", MsgResult::OK, "Output");
+    w->cmdOutputMultiCSV_Click();
+    EXPECT_TRUE(Exists("P300_200_30_.70_250_500_7_8_9_10_30.csv"));
+    EXPECT_EQ(w->stepStatus->Text(), "Output: 2 of 3 teeth written; not written: tooth 1.");
+
+    // The counts of the data set's files: the one there is counted, the others named.
+    dir.write("dentsim12.dat", Teeth(2));
+    w->chkCTFilesAll->setChecked(true);
+    msgs.Expect("Not counted: 14 of 15 files.\r\n\r\n" + dir.file("dentsim113.dat") + ":",
+                MsgResult::OK, "CTFiles");
+    w->cmdCTFiles_Click();
+    EXPECT_EQ(dir.read("ToothCount.csv"), "\"dentsim12.dat\"," + std::to_string(2 * 579) + ",2\r\n");
+    EXPECT_TRUE(w->stepStatus->Text().startsWith("CTFiles: 1 of 15 files counted; not counted: "
+                                                 "dentsim113.dat, dentsim13.dat"));
+    EXPECT_EQ(w->txtTempCTFiles->text(), "2");
+}
+
 // A click on the tooth's number (or its caption "Tooth number:") gives the slider the keys:
 // End then shows the last tooth, Home the first.
 TEST_F(CSVViewTools, ClickingTheToothNumberGivesTheSliderTheKeys) {

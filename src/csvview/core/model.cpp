@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "platform/core/errors.h"
+#include "shared/files.h"
+#include "shared/numtext.h"
 
 namespace orv {
 
@@ -324,12 +326,112 @@ ImageBox CSVViewModel::BoxOf(const XYZMatrix& l) const {
 void CSVViewModel::TakeTeeth(MultiToothStore store, const MultiToothReadReport& report,
                              GridSizeRule rule, CSVFileNames names) {
     MultiTeeth = std::move(store);
+    TeethStatsDone = false;  // the statistics describe the teeth of another read
+    // The loaded grid shows these teeth from now on, with their spacing and bounds.
+    CSVFile = names;
     TeethFile = std::move(names);
-    LoadedRead.reset();  // the loaded grid takes the teeth's spacing and bounds
+    LoadedRead.reset();
     CSV.Rule = rule;
     CSV.Spacing = report.lastSpacing;
     CSV.Bounds = report.lastBounds;
     CSV.Geometry = report.lastGeometry;
+}
+
+void CSVViewModel::WriteLoadedGridCSV(const std::string& path, RunFeedback& feedback) const {
+    WritePointListCSV(path, CSV.Grid);
+    feedback.Wrote(path);
+}
+
+CSVViewModel::TeethRead CSVViewModel::ReadTeethFile(const CSVFileNames& file,
+                                                    const TeethReadOptions& o,
+                                                    RunFeedback& feedback) {
+    const double maxTeeth = RoundHalfEven(o.maxTeeth);
+    if (!(maxTeeth >= 1))
+        throw UserError("\"Split file to max:\" must be at least 1 tooth.", "Multi-tooth file");
+    const ToothFileCount count = CountToothFile(file.Path, feedback);
+    TeethRead r;
+    r.teeth = count.NoTeeth();
+    if (count.lines == 0 || static_cast<double>(count.NoTeeth()) > maxTeeth) {
+        // The store is made afresh for the file counted, before anything is written.
+        MultiTeeth = MultiToothStore{};
+        TeethStatsDone = false;
+        if (count.lines == 0) {
+            r.outcome = TeethRead::Outcome::Empty;
+        } else if (!o.split) {
+            r.outcome = TeethRead::Outcome::TooMany;
+        } else {
+            r.outcome = TeethRead::Outcome::Split;
+            r.pieces = SplitToothFile(file.Path, file.Dir, file.Base,
+                                      static_cast<std::int64_t>(maxTeeth), feedback);
+        }
+        return r;
+    }
+    MultiToothStore store;
+    try {
+        ReadMultiToothFile(file.Path, count, o.rule, store, r.report, feedback);
+    } catch (const OperationCancelled&) {
+        TakeTeeth(std::move(store), r.report, o.rule, file);  // the teeth read so far stay
+        throw;
+    }
+    TakeTeeth(std::move(store), r.report, o.rule, file);
+    return r;
+}
+
+std::int64_t CSVViewModel::MeasureTeeth(const ToothStatsOptions& o, const std::string& path,
+                                        RunFeedback& feedback) {
+    const std::size_t n = MultiTeeth.teeth.size();
+    std::vector<ToothStats> stats(n);
+    std::int64_t withEmpty = 0;
+    for (std::size_t t = 0; t < n; ++t) {
+        if (t % 256 == 0) feedback.Step(static_cast<std::int64_t>(t), static_cast<std::int64_t>(n));
+        const Tooth& tooth = MultiTeeth.teeth[t];
+        stats[t] = MeasureTooth(tooth.grid, tooth.zMax, o);
+        if (stats[t].hadEmptyCells) ++withEmpty;
+    }
+    WriteToothStatsTable(path, o, stats);
+    feedback.Wrote(path);
+    KeepToothStats(o, stats);
+    return withEmpty;
+}
+
+namespace {
+const Tooth* GriddedTooth(const MultiToothStore& store, int t) {
+    if (t < 1 || t > store.NoTeeth()) return nullptr;
+    const Tooth& tooth = store.teeth[static_cast<std::size_t>(t - 1)];
+    return tooth.gridded ? &tooth : nullptr;
+}
+}  // namespace
+
+std::string CSVViewModel::ExportToothCSV(const std::string& dirWithSep, RunFeedback& feedback) {
+    const Tooth* tooth = GriddedTooth(MultiTeeth, CurrTooth);
+    if (!tooth) return {};
+    const std::string path = dirWithSep + ToothFileName(*tooth) + ".csv";
+    WriteToothCSV(path, *tooth);
+    feedback.Wrote(path);
+    return path;
+}
+
+std::string CSVViewModel::ExportToothVrml(const std::string& dirWithSep, RunFeedback& feedback) {
+    const Tooth* tooth = GriddedTooth(MultiTeeth, CurrTooth);
+    if (!tooth) return {};
+    const std::string path = dirWithSep + ToothFileName(*tooth) + ".wrl";
+    WriteTextFile(path, ToothVrmlText(*tooth, path));
+    feedback.Wrote(path);
+    return path;
+}
+
+CSVViewModel::TeethExport CSVViewModel::ExportTeethCSV(const std::string& dirWithSep,
+                                                       RunFeedback& feedback) {
+    TeethExport r;
+    const std::int64_t n = MultiTeeth.NoTeeth();
+    r.aside = EachSettingAside(
+        static_cast<int>(n), [](int t) { return "tooth " + std::to_string(t); },
+        [&](int t) {
+            feedback.Step(t - 1, n);
+            CurrTooth = t;
+            if (!ExportToothCSV(dirWithSep, feedback).empty()) ++r.written;
+        });
+    return r;
 }
 
 bool CSVViewModel::ToothToCSV(bool sameGreyScaleForAll) {

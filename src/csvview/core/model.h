@@ -100,9 +100,6 @@ class CSVViewModel {
     std::optional<SurfaceStats> SAVolStats;
     double MinCuspHeight = 0.1, CuspDiff = 0.1;
 
-    // Output CSV, and the last tooth file written.
-    std::string CSVOutFile;
-    std::string OutCSVFile;
 
     // ---- multi-tooth files ----
     MultiToothStore MultiTeeth;
@@ -203,9 +200,36 @@ class CSVViewModel {
     // size, with the height range of its filled cells.
     void BoxFromLayer(int layer, int box);
 
+    // Writes the loaded grid as a point list to `path` ("Output CSV"), told to `feedback`.
+    void WriteLoadedGridCSV(const std::string& path, RunFeedback& feedback) const;
+
+    // How a multi-tooth file is read: "Split file to max:" (ticked, and its box) and the
+    // grid size of its teeth.
+    struct TeethReadOptions {
+        double maxTeeth = 10000;
+        bool split = true;
+        GridSizeRule rule = GridSizeRule::Minimum;
+    };
+    struct TeethRead {
+        enum class Outcome { Read, Empty, TooMany, Split } outcome = Outcome::Read;
+        std::int64_t teeth = 0;      // counted in the file
+        int pieces = 0;              // written by a split
+        MultiToothReadReport report;  // of a read
+    };
+    // Reads the multi-tooth file `file`: counts its teeth and, when they are no more than
+    // `o.maxTeeth`, reads them into the store (TakeTeeth; a stop keeps the teeth read so
+    // far). A file of more teeth is not read: with `o.split` it is cut into pieces beside
+    // itself, named after it and told to `feedback`. Whether to split and the pieces'
+    // names come from `file` alone, whatever was read before. After an empty file, a split
+    // or a refusal the store is empty. Throws UserError for a maximum below 1 and where the
+    // file cannot be counted or read (the store as it was).
+    TeethRead ReadTeethFile(const CSVFileNames& file, const TeethReadOptions& o,
+                            RunFeedback& feedback);
+
     // The teeth of a multi-tooth read of the file `names`: the store, and the sizing rule,
     // spacing, bounds and extent of its last tooth as the loaded grid's (which each tooth
-    // shown takes).
+    // shown takes, under that file's name); the statistics of the teeth before are
+    // forgotten.
     void TakeTeeth(MultiToothStore store, const MultiToothReadReport& report, GridSizeRule rule,
                    CSVFileNames names);
     // The tooth CurrTooth becomes the loaded grid, with its own height range or that of
@@ -214,6 +238,26 @@ class CSVViewModel {
     bool ToothToCSV(bool sameGreyScaleForAll);
     // Keeps the statistics of the teeth (one list per figure measured) for the sort.
     void KeepToothStats(const ToothStatsOptions& o, const std::vector<ToothStats>& stats);
+    // The statistics of every tooth ("All teeth"): written to the table `path`, told to
+    // `feedback`, and kept for the sort. Returns how many teeth had empty cells (left out
+    // of their area and volume).
+    std::int64_t MeasureTeeth(const ToothStatsOptions& o, const std::string& path,
+                              RunFeedback& feedback);
+
+    // ---- exports of the teeth, into the folder `dirWithSep` ----
+    // The point list of tooth CurrTooth as <dir>P<codes>.csv; its path, or empty for a
+    // tooth without a grid (nothing written).
+    std::string ExportToothCSV(const std::string& dirWithSep, RunFeedback& feedback);
+    // Its VRML elevation grid as <dir>P<codes>.wrl; its path, or empty as above.
+    std::string ExportToothVrml(const std::string& dirWithSep, RunFeedback& feedback);
+    // The point list of every tooth with a grid ("Multi-tooth" csv). A tooth whose file
+    // cannot be written is set aside ("tooth 7", with its reason) and the others are
+    // written; with a single tooth its failure, and a stop, are thrown as they are.
+    struct TeethExport {
+        std::int64_t written = 0;
+        std::vector<SetAside> aside;
+    };
+    TeethExport ExportTeethCSV(const std::string& dirWithSep, RunFeedback& feedback);
     // The kept list of a figure, for the sort.
     enum class ToothKey { MaxHt, SA, Vol, SAVolRat };
     // Sorts by the kept list of `key`: with `reorder`, the teeth and every kept list take the

@@ -119,8 +119,7 @@ void ParseTooth(const std::string& path, const ToothText& in, std::int64_t point
         throw UserError("The multi-tooth file " + path + ": the tooth beginning at line " +
                             std::to_string(in.firstLine) +
                             " lacks its two parameter lines; a tooth is two parameter lines, "
-                            "its x, y, z point lines and an end line holding 666. This is not a "
-                            "multi-tooth file; nothing was read.",
+                            "its x, y, z point lines and an end line holding 666.",
                         kMultiTitle);
     {
         std::vector<std::string_view> f = Fields(l1);
@@ -608,15 +607,13 @@ void ReadMultiToothFileWithin(const std::string& path, const ToothFileCount& cou
     // each thread reads the lines of its teeth, one tooth at a time, through a stream of
     // its own.
     // The calling thread shows the progress between its teeth and takes the stop; the
-    // other threads then pass over the teeth they have left. A faulty tooth lets the
-    // teeth after it be passed over but not those before it, so the fault reported is
-    // the first in the file, as a reading from the start would meet it.
+    // other threads then pass over the teeth they have left. A faulty tooth is kept with
+    // its message and the others go on.
     store.teeth.resize(n);
     std::vector<MultiToothReadReport> local(n);
     std::vector<char> done(n, 0);
     std::vector<std::exception_ptr> fault(n);
     std::atomic<bool> stop{false};
-    std::atomic<std::size_t> firstFault{n};
     std::size_t doneByCaller = 0;
     unsigned threads = 1;
     std::vector<std::ifstream> streams;
@@ -630,9 +627,7 @@ void ReadMultiToothFileWithin(const std::string& path, const ToothFileCount& cou
             texts.resize(used);
         },
         [&](std::size_t t, unsigned thread) {
-            if (stop.load(std::memory_order_relaxed) ||
-                t > firstFault.load(std::memory_order_relaxed))
-                return;
+            if (stop.load(std::memory_order_relaxed)) return;
             const std::int64_t prevEnd = t == 0 ? 0 : count.endLine[t - 1];
             ToothText tt;
             tt.firstLine = prevEnd + 1;
@@ -644,9 +639,7 @@ void ReadMultiToothFileWithin(const std::string& path, const ToothFileCount& cou
                 done[t] = 1;
             } catch (...) {
                 fault[t] = std::current_exception();
-                std::size_t first = firstFault.load();
-                while (t < first && !firstFault.compare_exchange_weak(first, t)) {
-                }
+                done[t] = 1;
             }
             if (thread != 0 || ++doneByCaller % 64 != 0) return;
             progress.Report(std::min<std::int64_t>(
@@ -660,12 +653,30 @@ void ReadMultiToothFileWithin(const std::string& path, const ToothFileCount& cou
     std::size_t read = 0;
     while (read < n && done[read])
         ++read;
-    if (read < n && fault[read]) {
+    // A file whose every tooth is bad is no multi-tooth file: refused, nothing read.
+    if (read == n && std::all_of(fault.begin(), fault.end(), [](const auto& f) { return f; })) {
         store = MultiToothStore{};
-        std::rethrow_exception(fault[read]);
+        try {
+            std::rethrow_exception(fault[0]);
+        } catch (const UserError& e) {
+            throw UserError(std::string(e.what()) + " No tooth of the file could be read; "
+                                                    "nothing was read.",
+                            e.title());
+        }
     }
     store.teeth.resize(read);
     for (std::size_t t = 0; t < read; ++t) {
+        if (fault[t]) {
+            Tooth& bad = store.teeth[t];
+            try {
+                std::rethrow_exception(fault[t]);
+            } catch (const std::exception& e) {
+                bad = Tooth{};
+                bad.notRead = e.what();
+            }
+            report.aside.push_back({"tooth " + std::to_string(t + 1), bad.notRead});
+            continue;
+        }
         const MultiToothReadReport& l = local[t];
         report.noSpacing += l.noSpacing;
         report.tooLarge += l.tooLarge;
@@ -687,7 +698,8 @@ void ReadMultiToothFileWithin(const std::string& path, const ToothFileCount& cou
 }  // namespace
 
 int SplitToothFile(const std::string& path, const std::string& dir, const std::string& base,
-                   std::int64_t maxTeeth, Progress& progress) {
+                   std::int64_t maxTeeth, RunFeedback& feedback) {
+    Progress& progress = feedback;
     if (maxTeeth < 1)
         throw UserError("The most teeth per file must be at least 1.", kMultiTitle);
     LineReader in(path, "multi-tooth file");
@@ -716,6 +728,7 @@ int SplitToothFile(const std::string& path, const std::string& dir, const std::s
             throw UserError("Cannot write the split file " + current + ".", kMultiTitle);
         }
         target.reset();
+        feedback.Wrote(current);
     };
     std::string_view line;
     while (in.Next(line)) {
@@ -753,6 +766,7 @@ bool LooksLikeMultiToothFile(const std::string& path) {
 
 std::string ToothNoGridReason(const Tooth& t) {
     if (t.gridded) return {};
+    if (!t.notRead.empty()) return "its lines could not be read: " + t.notRead;
     if (t.pointCount <= 3)
         return "it has " + std::to_string(t.pointCount) +
                (t.pointCount == 1 ? " point" : " points") + "; a tooth is gridded from 4 points on";
@@ -865,6 +879,22 @@ ToothFileCount CountTeethToList(const std::string& dir, const std::string& name,
     w.Text(name).Num(static_cast<double>(c.lines)).Num(static_cast<double>(c.NoTeeth())).EndLine();
     AppendLines(DirWithSep(dir) + "ToothCount.csv", line.str());
     return c;
+}
+
+ToothCounts CountTeethToList(const std::string& dir, const std::vector<std::string>& names,
+                             RunFeedback& feedback,
+                             const std::function<void(const std::string&)>& onFile) {
+    ToothCounts r;
+    r.aside = EachSettingAside(
+        static_cast<int>(names.size()), [&](int i) { return DirWithSep(dir) + names[i - 1]; },
+        [&](int i) {
+            const std::string& name = names[static_cast<std::size_t>(i - 1)];
+            if (onFile) onFile(name);
+            r.lastTeeth = CountTeethToList(dir, name, feedback).NoTeeth();
+            ++r.counted;
+            feedback.Wrote(DirWithSep(dir) + "ToothCount.csv");
+        });
+    return r;
 }
 
 std::vector<ToothCountRecord> ReadToothCountList(const std::string& path) {
@@ -1008,6 +1038,12 @@ SampleResult ExtractToothSample(const std::string& dirIn, double sampleSize, Pro
 }
 
 // ---- exports of single teeth ----
+
+SampleResult ExtractToothSample(const std::string& dir, double sampleSize, RunFeedback& feedback) {
+    const SampleResult r = ExtractToothSample(dir, sampleSize, static_cast<Progress&>(feedback));
+    feedback.Wrote({r.sampleFile, r.positionFile});
+    return r;
+}
 
 std::string ToothFileName(const Tooth& t) {
     const auto& p = t.params;

@@ -6,6 +6,7 @@
 // tooth counts and samples, and the exports of single teeth.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include "csvview/core/csvgrid.h"
 #include "platform/core/progress.h"
+#include "platform/core/runfeedback.h"
+#include "shared/setaside.h"
 #include "texture/matrix.h"
 
 namespace orv {
@@ -57,6 +60,7 @@ struct Tooth {
     std::array<double, 12> params{};  // 1..11 used
     std::int64_t pointCount = 0;      // its point lines
     bool gridded = false;             // more than 3 points, spacing and grid fitted the store
+    std::string notRead;              // why its lines could not be read (it was set aside)
     XYZMatrix grid;                   // XLines x YLines cells (empty when not gridded)
     double zMin = 0, zMax = 0;
     int XLines() const { return grid.nx; }
@@ -82,6 +86,9 @@ struct MultiToothReadReport {
         std::int64_t tooth = 0, points = 0;  // tooth number from 1
     };
     std::vector<Skipped> skippedByTooth;  // the teeth that lost points, in file order
+    // The teeth whose lines could not be read ("tooth 7"), each with its reason, in file
+    // order: each stays in the store without a grid, and the read goes on.
+    std::vector<SetAside> aside;
     CSVSpacing lastSpacing;       // of the last gridded tooth
     CSVGridGeometry lastGeometry;
     CSVBounds lastBounds;
@@ -104,9 +111,12 @@ XYZMatrix GridOneTooth(const std::vector<XYZPoint>& points, const CSVBounds& bou
 
 // Reads the teeth of a counted file into a new store. The heights of each tooth are
 // negated and moved to a lowest height of 0 (the "Original model file" rule). Teeth are
-// parsed and gridded side by side; throws UserError naming the file and line when a
-// tooth lacks its two parameter lines or a parameter or point line does not hold its
-// numbers, and for a count of no tooth (the store is then left empty). Reports per tooth; stops with
+// parsed and gridded side by side. A tooth that lacks its two parameter lines or whose
+// parameter or point line does not hold its numbers is set aside (report.aside, naming
+// the file and line) and stays in the store without a grid: one bad tooth costs neither
+// the teeth after it nor the file. When every tooth is bad (a file of one tooth too) the
+// file is refused with the first tooth's message (UserError; the store is then left
+// empty), as it is for a count of no tooth. Reports per tooth; stops with
 // OperationCancelled when asked to, and then `store` holds the teeth read so far (in
 // order, a gap-free prefix).
 void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, GridSizeRule rule,
@@ -114,9 +124,10 @@ void ReadMultiToothFile(const std::string& path, const ToothFileCount& count, Gr
 
 // Cuts a file of more than `maxTeeth` teeth into <dir><base>-1.csv, -2.csv, ...: the
 // lines copied unchanged with CR LF ends; a piece ends at the end line of its
-// maxTeeth-th tooth, which is not written. Returns the number of pieces.
+// maxTeeth-th tooth, which is not written. Each piece is told to `feedback` once in
+// place. Returns the number of pieces.
 int SplitToothFile(const std::string& path, const std::string& dir, const std::string& base,
-                   std::int64_t maxTeeth, Progress& progress);
+                   std::int64_t maxTeeth, RunFeedback& feedback);
 
 // Tick spacing of the tooth slider: 10 ^ (round(log10(n)) - 1), rounded half to even.
 int SliderTickFrequency(std::int64_t noTeeth);
@@ -138,6 +149,18 @@ std::vector<std::string> DataSetFileNames();
 // when missing). Returns the count (lines and teeth).
 ToothFileCount CountTeethToList(const std::string& dir, const std::string& name,
                                 Progress& progress);
+// The same for each of `names` in turn (`onFile` told each name first): a file that
+// cannot be counted is set aside (named by its path, with its reason) and the others are
+// counted; a single file's failure, and a stop, are thrown as they are. The list is told
+// to `feedback` once a line is in it.
+struct ToothCounts {
+    std::int64_t lastTeeth = 0;  // of the last file counted
+    std::size_t counted = 0;
+    std::vector<SetAside> aside;
+};
+ToothCounts CountTeethToList(const std::string& dir, const std::vector<std::string>& names,
+                             RunFeedback& feedback,
+                             const std::function<void(const std::string&)>& onFile = {});
 
 struct ToothCountRecord {
     std::string name;
@@ -166,6 +189,8 @@ struct WarmUpClock {
 };
 SampleResult ExtractToothSample(const std::string& dir, double sampleSize, Progress& progress,
                                 std::optional<WarmUpClock> clock = std::nullopt);
+// The same, the two files told to `feedback` once the sample is in them.
+SampleResult ExtractToothSample(const std::string& dir, double sampleSize, RunFeedback& feedback);
 
 // ---- exports of single teeth ----
 

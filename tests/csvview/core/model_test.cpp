@@ -340,6 +340,70 @@ TEST(CSVViewModelGrids, ALayerInABoxIsRangedByItsFilledCells) {
 
 // A tooth becomes the loaded grid with its own height range or that of all teeth; the
 // statistics kept for the sort move with the teeth when they are shown sorted.
+// A multi-tooth file of `teeth` teeth of 4 x 4 points each.
+std::string TeethText(int teeth) {
+    std::string text;
+    for (int t = 1; t <= teeth; ++t) {
+        text += "\"t\"," + std::to_string(t) + "\r\n1,2,3,4,5,6,7,8,9,10\r\n";
+        for (int x = 1; x <= 4; ++x)
+            for (int y = 1; y <= 4; ++y)
+                text += std::to_string(x) + "," + std::to_string(y) + ",-" + std::to_string(x) + "\r\n";
+        text += "0,0,666\r\n";
+    }
+    return text;
+}
+
+// Whether a multi-tooth file is split, and the names of its pieces, come from the file
+// read alone, whatever was read or split before it; a file that fits is read, nothing
+// written.
+TEST(CSVViewModelTeeth, AReadSplitsOrReadsByTheFileItReads) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "b");
+    dir.write("a4.csv", TeethText(4));
+    dir.write("a2.csv", TeethText(2));
+    dir.write("b/b5.csv", TeethText(5));
+    dir.write("empty.csv", "");
+    const std::string a = dir.str() + "/", b = dir.str() + "/b/";
+    CSVViewModel m;
+    CSVViewModel::TeethReadOptions o;
+    o.maxTeeth = 3;
+    o.rule = GridSizeRule::Default24;
+    using Outcome = CSVViewModel::TeethRead::Outcome;
+    struct Step {
+        std::string dir, name;
+        bool split;
+        Outcome outcome;
+        std::vector<std::string> written;
+        std::int64_t stored;
+    };
+    const Step steps[] = {
+        {a, "a4.csv", true, Outcome::Split, {a + "a4-1.csv", a + "a4-2.csv"}, 0},
+        {a, "a2.csv", true, Outcome::Read, {}, 2},
+        {a, "a4.csv", true, Outcome::Split, {a + "a4-1.csv", a + "a4-2.csv"}, 0},
+        {b, "b5.csv", true, Outcome::Split, {b + "b5-1.csv", b + "b5-2.csv"}, 0},
+        {a, "a2.csv", true, Outcome::Read, {}, 2},
+        {b, "b5.csv", false, Outcome::TooMany, {}, 0},
+        {a, "empty.csv", true, Outcome::Empty, {}, 0},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        o.split = st.split;
+        RunFeedback feedback;
+        const CSVViewModel::TeethRead r = m.ReadTeethFile(NamesOfCSVFile(st.dir, st.name), o, feedback);
+        EXPECT_EQ(r.outcome, st.outcome);
+        EXPECT_EQ(feedback.Written(), st.written);
+        EXPECT_EQ(m.MultiTeeth.NoTeeth(), st.stored);
+        if (st.outcome == Outcome::Read) {
+            EXPECT_EQ(m.TeethFile.Base, "a2");
+        }
+    }
+    EXPECT_EQ(dir.read("a4-1.csv").substr(0, 6), "\"t\",1\r");
+    EXPECT_EQ(dir.read("b/b5-2.csv").substr(0, 6), "\"t\",4\r");
+    o.maxTeeth = 0.4;
+    RunFeedback feedback;
+    EXPECT_THROW(m.ReadTeethFile(NamesOfCSVFile(a, "a2.csv"), o, feedback), UserError);
+}
+
 TEST(CSVViewModelTeeth, ToothCopiesAndTheSortKeepTeethAndFiguresTogether) {
     CSVViewModel m;
     for (int t = 1; t <= 3; ++t) {

@@ -70,7 +70,7 @@ class MultiToothTest : public ::testing::Test {
     }
     std::string D() const { return dir.string() + "/"; }
     fs::path dir;
-    Progress quiet;
+    RunFeedback quiet;
 };
 
 TEST_F(MultiToothTest, CountsTeethByTheirEndLines) {
@@ -105,7 +105,6 @@ TEST_F(MultiToothTest, FilesWithoutTeethOrTextOrBeyondMemoryAreRefusedNamingThem
     const std::string longLine = Write("long.csv", "a\r\n" + std::string(3 << 20, '7'));
     const std::string empty = Write("empty.csv", "");
     const std::string fine = Write("fine.csv", "a,1\r\n1,2,3,4,5,6,7,8,9,10\r\n1,1,1\r\n666\r\n");
-    const std::string endAfterEnd = Write("twoends.csv", Block(ToothSpec{}) + "666\r\n");
     const std::string seeds = std::string(ORV_TEST_DATA) + "/seeds/";
     const std::string formats = std::string(ORV_TEST_DATA) + "/formats/";
     const struct {
@@ -119,7 +118,6 @@ TEST_F(MultiToothTest, FilesWithoutTeethOrTextOrBeyondMemoryAreRefusedNamingThem
         {fine, "of memory is free", 10},
         {seeds + "tooth_tl.txt", "the tooth beginning at line 1 lacks its two parameter lines", 0},
         {formats + "planeform.txt", "the tooth beginning at line 1 lacks its two parameter lines", 0},
-        {endAfterEnd, "the tooth beginning at line 580 lacks its two parameter lines", 0},
     };
     for (const auto& c : cases) {
         try {
@@ -354,10 +352,10 @@ TEST_F(MultiToothTest, BadLinesNameTheFileAndLine) {
     }
 }
 
-// Teeth are read side by side: of two faulty teeth far apart, the one nearer the start
-// is reported, as a read from the start meets it, however the work was shared out (with
-// four or more threads the later one is met first).
-TEST_F(MultiToothTest, TheFirstFaultyToothInTheFileIsReported) {
+// A faulty tooth is set aside with its reason and stays in the store without a grid; the
+// teeth around it are read, however the work was shared out among the threads. A file
+// whose every tooth is bad is refused, nothing read.
+TEST_F(MultiToothTest, FaultyTeethAreSetAsideAndTheOthersRead) {
     std::string text;
     ToothSpec s;
     s.n = 4;  // 19 lines a tooth: 2 parameter lines, 16 points, an end line
@@ -371,14 +369,44 @@ TEST_F(MultiToothTest, TheFirstFaultyToothInTheFileIsReported) {
     for (int run = 0; run < 3; ++run) {
         MultiToothStore store;
         MultiToothReadReport report;
-        try {
-            ReadMultiToothFile(path, n, GridSizeRule::Default24, store, report, quiet);
-            FAIL() << "no error";
-        } catch (const UserError& e) {
-            // tooth 240 begins at line 239 * 19 + 1; its third point is 4 lines later
-            EXPECT_NE(std::string(e.what()).find("line 4546 of"), std::string::npos) << e.what();
-        }
+        ReadMultiToothFile(path, n, GridSizeRule::Default24, store, report, quiet);
+        ASSERT_EQ(store.NoTeeth(), 2000);
+        ASSERT_EQ(report.aside.size(), 2u);
+        // tooth 240 begins at line 239 * 19 + 1; its third point is 4 lines later
+        EXPECT_EQ(report.aside[0].file, "tooth 240");
+        EXPECT_NE(report.aside[0].reason.find("line 4546 of"), std::string::npos);
+        EXPECT_EQ(report.aside[1].file, "tooth 1760");
+        int gridded = 0;
+        for (const Tooth& t : store.teeth)
+            gridded += t.gridded;
+        EXPECT_EQ(gridded, 1998);
+        EXPECT_FALSE(store.teeth[239].gridded);
+        EXPECT_EQ(store.teeth[239].notRead, report.aside[0].reason);
+        EXPECT_NE(ToothNoGridReason(store.teeth[239]).find("line 4546 of"), std::string::npos);
     }
+
+    // An end line after the last one: the empty tooth it ends is set aside.
+    const std::string twoEnds = Write("twoends.csv", Block(ToothSpec{}) + "666\r\n");
+    MultiToothStore store;
+    MultiToothReadReport report;
+    ReadMultiToothFile(twoEnds, CountToothFile(twoEnds, quiet), GridSizeRule::Default24, store,
+                       report, quiet);
+    ASSERT_EQ(report.aside.size(), 1u);
+    EXPECT_NE(report.aside[0].reason.find("line 580 lacks its two parameter lines"),
+              std::string::npos);
+    EXPECT_TRUE(store.teeth[0].gridded);
+
+    // Every tooth bad: refused with the first one's reason.
+    const std::string allBad = Write("bad.csv", "666\r\n666\r\n");
+    try {
+        ReadMultiToothFile(allBad, CountToothFile(allBad, quiet), GridSizeRule::Default24, store,
+                           report, quiet);
+        FAIL() << "read";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 1 lacks"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("nothing was read"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(store.NoTeeth(), 0);
 }
 
 TEST_F(MultiToothTest, StopKeepsTheTeethReadSoFar) {
@@ -418,6 +446,8 @@ TEST_F(MultiToothTest, SplitCutsAtTheMaximumWithoutTheEndLine) {
         text += "P" + std::to_string(t) + "\r\nq\r\n1,1,1\r\nend666\r\n";
     const std::string path = Write("many.dat", text);
     EXPECT_EQ(SplitToothFile(path, D(), "many", 2, quiet), 3);
+    EXPECT_EQ(quiet.Written(),
+              (std::vector<std::string>{D() + "many-1.csv", D() + "many-2.csv", D() + "many-3.csv"}));
     EXPECT_EQ(ReadAll(dir / "many-1.csv"),
               "P1\r\nq\r\n1,1,1\r\nend666\r\nP2\r\nq\r\n1,1,1\r\n");
     EXPECT_EQ(ReadAll(dir / "many-2.csv"),
@@ -435,9 +465,10 @@ TEST_F(MultiToothTest, SplitStoppedHalfWayLeavesNoPartialPiece) {
         text += "1,1,1\r\n";
     text += "end666\r\n";
     const std::string path = Write("long.dat", text);
-    Progress stop;
+    RunFeedback stop;
     stop.Cancel();
     EXPECT_THROW(SplitToothFile(path, D(), "long", 1, stop), OperationCancelled);
+    EXPECT_TRUE(stop.Written().empty());
     for (const auto& e : fs::directory_iterator(dir))
         EXPECT_EQ(e.path().filename(), "long.dat");
 }
