@@ -1,6 +1,7 @@
 #include "surfer/plotgrid.h"
 
 #include <optional>
+#include <vector>
 
 #include "engine/automation/application.h"
 #include "engine/automation/documents.h"
@@ -14,10 +15,64 @@ namespace orv {
 
 namespace {
 
+// Each plotted map gets a place of its own: true when the newest map of the page `doc` (a
+// plot document's object) overlaps a map drawn before it there.
+bool StandsOverAnotherMap(const engine::Variant& doc) {
+    using engine::V8Get;
+    struct Frame {
+        double left, top, right, bottom;
+    };
+    std::vector<Frame> maps;
+    const int shapes = static_cast<int>(V8Get(doc, "Shapes.Count").ToNumber("Shapes.Count"));
+    for (int k = 1; k <= shapes; ++k) {
+        const engine::Variant shape = V8Get(doc, "Shapes.Item", {{"Index", k}});
+        if (shape.ToObject("Shapes.Item")->TypeName() != "MapFrame") continue;
+        const double left = V8Get(shape, "Left").ToNumber("Left");
+        const double top = V8Get(shape, "Top").ToNumber("Top");
+        maps.push_back({left, top, left + V8Get(shape, "XLength").ToNumber("XLength"),
+                        top - V8Get(shape, "YLength").ToNumber("YLength")});
+    }
+    if (maps.size() < 2) return false;
+    const Frame& mine = maps.back();
+    for (std::size_t k = 0; k + 1 < maps.size(); ++k) {
+        const Frame& f = maps[k];
+        if (mine.left < f.right && f.left < mine.right && mine.bottom < f.top &&
+            f.bottom < mine.top)
+            return true;
+    }
+    return false;
+}
+
+// The active document as an object of the version-8 model, whatever the version.
+engine::Variant ActivePlot(engine::Application& app) {
+    return app.v8("Documents.Item", {{"Index", app.v8("ActiveDocument.Name", {})}});
+}
+
+// The newest shape of the page that is a map (`map`) or a text named `name`: deleted.
+void DeleteNewest(const engine::Variant& doc, bool map, const std::string& name = {}) {
+    using engine::V8Get;
+    for (int k = static_cast<int>(V8Get(doc, "Shapes.Count").ToNumber("Shapes.Count")); k >= 1;
+         --k) {
+        const engine::Variant shape = V8Get(doc, "Shapes.Item", {{"Index", k}});
+        const std::string type = shape.ToObject("Shapes.Item")->TypeName();
+        if (map ? type == "MapFrame"
+                : type == "Text" && V8Get(shape, "Name").ToText("Name") == name) {
+            V8Get(shape, "Delete");
+            return;
+        }
+    }
+}
+
 void PlotV6(engine::Application& app, const std::string& grid, int index, const PlotOptions& o) {
     using engine::Missing;
     if (o.v6 == V6Plot::Contour) {
         app.v6("MapContour", {grid, 1});
+        const engine::Variant doc = ActivePlot(app);
+        if (StandsOverAnotherMap(doc)) {
+            DeleteNewest(doc, true);
+            app.v6("FileNew", {});
+            app.v6("MapContour", {grid, 1});
+        }
         return;
     }
     const std::string label = PlotLabelText(grid);
@@ -31,6 +86,15 @@ void PlotV6(engine::Application& app, const std::string& grid, int index, const 
     const PageMove m = V6MapMove(index);
     app.v6("TransformSel", {m.dx, m.dy});
     app.v6("Deselect", {});
+    // Over a map already on the page (an earlier run's on the same place): the map and its
+    // label go to a new page instead.
+    const engine::Variant doc = ActivePlot(app);
+    if (StandsOverAnotherMap(doc)) {
+        DeleteNewest(doc, false, text);
+        DeleteNewest(doc, true);
+        app.v6("FileNew", {});
+        PlotV6(app, grid, index, o);
+    }
 }
 
 // The plot document the map goes on.
@@ -103,6 +167,15 @@ void PlotV8(engine::Application& app, const std::string& grid, int index, const 
             labelAt = {at.labelX, at.labelY};
             break;
         }
+    }
+
+    // Over a map already on the page (an earlier run's, another window's on the same tile):
+    // the map goes to a new page instead, where it stands alone on its place.
+    if (StandsOverAnotherMap(doc)) {
+        V8Get(map, "Delete");
+        PlotOptions alone = o;
+        alone.newDocument = true;
+        return PlotV8(app, grid, index, alone);
     }
 
     if (!o.showAxes) {

@@ -188,7 +188,15 @@ TEST_F(RakeWindow, TranslatedGridPlottedFromAboveLeavingTheGridFunctionsWindowAl
     frmRake w(plot);
     ScriptedMsgBox box;
     Prepare(w, box);
-    const auto maps = engine::AsPlot(AttachSurfer()->ActiveDocument(), "test")->Page().Maps();
+    // The surface would stand over the relief map: it goes to a page of its own.
+    std::vector<std::shared_ptr<engine::plot::Map>> maps;
+    for (const auto& d : AttachSurfer()->AllDocuments())
+        if (const auto doc = std::dynamic_pointer_cast<engine::PlotDocument>(d))
+            for (const auto& m : doc->Page().Maps())
+                if (m->GridPath() == w.TransGrid) {
+                    EXPECT_EQ(doc->Page().Maps().size(), 1u);
+                    maps.push_back(m);
+                }
     ASSERT_EQ(maps.size(), 2u);
     EXPECT_EQ(maps[0]->Type(), MapType::Relief);
     EXPECT_EQ(maps[0]->Layer().HLightAngle(), 0);
@@ -200,8 +208,6 @@ TEST_F(RakeWindow, TranslatedGridPlottedFromAboveLeavingTheGridFunctionsWindowAl
     EXPECT_EQ(v.projection, engine::plot::kOrthographic);
     EXPECT_EQ(v.rotation, 0);
     EXPECT_EQ(v.tilt, 90);
-    for (const auto& m : maps)
-        EXPECT_EQ(m->GridPath(), w.TransGrid);
     EXPECT_TRUE(fns.optRelief->isChecked());
     EXPECT_EQ(fns.txtAzimuth->text(), "135");
     EXPECT_EQ(fns.txtTilt->text(), "30");

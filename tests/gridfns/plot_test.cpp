@@ -14,6 +14,7 @@
 #include "gridfns_fixture.h"
 #include "platform/progressbar.h"
 #include "support/scripted_msgbox.h"
+#include "surfer/plotgrid.h"
 #include "surfer/plotlayout.h"
 
 namespace orv::test {
@@ -275,9 +276,62 @@ TEST_F(SurfFnsPlot, TeethOfAWholeRunFillConsecutiveTiles) {
     EXPECT_EQ(w->MapIndex(), 3);
 }
 
+// Each plotted map gets a place of its own, under both versions: the tiff-text
+// conversion's map (tile 1, eight to a row), then "Plot grid" of one grid and of two,
+// each run from tile 1. A map that would stand over an earlier one goes to a new page:
+// on no page does a map stand over another, and each page's first map stands on the
+// page's sheet with its label under it.
+TEST_F(SurfFnsPlot, EachPlottedMapGetsAPlaceOfItsOwn) {
+    for (int version : {8, 6}) {
+        SCOPED_TRACE(version);
+        engine::QuitAllInstances();
+        Surfer().app.reset();
+        UseVersion(version);
+        WritePlaneGrid("scan.grd");
+        WritePlaneGrid("molar.grd", {-0.3, 0.6, 1});
+        WritePlaneGrid("premolar.grd", {1, 1, 0});
+        PlotOptions conversion;
+        conversion.tilesPerRow = 8;
+        conversion.reliefLight = false;
+        PlotGrid(dir.file("scan.grd"), 1, conversion);
+        Choose("molar.grd");
+        w->cmdPlotGrid->click();
+        for (const char* g : {"molar.grd", "premolar.grd"}) {
+            Choose(g);
+            w->cmdAddFilename->click();
+        }
+        w->cmdPlotGrid->click();
+
+        std::vector<std::size_t> perPage;
+        for (const auto& d : Surfer().app->AllDocuments()) {
+            const auto doc = std::dynamic_pointer_cast<engine::PlotDocument>(d);
+            if (!doc) continue;
+            const auto& page = doc->Page();
+            const auto maps = page.Maps();
+            perPage.push_back(maps.size());
+            for (std::size_t a = 0; a < maps.size(); ++a)
+                for (std::size_t b = a + 1; b < maps.size(); ++b) {
+                    const auto p = maps[a]->GetBox(), q = maps[b]->GetBox();
+                    EXPECT_FALSE(p.left < q.Right() && q.left < p.Right() && p.Bottom() < q.top &&
+                                 q.Bottom() < p.top)
+                        << doc->Name() << ": maps " << a + 1 << " and " << b + 1;
+                }
+            ASSERT_FALSE(maps.empty()) << doc->Name();
+            const auto box = maps[0]->GetBox(), sheet = page.Sheet();
+            EXPECT_TRUE(sheet.Contains(box.left, box.top) &&
+                        sheet.Contains(box.Right(), box.Bottom()))
+                << doc->Name();
+            const auto label = Texts(page).at(0);
+            EXPECT_LT(label->Y(), box.Bottom()) << doc->Name();
+            EXPECT_TRUE(sheet.Contains(label->X(), label->Y())) << doc->Name();
+        }
+        EXPECT_EQ(perPage, (std::vector<std::size_t>{1, 1, 2}));
+    }
+}
+
 TEST_F(SurfFnsPlot, RunAfterRunTheMapsKeepWhatTheyDrawNotEveryGrid) {
     // Smoothing with its curvature, plotted, three times over a grid wider than a screen
-    // shows: each run's map stays on the page, keeping no more nodes than it draws.
+    // shows: each run's map stays, keeping no more nodes than it draws.
     engine::Grid g(3001, 11, 0.0, 30.0, 0.0, 1.0);
     for (int r = 0; r < g.nRows; ++r)
         for (int c = 0; c < g.nCols; ++c)
@@ -290,7 +344,13 @@ TEST_F(SurfFnsPlot, RunAfterRunTheMapsKeepWhatTheyDrawNotEveryGrid) {
         w->cmdAddFilename->click();
         w->cmdSmooth->click();
     }
-    const auto maps = Plot()->Page().Maps();
+    // Each run's map on tile 1 of a page of its own.
+    std::vector<std::shared_ptr<engine::plot::Map>> maps;
+    for (const auto& d : Surfer().app->AllDocuments())
+        if (const auto doc = std::dynamic_pointer_cast<engine::PlotDocument>(d)) {
+            ASSERT_EQ(doc->Page().Maps().size(), 1u);
+            maps.push_back(doc->Page().Maps()[0]);
+        }
     ASSERT_EQ(maps.size(), 3u);
     for (const auto& m : maps) {
         const engine::Grid& drawn = m->DrawnGrid();

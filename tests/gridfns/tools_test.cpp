@@ -124,10 +124,12 @@ TEST_P(SurfFnsTools, EveryOperationSetsABadGridAsideAndGoesOn) {
     w->txtBlankDelChar->setText("0");
     w->txtExactNoRC->setText("20");
 
-    auto maps = [this] {
-        const auto doc = std::dynamic_pointer_cast<engine::PlotDocument>(
-            w->SurferApp->ActiveDocumentOrNull());
-        return doc ? doc->Page().Maps().size() : 0u;
+    auto maps = [this] {  // on every page
+        std::size_t n = 0;
+        for (const auto& d : w->SurferApp->AllDocuments())
+            if (const auto doc = std::dynamic_pointer_cast<engine::PlotDocument>(d))
+                n += doc->Page().Maps().size();
+        return n;
     };
     struct Case {
         const char* caption;
@@ -1033,7 +1035,17 @@ TEST_P(SurfFnsTools8, ResultsArePlottedOnTheTilesOfTheirFiles) {
     List({"A.grd"});
     w->cmdSmooth->click();
 
-    const auto maps = engine::AsPlot(Surfer().app->ActiveDocument(), "test")->Page().Maps();
+    // Each run's maps on the tiles of their files; a run whose tile is taken on the page
+    // goes to a page of its own.
+    std::vector<std::shared_ptr<engine::plot::Map>> maps;
+    std::vector<std::size_t> perPage;
+    for (const auto& d : Surfer().app->AllDocuments())
+        if (const auto doc = std::dynamic_pointer_cast<engine::PlotDocument>(d)) {
+            const auto onPage = doc->Page().Maps();
+            maps.insert(maps.end(), onPage.begin(), onPage.end());
+            perPage.push_back(onPage.size());
+        }
+    EXPECT_EQ(perPage, (std::vector<std::size_t>{2, 1, 1}));
     ASSERT_EQ(maps.size(), 4u);
     EXPECT_EQ(maps[0]->GridPath(), dir.file("A_top+plane.grd"));
     EXPECT_EQ(maps[1]->GridPath(), dir.file("C_top+plane.grd"));

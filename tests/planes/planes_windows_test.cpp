@@ -145,18 +145,23 @@ TEST_F(PlaneWindows, PlaneFitPlotsWithTheGridFunctionsWindowsChoices) {
     w.cmdPFit->click();
     EXPECT_EQ(box.Pending(), 0u);
     const std::string both = dir.file("m1top+plane.grd");
+    const auto fitPage = engine::AsPlot(AttachSurfer()->ActiveDocument(), "test");
     fns.PlotSurfer(both, 1);
-    const auto& page = engine::AsPlot(AttachSurfer()->ActiveDocument(), "test")->Page();
-    const auto maps = page.Maps();
-    ASSERT_GE(maps.size(), 2u);
-    const auto& byFit = *maps[maps.size() - 2];
-    const auto& byFns = *maps.back();
+    // The same tile is taken on the fit's page: the second map goes to a page of its own,
+    // where it stands as the fit's does.
+    const auto fnsPage = engine::AsPlot(AttachSurfer()->ActiveDocument(), "test");
+    ASSERT_NE(fnsPage, fitPage);
+    ASSERT_FALSE(fitPage->Page().Maps().empty());
+    ASSERT_EQ(fnsPage->Page().Maps().size(), 1u);
+    const auto& byFit = *fitPage->Page().Maps().back();
+    const auto& byFns = *fnsPage->Page().Maps().back();
     EXPECT_EQ(byFit.GridPath(), both);
     EXPECT_EQ(byFit.Type(), engine::plot::MapType::Relief);
     EXPECT_DOUBLE_EQ(byFit.Left(), byFns.Left());
     EXPECT_DOUBLE_EQ(byFit.Top(), byFns.Top());
-    for (const auto& s : page.Shapes())
-        EXPECT_EQ(std::dynamic_pointer_cast<engine::plot::Text>(s), nullptr);
+    for (const auto& page : {fitPage, fnsPage})
+        for (const auto& s : page->Page().Shapes())
+            EXPECT_EQ(std::dynamic_pointer_cast<engine::plot::Text>(s), nullptr);
     EXPECT_EQ(fns.MapIndex(), 4);
 }
 

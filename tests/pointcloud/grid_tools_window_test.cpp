@@ -447,9 +447,20 @@ TEST_P(PtCloudGrids, PlotsFollowTheGridFunctionsWindowsOptions) {
         for (const char* name : {"a.grd", "b.grd", "c.grd"})
             Add(name);
         w->cmdExtract->click();
-        const auto& page = Plot()->Page();
-        const auto maps = page.Maps();
-        const auto texts = Texts(page);
+        // The maps and labels of every page: a map that would stand over another (the
+        // contour maps, where the engine puts them) goes to a page of its own.
+        std::vector<std::shared_ptr<engine::plot::Map>> maps;
+        std::vector<std::shared_ptr<engine::plot::Text>> texts;
+        std::size_t pages = 0;
+        for (const auto& d : w->SurferApp->AllDocuments())
+            if (const auto doc = std::dynamic_pointer_cast<engine::PlotDocument>(d)) {
+                const auto onPage = doc->Page().Maps();
+                const auto labels = Texts(doc->Page());
+                pages += !onPage.empty();
+                maps.insert(maps.end(), onPage.begin(), onPage.end());
+                texts.insert(texts.end(), labels.begin(), labels.end());
+            }
+        EXPECT_EQ(pages, !c.type ? 0u : c.moved ? 1u : 3u);
         ASSERT_EQ(maps.size(), c.type ? 3u : 0u);
         ASSERT_EQ(texts.size(), c.type && c.label ? 3u : 0u);
         for (std::size_t k = 0; k < maps.size(); ++k) {

@@ -239,7 +239,9 @@ void Application::ActiveWindowClose() {
 Application::DocRef Application::DocumentsAdd(int docType) {
     DocRef doc;
     if (docType == kDocPlot) {
-        doc = std::make_shared<PlotDocument>(*this, NextName("Plot"));
+        auto plot = std::make_shared<PlotDocument>(*this, NextName("Plot"));
+        if (version_ == 6) plot->Page().SetSheet(plot::SheetBoxV6());
+        doc = plot;
     } else if (docType == kDocWorksheet) {
         Worksheet ws;
         std::string name = NextName("Worksheet");

@@ -69,6 +69,14 @@ Box SheetBox() {
             kSheetHeight};
 }
 
+Box SheetBoxV6() {
+    // Half an inch beside and above the box of a square map where it is made: the map
+    // moved one place to the right, as the first of a row is, stays on the sheet too.
+    const Placement p = Placement::V6();
+    return {p.centreX - p.longerSide / 2 - 0.5, *p.bottom + p.longerSide + 0.5, kSheetWidth,
+            kSheetHeight};
+}
+
 const char* MapTypeName(MapType t) {
     switch (t) {
         case MapType::Relief: return "relief map";
@@ -591,8 +599,16 @@ std::optional<MapHit> Page::MapAt(double px, double py) const {
     return std::nullopt;
 }
 
+bool Page::Remove(const std::shared_ptr<Shape>& shape) {
+    const auto it = std::find(shapes_.begin(), shapes_.end(), shape);
+    if (it == shapes_.end()) return false;
+    shapes_.erase(it);
+    selection_.erase(std::remove(selection_.begin(), selection_.end(), shape), selection_.end());
+    return true;
+}
+
 Box Page::Extent() const {
-    Box sheet = SheetBox();
+    Box sheet = sheet_;
     double l = sheet.left, r = sheet.Right(), t = sheet.top, b = sheet.Bottom();
     auto take = [&](double x0, double y0, double x1, double y1) {
         l = std::min(l, x0);

@@ -36,6 +36,10 @@ struct Box {
     }
 };
 Box SheetBox();
+// The sheet of a version-6 instance's plot documents: new maps stand lower and smaller
+// there (Placement::V6), and the sheet holds the first maps of its layout, each with the
+// label under it, from its upper left corner.
+Box SheetBoxV6();
 
 enum class MapType { Relief = 1, Contour = 2, Image = 3, Surface = 4 };
 const char* MapTypeName(MapType t);
@@ -330,6 +334,11 @@ struct MapHit {
 class Page {
   public:
     const std::vector<std::shared_ptr<Shape>>& Shapes() const { return shapes_; }
+    // Takes `shape` off the page (and out of the selection); false when it is not on it.
+    bool Remove(const std::shared_ptr<Shape>& shape);
+    // The printable sheet of the page (SheetBox unless set).
+    const Box& Sheet() const { return sheet_; }
+    void SetSheet(const Box& sheet) { sheet_ = sheet; }
     std::vector<std::shared_ptr<Map>> Maps() const;
     Font& DefaultFont() { return font_; }
     const Font& DefaultFont() const { return font_; }
@@ -359,7 +368,7 @@ class Page {
     // The topmost 2-D map (or top-view surface) under a page point, with the point's map
     // coordinates; none outside every map's box.
     std::optional<MapHit> MapAt(double px, double py) const;
-    // The page box holding the sheet and every shape (maps with their axes' margin,
+    // The page box holding its sheet and every shape (maps with their axes' margin,
     // scale bars, texts).
     Box Extent() const;
 
@@ -367,6 +376,7 @@ class Page {
     std::vector<std::shared_ptr<Shape>> shapes_;  // drawing order: last on top
     std::vector<std::shared_ptr<Shape>> selection_;
     Font font_;
+    Box sheet_ = SheetBox();
 };
 
 }  // namespace orv::engine::plot

@@ -131,6 +131,12 @@ class PlotPart : public AutoObject {
     static double Num(const Variant& v, const std::string& what) {
         return Args::FiniteNumber(v, what);
     }
+    // Shape.Delete: the shape goes from its page (a second Delete finds it gone).
+    Variant Delete(const std::shared_ptr<plot::Shape>& shape) {
+        if (!doc_->Page().Remove(shape)) throw AutomationError("the shape was deleted already");
+        doc_->Changed();
+        return true;
+    }
     static int Whole(const Variant& v, const std::string& what) {
         return Args::WholeNumber(v, what);
     }
@@ -322,6 +328,7 @@ class MapObj : public PlotPart {
             NoArgs(what, p, n);
             return Variant::ObjRef(std::make_shared<ScaleBarsObj>(doc_, map_));
         }
+        if (Is(m, "Delete")) return (NoArgs(what, p, n), Delete(map_));
         const std::pair<const char*, std::function<Variant()>> props[] = {
             {"Left", [&] { return Variant(mp.Left()); }},
             {"Top", [&] { return Variant(mp.Top()); }},
@@ -392,6 +399,7 @@ class TextObj : public PlotPart {
         if (Is(m, "Y")) return (NoArgs(what, p, n), text_->Y());
         if (Is(m, "Text")) return (NoArgs(what, p, n), text_->Content());
         if (Is(m, "Name")) return (NoArgs(what, p, n), text_->Name());
+        if (Is(m, "Delete")) return (NoArgs(what, p, n), Delete(text_));
         return {};
     }
     bool Write(const std::string& m, const std::string& what, const Variant& v) override {

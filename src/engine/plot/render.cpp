@@ -962,7 +962,7 @@ void RenderPage(QPainter& painter, const Page& page, const PageView& view, QSize
     painter.save();
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     // The sheet, outlined.
-    const Box sheet = SheetBox();
+    const Box sheet = page.Sheet();
     painter.setPen(QPen(QColor(190, 190, 190), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(view.ToPixel(sheet.left, sheet.top), view.ToPixel(sheet.Right(), sheet.Bottom())));

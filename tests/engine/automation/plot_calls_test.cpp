@@ -149,6 +149,13 @@ TEST_F(PlotCalls, Version8SurfaceContourAndImageMaps) {
     EXPECT_EQ(maps[2]->Type(), plot::MapType::Image);
     EXPECT_EQ(pd->DefaultFont().hAlign, 2);
     EXPECT_EQ(Num(V8Get(doc, "Shapes.Count")), 3.0);
+
+    // A shape deleted leaves the page; a second Delete of it is refused.
+    const Variant second = V8Get(doc, "Shapes.Item", {{"Index", 2}});
+    V8Get(second, "Delete");
+    EXPECT_EQ(Num(V8Get(doc, "Shapes.Count")), 2.0);
+    EXPECT_EQ(pd->Page().Maps()[1]->Type(), plot::MapType::Image);
+    EXPECT_THROW(V8Get(second, "Delete"), engine::AutomationError);
 }
 
 // The version-6 sequence: a named relief map, its label drawn and moved under it, both
@@ -181,6 +188,15 @@ TEST_F(PlotCalls, Version6NamedObjectsMoveTogether) {
     EXPECT_NEAR(text->X(), 4 + 4 + 8, 1e-12);
     EXPECT_NEAR(text->Y(), 6 + 2.25 - 7, 1e-12);
     EXPECT_TRUE(pd->Page().Selection().empty());
+    // The page's sheet holds a new map where it is made, and the first map of a row, moved
+    // one place to the right, with its label under it.
+    const plot::Box sheet = pd->Page().Sheet();
+    for (double dx : {0.0, 4.0}) {
+        EXPECT_LE(sheet.left, 8 - 1.75 + dx);
+        EXPECT_GE(sheet.Right(), 8 + 1.75 + dx);
+        EXPECT_GE(sheet.top, 8.75 + 3.5);
+        EXPECT_LE(sheet.Bottom(), 6 + 2.25 - 0.3);
+    }
 
     // The same grid mapped again: its name selects the newest map, so the earlier one
     // stays where it is.
