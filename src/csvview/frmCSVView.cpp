@@ -85,17 +85,6 @@ frmCSVView::~frmCSVView() = default;
 // analyses on the right, each worked from top to bottom.
 
 void frmCSVView::BuildUi() {
-    // Each maker stores the control in its member and returns it for the layout.
-    const ControlMakers make{this, 48};
-    auto picture = [this](PictureBox*& p, const char* name, int size) {
-        p = new PictureBox(this);
-        p->setObjectName(name);
-        p->SetStretch(false);
-        p->Cls(size, size);
-        p->setFixedSize(size + 4, size + 4);
-        return p;
-    };
-
     // On a screen smaller than the window's controls (a laptop's 1366 x 768) what the
     // user needs first stays in view: the file picker with the read on the left and the
     // step's progress and status line along the bottom. The views and the analyses each
@@ -103,16 +92,82 @@ void frmCSVView::BuildUi() {
     auto* outer = new QVBoxLayout(this);
     auto* body = new QHBoxLayout;
     outer->addLayout(body, 1);
-    auto scrolled = [this](const char* name, QWidget* content, bool column) {
-        auto* scroll = column ? new ColumnScroll(this) : new QScrollArea(this);
-        scroll->setObjectName(name);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(content);
-        return scroll;
-    };
+    QWidget* pickPanel = BuildFilePicker();
+    body->addWidget(pickPanel, 0);
+    QWidget* viewsContent = BuildViews();
+    body->addWidget(Scrolled("scrCSVView", viewsContent, false), 1);
 
-    // ---- file picker and reading ----
+    // Scratch picture: one pixel per cell, kept off the window.
+    picBoxU = new PictureBox(this);
+    picBoxU->setObjectName("picBoxU");
+    picBoxU->hide();
+
+    QWidget* rightContent = BuildAnalysesPanel();
+    QScrollArea* scrAnalyses = Scrolled("scrCSVAnalyses", rightContent, true);
+    body->addWidget(scrAnalyses, 0);
+    QLayout* bottom = BuildStepRow();
+    outer->addLayout(bottom);
+
+    // The controls of each tab, in its own file.
+    BuildTextureTab();
+    BuildFiltersTab();
+    BuildMultiToothTab();
+
+    // Open at the controls' full size where the screen has room for it (measured with
+    // the style and fonts they are shown with).
+    ensurePolished();
+    // The file picker as wide as its names need, no wider: the views take the rest.
+    pickPanel->setFixedWidth(
+        std::max(pickPanel->minimumSizeHint().width(), fontMetrics().averageCharWidth() * 30));
+    const int bar = scrAnalyses->verticalScrollBar()->sizeHint().width();
+    const QSize margins(outer->contentsMargins().left() + outer->contentsMargins().right(),
+                        outer->contentsMargins().top() + outer->contentsMargins().bottom());
+    const int spacing = body->spacing() * 2;
+    FitToScreen(*this,
+                QSize(pickPanel->sizeHint().width() + viewsContent->sizeHint().width() +
+                          rightContent->sizeHint().width() + 2 * bar + spacing,
+                      std::max({pickPanel->sizeHint().height(), viewsContent->sizeHint().height(),
+                                rightContent->sizeHint().height()}) +
+                          bottom->sizeHint().height() + outer->spacing()) +
+                    margins);
+}
+
+QScrollArea* frmCSVView::Scrolled(const char* name, QWidget* content, bool column) {
+    auto* scroll = column ? new ColumnScroll(this) : new QScrollArea(this);
+    scroll->setObjectName(name);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+PictureBox* frmCSVView::MakePicture(PictureBox*& p, const char* name, int size) {
+    p = new PictureBox(this);
+    p->setObjectName(name);
+    p->SetStretch(false);
+    p->Cls(size, size);
+    p->setFixedSize(size + 4, size + 4);
+    return p;
+}
+
+QGridLayout* frmCSVView::MakeReadout(const char* caption, std::array<QLabel**, 6> labels,
+                                     const char* const (&names)[6]) {
+    // x, y and z of the cell under the mouse above, its own x, y and z (red) below.
+    auto* g = new QGridLayout;
+    g->addWidget(MakeLabel(this, nullptr, caption), 0, 0);
+    for (int k = 0; k < 6; ++k) {
+        QLabel* l = *labels[static_cast<std::size_t>(k)] = MakeLabel(this, names[k]);
+        if (k >= 3) l->setStyleSheet("color: #C00000;");
+        g->addWidget(l, k / 3, 1 + k % 3);
+    }
+    for (int c = 1; c <= 3; ++c)
+        g->setColumnMinimumWidth(c, 56);
+    return g;
+}
+
+// ---- file picker and reading ----
+QWidget* frmCSVView::BuildFilePicker() {
+    const ControlMakers make{this, 48};
     auto* pickPanel = new QWidget(this);
     pickPanel->setObjectName("fraCSVFiles");
     auto* pick = new QVBoxLayout(pickPanel);
@@ -160,42 +215,29 @@ void frmCSVView::BuildUi() {
         optMinGridSize->setChecked(true);
     }
     pick->addWidget(fraGridSize);
-    body->addWidget(pickPanel, 0);
+    return pickPanel;
+}
 
-    // ---- views ----
-    auto readout = [this](QGridLayout* g, int row, const char* cap, QLabel*& x, QLabel*& y,
-                          QLabel*& z, QLabel*& xr, QLabel*& yr, QLabel*& zr, const char* nx,
-                          const char* ny, const char* nz, const char* nxr, const char* nyr,
-                          const char* nzr) {
-        g->addWidget(MakeLabel(this, nullptr, cap), row, 0);
-        x = MakeLabel(this, nx);
-        y = MakeLabel(this, ny);
-        z = MakeLabel(this, nz);
-        xr = MakeLabel(this, nxr);
-        yr = MakeLabel(this, nyr);
-        zr = MakeLabel(this, nzr);
-        for (QLabel* red : {xr, yr, zr})
-            red->setStyleSheet("color: #C00000;");
-        g->addWidget(x, row, 1);
-        g->addWidget(y, row, 2);
-        g->addWidget(z, row, 3);
-        g->addWidget(xr, row + 1, 1);
-        g->addWidget(yr, row + 1, 2);
-        g->addWidget(zr, row + 1, 3);
-        for (int c = 1; c <= 3; ++c)
-            g->setColumnMinimumWidth(c, 56);
-    };
-
+// ---- views: the loaded grid with its 3-D preview, the work matrix and the result, then
+// the image boxes with the frames "Copy" and "Output image" ----
+QWidget* frmCSVView::BuildViews() {
     auto* viewsContent = new QWidget;
     viewsContent->setObjectName("fraCSVViews");
     auto* views = new QVBoxLayout(viewsContent);
+    views->addLayout(BuildGridViews());
+    views->addLayout(BuildImageBoxes());
+    views->addStretch(1);
+    return viewsContent;
+}
+
+QLayout* frmCSVView::BuildGridViews() {
+    const ControlMakers make{this, 48};
+    auto* grids = new QVBoxLayout;
     auto* rowD = new QHBoxLayout;
     auto* colD = new QVBoxLayout;
-    colD->addWidget(picture(picBoxD, "picBoxD", CSVBoxSize));
-    auto* roD = new QGridLayout;
-    readout(roD, 0, "Grid", lblX_D, lblY_D, lblZ_D, lblXR_D, lblYR_D, lblZR_D, "lblX_D", "lblY_D",
-            "lblZ_D", "lblXR_D", "lblYR_D", "lblZR_D");
-    colD->addLayout(roD);
+    colD->addWidget(MakePicture(picBoxD, "picBoxD", CSVBoxSize));
+    colD->addLayout(MakeReadout("Grid", {&lblX_D, &lblY_D, &lblZ_D, &lblXR_D, &lblYR_D, &lblZR_D},
+                                {"lblX_D", "lblY_D", "lblZ_D", "lblXR_D", "lblYR_D", "lblZR_D"}));
     rowD->addLayout(colD);
     auto* colV = new QVBoxLayout;
     Cortona1 = new VrmlViewer(this);
@@ -209,7 +251,7 @@ void frmCSVView::BuildUi() {
     colV->addLayout(vrmlRow);
     colV->addStretch(1);
     rowD->addLayout(colV);
-    views->addLayout(rowD);
+    grids->addLayout(rowD);
 
     auto* rowWP = new QHBoxLayout;
     auto* colW = new QVBoxLayout;
@@ -218,29 +260,30 @@ void frmCSVView::BuildUi() {
     cmdICopy->setToolTip("Copy the loaded grid into the work matrix");
     copyRow->addStretch(1);
     colW->addLayout(copyRow);
-    colW->addWidget(picture(picBoxW, "picBoxW", WorkBoxSize));
-    auto* roW = new QGridLayout;
-    readout(roW, 0, "Work", lblX_W, lblY_W, lblZ_W, lblXR_W, lblYR_W, lblZR_W, "lblX_W", "lblY_W",
-            "lblZ_W", "lblXR_W", "lblYR_W", "lblZR_W");
-    colW->addLayout(roW);
+    colW->addWidget(MakePicture(picBoxW, "picBoxW", WorkBoxSize));
+    colW->addLayout(MakeReadout("Work", {&lblX_W, &lblY_W, &lblZ_W, &lblXR_W, &lblYR_W, &lblZR_W},
+                                {"lblX_W", "lblY_W", "lblZ_W", "lblXR_W", "lblYR_W", "lblZR_W"}));
     rowWP->addLayout(colW);
     auto* colP = new QVBoxLayout;
     colP->addSpacing(cmdICopy->sizeHint().height());
-    colP->addWidget(picture(picBoxP, "picBoxP", ProcBoxSize));
-    auto* roP = new QGridLayout;
-    readout(roP, 0, "Result", lblX_P, lblY_P, lblZ_P, lblXR_P, lblYR_P, lblZR_P, "lblX_P", "lblY_P",
-            "lblZ_P", "lblXR_P", "lblYR_P", "lblZR_P");
-    colP->addLayout(roP);
+    colP->addWidget(MakePicture(picBoxP, "picBoxP", ProcBoxSize));
+    colP->addLayout(MakeReadout("Result", {&lblX_P, &lblY_P, &lblZ_P, &lblXR_P, &lblYR_P, &lblZR_P},
+                                {"lblX_P", "lblY_P", "lblZ_P", "lblXR_P", "lblYR_P", "lblZR_P"}));
     rowWP->addLayout(colP);
-    views->addLayout(rowWP);
+    grids->addLayout(rowWP);
+    return grids;
+}
 
+QLayout* frmCSVView::BuildImageBoxes() {
+    const ControlMakers make{this, 48};
+    auto* boxes = new QVBoxLayout;
     auto* rowI = new QHBoxLayout;
     for (int k = 1; k <= 4; ++k) {
         const std::string name = "picBoxI" + std::to_string(k);
-        rowI->addWidget(picture(picBoxI[k], name.c_str(), BoxSize));
+        rowI->addWidget(MakePicture(picBoxI[k], name.c_str(), BoxSize));
     }
     rowI->addStretch(1);
-    views->addLayout(rowI);
+    boxes->addLayout(rowI);
 
     auto* rowCopy = new QHBoxLayout;
     QGroupBox* fraCopy = nullptr;
@@ -273,17 +316,13 @@ void frmCSVView::BuildUi() {
         g->addLayout(add, 1, 1);
     }
     rowCopy->addWidget(fraImageOutput);
-    views->addLayout(rowCopy);
-    views->addStretch(1);
-    QScrollArea* scrViews = scrolled("scrCSVView", viewsContent, false);
-    body->addWidget(scrViews, 1);
+    boxes->addLayout(rowCopy);
+    return boxes;
+}
 
-    // Scratch picture: one pixel per cell, kept off the window.
-    picBoxU = new PictureBox(this);
-    picBoxU->setObjectName("picBoxU");
-    picBoxU->hide();
-
-    // ---- processing and analyses ----
+// ---- processing and analyses: the frame "CSV processing" above the tabs ----
+QWidget* frmCSVView::BuildAnalysesPanel() {
+    const ControlMakers make{this, 48};
     auto* rightContent = new QWidget;
     rightContent->setObjectName("fraCSVAnalyses");
     auto* right = new QVBoxLayout(rightContent);
@@ -308,10 +347,12 @@ void frmCSVView::BuildUi() {
     tabMultiTooth = MakeTab(SSTab1, "tabMultiTooth", "Multi-tooth");
     tabFilters = MakeTab(SSTab1, "tabFilters", "Filters");
     right->addWidget(SSTab1, 1);
-    QScrollArea* scrAnalyses = scrolled("scrCSVAnalyses", rightContent, true);
-    body->addWidget(scrAnalyses, 0);
+    return rightContent;
+}
 
-    // ---- the step under way and how the last one ended ----
+// ---- the step under way and how the last one ended ----
+QLayout* frmCSVView::BuildStepRow() {
+    const ControlMakers make{this, 48};
     auto* bottom = new QHBoxLayout;
     pbarProgress = new QProgressBar(this);
     pbarProgress->setObjectName("pbarProgress");
@@ -323,30 +364,7 @@ void frmCSVView::BuildUi() {
     stepStatus = new StepStatus(this);
     bottom->addWidget(stepStatus, 1);
     bottom->addWidget(make.button(cmdExit, "cmdExit", "Exit"), 0, Qt::AlignTop);
-    outer->addLayout(bottom);
-
-    // The controls of each tab, in its own file.
-    BuildTextureTab();
-    BuildFiltersTab();
-    BuildMultiToothTab();
-
-    // Open at the controls' full size where the screen has room for it (measured with
-    // the style and fonts they are shown with).
-    ensurePolished();
-    // The file picker as wide as its names need, no wider: the views take the rest.
-    pickPanel->setFixedWidth(
-        std::max(pickPanel->minimumSizeHint().width(), fontMetrics().averageCharWidth() * 30));
-    const int bar = scrAnalyses->verticalScrollBar()->sizeHint().width();
-    const QSize margins(outer->contentsMargins().left() + outer->contentsMargins().right(),
-                        outer->contentsMargins().top() + outer->contentsMargins().bottom());
-    const int spacing = body->spacing() * 2;
-    FitToScreen(*this,
-                QSize(pickPanel->sizeHint().width() + viewsContent->sizeHint().width() +
-                          rightContent->sizeHint().width() + 2 * bar + spacing,
-                      std::max({pickPanel->sizeHint().height(), viewsContent->sizeHint().height(),
-                                rightContent->sizeHint().height()}) +
-                          bottom->sizeHint().height() + outer->spacing()) +
-                    margins);
+    return bottom;
 }
 
 void frmCSVView::ConnectHandlers() {

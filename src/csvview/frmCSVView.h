@@ -31,12 +31,15 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QScrollBar;
 class QSlider;
 class QTabWidget;
@@ -74,6 +77,13 @@ class frmCSVView : public QWidget {
     GreyView CSVView, WorkView;         // per-pixel values of the two grey views
     std::vector<double> ProcViewValue;  // per pixel of the result view; NaN = nothing
     std::vector<double> ProcViewFrac;
+    // What image box k (1..4) shows: its drawn size, and for a box drawn from its matrix
+    // the scaled height and grey value of each pixel (view orientation).
+    struct BoxView {
+        int Width = 0, Height = 0;
+        std::vector<double> Frac, Grey;
+    };
+    std::array<BoxView, 5> BoxViews;
     // The preview file, in the system's temporary folder (never in the user's data);
     // empty until the first preview is written.
     std::string VrmlPreviewFile;
@@ -228,7 +238,6 @@ class frmCSVView : public QWidget {
 
     void cmdCopyPicBox_Click();
     void CopyPicBoxProc(int PBFI, int PBTI);
-    void DisplayResultsIPicBox(int PDMFI, int PBTI);
     void cmdImageOutput_Click();
     void cmdImageProcOutput_Click();
 
@@ -427,7 +436,21 @@ class frmCSVView : public QWidget {
     void ConnectMultiToothTab();
     // The tooth the label shows (CurrTooth), or a message when there is none.
     const Tooth& ToothOnView(const std::string& step);
+    // The window frame by frame: the file picker, the views (the grids, then the image
+    // boxes with "Copy" and "Output image"), "CSV processing" with the tabs, and the
+    // step's bar and line; BuildUi puts them together and fits the window to the screen.
     void BuildUi();
+    QWidget* BuildFilePicker();
+    QWidget* BuildViews();
+    QLayout* BuildGridViews();
+    QLayout* BuildImageBoxes();
+    QWidget* BuildAnalysesPanel();
+    QLayout* BuildStepRow();
+    QScrollArea* Scrolled(const char* name, QWidget* content, bool column);
+    PictureBox* MakePicture(PictureBox*& p, const char* name, int size);
+    // A view's readout under its caption: the labels x, y, z and the red x, y, z.
+    QGridLayout* MakeReadout(const char* caption, std::array<QLabel**, 6> labels,
+                             const char* const (&names)[6]);
     // Forgets every result shown for the file read before (statistics, "Shannon Ht",
     // readouts, the patch count, the multi-tooth steps' report, the analyses' fields).
     void ClearResults();

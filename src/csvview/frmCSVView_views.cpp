@@ -205,6 +205,7 @@ void frmCSVView::ClearResultPictures() {
     ProcViewState.Shown = false;
     ProcViewValue.clear();
     ProcViewFrac.clear();
+    BoxViews = {};
     picBoxP->Cls(ProcBoxSize, ProcBoxSize);
     picBoxP->setFixedSize(ProcBoxSize + 4, ProcBoxSize + 4);
     for (int k = 1; k <= 4; ++k) {
@@ -310,14 +311,15 @@ void frmCSVView::ViewICSV(int CurrI, int FromID) {
     RunHandler("Image box", [&] {
         if (CurrI < 1 || CurrI > 4) return;
         BusyCursor busy;
-        ImageBox& box = model.Boxes[CurrI];
+        const ImageBox& box = model.Boxes[CurrI];
+        BoxView& view = BoxViews[CurrI];
         const int X = box.XLines(), Y = box.YLines();
         if (X <= 0 || Y <= 0) return;
         QImage source;
         if (FromID == -10) {
             const GreyView v = DrawGreyView(box.Grid, box.ZMin, box.ZMax);
-            box.Frac = v.frac;
-            box.Grey = v.grey;
+            view.Frac = v.frac;
+            view.Grey = v.grey;
             FillScratch(X, Y, v.pixels);
             source = picBoxU->Image();
         } else if (FromID == -1) {
@@ -328,8 +330,8 @@ void frmCSVView::ViewICSV(int CurrI, int FromID) {
             source = picBoxI[FromID]->Image();
         }
         const ViewSize s = ResultViewSize(X, Y, BoxSize);
-        box.ViewWidth = s.width;
-        box.ViewHeight = s.height;
+        view.Width = s.width;
+        view.Height = s.height;
         picBoxI[CurrI]->Cls(std::max(s.width, 1), std::max(s.height, 1));
         if (!source.isNull()) picBoxI[CurrI]->PaintPicture(source);
         picBoxI[CurrI]->setFixedSize(s.width + 4, s.height + 4);
@@ -445,14 +447,6 @@ void frmCSVView::CopyPicBoxProc(int PBFI, int PBTI) {
         } else {
             ViewICSV(PBTI, PBFI);
         }
-    });
-}
-
-void frmCSVView::DisplayResultsIPicBox(int PDMFI, int PBTI) {
-    RunHandler("Image box", [&] {
-        if (PBTI < 1 || PBTI > 4 || PDMFI < 1 || PDMFI > 10) return;
-        model.BoxFromLayer(PDMFI, PBTI);
-        ViewICSV(PBTI, -10);
     });
 }
 

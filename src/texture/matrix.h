@@ -117,7 +117,6 @@ struct XYZMatrix {
     bool Empty() const { return nx == 0 || ny == 0; }
     XYZPoint& operator()(int i, int j) { return cells[Index(i, j)]; }
     const XYZPoint& operator()(int i, int j) const { return cells[Index(i, j)]; }
-    bool IsEmptyCell(int i, int j) const { return (*this)(i, j).z == kEmptyZ; }
 
   private:
     std::size_t Index(int i, int j) const {

@@ -717,28 +717,6 @@ TEST_F(CSVViewWindow, ImageBoxesCopyMatricesAndPictures) {
     EXPECT_EQ(w->model.Boxes[1].XLines(), 0);
 }
 
-TEST_F(CSVViewWindow, PatchLayerIsDrawnInGreyByItsOwnRange) {
-    test::ScriptedMsgBox msgs;
-    Read("t.csv", Lattice(2, 2), w->optMinGridSize);  // 4 x 4
-    XYZMatrix& layer = w->model.EnsureClumpLayer(5);
-    ASSERT_EQ(layer.nx, 4);
-    const double z[] = {1, 2, 3, kEmptyZ};
-    for (int r = 1; r <= 4; ++r)
-        for (int c = 1; c <= 4; ++c)
-            layer(c, r).z = z[c - 1];
-    w->DisplayResultsIPicBox(5, 2);
-    EXPECT_EQ(w->model.Boxes[2].ZMin, 1);
-    EXPECT_EQ(w->model.Boxes[2].ZMax, 3);
-    const QImage& u = w->picBoxU->Image();
-    ASSERT_EQ(u.size(), QSize(4, 4));
-    EXPECT_EQ(u.pixel(0, 0), qRgb(0, 0, 0));
-    EXPECT_EQ(u.pixel(1, 0), qRgb(128, 128, 128));
-    EXPECT_EQ(u.pixel(2, 0), qRgb(255, 255, 255));
-    EXPECT_EQ(u.pixel(3, 0), qRgb(0, 0, 0));
-    EXPECT_EQ(w->picBoxI[2]->Image().size(), QSize(161, 161));
-    EXPECT_EQ(w->picBoxI[2]->Image().pixel(60, 10), qRgb(128, 128, 128));
-}
-
 TEST_F(CSVViewWindow, ImageOutputsAreSavedBesideTheInput) {
     test::ScriptedMsgBox msgs;
     Read("tooth12.csv", Lattice(30, 20), w->optMinGridSize);

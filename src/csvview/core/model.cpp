@@ -11,13 +11,6 @@
 
 namespace orv {
 
-XYZMatrix& CSVViewModel::EnsureClumpLayer(int k) {
-    XYZMatrix& layer = ClumpLayers.at(static_cast<std::size_t>(k));
-    if (layer.nx != WorkXLines() || layer.ny != WorkYLines())
-        layer.Resize(WorkXLines(), WorkYLines());
-    return layer;
-}
-
 void CSVViewModel::TakeRead(CSVReadResult read, CSVFileNames names,
                             std::optional<CSVReadKey> key) {
     // The work matrix and the result field are made first: when memory runs out for
@@ -296,11 +289,6 @@ bool CSVViewModel::CopyMatrix(int from, int to, bool resultDrawn) {
         return true;
     }
     return false;
-}
-
-void CSVViewModel::BoxFromLayer(int layer, int box) {
-    ImageBox b = BoxOf(EnsureClumpLayer(layer));
-    Boxes.at(static_cast<std::size_t>(box)) = std::move(b);
 }
 
 ImageBox CSVViewModel::BoxOf(const XYZMatrix& l) const {

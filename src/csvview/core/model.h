@@ -8,7 +8,7 @@
 //   WorkGrid  the work matrix            (picBoxW)
 //   ProcGrid  the result field           (picBoxP)
 //   Boxes     image boxes 1..4           (picBoxI[1..4])
-//   ClumpLayers  layers 1..10 of the patch count (sized with the work matrix on demand)
+//   ClumpLayers  layers 1..10 of the patch count
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -36,13 +36,11 @@
 
 namespace orv {
 
-// One of the four image boxes: a copy of a matrix with the height range it is drawn by,
-// and what its view shows.
+// One of the four image boxes: a copy of a matrix with the height range it is drawn by
+// (what the box shows of it is the window's).
 struct ImageBox {
     XYZMatrix Grid;
     double ZMin = 0, ZMax = 0;
-    int ViewWidth = 0, ViewHeight = 0;
-    std::vector<double> Frac, Grey;  // per pixel, view orientation
     int XLines() const { return Grid.nx; }
     int YLines() const { return Grid.ny; }
 };
@@ -77,10 +75,7 @@ class CSVViewModel {
     XYZMatrix WorkGrid;
     XYZMatrix ProcGrid;
     std::array<ImageBox, 5> Boxes;          // 1..4 used
-    std::array<XYZMatrix, 11> ClumpLayers;  // 1..10; see EnsureClumpLayer
-    // Layer k of the patch count at the work matrix's size, zero-filled on first use
-    // after each new work matrix.
-    XYZMatrix& EnsureClumpLayer(int k);
+    std::array<XYZMatrix, 11> ClumpLayers;  // 1..10: a patch count's layers 1..7
 
     int CSVXLines() const { return CSV.Grid.nx; }
     int CSVYLines() const { return CSV.Grid.ny; }
@@ -196,9 +191,6 @@ class CSVViewModel {
     // throws UserError (titled "Copy") when the source holds nothing yet (the result field:
     // nothing drawn yet, `resultDrawn` false).
     bool CopyMatrix(int from, int to, bool resultDrawn);
-    // Patch layer `layer` (1..10) into image box `box` (1..4), within the result field's
-    // size, with the height range of its filled cells.
-    void BoxFromLayer(int layer, int box);
 
     // Writes the loaded grid as a point list to `path` ("Output CSV"), told to `feedback`.
     void WriteLoadedGridCSV(const std::string& path, RunFeedback& feedback) const;

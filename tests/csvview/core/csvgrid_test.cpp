@@ -53,10 +53,10 @@ TEST(CSVGridRead, DefaultAndMinimumExtentOfA24By24List) {
     EXPECT_EQ(min.Geometry.GridXStart, 0);
     EXPECT_EQ(min.Geometry.GridYEnd, 25);
     for (int k = 1; k <= 26; ++k) {
-        EXPECT_TRUE(min.Grid.IsEmptyCell(k, 1));
-        EXPECT_TRUE(min.Grid.IsEmptyCell(k, 26));
-        EXPECT_TRUE(min.Grid.IsEmptyCell(1, k));
-        EXPECT_TRUE(min.Grid.IsEmptyCell(26, k));
+        EXPECT_EQ(min.Grid(k, 1).z, kEmptyZ);
+        EXPECT_EQ(min.Grid(k, 26).z, kEmptyZ);
+        EXPECT_EQ(min.Grid(1, k).z, kEmptyZ);
+        EXPECT_EQ(min.Grid(26, k).z, kEmptyZ);
     }
     // An empty cell carries its own grid position.
     EXPECT_EQ(min.Grid(26, 1).x, 25);
@@ -130,7 +130,7 @@ TEST(CSVGridRead, PlacementRoundsHalvesToEvenAndLaterPointsWin) {
     EXPECT_EQ(r.SkippedPoints, 0);
     EXPECT_EQ(m(3, 1).z, 1);
     EXPECT_EQ(m(5, 1).z, 2);
-    EXPECT_TRUE(m.IsEmptyCell(4, 1));
+    EXPECT_EQ(m(4, 1).z, kEmptyZ);
     EXPECT_EQ(m(10, 3).z, 4);
     EXPECT_EQ(m(10, 3).x, 10.1);  // the cell keeps the point's own x and y
 }
@@ -149,7 +149,7 @@ TEST(CSVGridRead, ZeroPointIsEmptyAndOutsidePointsAreCounted) {
     dir.write("z2.csv", "0,0,0\n1,0,2\n0,1,3\n");
     const CSVReadResult m = ReadCSVGrid(dir.file("z2.csv"), false, GridSizeRule::Minimum);
     ASSERT_EQ(m.Grid.nx, 4);
-    EXPECT_TRUE(m.Grid.IsEmptyCell(2, 2));
+    EXPECT_EQ(m.Grid(2, 2).z, kEmptyZ);
     EXPECT_EQ(m.Grid(2, 2).x, 0);
     EXPECT_EQ(m.Grid(2, 2).y, 0);
     EXPECT_EQ(m.Grid(3, 2).z, 2);

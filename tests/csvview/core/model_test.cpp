@@ -321,25 +321,6 @@ TEST(CSVViewModelGrids, ContourBandsTakeTheSpacingAndRangeOfTheWorkMatrixsGrid) 
     EXPECT_EQ(m.ProcGrid(3, 2).z, 32);
 }
 
-// A patch layer in an image box: within the result field's size, its range from the cells
-// that hold a number (an empty cell is left out).
-TEST(CSVViewModelGrids, ALayerInABoxIsRangedByItsFilledCells) {
-    CSVViewModel m = ReadModel();
-    XYZMatrix& layer = m.EnsureClumpLayer(5);
-    ASSERT_EQ(layer.nx, 3);
-    ASSERT_EQ(layer.ny, 2);
-    layer = Ramp(3, 2);
-    layer(3, 2).z = kEmptyZ;
-    layer(1, 1).z = kEmptyZ;
-    m.BoxFromLayer(5, 2);
-    EXPECT_EQ(m.Boxes[2].XLines(), 3);
-    EXPECT_EQ(m.Boxes[2].ZMin, 12);
-    EXPECT_EQ(m.Boxes[2].ZMax, 31);
-    EXPECT_EQ(m.Boxes[2].Grid(3, 2).z, kEmptyZ);
-}
-
-// A tooth becomes the loaded grid with its own height range or that of all teeth; the
-// statistics kept for the sort move with the teeth when they are shown sorted.
 // A multi-tooth file of `teeth` teeth of 4 x 4 points each.
 std::string TeethText(int teeth) {
     std::string text;
@@ -404,6 +385,8 @@ TEST(CSVViewModelTeeth, AReadSplitsOrReadsByTheFileItReads) {
     EXPECT_THROW(m.ReadTeethFile(NamesOfCSVFile(a, "a2.csv"), o, feedback), UserError);
 }
 
+// A tooth becomes the loaded grid with its own height range or that of all teeth; the
+// statistics kept for the sort move with the teeth when they are shown sorted.
 TEST(CSVViewModelTeeth, ToothCopiesAndTheSortKeepTeethAndFiguresTogether) {
     CSVViewModel m;
     for (int t = 1; t <= 3; ++t) {
