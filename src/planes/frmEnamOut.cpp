@@ -226,8 +226,7 @@ void frmEnamOut::cmdDigEnamOut_Click() {
         },
         feedback);
     if (NumSegments > 0)
-        stepStatus->Say(
-            QStr("Done: " + std::to_string(NumSegments) + " outline(s) on " + TopoGrid + "."));
+        feedback.Done(QStr(std::to_string(NumSegments) + " outline(s) on " + TopoGrid));
 }
 
 void frmEnamOut::cmdTransform_Click() {
@@ -253,9 +252,8 @@ void frmEnamOut::cmdTransform_Click() {
         },
         feedback);
     (r.upper ? optUpper : optLower)->setChecked(true);
-    stepStatus->Say(QStr("Done: " + NameOf(r.out) + ", " + NameOf(r.outZ) + ", " +
-                         std::to_string(NumSegments) + " outline(s) on " + TopoGrid + ", " +
-                         (r.upper ? "upper" : "lower") + "."));
+    feedback.Done(QStr(NameOf(r.out) + ", " + NameOf(r.outZ) + ", " + std::to_string(NumSegments) +
+                       " outline(s) on " + TopoGrid + ", " + (r.upper ? "upper" : "lower")));
 }
 
 void frmEnamOut::Form_Load() {

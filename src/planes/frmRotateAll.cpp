@@ -7,8 +7,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <filesystem>
-
 #include "planes/rotation.h"
 #include "planes/rotation_run.h"
 #include "platform/core/busy.h"
@@ -24,16 +22,6 @@
 #include "surfer/planes.h"
 
 namespace orv {
-
-namespace {
-// The line a finished step leaves: the files it wrote, by their names.
-QString DoneLine(const RunFeedback& feedback) {
-    std::string names;
-    for (const std::string& path : feedback.Written())
-        names += (names.empty() ? "" : ", ") + std::filesystem::path(path).filename().string();
-    return QStr("Done: " + names + ".");
-}
-}  // namespace
 
 frmRotateAll::frmRotateAll(QWidget* parent) : QWidget(parent) {
     setObjectName("frmRotateAll");
@@ -210,7 +198,7 @@ void frmRotateAll::cmdEnterGrid_Click() {
     Text5->setText("1");
     Text6->setText("1");
     Text3->setText(QStr(RotBase + "rxy.grd"));
-    stepStatus->Say(DoneLine(progress));
+    progress.Done();
 }
 
 std::string frmRotateAll::EnteredStem() const {
@@ -248,7 +236,7 @@ void frmRotateAll::cmdRotPlane_Click() {
         RotSurfer,
         {.areaPoints = AreaPoints, .stem = stem, .plane = plane, .xInt = NewXInt, .yInt = NewYInt},
         progress);
-    stepStatus->Say(DoneLine(progress));
+    progress.Done();
 }
 
 void frmRotateAll::RotXY_Click() {
@@ -287,7 +275,7 @@ void frmRotateAll::RotXY_Click() {
                  .yInt = NewYInt,
                  .outGrid = RotDir + outName},
                 progress);
-    stepStatus->Say(DoneLine(progress));
+    progress.Done();
 }
 
 void frmRotateAll::Form_Load() {
