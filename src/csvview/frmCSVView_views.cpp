@@ -362,19 +362,11 @@ void frmCSVView::ShowPreview() {
         }
         BusyCursor busy;
         StepFeedback progress(stepStatus, "3-D preview", pbarProgress);
-        VrmlPreviewInput in;
-        in.grid = &model.CSV.Grid;
-        in.xInt = model.CSV.Spacing.XInt;
-        in.yInt = model.CSV.Spacing.YInt;
-        in.readXLines = model.CSV.Geometry.ReadXLines;
-        in.readYLines = model.CSV.Geometry.ReadYLines;
-        in.zMin = model.CSV.Bounds.ZMin;
-        in.zMax = model.CSV.Bounds.ZMax;
         if (!previewScratch_) {
             previewScratch_ = std::make_unique<PrivateTempFile>(".wrl");
             VrmlPreviewFile = previewScratch_->path;
         }
-        WriteTextFile(VrmlPreviewFile, VrmlPreviewText(in, progress));
+        model.WritePreview(VrmlPreviewFile, progress);
         progress.ThrowIfCancelled();
         if (!Cortona1->LoadFile(QStr(VrmlPreviewFile)))
             throw UserError("The 3-D preview cannot show the grid: " + Str(Cortona1->LoadError()) +

@@ -40,6 +40,7 @@
 #include "shell/savefile.h"
 #include "shell/settings.h"
 #include "support/child_process.h"
+#include "support/peak_memory.h"
 #include "support/scripted_msgbox.h"
 #include "support/tempdir.h"
 
@@ -376,6 +377,7 @@ TEST_F(CSVViewWindow, ReadCSVOfTheFileShownUnchangedDoesNotReadItAgain) {
 // limit far below what a second read of 1000 x 1000 points takes (about 140 MB), "Read
 // CSV" of the file shown leaves it as a read does, without a word.
 TEST_F(CSVViewWindow, ReadCSVOfALargeFileShownNeedsNoSecondCopy) {
+#if !ORV_TEST_ASAN  // the sanitizer ends the process where memory runs out
     test::ScriptedMsgBox msgs;
     const std::string fault = test::InChild([&]() -> std::string {
         msgs.AllowAny();
@@ -401,6 +403,7 @@ TEST_F(CSVViewWindow, ReadCSVOfALargeFileShownNeedsNoSecondCopy) {
         return faults;
     });
     EXPECT_EQ(fault, "");
+#endif
 }
 
 TEST_F(CSVViewWindow, MessagesOfTheReaderLeaveTheMatricesAlone) {

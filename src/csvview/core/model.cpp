@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/core/errors.h"
-#include "shared/files.h"
 #include "shared/numtext.h"
 
 namespace orv {
@@ -323,6 +322,18 @@ void CSVViewModel::TakeTeeth(MultiToothStore store, const MultiToothReadReport& 
     CSV.Spacing = report.lastSpacing;
     CSV.Bounds = report.lastBounds;
     CSV.Geometry = report.lastGeometry;
+}
+
+void CSVViewModel::WritePreview(const std::string& path, Progress& progress) const {
+    VrmlPreviewInput in;
+    in.grid = &CSV.Grid;
+    in.xInt = CSV.Spacing.XInt;
+    in.yInt = CSV.Spacing.YInt;
+    in.readXLines = CSV.Geometry.ReadXLines;
+    in.readYLines = CSV.Geometry.ReadYLines;
+    in.zMin = CSV.Bounds.ZMin;
+    in.zMax = CSV.Bounds.ZMax;
+    WriteTextFile(path, VrmlPreviewText(in, progress));
 }
 
 void CSVViewModel::WriteLoadedGridCSV(const std::string& path, RunFeedback& feedback) const {

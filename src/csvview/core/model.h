@@ -192,6 +192,9 @@ class CSVViewModel {
     // nothing drawn yet, `resultDrawn` false).
     bool CopyMatrix(int from, int to, bool resultDrawn);
 
+    // Writes the 3-D preview of the loaded grid (its VRML elevation grid) to `path`, a
+    // scratch file of the viewer's; stops with OperationCancelled when asked to.
+    void WritePreview(const std::string& path, Progress& progress) const;
     // Writes the loaded grid as a point list to `path` ("Output CSV"), told to `feedback`.
     void WriteLoadedGridCSV(const std::string& path, RunFeedback& feedback) const;
 
