@@ -339,9 +339,9 @@ OutlineOutcome OutlineStage(ChainFile& c, const PointChainOptions& o, const Spac
         // The message box goes; the status line keeps what happened to the grid.
         const std::string reason =
             r.failure.rfind("Error - ", 0) == 0 ? r.failure.substr(8) : r.failure;
-        out.said = "The blanking outline failed at bin size " + OutlineBinText(r, binSize) + " (" +
-                   reason + "): " + std::filesystem::path(grid).filename().string() +
-                   " is written without blanking.";
+        out.said = std::filesystem::path(grid).filename().string() +
+                   " is not blanked: the outline failed at bin size " + OutlineBinText(r, binSize) +
+                   " (" + reason + ").";
         return out;
     }
     if (r.binGrowths == 1)
@@ -415,8 +415,10 @@ void ReportFile(const ChainFile& c, int i, int count, double spacing, const Spac
                 const std::string& warning, const std::string& undercuts,
                 const std::string& outline, const std::string& logPath, PointChainView& view,
                 RunFeedback& feedback) {
+    // What the stages did comes first in the line: where the line is cut to its room,
+    // the settings (told before the run where they were questioned) go first.
     if (count == 1) {
-        const std::string line = Sentences({plan.note, undercuts, outline});
+        const std::string line = Sentences({outline, undercuts, plan.note});
         if (!line.empty()) view.Note(line);
         return;
     }
@@ -432,9 +434,9 @@ void ReportFile(const ChainFile& c, int i, int count, double spacing, const Spac
     const std::string settings =
         warning.empty()
             ? plan.note
-            : "settings finer than the points' spacing (about " + SpacingFigure(spacing) + ").";
+            : "Settings finer than the points' spacing (about " + SpacingFigure(spacing) + ").";
     view.Note("File " + std::to_string(i) + " of " + std::to_string(count) + ", " + shownName +
-              ": " + Sentences({settings, undercuts, outline}) + " See " + logPath + ".");
+              ": " + Sentences({outline, undercuts, settings}) + " See " + logPath + ".");
 }
 
 }  // namespace

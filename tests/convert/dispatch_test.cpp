@@ -401,9 +401,8 @@ TEST_P(TextToGrid, OutlineFailureStillWritesTheGridUnblankedAndSaysSo) {
     EXPECT_EQ(Files(), expected);
     // Once the box is gone the status line still says so.
     EXPECT_EQ(w->stepStatus->Text().toStdString(),
-              "The blanking outline failed at bin size 0.045 (more than 1,000 points "
-              "excluded; remove stray points in point cloud: E004): x_unblanked.grd is written "
-              "without blanking.");
+              "x_unblanked.grd is not blanked: the outline failed at bin size 0.045 (more than "
+              "1,000 points excluded; remove stray points in point cloud: E004).");
 }
 
 // A large scan is read once, and its stages work on it for seconds: Esc while the read

@@ -375,8 +375,8 @@ TEST_P(PointChainRun, ASpacingWarningAsksForOneFileAndIsLoggedInABatch) {
         EXPECT_TRUE(Files().count(b + "-uct84_21pb.grd"));
     }
     EXPECT_EQ(view.notes[1],
-              "File 2 of 2, y.txt: settings finer than the points' spacing (about "
-              "0.02). 0 of 1,961 points taken out as undercuts (0 %). See " +
+              "File 2 of 2, y.txt: 0 of 1,961 points taken out as undercuts (0 %). Settings "
+              "finer than the points' spacing (about 0.02). See " +
                   dir.file("y_spacing.log") + ".");
 }
 
@@ -412,8 +412,8 @@ TEST_P(PointChainRun, AnOutlineThatDoesNotCloseLeavesTheGridUnblanked) {
     ConversionList files = List({"x.txt", "y.txt"});
     Run(files, Options(false, true));
     const std::string said =
-        "The blanking outline failed at bin size 0.045 (more than 1,000 points excluded; "
-        "remove stray points in point cloud: E004): x_unblanked.grd is written without blanking.";
+        "x_unblanked.grd is not blanked: the outline failed at bin size 0.045 (more than 1,000 "
+        "points excluded; remove stray points in point cloud: E004).";
     ASSERT_EQ(view.notes.size(), 1u);
     EXPECT_EQ(view.notes[0],
               "File 1 of 2, x.txt: " + said + " See " + dir.file("x_spacing.log") + ".");
@@ -590,10 +590,10 @@ TEST_P(PointChainRun, DefaultSettingsRiseToTheSpacingAndAreShown) {
         Run(files, o);
         EXPECT_TRUE(view.asked.empty());
         EXPECT_EQ(view.shown, c.shown);
-        // What the undercut stage did follows: nothing under this dome.
+        // What the undercut stage did comes first: nothing under this dome.
         const std::string none = "0 of 1,961 points taken out as undercuts (0 %).";
         EXPECT_EQ(view.notes,
-                  std::vector<std::string>{*c.note ? apart + c.note + " " + none : none});
+                  std::vector<std::string>{*c.note ? none + " " + apart + c.note : none});
         EXPECT_TRUE(Files().count(c.kept)) << ::testing::PrintToString(Files());
     }
 }

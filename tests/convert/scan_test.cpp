@@ -196,8 +196,8 @@ TEST_F(ToothScan, SettingsFinerThanTheSpacingAreNamedBeforeAnythingIsWritten) {
         EXPECT_FALSE(FileLike(stem + std::string(R"(vt-uct480_120pb\.grd)")).empty());
     }
     EXPECT_EQ(w->stepStatus->Text().toStdString(),
-              "File 2 of 2, tooth2.stl: settings finer than the points' spacing (about 0.116). "
-              "2,055 of 4,209 points taken out as undercuts (49 %). See " +
+              "File 2 of 2, tooth2.stl: 2,055 of 4,209 points taken out as undercuts (49 %). "
+              "Settings finer than the points' spacing (about 0.116). See " +
                   dir.file("tooth2_spacing.log") + ".");
 }
 
