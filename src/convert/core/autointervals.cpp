@@ -211,7 +211,7 @@ AxisFit FitAxis(const std::vector<XYZPoint>& points, bool xAxis, double proposal
     const std::string count = std::to_string(d.size());
     if (std::floor(range / (gap * (1 + kReach))) > MostSteps(a)) {
         fit.reason = "its " + axis + " values run from " + FormatGeneral(d.front()) + " to " +
-                     FormatGeneral(d.back()) + " yet lie as close as " + FormatGeneral(gap) +
+                     FormatGeneral(d.back()) + " yet lie as close as " + SpacingFigure(gap) +
                      " apart: a grid on that spacing would need " +
                      FormatGeneral(std::round(range / gap) + 1) + (xAxis ? " columns" : " rows") +
                      " for " + count + " distinct " + axis + " values";
@@ -278,7 +278,7 @@ AutoIntervalsFound CheckedAutoIntervals(const std::vector<XYZPoint>& points,
     std::string instead =
         "Choose \"Grid intervals\" or \"Max. no. rows/cols\" for this file; nothing was gridded.";
     if (pointSpacing > 0)
-        instead = "Choose \"Grid intervals\" and type an interval of about the points' spacing, " +
+        instead = "Choose \"Grid intervals\" and type an interval of at least the points' spacing, " +
                   SpacingFigure(pointSpacing) +
                   ", in \"X,Y\" (or choose \"Max. no. rows/cols\") for this file; nothing was "
                   "gridded.";

@@ -255,7 +255,7 @@ TEST(AutoIntervals, TheStepFitsTheWrittenPrecisionAndTheGridEndsOnTheData) {
     } catch (const UserError& e) {
         const std::string m = e.what();
         EXPECT_NE(m.find("/data/coarse.txt"), std::string::npos) << m;
-        EXPECT_NE(m.find("type an interval of about the points' spacing, 0.0333, in \"X,Y\""),
+        EXPECT_NE(m.find("type an interval of at least the points' spacing, 0.0333, in \"X,Y\""),
                   std::string::npos)
             << m;
     }
@@ -558,6 +558,10 @@ TEST(AutoIntervals, ValuesNoGridCanHoldAreRefusedAtOnceWithTheFigures) {
         for (int c = 0; c < 200; ++c)
             blank.push_back({1000.0 + c, 2000.0 + r, 0.5 * c});
     blank.push_back({1.70141e38, 1.70141e38, 1.70141e38});
+    std::vector<XYZPoint> near;  // 0.1 and 0.100001 (a difference with float noise) beside 50
+    for (const double y : {0.0, 1.0})
+        for (const double x : {0.1, 0.100001, 50.0})
+            near.push_back({x, y, 0});
     struct Case {
         const char* name;
         std::vector<XYZPoint> points;
@@ -574,6 +578,7 @@ TEST(AutoIntervals, ValuesNoGridCanHoldAreRefusedAtOnceWithTheFigures) {
           "x values run from 1000 to 1.70141E+38 yet lie as close as 1 apart",
           "for 201 distinct x values", "1.70141E+38 is the blank value of a height",
           "y values run from 2000 to 1.70141E+38"}},
+        {"two values a rounded micrometre apart", near, {"lie as close as 1E-06 apart"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
