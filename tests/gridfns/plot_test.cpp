@@ -329,9 +329,10 @@ TEST_F(SurfFnsPlot, EachPlottedMapGetsAPlaceOfItsOwn) {
     }
 }
 
-TEST_F(SurfFnsPlot, RunAfterRunTheMapsKeepWhatTheyDrawNotEveryGrid) {
+TEST_F(SurfFnsPlot, RunAfterRunOnlyTheShownPageKeepsItsGrid) {
     // Smoothing with its curvature, plotted, three times over a grid wider than a screen
-    // shows: each run's map stays, keeping no more nodes than it draws.
+    // shows (each run writes the same smoothed grid again): each run's map stays, drawn
+    // from the whole grid, and only the page shown keeps its nodes.
     engine::Grid g(3001, 11, 0.0, 30.0, 0.0, 1.0);
     for (int r = 0; r < g.nRows; ++r)
         for (int c = 0; c < g.nCols; ++c)
@@ -352,9 +353,13 @@ TEST_F(SurfFnsPlot, RunAfterRunTheMapsKeepWhatTheyDrawNotEveryGrid) {
             maps.push_back(doc->Page().Maps()[0]);
         }
     ASSERT_EQ(maps.size(), 3u);
+    // Only the page shown keeps its grid; the others read theirs again when shown.
+    EXPECT_FALSE(maps[0]->HoldsNodes());
+    EXPECT_FALSE(maps[1]->HoldsNodes());
+    EXPECT_TRUE(maps[2]->HoldsNodes());
     for (const auto& m : maps) {
         const engine::Grid& drawn = m->DrawnGrid();
-        EXPECT_EQ(drawn.nCols, 1001) << "every third node of 3001";
+        EXPECT_EQ(drawn.nCols, 3001) << "the whole grid";
         EXPECT_EQ(drawn.nRows, 11);
         EXPECT_EQ(drawn.xMax, 30.0);
     }

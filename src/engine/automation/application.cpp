@@ -190,6 +190,7 @@ std::string Application::NextName(const std::string& stem) {
 void Application::AddDocument(const DocRef& doc) {
     docs_.push_back(doc);
     zOrder_.push_back(doc.get());
+    ReleaseHiddenPages();
     emit DocumentsChanged();
     emit ActiveDocumentChanged();
 }
@@ -205,6 +206,7 @@ void Application::CloseDocument(Document* doc) {
         keep = *it;
         docs_.erase(it);
     }
+    ReleaseHiddenPages();
     emit DocumentsChanged();
     emit ActiveDocumentChanged();
 }
@@ -216,7 +218,17 @@ void Application::Activate(const DocRef& doc) {
     if (it + 1 == zOrder_.end()) return;
     zOrder_.erase(it);
     zOrder_.push_back(doc.get());
+    ReleaseHiddenPages();
     emit ActiveDocumentChanged();
+}
+
+void Application::ReleaseHiddenPages() {
+    // The window shows the active document alone: a plot document behind it keeps no
+    // grid in memory, and reads its maps' grids again when it is shown.
+    const Document* active = zOrder_.empty() ? nullptr : zOrder_.back();
+    for (const auto& d : docs_)
+        if (d.get() != active)
+            if (auto* plot = dynamic_cast<PlotDocument*>(d.get())) plot->Page().ReleaseNodes();
 }
 
 Application::DocRef Application::ActiveDocumentOrNull() const {

@@ -172,6 +172,8 @@ class Application : public QObject {
     std::shared_ptr<PlotDocument> PlotForV6(const std::string& member);
     std::string NextName(const std::string& stem);
     void AddDocument(const DocRef& doc);
+    // The maps of the plot documents behind the active one let their nodes go.
+    void ReleaseHiddenPages();
     void CloseDocument(Document* doc);
     // Output of a grid member from its OutFmt (version-8 code; absent: native grid).
     GridOutput OutputFor(const std::optional<int>& outFmt, const std::string& member) const;

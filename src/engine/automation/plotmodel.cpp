@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string_view>
 
 #include "engine/grid/gridfile.h"
 #include "shared/numtext.h"
@@ -193,82 +194,7 @@ void Text::Move(double dx, double dy) {
 
 // ---------------------------------------------------------------- maps
 
-namespace {
-
-// The positions of `count` lattice nodes spread evenly over the `nodes` nodes of a grid's
-// side: node j stands at whole node `at` plus `frac` of a step (exactly 0 where the
-// lattice meets a node of the grid).
-struct LatticeNode {
-    int at;
-    double frac;
-};
-std::vector<LatticeNode> Lattice(int nodes, int count) {
-    std::vector<LatticeNode> out(static_cast<std::size_t>(count));
-    const long long span = nodes - 1, steps = count - 1;
-    for (int j = 0; j < count; ++j) {
-        const long long num = j * span;
-        out[static_cast<std::size_t>(j)] = {static_cast<int>(num / steps),
-                                            static_cast<double>(num % steps) / steps};
-    }
-    return out;
-}
-
-// How many lattice nodes a side of `nodes` keeps: at most `maxNodes`, and where a whole
-// step of k nodes reaches the far side exactly, that lattice (its nodes are the grid's).
-int LatticeCount(int nodes, int maxNodes) {
-    if (nodes <= maxNodes) return nodes;
-    const int k = (nodes - 1 + maxNodes - 2) / (maxNodes - 1);  // ceil((n - 1) / (max - 1))
-    return (nodes - 1) % k == 0 ? (nodes - 1) / k + 1 : maxNodes;
-}
-
-}  // namespace
-
-std::shared_ptr<const Grid> DrawingGrid(std::shared_ptr<const Grid> grid, int maxNodes) {
-    const Grid& g = *grid;
-    maxNodes = std::max(maxNodes, 2);
-    if (g.nCols <= maxNodes && g.nRows <= maxNodes) return grid;
-    const int cols = LatticeCount(g.nCols, maxNodes), rows = LatticeCount(g.nRows, maxNodes);
-    const std::vector<LatticeNode> cx = Lattice(g.nCols, cols), ry = Lattice(g.nRows, rows);
-    auto out = std::make_shared<Grid>(cols, rows, g.xMin, g.xMax, g.yMin, g.yMax);
-    auto noHeight = [](double z) { return IsBlank(z) || !std::isfinite(z); };
-    parallel_for(
-        static_cast<std::size_t>(rows), [](unsigned) {},
-        [&](std::size_t j, unsigned) {
-            const LatticeNode r = ry[j];
-            const int r1 = r.frac > 0 ? r.at + 1 : r.at;
-            for (int i = 0; i < cols; ++i) {
-                const LatticeNode c = cx[static_cast<std::size_t>(i)];
-                const int c1 = c.frac > 0 ? c.at + 1 : c.at;
-                const double z00 = g.at(c.at, r.at), z10 = g.at(c1, r.at);
-                const double z01 = g.at(c.at, r1), z11 = g.at(c1, r1);
-                double& z = out->at(i, static_cast<int>(j));
-                if (c.frac == 0 && r.frac == 0) {
-                    z = z00;  // the grid's own node, blank or not
-                } else if (noHeight(z00) || noHeight(z10) || noHeight(z01) || noHeight(z11)) {
-                    z = kBlank;
-                } else {
-                    z = (z00 * (1 - c.frac) + z10 * c.frac) * (1 - r.frac) +
-                        (z01 * (1 - c.frac) + z11 * c.frac) * r.frac;
-                }
-            }
-        },
-        [](unsigned) {});
-    // A blank node between the lattice's nodes (a single blank node dropped with every
-    // second one) blanks the lattice node nearest to it, so that no blank is lost: the
-    // lattice's blank areas stand at most half its step beyond the grid's.
-    auto nearest = [](int at, int nodes, int count) {
-        return static_cast<int>((static_cast<long long>(at) * (count - 1) * 2 + (nodes - 1)) /
-                                (2LL * (nodes - 1)));
-    };
-    for (int r = 0; r < g.nRows; ++r)
-        for (int c = 0; c < g.nCols; ++c)
-            if (noHeight(g.at(c, r)))
-                out->at(nearest(c, g.nCols, cols), nearest(r, g.nRows, rows)) = kBlank;
-    return out;
-}
-
-Map::Map(MapType type, std::shared_ptr<const Grid> grid, std::string path, const Placement& where,
-         int maxDrawnNodes)
+Map::Map(MapType type, std::shared_ptr<const Grid> grid, std::string path, const Placement& where)
     : Shape(ShapeKind::Map),
       type_(type),
       grid_(std::move(grid)),
@@ -286,6 +212,9 @@ Map::Map(MapType type, std::shared_ptr<const Grid> grid, std::string path, const
         throw EngineError(path_ + ": every node of the grid is blank; there is nothing to map");
     zMin_ = zr.zMin;
     zMax_ = zr.zMax;
+    extent_ = {g.xMin, g.xMax, g.yMin, g.yMax};
+    cols_ = g.nCols;
+    rows_ = g.nRows;
 
     const double xr = g.xMax - g.xMin, yr = g.yMax - g.yMin;
     const double scale = std::max(xr, yr) / where.longerSide;
@@ -303,8 +232,72 @@ Map::Map(MapType type, std::shared_ptr<const Grid> grid, std::string path, const
     const double first = std::ceil(zMin_ / step - 1e-9) * step;
     overlay_.SetLevels(first, step,
                        static_cast<int>(std::floor((zMax_ - first) / step + 1e-9)) + 1);
-    // Everything above is the whole grid's; only the drawing needs its nodes.
-    if (maxDrawnNodes > 0) grid_ = DrawingGrid(std::move(grid_), maxDrawnNodes);
+}
+
+namespace {
+
+// How a grid file stands now; none when it is not there.
+std::optional<Map::FileStamp> StampOf(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
+    const auto time = std::filesystem::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    return Map::FileStamp{size, time};
+}
+
+// A fingerprint of a grid's nodes (their bytes), to know them again once let go.
+std::size_t NodesPrint(const Grid& g) {
+    return std::hash<std::string_view>{}(std::string_view(
+        reinterpret_cast<const char*>(g.z.data()), g.z.size() * sizeof(double)));
+}
+
+}  // namespace
+
+bool Map::SameLattice(const Grid& g) const {
+    return g.nCols == cols_ && g.nRows == rows_ && g.xMin == extent_.xMin &&
+           g.xMax == extent_.xMax && g.yMin == extent_.yMin && g.yMax == extent_.yMax;
+}
+
+const Grid* Map::Nodes() const {
+    if (grid_ || lost_) return grid_.get();
+    // Read again from the file they came from, if it still holds the same nodes (a run
+    // may have written them there again meanwhile).
+    lost_ = true;
+    if (!source_) return nullptr;
+    try {
+        auto g = std::make_shared<const Grid>(ReadGridFile(path_));
+        if (!SameLattice(*g) || NodesPrint(*g) != print_) return nullptr;
+        grid_ = std::move(g);
+        lost_ = false;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return grid_.get();
+}
+
+const Grid& Map::DrawnGrid() const {
+    if (const Grid* g = Nodes()) return *g;
+    throw EngineError(path_ + " has changed or gone since its map was made");
+}
+
+bool Map::ReleaseNodes() {
+    if (!grid_ || !source_) return false;
+    const auto now = StampOf(path_);
+    if (!now) return false;
+    if (now != source_) {
+        // Written again since: let go only when it holds these very nodes.
+        try {
+            const Grid g = ReadGridFile(path_);
+            if (!SameLattice(g) || g.z != grid_->z || StampOf(path_) != now) return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+        source_ = now;
+    }
+    print_ = NodesPrint(*grid_);
+    grid_.reset();
+    return true;
 }
 
 void Map::SetLeft(double v) {
@@ -321,7 +314,7 @@ void Map::SetXLength(double v) {
     RequirePositive("XLength", v);
     if (!IsSurface()) {
         xLength_ = v;
-        xPerPU_ = (grid_->xMax - grid_->xMin) / v;
+        xPerPU_ = (extent_.xMax - extent_.xMin) / v;
         return;
     }
     const double f = v / xLength_, l = left_, t = top_;
@@ -337,7 +330,7 @@ void Map::SetYLength(double v) {
     RequirePositive("YLength", v);
     if (!IsSurface()) {
         yLength_ = v;
-        yPerPU_ = (grid_->yMax - grid_->yMin) / v;
+        yPerPU_ = (extent_.yMax - extent_.yMin) / v;
         return;
     }
     SetXLength(xLength_ * v / yLength_);
@@ -346,7 +339,7 @@ void Map::SetYLength(double v) {
 void Map::SetxMapPerPU(double v) {
     RequirePositive("xMapPerPU", v);
     if (!IsSurface()) {
-        SetXLength((grid_->xMax - grid_->xMin) / v);
+        SetXLength((extent_.xMax - extent_.xMin) / v);
         return;
     }
     xPerPU_ = v;
@@ -356,7 +349,7 @@ void Map::SetxMapPerPU(double v) {
 void Map::SetyMapPerPU(double v) {
     RequirePositive("yMapPerPU", v);
     if (!IsSurface()) {
-        SetYLength((grid_->yMax - grid_->yMin) / v);
+        SetYLength((extent_.yMax - extent_.yMin) / v);
         return;
     }
     yPerPU_ = v;
@@ -401,7 +394,7 @@ const Overlay& Map::Overlays(int i) const {
 
 std::shared_ptr<ScaleBar> Map::AddScaleBar() {
     auto bar = std::make_shared<ScaleBar>();
-    bar->cycle_ = RoundStep(grid_->xMax - grid_->xMin, 8);
+    bar->cycle_ = RoundStep(extent_.xMax - extent_.xMin, 8);
     bar->labelInc_ = bar->cycle_;
     bar->cycles_ = 4;
     bar->left_ = left_;
@@ -455,14 +448,14 @@ void Map::UpdateProjection() {
     const double r = view_.rotation * kDeg, t = view_.tilt * kDeg;
     cosR_ = std::cos(r), sinR_ = std::sin(r), cosT_ = std::cos(t), sinT_ = std::sin(t);
     // The eye stands three diagonals of the surface's box away from its centre.
-    const Grid& g = *grid_;
+    const MapExtent& g = extent_;
     const double dx = (g.xMax - g.xMin) / xPerPU_, dy = (g.yMax - g.yMin) / yPerPU_;
     const double dz = (zMax_ - zMin_) / zPerPU_;
     eye_ = 3 * std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 Projected Map::Project(double x, double y, double z) const {
-    const Grid& g = *grid_;
+    const MapExtent& g = extent_;
     const double X = (x - (g.xMin + g.xMax) / 2) / xPerPU_;
     const double Y = (y - (g.yMin + g.yMax) / 2) / yPerPU_;
     const double Z = (z - (zMin_ + zMax_) / 2) / zPerPU_;
@@ -483,7 +476,7 @@ void Map::FitSurfaceBox() {
     const double cx = left_ + xLength_ / 2, cy = top_ - yLength_ / 2;
     UpdateProjection();
     projOffX_ = projOffY_ = 0;
-    const Grid& g = *grid_;
+    const MapExtent& g = extent_;
     double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
     for (double x : {g.xMin, g.xMax})
         for (double y : {g.yMin, g.yMax})
@@ -508,7 +501,7 @@ bool Map::TopView() const {
 
 std::optional<std::array<double, 2>> Map::PageToMap(double px, double py, bool withinBox) const {
     if (withinBox && !GetBox().Contains(px, py)) return std::nullopt;
-    const Grid& g = *grid_;
+    const MapExtent& g = extent_;
     if (!IsSurface())
         return std::array<double, 2>{g.xMin + (px - left_) * xPerPU_,
                                      g.yMin + (py - (top_ - yLength_)) * yPerPU_};
@@ -527,7 +520,7 @@ std::optional<std::array<double, 2>> Map::PageToMap(double px, double py, bool w
 }
 
 std::optional<std::array<double, 2>> Map::MapToPage(double x, double y) const {
-    const Grid& g = *grid_;
+    const MapExtent& g = extent_;
     if (!IsSurface())
         return std::array<double, 2>{left_ + (x - g.xMin) / xPerPU_,
                                      top_ - yLength_ + (y - g.yMin) / yPerPU_};
@@ -547,7 +540,7 @@ std::vector<std::shared_ptr<Map>> Page::Maps() const {
 
 std::shared_ptr<Map> Page::AddMap(MapType type, std::shared_ptr<const Grid> grid,
                                   const std::string& path, const Placement& where) {
-    auto m = std::make_shared<Map>(type, std::move(grid), path, where, kMaxDrawnNodes);
+    auto m = std::make_shared<Map>(type, std::move(grid), path, where);
     shapes_.push_back(m);
     return m;
 }
@@ -555,8 +548,13 @@ std::shared_ptr<Map> Page::AddMap(MapType type, std::shared_ptr<const Grid> grid
 std::shared_ptr<Map> Page::AddMapOfFile(MapType type, const std::string& path,
                                         const Placement& where) {
     if (path.empty()) throw EngineError("no grid file was named for the map");
+    const auto stamp = StampOf(path);
     auto grid = std::make_shared<const Grid>(ReadGridFile(path));
-    return AddMap(type, std::move(grid), path, where);
+    auto m = AddMap(type, std::move(grid), path, where);
+    // Read from the file as it stood before the read (and still stands after it): the
+    // map may read it again there.
+    if (stamp && StampOf(path) == stamp) m->SetSource(*stamp);
+    return m;
 }
 
 std::shared_ptr<Text> Page::AddText(double x, double y, const std::string& text) {
@@ -605,6 +603,11 @@ bool Page::Remove(const std::shared_ptr<Shape>& shape) {
     shapes_.erase(it);
     selection_.erase(std::remove(selection_.begin(), selection_.end(), shape), selection_.end());
     return true;
+}
+
+void Page::ReleaseNodes() {
+    for (const auto& m : Maps())
+        m->ReleaseNodes();
 }
 
 Box Page::Extent() const {

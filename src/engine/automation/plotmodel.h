@@ -12,6 +12,8 @@
 // (xMax - xMin) / XLength, likewise in y. A 3-D surface's box is the bounding box of its
 // projection; its scales (x, y and z map units per page unit) and view set its size.
 #include <array>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -215,35 +217,43 @@ struct Projected {
     double x = 0, y = 0, depth = 0;
 };
 
-// The most nodes a side that a map on a plot document keeps to draw from. A map's box
-// shown whole is at most a screen across, about this many pixels: more nodes than that
-// show only when zoomed in, as interpolated shading at that. Keeping the whole of every
-// grid plotted made each batch run with plotting keep its grids for as long as the
-// document stood (32 MB for each map of a 2001 x 2001 grid).
-inline constexpr int kMaxDrawnNodes = 1024;
-
-// The grid a map draws from: `grid` itself when it has at most `maxNodes` nodes a side;
-// otherwise the same extent on an even lattice of at most `maxNodes` nodes a side. Where
-// the lattice's step is a whole number of the grid's steps (every second node of a
-// 2001-node side), its nodes are the grid's own; in between they are interpolated
-// bilinearly, and blank wherever a node they lean on is blank or no number. A blank node
-// of the grid between lattice nodes blanks the nearest one, so none is lost.
-std::shared_ptr<const Grid> DrawingGrid(std::shared_ptr<const Grid> grid, int maxNodes);
+// The extent of a map's grid, in map units.
+struct MapExtent {
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+};
 
 class Map : public Shape {
   public:
     // A map of `grid` (read from `path`). Throws EngineError when the grid has fewer
     // than 2 nodes a side, a zero extent, or no value at all. The map's extent, heights'
-    // range, levels and scales are the grid's; it keeps for drawing
-    // DrawingGrid(grid, maxDrawnNodes), or the whole grid when `maxDrawnNodes` is 0.
+    // range, levels and scales are the grid's, and it is drawn from the whole grid.
     Map(MapType type, std::shared_ptr<const Grid> grid, std::string path,
-        const Placement& where = Placement::V8(), int maxDrawnNodes = 0);
+        const Placement& where = Placement::V8());
 
     MapType Type() const { return type_; }
     bool IsSurface() const { return type_ == MapType::Surface; }
-    // The nodes the map is drawn from (see the constructor): the grid's extent, its
-    // heights or a lattice of them.
-    const Grid& DrawnGrid() const { return *grid_; }
+    // The nodes the map is drawn from: the whole grid. A map on a page not shown lets them
+    // go (ReleaseNodes) and reads them from its grid file again when it is drawn; should
+    // the file be gone or hold other nodes by then, the map has none to draw: null.
+    const Grid* Nodes() const;
+    // The nodes; EngineError naming the file where Nodes() gives none.
+    const Grid& DrawnGrid() const;
+    // The file the grid was read from, as it stood then: the map may let its nodes go and
+    // read them there again (Page::AddMapOfFile tells it).
+    struct FileStamp {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type time{};
+        bool operator==(const FileStamp&) const = default;
+    };
+    void SetSource(const FileStamp& stamp) { source_ = stamp; }
+    // Lets the nodes go when they can be read again from the grid file as they were (a map
+    // made of a grid read from its file, which holds the same nodes now); true when they
+    // went.
+    bool ReleaseNodes();
+    bool HoldsNodes() const { return grid_ != nullptr; }
+    const MapExtent& GridExtent() const { return extent_; }
+    int NodeCols() const { return cols_; }
+    int NodeRows() const { return rows_; }
     const std::string& GridPath() const { return path_; }
     double ZMin() const { return zMin_; }
     double ZMax() const { return zMax_; }
@@ -305,8 +315,15 @@ class Map : public Shape {
     bool TopView() const;
 
     MapType type_;
-    std::shared_ptr<const Grid> grid_;
+    // Null while let go (see Nodes); read again on demand, hence mutable.
+    mutable std::shared_ptr<const Grid> grid_;
     std::string path_;
+    std::optional<FileStamp> source_;
+    std::size_t print_ = 0;      // the nodes' fingerprint, once let go
+    mutable bool lost_ = false;  // the file no longer gives the grid back
+    bool SameLattice(const Grid& g) const;
+    MapExtent extent_;
+    int cols_ = 0, rows_ = 0;
     double zMin_ = 0, zMax_ = 0;
     double left_ = 0, top_ = 0, xLength_ = 1, yLength_ = 1;
     double xPerPU_ = 1, yPerPU_ = 1, zPerPU_ = 1;
@@ -343,13 +360,13 @@ class Page {
     Font& DefaultFont() { return font_; }
     const Font& DefaultFont() const { return font_; }
 
-    // Adds a map of a grid already read (see Map's constructor for the refusals). It
-    // keeps at most kMaxDrawnNodes a side of the grid to draw from.
+    // Adds a map of a grid already read (see Map's constructor for the refusals).
     std::shared_ptr<Map> AddMap(MapType type, std::shared_ptr<const Grid> grid,
                                 const std::string& path,
                                 const Placement& where = Placement::V8());
-    // Reads the grid file and adds its map; throws EngineError naming the file when it
-    // cannot be read or shown as a map.
+    // Reads the grid file and adds its map, which may let its nodes go while the page is
+    // not shown (ReleaseNodes) and read them there again; throws EngineError naming the
+    // file when it cannot be read or shown as a map.
     std::shared_ptr<Map> AddMapOfFile(MapType type, const std::string& path,
                                       const Placement& where = Placement::V8());
     // A text anchored at (x, y) in the default font.
@@ -368,6 +385,10 @@ class Page {
     // The topmost 2-D map (or top-view surface) under a page point, with the point's map
     // coordinates; none outside every map's box.
     std::optional<MapHit> MapAt(double px, double py) const;
+    // Every map of the page lets its nodes go where it can read them again (a page not
+    // shown keeps no grid in memory).
+    void ReleaseNodes();
+
     // The page box holding its sheet and every shape (maps with their axes' margin,
     // scale bars, texts).
     Box Extent() const;

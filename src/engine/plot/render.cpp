@@ -797,14 +797,14 @@ enum class SurfaceAxes { Base, Vertical };
 // The z axis stands at the corner (x min, y min): in front of the surface when that
 // corner is nearer the viewer than the centre.
 bool VerticalAxisInFront(const Map& m) {
-    const Grid& g = m.DrawnGrid();
+    const MapExtent& g = m.GridExtent();
     return m.Project(g.xMin, g.yMin, m.ZMin()).depth >=
            m.Project((g.xMin + g.xMax) / 2, (g.yMin + g.yMax) / 2, m.ZMin()).depth;
 }
 
 void DrawAxes(QPainter& p, const Map& m, const PageView& view,
               SurfaceAxes which = SurfaceAxes::Base) {
-    const Grid& g = m.DrawnGrid();
+    const MapExtent& g = m.GridExtent();
     if (!m.IsSurface()) {
         const Box b = m.GetBox();
         DrawAxisLine(p, m.Axes(1), view, b.left, b.Bottom(), b.Right(), b.Bottom(), g.xMin, g.xMax, 0, -1);
@@ -930,6 +930,24 @@ void DrawTextShape(QPainter& p, const Text& t, const PageView& view) {
     p.drawText(QPointF(x, base), text);
 }
 
+// A map whose grid file no longer gives its grid back (see Map::Nodes): its frame, and
+// in it why it stands empty.
+void DrawNoNodes(QPainter& p, const Map& m, const PageView& view) {
+    const Box b = m.GetBox();
+    const QRectF r(view.ToPixel(b.left, b.top), view.ToPixel(b.Right(), b.Bottom()));
+    p.save();
+    p.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+    p.setPen(Qt::black);
+    p.setFont(LabelFont(view));
+    p.drawText(r.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
+               QString::fromStdString(m.GridPath()) +
+                   "\nhas changed or gone since this map was made; plot the grid again to "
+                   "see it.");
+    p.restore();
+}
+
 }  // namespace
 
 PageView PageView::Fit(const Box& box, QSize size, double margin) {
@@ -944,6 +962,10 @@ PageView PageView::Fit(const Box& box, QSize size, double margin) {
 }
 
 void RenderMap(QPainter& painter, const Map& map, const PageView& view, QSize size) {
+    if (!map.Nodes()) {
+        DrawNoNodes(painter, map, view);
+        return;
+    }
     switch (map.Type()) {
         case MapType::Relief:
         case MapType::Image:
@@ -956,6 +978,12 @@ void RenderMap(QPainter& painter, const Map& map, const PageView& view, QSize si
             DrawSurface(painter, map, view);
             break;
     }
+}
+
+std::vector<std::vector<QLineF>> ContourLines(const Map& map, const PageView& view, QSize size) {
+    const QRect px = PixelBox(map.GetBox(), view, size);
+    if (px.isEmpty() || map.Type() != MapType::Contour || !map.Nodes()) return {};
+    return ContourSegments(map, VisibleNodes(map, px, view), view);
 }
 
 void RenderPage(QPainter& painter, const Page& page, const PageView& view, QSize size) {

@@ -4,10 +4,12 @@
 // colour ramp, 3-D surface lit in its view), their axes, scale bars, and texts. Blank
 // nodes are never drawn: the cells around them stay clear.
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 #include <QPointF>
 #include <QSize>
 #include <array>
+#include <vector>
 
 #include "engine/automation/plotmodel.h"
 
@@ -41,5 +43,9 @@ QImage RenderPageImage(const Page& page, const PageView& view, QSize size);
 
 // One map alone (no axes, scale bars or colour scale): for benchmarks and tests.
 void RenderMap(QPainter& painter, const Map& map, const PageView& view, QSize size);
+
+// The lines a contour map draws into `view` of `size` pixels, level by level from its
+// first, each piece in the target's pixels: for checking them against another program's.
+std::vector<std::vector<QLineF>> ContourLines(const Map& map, const PageView& view, QSize size);
 
 }  // namespace orv::engine::plot

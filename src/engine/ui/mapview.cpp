@@ -191,6 +191,13 @@ void MapView::resizeEvent(QResizeEvent* ev) {
     stale_ = true;
 }
 
+void MapView::hideEvent(QHideEvent* ev) {
+    // A page not shown keeps no picture of itself, as its maps keep no grid: it is drawn
+    // again when shown.
+    rendered_ = QImage();
+    QWidget::hideEvent(ev);
+}
+
 void MapView::wheelEvent(QWheelEvent* ev) {
     const double notches = ev->angleDelta().y() / 120.0;
     if (notches == 0) return;

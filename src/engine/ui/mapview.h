@@ -75,6 +75,7 @@ class MapView : public QWidget {
   protected:
     void paintEvent(QPaintEvent* ev) override;
     void resizeEvent(QResizeEvent* ev) override;
+    void hideEvent(QHideEvent* ev) override;
     void wheelEvent(QWheelEvent* ev) override;
     void mousePressEvent(QMouseEvent* ev) override;
     void mouseMoveEvent(QMouseEvent* ev) override;

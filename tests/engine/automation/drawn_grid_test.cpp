@@ -1,11 +1,20 @@
-// What a map on a plot document keeps of its grid: the grid itself up to the nodes a
-// screen can show, a lattice of it beyond, and the whole grid's figures either way.
+// What a map on a plot document keeps of its grid: the whole grid while its page is shown,
+// nothing while it is not (read again from the grid file when shown), and never another
+// grid than the one it was made of.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <thread>
 
+#include "engine/automation/application.h"
+#include "engine/automation/documents.h"
 #include "engine/automation/plotmodel.h"
+#include "engine/grid/gridfile.h"
+#include "support/tempdir.h"
 
 namespace orv::test {
 namespace {
@@ -14,102 +23,107 @@ namespace plot = engine::plot;
 using engine::Grid;
 
 // A grid of `cols` x `rows` nodes over x 0..100, y 0..10 whose every node differs from
-// its neighbours: a lattice that took a wrong node would show it.
-std::shared_ptr<Grid> Distinct(int cols, int rows) {
+// its neighbours: a map drawn from a lattice or another grid would show it.
+std::shared_ptr<Grid> Distinct(int cols, int rows, double shift = 0) {
     auto g = std::make_shared<Grid>(cols, rows, 0.0, 100.0, 0.0, 10.0);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
-            g->at(c, r) = c * 1000.0 + r + 0.25 * ((c * 7 + r * 3) % 5);
+            g->at(c, r) = c * 1000.0 + r + 0.25 * ((c * 7 + r * 3) % 5) + shift;
     return g;
 }
 
-void ExpectSameExtent(const Grid& a, const Grid& b) {
-    EXPECT_EQ(a.xMin, b.xMin);
-    EXPECT_EQ(a.xMax, b.xMax);
-    EXPECT_EQ(a.yMin, b.yMin);
-    EXPECT_EQ(a.yMax, b.yMax);
-}
-
-TEST(DrawingGrid, SmallGridsAreKeptAsTheyAre) {
-    const auto g = Distinct(1024, 7);
-    EXPECT_EQ(plot::DrawingGrid(g, 1024).get(), g.get()) << "no copy of a grid within the bound";
-}
-
-TEST(DrawingGrid, AWholeStepTakesTheGridsOwnNodes) {
-    // 2001 nodes a side: every second one, the last included.
-    const auto g = Distinct(2001, 5);
-    const auto d = plot::DrawingGrid(g, 1024);
-    ASSERT_EQ(d->nCols, 1001);
-    ASSERT_EQ(d->nRows, 5);
-    ExpectSameExtent(*d, *g);
-    for (int r = 0; r < d->nRows; ++r)
-        for (int c = 0; c < d->nCols; ++c)
-            ASSERT_EQ(d->at(c, r), g->at(2 * c, r)) << c << ", " << r;
-}
-
-TEST(DrawingGrid, OtherwiseTheLatticeInterpolatesAndEndsOnTheLastNode) {
-    // 2048 nodes: no whole step reaches the last, so 1024 nodes stand between the grid's.
-    // On a plane the interpolation gives the plane; the corners are the grid's own.
-    auto g = std::make_shared<Grid>(2048, 3, 0.0, 2047.0, 0.0, 2.0);
-    for (int r = 0; r < g->nRows; ++r)
-        for (int c = 0; c < g->nCols; ++c)
-            g->at(c, r) = 0.5 * g->X(c) - 3.0 * g->Y(r) + 7.0;
-    const auto d = plot::DrawingGrid(g, 1024);
-    ASSERT_EQ(d->nCols, 1024);
-    ASSERT_EQ(d->nRows, 3);
-    ExpectSameExtent(*d, *g);
-    for (int r = 0; r < d->nRows; ++r)
-        for (int c = 0; c < d->nCols; ++c)
-            ASSERT_NEAR(d->at(c, r), 0.5 * d->X(c) - 3.0 * d->Y(r) + 7.0, 1e-9) << c << ", " << r;
-    EXPECT_EQ(d->at(1023, 2), g->at(2047, 2));
-}
-
-TEST(DrawingGrid, NoBlankIsLost) {
-    // Blank nodes where the lattice takes a node, between its nodes (dropped with every
-    // second one), and leaned on by an interpolated node; a NaN counts as blank.
-    struct Case {
-        const char* what;
-        int cols, blankCol, blankedCol;
-        double blank;
-    };
-    const Case cases[] = {
-        {"on a lattice node", 2001, 600, 300, engine::kBlank},
-        {"between lattice nodes", 2001, 601, 301, engine::kBlank},  // 300.5, rounded up
-        {"a NaN between lattice nodes", 2001, 603, 302, std::nan("")},
-        {"leaned on by interpolation", 2048, 1000, 500, engine::kBlank},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto g = Distinct(c.cols, 5);
-        g->at(c.blankCol, 2) = c.blank;
-        const auto d = plot::DrawingGrid(g, 1024);
-        EXPECT_TRUE(engine::IsBlank(d->at(c.blankedCol, 2)));
-        int blanks = 0;
-        for (double z : d->z) blanks += engine::IsBlank(z) ? 1 : 0;
-        EXPECT_LE(blanks, 2) << "a blank reaches no further than the lattice nodes beside it";
-        EXPECT_FALSE(engine::IsBlank(d->at(c.blankedCol, 1)));
-    }
-}
-
-TEST(DrawingGrid, AMapOnAPageKeepsTheLatticeAndTheWholeGridsFigures) {
-    // The highest node is one the lattice drops: the map's range, levels and scales are
-    // still the whole grid's.
-    auto g = Distinct(2001, 5);
-    g->at(2000, 4) = 1e4;
+// A map is drawn from the whole grid, however many nodes it has: its nodes are the
+// grid's, and its range, levels and scales the whole grid's.
+TEST(MapNodes, AMapOnAPageDrawsFromTheWholeGrid) {
+    auto g = Distinct(3001, 5);
     g->at(1999, 3) = 9e6;
     plot::Page page;
     const auto map = page.AddMap(plot::MapType::Contour, g, "wide.grd");
-    const plot::Map whole(plot::MapType::Contour, g, "wide.grd");
-    EXPECT_EQ(map->DrawnGrid().nCols, 1001);
-    EXPECT_EQ(&whole.DrawnGrid(), g.get()) << "a map made alone keeps the grid it was given";
+    EXPECT_EQ(&map->DrawnGrid(), g.get());
     EXPECT_EQ(map->ZMax(), 9e6);
-    EXPECT_EQ(map->ZMin(), whole.ZMin());
-    EXPECT_EQ(map->Layer().LevelMin(), whole.Layer().LevelMin());
-    EXPECT_EQ(map->Layer().LevelInterval(), whole.Layer().LevelInterval());
-    EXPECT_EQ(map->Layer().LevelCount(), whole.Layer().LevelCount());
-    EXPECT_EQ(map->xMapPerPU(), whole.xMapPerPU());
-    EXPECT_EQ(map->XLength(), whole.XLength());
-    EXPECT_EQ(map->YLength(), whole.YLength());
+    EXPECT_EQ(map->NodeCols(), 3001);
+    // A grid made in memory cannot be read again: its map keeps it.
+    EXPECT_FALSE(map->ReleaseNodes());
+    EXPECT_TRUE(map->HoldsNodes());
+}
+
+class MapNodesOfAFile : public ::testing::Test {
+  protected:
+    std::string Write(const std::string& name, double shift) {
+        engine::WriteGridFile(dir.file(name), *Distinct(41, 7, shift), engine::GridFormat::DSRB);
+        return dir.file(name);
+    }
+    TempDir dir;
+};
+
+// A map read from its file lets its nodes go and reads them again as they were; once the
+// file holds another grid (or is gone) it has none to draw, and never shows the other
+// grid.
+TEST_F(MapNodesOfAFile, LetGoAndReadAgainOnlyAsTheyWere) {
+    const std::string path = Write("a.grd", 0);
+    plot::Page page;
+    const auto map = page.AddMapOfFile(plot::MapType::Relief, path);
+    const Grid before = map->DrawnGrid();
+    page.ReleaseNodes();
+    EXPECT_FALSE(map->HoldsNodes());
+    ASSERT_NE(map->Nodes(), nullptr);
+    EXPECT_EQ(map->DrawnGrid().z, before.z);
+    // Written again with the same nodes (a run that writes the same grid each time): still
+    // the map's grid.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Write("a.grd", 0);
+    EXPECT_TRUE(map->ReleaseNodes());
+    ASSERT_NE(map->Nodes(), nullptr);
+    EXPECT_EQ(map->DrawnGrid().z, before.z);
+    // Written with other nodes while the map holds its own: it keeps them.
+    Write("a.grd", 0.5);
+    EXPECT_FALSE(map->ReleaseNodes());
+    EXPECT_EQ(map->DrawnGrid().z, before.z);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"another grid under the name",
+         [&] {
+             // A later time as well, however coarse the file system's clock.
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             Write("a.grd", 0.5);
+         }},
+        {"the file gone", [&] { std::filesystem::remove(path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("a.grd", 0);
+        const auto again = page.AddMapOfFile(plot::MapType::Relief, path);
+        ASSERT_TRUE(again->ReleaseNodes());
+        c.change();
+        EXPECT_EQ(again->Nodes(), nullptr);
+        EXPECT_THROW(again->DrawnGrid(), engine::EngineError);
+    }
+}
+
+// The engine's window shows the active document alone: the maps of the plot documents
+// behind it keep no nodes; a document shown again reads its maps' grids when drawn.
+TEST_F(MapNodesOfAFile, OnlyTheShownPageKeepsItsNodes) {
+    engine::Application app(8);
+    std::vector<std::shared_ptr<engine::PlotDocument>> pages;
+    for (int k = 0; k < 6; ++k) {
+        const std::string path = Write("g" + std::to_string(k) + ".grd", k);
+        auto doc = engine::AsPlot(app.DocumentsAdd(engine::kDocPlot), "test");
+        doc->AddReliefMap(path);
+        pages.push_back(doc);
+    }
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(pages[k]->Page().Maps()[0]->HoldsNodes(), k == 5) << k;
+
+    app.Activate(pages[2]);
+    EXPECT_FALSE(pages[5]->Page().Maps()[0]->HoldsNodes());
+    const auto shown = pages[2]->Page().Maps()[0];
+    ASSERT_NE(shown->Nodes(), nullptr);  // as the page is drawn
+    EXPECT_TRUE(shown->HoldsNodes());
+    EXPECT_EQ(shown->DrawnGrid().z, Distinct(41, 7, 2)->z);
 }
 
 }  // namespace

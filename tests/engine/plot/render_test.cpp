@@ -6,11 +6,23 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "engine/grid/gridfile.h"
 #include "engine/plot/render.h"
+#include "shared/numtext.h"
+#include "support/tempdir.h"
 
 namespace orv::test {
 namespace {
@@ -382,6 +394,212 @@ TEST(PlotRender, ExtremeViewsAndNonFiniteNodes) {
     const auto q = relief->MapToPage(12.0, 7.0);
     const QImage deep = plot::RenderPageImage(one, plot::PageView{(*q)[0], (*q)[1], 1e9}, QSize(20, 20));
     EXPECT_FALSE(IsWhite(deep.pixel(10, 10)));
+}
+
+// ---- a map drawn from its whole grid
+
+// A 2001 x 2001 grid with a blank disc and scattered blank nodes, as a file the way a
+// window plots it (Page::AddMapOfFile). No node lies on a contour level: gdal_contour moves
+// such a node off its level, where a map draws the line through it.
+std::string WriteWideGrid(const TempDir& dir) {
+    Grid g(2001, 2001, 0.0, 2000.0, 0.0, 2000.0);
+    for (int r = 0; r < g.nRows; ++r)
+        for (int c = 0; c < g.nCols; ++c) {
+            const double x = g.X(c), y = g.Y(r);
+            const bool blank = std::hypot(x - 1400, y - 600) < 90 || (c % 97 == 13 && r % 89 == 7);
+            g.at(c, r) = blank ? engine::kBlank
+                               : 50 * std::sin(x / 150) * std::cos(y / 190) + 0.01 * x +
+                                     3e-6 * (x - 700) * (y - 1200) + 0.0123;
+        }
+    engine::WriteGridFile(dir.file("wide.grd"), g, engine::GridFormat::DSRB);
+    return dir.file("wide.grd");
+}
+
+// Segments of one level in buckets of 1 x 1 map units, for the nearest piece to a point.
+class Buckets {
+  public:
+    void Add(double x0, double y0, double x1, double y1) {
+        const Seg s{x0, y0, x1, y1};
+        for (long bx = Cell(std::min(x0, x1)); bx <= Cell(std::max(x0, x1)); ++bx)
+            for (long by = Cell(std::min(y0, y1)); by <= Cell(std::max(y0, y1)); ++by)
+                cells_[Key(bx, by)].push_back(s);
+    }
+    double Nearest(double x, double y) const {
+        double best = std::numeric_limits<double>::infinity();
+        for (long bx = Cell(x) - 1; bx <= Cell(x) + 1; ++bx)
+            for (long by = Cell(y) - 1; by <= Cell(y) + 1; ++by) {
+                const auto it = cells_.find(Key(bx, by));
+                if (it == cells_.end()) continue;
+                for (const Seg& s : it->second) best = std::min(best, Distance(s, x, y));
+            }
+        return best;
+    }
+
+  private:
+    struct Seg {
+        double x0, y0, x1, y1;
+    };
+    static long Cell(double v) { return static_cast<long>(std::floor(v)); }
+    static long long Key(long bx, long by) { return bx * 100000LL + by; }
+    static double Distance(const Seg& s, double x, double y) {
+        const double dx = s.x1 - s.x0, dy = s.y1 - s.y0, len = dx * dx + dy * dy;
+        const double t = len > 0 ? std::clamp(((x - s.x0) * dx + (y - s.y0) * dy) / len, 0.0, 1.0) : 0;
+        return std::hypot(s.x0 + t * dx - x, s.y0 + t * dy - y);
+    }
+    std::unordered_map<long long, std::vector<Seg>> cells_;
+};
+
+// The lines of gdal_contour's GeoJSON output by level (its "level" attribute).
+std::map<double, std::vector<std::vector<std::array<double, 2>>>> ReadGdalLines(
+    const std::string& path) {
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::map<double, std::vector<std::vector<std::array<double, 2>>>> out;
+    for (std::size_t at = text.find("\"level\""); at != std::string::npos;
+         at = text.find("\"level\"", at + 1)) {
+        const double level = std::strtod(text.c_str() + text.find(':', at) + 1, nullptr);
+        std::size_t p = text.find("\"coordinates\"", at);
+        p = text.find('[', p) + 1;
+        std::vector<std::array<double, 2>> line;
+        while (true) {
+            p = text.find_first_of("[]", p);
+            if (text[p] == ']') break;
+            char* end = nullptr;
+            const double x = std::strtod(text.c_str() + p + 1, &end);
+            const double y = std::strtod(text.c_str() + text.find(',', end - text.c_str()) + 1, &end);
+            line.push_back({x, y});
+            p = text.find(']', end - text.c_str()) + 1;
+        }
+        out[level].push_back(std::move(line));
+    }
+    return out;
+}
+
+// Contours of a 2001 x 2001 grid drawn 4000 pixels across lie where gdal_contour's lie,
+// both ways, to 1e-5 of a node spacing: the map draws from the whole grid, not from a
+// coarser lattice of it (that put them up to half a spacing off), and its lines reach every
+// cell whose corners all have heights.
+TEST(PlotRender, ContoursOfALargeGridLieWhereGdalContoursDo) {
+    if (std::system("command -v gdal_contour > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gdal_contour is not installed";
+    TempDir dir;
+    const std::string path = WriteWideGrid(dir);
+    plot::Page page;
+    const auto m = page.AddMapOfFile(plot::MapType::Contour, path);
+    const QSize size(4000, 4000);
+    const auto view = plot::PageView::Fit(m->GetBox(), size, 0);
+    const auto ours = plot::ContourLines(*m, view, size);
+    const double first = m->Layer().LevelMin(), step = m->Layer().LevelInterval();
+
+    const std::string out = dir.file("gdal.geojson");
+    const std::string cmd = "gdal_contour -q -a level -i " + FormatGeneral(step) + " -f GeoJSON " +
+                            path + " " + out;
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const auto gdal = ReadGdalLines(out);
+    const Grid& g = m->DrawnGrid();
+    auto hasBlankNear = [&](double x, double y) {
+        const int c = static_cast<int>(std::floor(x)), r = static_cast<int>(std::floor(y));
+        for (int dr = -1; dr <= 2; ++dr)
+            for (int dc = -1; dc <= 2; ++dc) {
+                const int cc = std::clamp(c + dc, 0, g.nCols - 1), rr = std::clamp(r + dr, 0, g.nRows - 1);
+                if (engine::IsBlank(g.at(cc, rr))) return true;
+            }
+        return false;
+    };
+
+    std::size_t checked = 0;
+    double worstOurs = 0, worstTheirs = 0;
+    for (std::size_t k = 0; k < ours.size(); ++k) {
+        const double level = first + static_cast<double>(k) * step;
+        auto it = gdal.lower_bound(level - 1e-9 * step);
+        if (it != gdal.end() && it->first > level + 1e-9 * step) it = gdal.end();
+        Buckets theirs, mine;
+        if (it != gdal.end())
+            for (const auto& line : it->second)
+                for (std::size_t i = 1; i < line.size(); ++i)
+                    theirs.Add(line[i - 1][0], line[i - 1][1], line[i][0], line[i][1]);
+        for (const QLineF& l : ours[k]) {
+            const auto a = view.ToPage(l.p1()), b = view.ToPage(l.p2());
+            const auto pa = m->PageToMap(a[0], a[1], false), pb = m->PageToMap(b[0], b[1], false);
+            mine.Add((*pa)[0], (*pa)[1], (*pb)[0], (*pb)[1]);
+            for (const auto& q : {*pa, *pb}) {
+                worstOurs = std::max(worstOurs, theirs.Nearest(q[0], q[1]));
+                ++checked;
+            }
+        }
+        if (it == gdal.end()) continue;
+        // Their vertices on the grid's cells (not half a spacing beyond its edges, nor
+        // beside a blank node, whose cells neither program contours alike) lie on ours.
+        for (const auto& line : it->second)
+            for (const auto& q : line)
+                if (q[0] > 0 && q[0] < 2000 && q[1] > 0 && q[1] < 2000 && !hasBlankNear(q[0], q[1]))
+                    worstTheirs = std::max(worstTheirs, mine.Nearest(q[0], q[1]));
+    }
+    EXPECT_GT(checked, 10000u);
+    EXPECT_LT(worstOurs, 1e-5);
+    EXPECT_LT(worstTheirs, 1e-5);
+}
+
+// Relief drawn 4000 pixels across leaves clear only the cells beside a blank node: no
+// pixel farther than a node spacing from a blank node is white.
+TEST(PlotRender, ReliefOfALargeGridLeavesOnlyTheBlanksCellsClear) {
+    TempDir dir;
+    plot::Page page;
+    const auto m = page.AddMapOfFile(plot::MapType::Relief, WriteWideGrid(dir));
+    const Grid& g = m->DrawnGrid();
+    const QSize size(4000, 4000);
+    const auto view = plot::PageView::Fit(m->GetBox(), size, 0);
+    const QImage img = MapImage(*m, view, size);
+    int white = 0, farWhite = 0;
+    for (int y = 2; y < size.height() - 2; ++y)
+        for (int x = 2; x < size.width() - 2; ++x) {
+            if (!IsWhite(img.pixel(x, y))) continue;
+            ++white;
+            const auto p = view.ToPage(QPointF(x + 0.5, y + 0.5));
+            const auto q = *m->PageToMap(p[0], p[1], false);
+            bool nearBlank = false;
+            const int c = static_cast<int>(std::lround(q[0])), r = static_cast<int>(std::lround(q[1]));
+            for (int dr = -1; dr <= 1 && !nearBlank; ++dr)
+                for (int dc = -1; dc <= 1 && !nearBlank; ++dc) {
+                    const int cc = std::clamp(c + dc, 0, g.nCols - 1), rr = std::clamp(r + dr, 0, g.nRows - 1);
+                    nearBlank = engine::IsBlank(g.at(cc, rr));
+                }
+            farWhite += nearBlank ? 0 : 1;
+        }
+    EXPECT_GT(white, 1000);  // the disc
+    EXPECT_EQ(farWhite, 0);
+}
+
+// A map whose grid file changed while its page was not shown draws no grid: its frame,
+// and in it why it stands empty.
+TEST(PlotRender, AMapWhoseGridFileChangedDrawsNoOtherGrid) {
+    TempDir dir;
+    Grid g(41, 21, 0.0, 20.0, 0.0, 10.0);
+    for (int r = 0; r < g.nRows; ++r)
+        for (int c = 0; c < g.nCols; ++c) g.at(c, r) = Dome(g.X(c), g.Y(r));
+    engine::WriteGridFile(dir.file("dome.grd"), g, engine::GridFormat::DSRB);
+    plot::Page page;
+    const auto m = page.AddMapOfFile(plot::MapType::Relief, dir.file("dome.grd"));
+    const QSize size(400, 200);
+    const auto view = plot::PageView::Fit(m->GetBox(), size, 0);
+    // Near the box's corners, away from the words in its middle.
+    auto inkAtCorners = [&](const QImage& img) {
+        int n = 0;
+        const plot::Box b = m->GetBox();
+        for (double fx : {0.1, 0.9})
+            for (double fy : {0.1, 0.9}) {
+                const QPoint q =
+                    view.ToPixel(b.left + fx * b.width, b.top - fy * b.height).toPoint();
+                n += IsWhite(img.pixel(q)) ? 0 : 1;
+            }
+        return n;
+    };
+    EXPECT_EQ(inkAtCorners(MapImage(*m, view, size)), 4);
+    ASSERT_TRUE(m->ReleaseNodes());
+    std::filesystem::remove(dir.file("dome.grd"));
+    const QImage empty = MapImage(*m, view, size);
+    EXPECT_EQ(inkAtCorners(empty), 0);
+    EXPECT_GT(Ink(empty, view, m->GetBox()), 0);  // the words
 }
 
 }  // namespace
