@@ -1,7 +1,6 @@
 #include "convert/frmConversion.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -458,8 +457,6 @@ void frmConversion::LayOut() {
     auto* root = new QVBoxLayout(this);
     root->addWidget(lblBanner);
     root->addLayout(body, 1);
-
-    picker->OpenOn(QDir::currentPath());
 }
 
 void frmConversion::ConnectHandlers() {
@@ -548,7 +545,8 @@ void frmConversion::cmbFromFileType_Click() {
     cmbToFileType->clear();
     for (const ToType& to : row->to)
         cmbToFileType->addItem(to.name);
-    cmbToFileType->setCurrentIndex(-1);
+    // A single way on is chosen for the user; of several, none until the user picks one.
+    cmbToFileType->setCurrentIndex(row->to.size() == 1 ? 0 : -1);
     if (row->gridPresets) {
         optAutoInt->setChecked(true);
         optNearNeigh->setChecked(true);

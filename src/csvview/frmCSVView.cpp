@@ -178,8 +178,8 @@ QWidget* frmCSVView::BuildFilePicker() {
     Dir1->setObjectName("Dir1");
     File1 = new FileListBox(this);
     File1->setObjectName("File1");
-    Path = MakeLabel(this, "Path");
-    Path->setWordWrap(true);
+    Path = new PathLabel(this);
+    Path->setObjectName("Path");
     make.edit(Text1, "Text1", QString(), 0);
     {
         PickerBehaviour b;
@@ -410,7 +410,7 @@ void frmCSVView::Form_Load() {
     cmbPicBoxCopyFrom->setCurrentText("W");
     cmbPicBoxCopyTo->setCurrentText("1");
     File1->SetPattern("*.csv;*.dat;*.txt");
-    Path->clear();  // shows a folder once the drive or folder list changes
+    picker->OpenOnStartFolder();
     model.LastBatch = FolderBatchResult{};
     UpdateClumpNameID();
 }

@@ -1,6 +1,5 @@
 #include "features/frmAppAng.h"
 
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -67,7 +66,6 @@ frmAppAng::frmAppAng(QWidget* parent) : QWidget(parent) {
 
     LayOutBannerOverColumns(this, Label5, picker->MakeLayout(Label2), steps);
 
-    picker->OpenOn(QDir::currentPath());
 
     OnListClick(Combo1, this, "Crest name", [this] { Combo1_Click(); });
     OnEvent(cmdOccVect, &QPushButton::clicked, this, "Find occlusal vector",

@@ -1,6 +1,5 @@
 #include "features/frmCurvature.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -240,9 +239,8 @@ void frmCurvature::Connect() {
 }
 
 void frmCurvature::Form_Load() {
-    const QString own = QCoreApplication::applicationDirPath();
-    picker1->MoveTo(own);
-    picker3->MoveTo(own);
+    picker1->OpenOnStartFolder();
+    picker3->OpenOnStartFolder();
 }
 
 void frmCurvature::Combo1_Click() {

@@ -1,6 +1,5 @@
 #include "features/frmCuspOR.h"
 
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -68,7 +67,6 @@ frmCuspOR::frmCuspOR(QWidget* parent) : QWidget(parent) {
 
     LayOutBannerOverColumns(this, Label5, picker->MakeLayout(Label2), steps);
 
-    picker->OpenOn(QDir::currentPath());
 
     OnEvent(cmdDigProf, &QPushButton::clicked, this, "Digitise groove profile",
             [this] { cmdDigProf_Click(); });

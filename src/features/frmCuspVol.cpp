@@ -1,6 +1,5 @@
 #include "features/frmCuspVol.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -139,7 +138,7 @@ frmCuspVol::frmCuspVol(QWidget* parent) : QWidget(parent) {
 }
 
 void frmCuspVol::Form_Load() {
-    picker->MoveTo(QCoreApplication::applicationDirPath());
+    picker->OpenOnStartFolder();
 }
 
 namespace {

@@ -1,6 +1,5 @@
 #include "features/frmRake.h"
 
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -134,7 +133,6 @@ frmRake::frmRake(QWidget* parent) : QWidget(parent) {
     Check1_Click();
 
     // The lists open on the current folder.
-    picker->OpenOn(QDir::currentPath());
 
     OnListClick(Combo1, this, "Crest name", [this] { Combo1_Click(); });
     OnEvent(cmdOccVect, &QPushButton::clicked, this, "Find occlusal vector",

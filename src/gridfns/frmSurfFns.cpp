@@ -1,6 +1,5 @@
 #include "gridfns/frmSurfFns.h"
 
-#include <QDir>
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -58,7 +57,6 @@ frmSurfFns::frmSurfFns(PlotSettings* plot, QWidget* parent)
     BuildRezeroAndCalculate();
     BuildPlotOutput();
     Arrange();
-    picker->OpenOn(QDir::currentPath());
     Connect();
     ReadPlotOutput();
     plot_.mapIndex = 0;

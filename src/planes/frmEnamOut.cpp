@@ -1,6 +1,5 @@
 #include "planes/frmEnamOut.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -257,7 +256,7 @@ void frmEnamOut::cmdTransform_Click() {
 }
 
 void frmEnamOut::Form_Load() {
-    picker->MoveTo(QCoreApplication::applicationDirPath());
+    picker->OpenOnStartFolder();
     TopoEntered = false;
     PlaneEntered = false;
 }

@@ -1,6 +1,5 @@
 #include "planes/frmPlaneFit.h"
 
-#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -102,7 +101,6 @@ frmPlaneFit::frmPlaneFit(QWidget* parent) : QWidget(parent) {
     root->addWidget(cmdExit, 0, Qt::AlignRight);
 
     // No load handler: the lists open on the current folder.
-    picker->OpenOn(QDir::currentPath());
 
     OnEvent(Option1, &QRadioButton::clicked, this, "All points", [this] { Option1_Click(); });
     OnEvent(Option2, &QRadioButton::clicked, this, "3 points", [this] { Option2_Click(); });

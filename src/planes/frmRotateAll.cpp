@@ -1,7 +1,6 @@
 #include "planes/frmRotateAll.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QTabWidget>
@@ -279,10 +278,8 @@ void frmRotateAll::RotXY_Click() {
 }
 
 void frmRotateAll::Form_Load() {
-    const QString own = QCoreApplication::applicationDirPath();
-    picker1->dir()->SetPath(own);
-    picker2->dir()->SetPath(own);
-    picker3->dir()->SetPath(own);
+    for (FilePicker* p : {picker1, picker2, picker3})
+        p->OpenOnStartFolder();
     Text1->setText("*.grd");
     Text2->setText("*.txt");
     Text3->setText("*.grd");

@@ -1,7 +1,6 @@
 #include "pointcloud/frmPtCloud.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -320,7 +319,6 @@ void frmPtCloud::LayOut() {
     right->addLayout(grids, 1);
     LayOutBannerOverColumns(this, lblBanner, left, right);
 
-    picker->OpenOn(QDir::currentPath());
     ShowList();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/filepicker.h"
 
+#include <QDir>
 #include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QPointer>
@@ -22,9 +23,8 @@ FilePicker::FilePicker(QWidget* owner, const PickerNames& names, const QString& 
     c_.file = new FileListBox(owner);
     c_.file->setObjectName(names.file);
     c_.file->SetPattern(pattern);
-    c_.label = new QLabel(owner);
+    c_.label = new PathLabel(owner);
     c_.label->setObjectName(names.label);
-    c_.label->setWordWrap(true);
     if (names.name) {
         c_.name = new QLineEdit(nameText, owner);
         c_.name->setObjectName(names.name);
@@ -35,6 +35,7 @@ FilePicker::FilePicker(QWidget* owner, const PickerNames& names, const QString& 
         c_.dirButton->setAutoDefault(false);
     }
     Wire();
+    OpenOnStartFolder();
 }
 
 FilePicker::FilePicker(QObject* owner, const Controls& controls, PickerBehaviour behaviour)
@@ -128,10 +129,21 @@ bool FilePicker::MoveTo(const QString& folder) {
     return true;
 }
 
-bool FilePicker::OpenOn(const QString& folder) {
-    const bool moved = MoveTo(folder);
-    ShowLabel(QString());
-    return moved;
+void FilePicker::OpenOnStartFolder() {
+    MoveTo(PickerStartFolder());
+}
+
+QString PickerStartFolder() {
+    std::string dir;
+    try {
+        dir = ReadDefaultDir();
+    } catch (const std::exception&) {
+        dir.clear();
+    }
+    if (!dir.empty() && IsDirectory(dir)) return QString::fromStdString(dir);
+    const std::string home = HomeFolder();
+    if (IsDirectory(home)) return QString::fromStdString(home);
+    return QDir::currentPath();
 }
 
 void FilePicker::DirC_Click() {

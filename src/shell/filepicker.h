@@ -5,6 +5,9 @@
 //   folder change -> the file list moves to the folder; the label shows its folder;
 //   file click    -> the label shows the file list's folder, the name box the file name;
 //   "Dir"         -> the lists and the label move to the default directory.
+// A picker opens on the default directory too (the user's home where none is set), its
+// label showing that folder, so that no window starts with a walk from the program's
+// own folder. The path label wraps a long folder name rather than widen its window.
 // The file list follows its folder: files written there by any window (or any program)
 // appear in the list shortly after, without a refresh of the window's own.
 // Windows differ in whether a drive or folder change touches the label; that is set in
@@ -17,6 +20,7 @@
 #include <QString>
 
 #include "platform/filelists.h"
+#include "platform/pathlabel.h"
 
 class QFileSystemWatcher;
 class QGridLayout;
@@ -57,7 +61,7 @@ class FilePicker : public QObject {
     };
 
     // Makes the controls as children of `owner` under `names`, with the file list's
-    // pattern and the name box's starting text, and wires them.
+    // pattern and the name box's starting text, wires them and opens on the start folder.
     FilePicker(QWidget* owner, const PickerNames& names, const QString& pattern,
                const QString& nameText, PickerBehaviour behaviour = {});
     // Wires controls a window made itself.
@@ -81,9 +85,8 @@ class FilePicker : public QObject {
     // Moves the drive, folder and file lists to `folder` and the label to the folder
     // list's path. False (and nothing moves) when `folder` is not a folder.
     bool MoveTo(const QString& folder);
-    // The same for a window's first view: the lists open on `folder`, the path label
-    // stays empty until something is chosen.
-    bool OpenOn(const QString& folder);
+    // A window's first view (and its reset): MoveTo(PickerStartFolder()).
+    void OpenOnStartFolder();
     // Re-reads the folder and file lists.
     void Refresh();
 
@@ -127,6 +130,11 @@ struct PickerMembers {
 FilePicker* MakeFilePicker(QWidget* owner, const PickerNames& names, const PickerMembers& members,
                            const QString& pattern, const QString& nameText,
                            PickerBehaviour behaviour = {});
+
+// The folder a picker opens on: the default directory (File, Set default directory) when
+// it names a folder, else the user's home folder (also when the settings file cannot be
+// read: opening a window is no time for that message, "Dir" gives it).
+QString PickerStartFolder();
 
 // The message shown when "Dir" finds no usable default directory.
 std::string MissingDefaultDirMessage(const std::string& dir);

@@ -1,6 +1,5 @@
 #include "shell/frmDefDir.h"
 
-#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,8 +22,8 @@ frmDefDir::frmDefDir(QWidget* parent) : QWidget(parent) {
     Dir1->setObjectName("Dir1");
     Drive1 = new DriveListBox(this);
     Drive1->setObjectName("Drive1");
-    lblDefDir = MakeLabel(this, "lblDefDir");
-    lblDefDir->setWordWrap(true);
+    lblDefDir = new PathLabel(this);
+    lblDefDir->setObjectName("lblDefDir");
     lblDefDir->setMinimumWidth(260);
     DirC = MakeButton(this, "DirC", "Dir");
     cmdUpdateDefDir = MakeButton(this, "cmdUpdateDefDir", "Update dir and exit");
@@ -38,10 +37,10 @@ frmDefDir::frmDefDir(QWidget* parent) : QWidget(parent) {
     g->setRowStretch(2, 1);
 
     picker = new FilePicker(this, FilePicker::Controls{Drive1, Dir1, nullptr, lblDefDir});
-    // The lists open on the program's current folder; the label stays empty until a
-    // folder is chosen.
-    Drive1->SetDrive(QDir::currentPath());
-    Dir1->SetPath(QDir::currentPath());
+    // The lists open where the other pickers do (the default directory as it stands, or
+    // the home folder); the label stays empty until a folder is chosen, and only its text
+    // is written.
+    picker->OpenOnStartFolder();
     lblDefDir->clear();
 
     connect(DirC, &QPushButton::clicked, this,

@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,8 +48,8 @@ frmSaveFile::frmSaveFile(QWidget* parent) : QDialog(parent) {
     Label2 = MakeLabel(this, "Label2", "List files of type:");
     cmbFileType = MakeCombo(this, "cmbFileType", {kTypeTxt, kTypeCsv, kTypeDat, kTypeAll});
     Label3 = MakeLabel(this, "Label3", "Folders:");
-    lblFolder = MakeLabel(this, "lblFolder");
-    lblFolder->setWordWrap(true);
+    lblFolder = new PathLabel(this);
+    lblFolder->setObjectName("lblFolder");
     Dir1 = new DirListBox(this);
     Dir1->setObjectName("Dir1");
     Label4 = MakeLabel(this, "Label4", "Drives:");
@@ -96,7 +95,7 @@ frmSaveFile::~frmSaveFile() {
 }
 
 void frmSaveFile::Form_Load() {
-    picker->MoveTo(QCoreApplication::applicationDirPath());
+    picker->OpenOnStartFolder();
     cmbFileType->setCurrentText(kTypeCsv);
     cmbFileType_Click();
 }

@@ -1,8 +1,7 @@
 // The tool windows together: the shared file picker in each window, the description
-// lines under their own names, and the load handlers that move the lists.
+// lines under their own names, and where the pickers open.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +23,9 @@
 #include "planes/frmPlaneFit.h"
 #include "planes/frmRotateAll.h"
 #include "pointcloud/frmPtCloud.h"
+#include "csvview/frmCSVView.h"
+#include "shell/frmDefDir.h"
+#include "shell/savefile.h"
 #include "shell/filepicker.h"
 #include "app/app_fixture.h"
 #include "support/scripted_msgbox.h"
@@ -224,19 +226,80 @@ TEST_F(ToolWindow, DescriptionLabelsUnderTheirOwnNames) {
     }
 }
 
-TEST_F(ToolWindow, LoadHandlersMoveTheListsToTheProgramsFolder) {
-    const QString own = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    frmEnamOut enam;
-    enam.Form_Load();
-    EXPECT_EQ(enam.Dir3->Path(), own);
-    EXPECT_FALSE(enam.TopoEntered);
-    frmCuspVol vol;
-    vol.Form_Load();
-    EXPECT_EQ(vol.Dir3->Path(), own);
-    frmCurvature curv;
-    curv.Form_Load();
-    EXPECT_EQ(curv.Dir1->Path(), own);
-    EXPECT_EQ(curv.Dir3->Path(), own);
+// Every picker of every window, as the menu loads it, opens where "Dir" would take it (or
+// the home folder when no default directory is usable), its label showing that folder:
+// none on the program's own folder, none with lists and label apart.
+TEST_F(PickerTest, EveryPickerOpensOnTheDefaultDirectoryOrHome) {
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    struct Setting {
+        const char* what;
+        std::optional<std::string> ini;
+        QString expected;
+    };
+    const Setting settings[] = {
+        {"default directory", teeth.string() + "\r\nSurferV8\r\n", Native(teeth)},
+        {"no settings file", std::nullopt, home},
+        {"empty line 1", std::string("\r\nSurferV8\r\n"), home},
+        {"folder gone", (tmp.path() / "gone").string() + "\r\nSurferV8\r\n", home},
+    };
+    using Loader = QWidget* (*)();
+    const std::pair<const char*, Loader> windows[] = {
+        {"conversion", []() -> QWidget* { return &LoadToolWindow<frmConversion>(); }},
+        {"surfer functions", []() -> QWidget* { return &LoadToolWindow<frmSurfFns>(); }},
+        {"csv viewer", []() -> QWidget* { return &LoadToolWindow<frmCSVView>(); }},
+        {"point clouds", []() -> QWidget* { return &LoadToolWindow<frmPtCloud>(); }},
+        {"approach angle", []() -> QWidget* { return &LoadToolWindow<frmAppAng>(); }},
+        {"capture area", []() -> QWidget* { return &LoadToolWindow<frmCapture>(); }},
+        {"curvature", []() -> QWidget* { return &LoadToolWindow<frmCurvature>(); }},
+        {"occlusion relief", []() -> QWidget* { return &LoadToolWindow<frmCuspOR>(); }},
+        {"cusp volume", []() -> QWidget* { return &LoadToolWindow<frmCuspVol>(); }},
+        {"rake", []() -> QWidget* { return &LoadToolWindow<frmRake>(); }},
+        {"enamel outlines", []() -> QWidget* { return &LoadToolWindow<frmEnamOut>(); }},
+        {"plane fit", []() -> QWidget* { return &LoadToolWindow<frmPlaneFit>(); }},
+        {"rotate", []() -> QWidget* { return &LoadToolWindow<frmRotateAll>(); }},
+        {"land find", []() -> QWidget* { return &LoadToolWindow<frmLandFind>(); }},
+    };
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.what);
+        std::filesystem::remove(tmp.path() / "Orvel.ini");
+        if (setting.ini) WriteIni(*setting.ini);
+        for (const auto& [name, load] : windows) {
+            SCOPED_TRACE(name);
+            QWidget* w = load();
+            const auto pickers = w->findChildren<FilePicker*>();
+            ASSERT_FALSE(pickers.isEmpty());
+            for (const FilePicker* p : pickers) {
+                EXPECT_EQ(p->dir()->Path(), setting.expected);
+                if (p->file()) {
+                    EXPECT_EQ(p->file()->Path(), setting.expected);
+                }
+                if (p->label()) {
+                    EXPECT_EQ(p->label()->text(), setting.expected);
+                }
+            }
+        }
+        UnloadAllToolWindows();
+        Flush();
+        // The save-file dialog alike; the default-directory dialog's lists too, its label
+        // empty until a folder is chosen (only what it shows is written).
+        frmSaveFile save;
+        EXPECT_EQ(save.Dir1->Path(), setting.expected);
+        EXPECT_EQ(save.lblFolder->text(), setting.expected);
+        frmDefDir def;
+        EXPECT_EQ(def.Dir1->Path(), setting.expected);
+        EXPECT_TRUE(def.lblDefDir->text().isEmpty());
+    }
+}
+
+// A reset goes back there too: the rotate window's "Reset" runs its load again.
+TEST_F(PickerTest, RotateResetReturnsToTheDefaultDirectory) {
+    WriteIni(teeth.string() + "\r\nSurferV8\r\n");
+    frmRotateAll rot;
+    rot.Dir1->SetPath(Native(other));
+    rot.Form_Load();
+    for (DirListBox* d : {rot.Dir1, rot.Dir2, rot.Dir3})
+        EXPECT_EQ(d->Path(), Native(teeth));
+    EXPECT_EQ(rot.Label1->text(), Native(teeth));
 }
 
 }  // namespace

@@ -39,6 +39,13 @@ TEST_F(Conversion, FromTypesFillTheToListAndPresetInGridText) {
     EXPECT_EQ(w->cmbToFileType->currentText(), "");
     EXPECT_TRUE(w->chkRemoveUndercuts->isChecked());
 
+    // A type with one way on has it chosen (Convert needs no second choice); of several the
+    // user picks one, after a type with one too.
+    Types("Text file (in grid) (*.txt)", nullptr);
+    EXPECT_EQ(w->cmbToFileType->count(), 1);
+    EXPECT_EQ(w->cmbToFileType->currentText(), "Surfer grid file (*.grd)");
+    Types("Picza file (*.pix)", nullptr);
+    EXPECT_EQ(w->cmbToFileType->currentText(), "");
     Types("Text file (in grid) (*.txt)", nullptr);
     EXPECT_TRUE(w->optAutoInt->isChecked());
     EXPECT_TRUE(w->optNearNeigh->isChecked());

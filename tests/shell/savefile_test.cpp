@@ -1,7 +1,6 @@
 // The save-file dialog as its callers use it: shown through the modal service, with
 // the chosen path read afterwards.
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,13 +57,17 @@ class SaveFileDialog : public ShellTest {
     std::string Join(const std::string& name) const { return DirWithSep(tmp.str()) + name; }
 };
 
-TEST_F(SaveFileDialog, OpensOnTheProgramsFolderListingCsvFiles) {
+TEST_F(SaveFileDialog, OpensOnTheDefaultDirectoryListingCsvFiles) {
+    const std::filesystem::path teeth = tmp.path() / "teeth";
+    std::filesystem::create_directories(teeth);
+    tmp.write("teeth/a.csv", "");
+    WriteIni(teeth.string() + "\r\nSurferV8\r\n");
     frmSaveFile dlg;
     EXPECT_EQ(dlg.windowTitle(), "Save File");
     EXPECT_EQ(dlg.cmbFileType->currentText(), kCsv);
     EXPECT_EQ(dlg.File1->Pattern(), "*.csv");
-    EXPECT_EQ(dlg.lblFolder->text(),
-              QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    EXPECT_EQ(dlg.lblFolder->text().toStdString(), teeth.string());
+    EXPECT_EQ(dlg.File1->ListCount(), 1);
     // A caller moves it to its own folder.
     dlg.SetFolder(QString::fromStdString(tmp.str()));
     EXPECT_EQ(dlg.lblFolder->text().toStdString(), tmp.str());
