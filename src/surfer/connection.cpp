@@ -32,7 +32,7 @@ void StartSurferFromMenu() {
         if (id.empty())
             throw UserError("Choose Surfer6 or Surfer8 in the \"Surfer version\" menu first.");
         // The reference is dropped at the end: later attaches find this instance running.
-        SurferRef app = engine::CreateInstance(id);
+        SurferRef app = engine::CreateInstance(id, engine::StartedBy::User);
         if (Surfer().version == "SurferV8") {
             app->SetVisible(true);
             app->DocumentsAdd(engine::kDocPlot);

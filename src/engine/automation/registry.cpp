@@ -14,6 +14,7 @@ namespace {
 struct Entry {
     std::shared_ptr<Application> app;
     QPointer<QWidget> window;
+    StartedBy startedBy = StartedBy::Client;
 };
 
 WindowFactory& Factory() {
@@ -28,12 +29,21 @@ std::vector<Entry>& Entries() {
 
 int g_versionInUse = 0;
 
+// An instance is in use when it is of the version the client speaks and the client may
+// reach it: it started it for itself, or an attach finds it.
+void UpdateInUse() {
+    for (const auto& e : Entries()) {
+        const bool reached = e.startedBy == StartedBy::Client ||
+                             FirstRunningInstance(e.app->Version()) == e.app;
+        e.app->SetInUse(e.app->Version() == g_versionInUse && reached);
+    }
+}
+
 // The client has just asked for an instance of `version`: that version is the one in use.
 void NoteVersionUsed(int version) {
     if (g_versionInUse == version) return;
     g_versionInUse = version;
-    for (const auto& e : Entries())
-        e.app->SetInUse(e.app->Version() == version);
+    UpdateInUse();
 }
 
 }  // namespace
@@ -44,26 +54,30 @@ int VersionOfProgID(const std::string& progId) {
     return 0;
 }
 
-std::shared_ptr<Application> CreateInstance(const std::string& progId) {
+std::shared_ptr<Application> CreateInstance(const std::string& progId, StartedBy startedBy) {
     const int version = VersionOfProgID(progId);
     if (version == 0)
         throw AutomationError("No grid engine is registered as \"" + progId +
                               "\" (known: " + kProgIdV6 + ", " + kProgIdV8 + ")");
     NoteVersionUsed(version);
     auto app = std::make_shared<Application>(version);
-    Entry e{app, Factory() ? Factory()(*app) : nullptr};
+    Entry e{app, Factory() ? Factory()(*app) : nullptr, startedBy};
     if (e.window) e.window->setAttribute(Qt::WA_DeleteOnClose, false);
     Entries().push_back(e);
+    UpdateInUse();
     // A version-6 engine shows itself; a version-8 one waits for Visible.
     if (version == 6) app->SetVisible(true);
     return app;
 }
 
-std::shared_ptr<Application> RunningInstance(const std::string& progId) {
-    const int version = VersionOfProgID(progId);
+std::shared_ptr<Application> FirstRunningInstance(int version) {
     for (const auto& e : Entries())
         if (e.app->Version() == version && e.app->Running()) return e.app;
     return nullptr;
+}
+
+std::shared_ptr<Application> RunningInstance(const std::string& progId) {
+    return FirstRunningInstance(VersionOfProgID(progId));
 }
 
 int VersionInUse() {
@@ -111,8 +125,12 @@ void UnregisterInstance(const Application* app) {
     if (it == all.end()) return;
     Entry e = *it;
     all.erase(it);
-    // With nothing running, the next instance of either version starts afresh.
-    if (all.empty()) g_versionInUse = 0;
+    // With nothing running, the next instance of either version starts afresh; else an
+    // instance the user started may now be the one an attach finds.
+    if (all.empty())
+        g_versionInUse = 0;
+    else
+        UpdateInUse();
     if (e.window) e.window->deleteLater();
     // The caller may be the instance itself (its window was closed): keep the object
     // alive; it holds no documents any more.

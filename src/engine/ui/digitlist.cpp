@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/ui/statuslabel.h"
 #include "shared/numberline.h"
 
 namespace orv::engine {
@@ -107,9 +108,8 @@ DigitList::DigitList(QWidget* parent) : QWidget(parent) {
     layout->addWidget(edit_, 1);
     // The message stands between the list and the buttons: when it wraps, the list
     // gives up the room and the buttons stay where the user's hand is.
-    message_ = new QLabel(this);
+    message_ = new StatusLabel(this, 4);
     message_->setObjectName("digitMessage");
-    message_->setWordWrap(true);
     layout->addWidget(message_);
     auto* buttons = new QGridLayout;
     delete_ = new QPushButton(tr("Delete point"), this);
@@ -156,8 +156,8 @@ void DigitList::AddPoint(double x, double y, double pixelSize) {
     edit_->ensureCursorVisible();
 }
 
-void DigitList::SetMessage(const QString& text) {
-    message_->setText(text);
+void DigitList::SetMessage(const QString& text, const QStringList& paths) {
+    message_->SetText(text, paths);
 }
 QString DigitList::Message() const {
     return message_->text();

@@ -62,8 +62,10 @@ class DigitList : public QWidget {
     void SetPrompt(const QString& text);
     QString Prompt() const;
 
-    // The line under the list that reports a refused or finished save.
-    void SetMessage(const QString& text);
+    // The line under the list that reports a refused or finished save; `paths` are the
+    // file paths in `text`, shown by their names alone when the panel is too narrow for
+    // them (the panel never widens for a long folder name).
+    void SetMessage(const QString& text, const QStringList& paths = {});
     QString Message() const;
 
     QPlainTextEdit* Edit() const { return edit_; }
@@ -82,7 +84,7 @@ class DigitList : public QWidget {
     QPushButton* delete_;
     QPushButton* clear_;
     QPushButton* save_;
-    QLabel* message_;
+    class StatusLabel* message_;
 };
 
 }  // namespace orv::engine

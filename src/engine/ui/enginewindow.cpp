@@ -176,11 +176,17 @@ EngineWindow::EngineWindow(Application& app, QWidget* parent) : QMainWindow(pare
         SyncTitle();
         // Two windows both titled after their "Plot1" and both asking for the same points
         // would leave the user to guess which one the toolkit reads.
-        ShowStatus(inUse ? QString()
-                         : tr("The toolkit now works with %1: this %2 window is no longer used. "
-                              "Close it once its maps are no longer needed.")
-                               .arg(VersionName(app_->Version() == 6 ? 8 : 6),
-                                    VersionName(app_->Version())));
+        if (inUse)
+            ShowStatus({});
+        else if (OtherVersionInUse())
+            ShowStatus(tr("The toolkit now works with %1: this %2 window is no longer used. "
+                          "Close it once its maps are no longer needed.")
+                           .arg(VersionName(OtherVersion()), VersionName(app_->Version())));
+        else
+            ShowStatus(tr("The toolkit works with the %1 window started before this one: its "
+                          "steps do not use this window and ask for no points here. Close it "
+                          "once its maps are no longer needed.")
+                           .arg(VersionName(app_->Version())));
         OnDigitisePromptChanged();
     });
     connect(&app, &Application::VisibleChanged, this, [this](bool on) {
@@ -303,9 +309,20 @@ void EngineWindow::SyncTitle() {
                     (active ? QString::fromStdString(active->Name()) : QString());
     if (!app_->InUse())
         title += (active ? QStringLiteral(" ") : QString()) +
-                 tr("(%1, not in use: the toolkit now works with %2)")
-                     .arg(VersionName(app_->Version()), VersionName(app_->Version() == 6 ? 8 : 6));
+                 (OtherVersionInUse()
+                      ? tr("(%1, not in use: the toolkit now works with %2)")
+                            .arg(VersionName(app_->Version()), VersionName(OtherVersion()))
+                      : tr("(not in use: the toolkit works with the %1 window started before it)")
+                            .arg(VersionName(app_->Version())));
     setWindowTitle(title);
+}
+
+int EngineWindow::OtherVersion() const {
+    return app_->Version() == 6 ? 8 : 6;
+}
+
+bool EngineWindow::OtherVersionInUse() const {
+    return VersionInUse() == OtherVersion();
 }
 
 QString EngineWindow::ShownReportText() const {
@@ -690,11 +707,12 @@ bool EngineWindow::SaveDigitisedPoints() {
     try {
         WriteWholeFile(path.toStdString(), text.content, "digitised point file");
     } catch (const UserError& e) {
-        digits_->SetMessage(QString::fromStdString(e.what()));
+        digits_->SetMessage(QString::fromStdString(e.what()), {QDir::toNativeSeparators(path), path});
         return false;
     }
     lastDigitSave_ = path;
-    digits_->SetMessage(tr("Saved %1").arg(QDir::toNativeSeparators(path)));
+    const QString shown = QDir::toNativeSeparators(path);
+    digits_->SetMessage(tr("Saved %1").arg(shown), {shown});
     return true;
 }
 

@@ -27,7 +27,8 @@
 // active again unless the user moved on. The prompts are never modal to this window,
 // so the user can work here while one waits.
 //
-// An instance the toolkit no longer uses (it has turned to the other version) keeps its
+// An instance the toolkit does not use (it has turned to the other version, or the user
+// started this one from the toolkit's menu while another of its version ran) keeps its
 // window and documents, but its title and status line say that it is not in use, and it
 // takes no part in the toolkit's digitising prompts.
 //
@@ -113,6 +114,10 @@ class EngineWindow : public QMainWindow {
   private:
     void SyncDocuments();
     void SyncTitle();
+    // Why this instance may be out of use: the toolkit speaks the other version, or
+    // (when not) it uses another instance of this one, started before it.
+    int OtherVersion() const;
+    bool OtherVersionInUse() const;
     void OpenSavePrompt();
     void CloseSavePrompt();
     void SubmitSave();

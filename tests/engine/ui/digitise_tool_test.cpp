@@ -15,6 +15,7 @@
 #include "engine/automation/digitise_notice.h"
 #include "engine/ui/digitlist.h"
 #include "engine/ui/enginewindow.h"
+#include "engine/ui/statuslabel.h"
 #include "enginewindows_fixture.h"
 #include "platform/core/msgbox.h"
 #include "platform/keys.h"
@@ -220,6 +221,34 @@ TEST_F(DigitiseToolTest, ARefusedListOrACancelledDialogWritesNothing) {
     EXPECT_TRUE(win->Digits()->Message().contains("cannot be written"))
         << win->Digits()->Message().toStdString();
     engine::EndDigitisePrompt(id);
+}
+
+// A long folder name in the "Saved ..." line widened the side panel and shrank the map
+// from about 555 to 320 px; the line shows the file by its name and keeps the whole path
+// as its text and tip.
+TEST_F(DigitiseToolTest, SavingIntoALongNamedFolderKeepsThePanelsWidth) {
+    win->resize(800, 600);
+    win->show();
+    QApplication::processEvents();
+    const int panel = win->Digits()->width();
+    const int least = win->Digits()->minimumSizeHint().width();
+    const std::string folder =
+        dir.file("a_folder_with_a_very_long_name_that_researchers_sometimes_use_for_their_scans_"
+                 "of_molars_of_the_2024_series");
+    std::filesystem::create_directories(folder);
+    answer = QString::fromStdString(folder + "/digit.dat");
+    win->Digits()->SetLines({"1,2", "3,4"});
+    ASSERT_TRUE(win->SaveDigitisedPoints());
+    QApplication::processEvents();
+    EXPECT_EQ(win->Digits()->width(), panel);
+    EXPECT_EQ(win->Digits()->minimumSizeHint().width(), least);
+    EXPECT_TRUE(win->Digits()->Message().endsWith("digit.dat"));
+    EXPECT_TRUE(win->Digits()->Message().contains(QString::fromStdString(folder)));
+    auto* line = win->Digits()->findChild<engine::StatusLabel*>("digitMessage");
+    ASSERT_NE(line, nullptr);
+    const QString shown = line->ShownLines().join(' ');
+    EXPECT_TRUE(shown.contains("digit.dat")) << shown.toStdString();
+    EXPECT_EQ(line->toolTip(), win->Digits()->Message());
 }
 
 TEST_F(DigitiseToolTest, GroupLinesTypedIntoTheListReachIt) {
