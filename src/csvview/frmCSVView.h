@@ -381,6 +381,10 @@ class frmCSVView : public QWidget {
     // the whole step: its bar, Esc, and a stop line that names by path every file the step
     // told it of. False when the step failed (its message was shown) or stopped.
     bool RunStep(const std::string& step, const std::function<void(RunFeedback&)>& body);
+    // A step that writes a picture of what is shown ("Output image", "tif"): as RunStep,
+    // but the status line keeps what it said (a note on the result view) unless the step
+    // has something of its own to say.
+    bool PictureStep(const std::string& step, const std::function<void(RunFeedback&)>& body);
     // The analyses' steps: each throws what ends it (the handler or the batch shows it)
     // and tells `feedback`, the step's or the batch's, each file it writes.
     void AspectSlopeStep(AspectSlopeMode mode, bool saveImage, BatchPosition at,
@@ -461,7 +465,6 @@ class frmCSVView : public QWidget {
     void FillScratch(int w, int h, const std::vector<std::uint32_t>& pixels);
     // Stretches picBoxU into `box` at w x h pixels (the box 4 pixels larger).
     void StretchScratchInto(PictureBox* box, int w, int h);
-    void SaveScratch(const std::string& path);
 };
 
 }  // namespace orv

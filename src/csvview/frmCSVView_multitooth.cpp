@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -27,6 +26,7 @@
 #include <system_error>
 
 #include "csvview/frmCSVView_parts.h"
+#include "csvview/images_run.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
@@ -509,21 +509,13 @@ void frmCSVView::cmdOutputSingleCSV_Click() {
 }
 
 void frmCSVView::cmdOutputSingleTIF_Click() {
-    RunHandler("Output", [&] {
+    PictureStep("Output", [&](RunFeedback& feedback) {
         const Tooth& tooth = ToothOnView("Output");
-        BusyCursor busy;
         if (!tooth.gridded) return;
-        const std::string path = MultiToothExportDir() + ToothFileName(tooth) + ".bmp";
-        const std::vector<std::uint8_t> grey = ToothGreyLevels(tooth);
-        QImage img(tooth.XLines(), tooth.YLines(), QImage::Format_RGB32);
-        for (int r = 0; r < tooth.YLines(); ++r)
-            for (int c = 0; c < tooth.XLines(); ++c) {
-                const int g = grey[static_cast<std::size_t>(r) * tooth.XLines() + c];
-                img.setPixel(c, r, qRgb(g, g, g));
-            }
-        picBoxU->Cls(tooth.XLines(), tooth.YLines());
-        picBoxU->SetImage(img);
-        SaveScratch(path);
+        // The tooth stays in the scratch picture, for "Output processed image".
+        picBoxU->SetImage(ToothPicture(tooth));
+        RunSaveBitmap(picBoxU->Image(), MultiToothExportDir() + ToothFileName(tooth) + ".bmp",
+                      feedback);
     });
 }
 

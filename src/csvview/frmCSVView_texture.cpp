@@ -22,6 +22,7 @@
 
 #include "csvview/core/batch.h"
 #include "csvview/frmCSVView_parts.h"
+#include "csvview/images_run.h"
 #include "platform/core/busy.h"
 #include "platform/core/errors.h"
 #include "platform/core/events.h"
@@ -274,8 +275,7 @@ void frmCSVView::AspectSlopeStep(AspectSlopeMode mode, bool saveImage, BatchPosi
         model.ProcImageSuffix = AspectSlopeImageSuffix(
             SelectedAspectSlopeMode(), Str(txtAspectNoCat->text()), Str(txtSlopeNoCat->text()),
             chkUseMinSlope->isChecked(), Str(txtMinSlope->text()));
-        SaveScratch(model.StemPath(model.ProcImageSuffix + ".bmp"));
-        feedback.Wrote(model.StemPath(model.ProcImageSuffix + ".bmp"));
+        RunSaveBitmap(picBoxU->Image(), model.StemPath(model.ProcImageSuffix + ".bmp"), feedback);
     }
     feedback.Step(3, 5);
     model.WriteAspectSlopeTables(run, o.selected, chkAspectSlopeSaveData->isChecked(), at,
@@ -302,8 +302,7 @@ void frmCSVView::ContourStep(RunFeedback& feedback) {
         model.ProcImageSuffix = ContourImageSuffix(
             optContourScaleZ->isChecked() ? ContourScale::XYInterval : ContourScale::ZRange,
             Str(txtContourScaleZ->text()), Str(txtContourScaleR->text()));
-        SaveScratch(model.StemPath(model.ProcImageSuffix + ".bmp"));
-        feedback.Wrote(model.StemPath(model.ProcImageSuffix + ".bmp"));
+        RunSaveBitmap(picBoxU->Image(), model.StemPath(model.ProcImageSuffix + ".bmp"), feedback);
     }
 }
 
@@ -452,8 +451,8 @@ void frmCSVView::ClumpStep(BatchPosition at, RunFeedback& feedback) {
     const PatchFiles files =
         model.WritePatchCountTables(run, chkClumpSingResFile->isChecked(), at, feedback);
     if (chkClumpSaveImage->isChecked()) {
-        SaveScratch(files.folder + model.WorkFile.Base + "-" + run.name + ".bmp");
-        feedback.Wrote(files.folder + model.WorkFile.Base + "-" + run.name + ".bmp");
+        RunSaveBitmap(picBoxU->Image(), files.folder + model.WorkFile.Base + "-" + run.name + ".bmp",
+                      feedback);
     }
     if (r.repeats > 1) show(r.lastLayers);
     lblNoClumps->setText(QString::number(r.last.NoClumps));
@@ -547,6 +546,14 @@ bool frmCSVView::RunStep(const std::string& step, const std::function<void(RunFe
         feedback.NameByPath();
         body(feedback);
     });
+}
+
+bool frmCSVView::PictureStep(const std::string& step,
+                             const std::function<void(RunFeedback&)>& body) {
+    const QString said = stepStatus->Text();
+    const bool done = RunStep(step, body);
+    if (stepStatus->Text().isEmpty()) stepStatus->Say(said);
+    return done;
 }
 
 }  // namespace orv

@@ -27,6 +27,7 @@
 #include "platform/core/memory.h"
 #include "platform/core/msgbox.h"
 #include "platform/filelists.h"
+#include "csvview/images_run.h"
 #include "platform/picturebox.h"
 #include "platform/progressbar.h"
 #include "platform/vrmlbounds.h"
@@ -41,20 +42,6 @@
 namespace orv {
 
 using namespace csvui;
-
-namespace {
-
-QImage ToImage(int w, int h, const std::vector<std::uint32_t>& pixels) {
-    QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
-    if (img.isNull()) return img;  // no memory for it: the box shows nothing
-    img.fill(Qt::white);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, pixels[static_cast<std::size_t>(y) * w + x]);
-    return img;
-}
-
-}  // namespace
 
 // ------------------------------------------------------------------------------------
 // File picker, reading
@@ -222,8 +209,7 @@ void frmCSVView::cmdExit_Click() {
 // Views
 
 void frmCSVView::FillScratch(int w, int h, const std::vector<std::uint32_t>& pixels) {
-    picBoxU->Cls(std::max(w, 1), std::max(h, 1));
-    if (!pixels.empty()) picBoxU->SetImage(ToImage(w, h, pixels));
+    picBoxU->SetImage(CellPicture(w, h, pixels));
 }
 
 void frmCSVView::StretchScratchInto(PictureBox* box, int w, int h) {
@@ -442,25 +428,21 @@ void frmCSVView::CopyPicBoxProc(int PBFI, int PBTI) {
     });
 }
 
-void frmCSVView::SaveScratch(const std::string& path) {
-    if (picBoxU->Image().isNull()) throw UserError("There is no image to save as " + path + ".");
-    picBoxU->SavePicture(QStr(path));
-}
-
 void frmCSVView::cmdImageOutput_Click() {
-    RunHandler("Output image", [&] {
+    PictureStep("Output image", [&](RunFeedback& feedback) {
         model.RequireWorkMatrix("Output image");
-        BusyCursor busy;
         DrawWorkView();
-        SaveScratch(model.StemPath(".bmp"));
+        RunSaveBitmap(picBoxU->Image(), model.StemPath(".bmp"), feedback);
     });
 }
 
 void frmCSVView::cmdImageProcOutput_Click() {
-    RunHandler("Output processed image", [&] {
+    // The picture drawn last, whichever step drew it: after an analysis its result, after
+    // a view that view.
+    PictureStep("Output processed image", [&](RunFeedback& feedback) {
         model.RequireWorkMatrix("Output processed image");
-        BusyCursor busy;
-        SaveScratch(model.StemPath(Str(txtImageProcExportAddText->text()) + ".bmp"));
+        RunSaveBitmap(picBoxU->Image(),
+                      model.StemPath(Str(txtImageProcExportAddText->text()) + ".bmp"), feedback);
     });
 }
 

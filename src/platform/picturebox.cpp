@@ -4,10 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
-#include "platform/core/errors.h"
-#include "shared/files.h"
 
 namespace orv {
 
@@ -64,21 +61,6 @@ void PictureBox::SetImage(const QImage& img) {
     image_ = img.convertToFormat(QImage::Format_RGB32);
     updateGeometry();
     update();
-}
-
-void PictureBox::SavePicture(const QString& path) const {
-    // Through a temporary renamed into place: a save that fails half way leaves the old
-    // file (or none) under the name.
-    try {
-        if (image_.isNull()) throw std::runtime_error("no picture");
-        AtomicFile out(path.toStdString());
-        if (!image_.save(QString::fromStdString(out.TempPath()), "BMP"))
-            throw std::runtime_error("save failed");
-        out.Commit();
-    } catch (const std::exception&) {
-        throw UserError("The picture could not be saved as " + path.toStdString() +
-                        ". Check that the folder exists and the file is not in use.");
-    }
 }
 
 void PictureBox::SetStretch(bool on) {

@@ -1,6 +1,7 @@
 #pragma once
-// A picture box: an image of its own drawn pixel by pixel, stretched copies of
-// another box's image, and saving as BMP. Coordinates are image pixels.
+// A picture box: an image of its own drawn pixel by pixel, and stretched copies of
+// another box's image. Coordinates are image pixels. (What a window saves of a picture is
+// a result, written by the run that makes it.)
 #include <QImage>
 #include <QWidget>
 
@@ -24,8 +25,6 @@ class PictureBox : public QWidget {
     void PaintPicture(const QImage& src);
     const QImage& Image() const { return image_; }
     void SetImage(const QImage& img);
-    // Saves the image as a Windows bitmap; throws UserError naming the file on failure.
-    void SavePicture(const QString& path) const;
     // The image is shown stretched to the widget (true) or at its own size (false).
     void SetStretch(bool on);
     // The image pixel under a point of the widget, clamped to the image

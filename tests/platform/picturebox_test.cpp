@@ -1,19 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QMouseEvent>
 
-#include "platform/core/errors.h"
 #include "platform/picturebox.h"
-#include "support/tempdir.h"
-#include "support/qstring.h"
 
 using orv::PictureBox;
 
 namespace {
-using orv::test::Q;
-
 // A colour that tells the pixel it was set at.
 QRgb Code(int x, int y) {
     return qRgb(10 * x, 20 * y, 255 - x - y);
@@ -25,53 +19,6 @@ void MoveMouse(QWidget& w, QPointF at) {
     QApplication::sendEvent(&w, &e);
 }
 }  // namespace
-
-TEST(PictureBox, PixelsSurviveSavingAsBitmap) {
-    orv::test::TempDir dir;
-    PictureBox box;
-    box.Cls(5, 3, qRgb(0, 0, 0));
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x)
-            box.PSet(x, y, Code(x, y));
-    const QString path = Q(dir.file("view.bmp"));
-    box.SavePicture(path);
-
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray head = f.read(54);
-    f.close();
-    ASSERT_EQ(head.size(), 54);
-    EXPECT_EQ(head.left(2), QByteArray("BM"));  // a Windows bitmap
-    auto le16 = [&](int at) { return uchar(head[at]) | uchar(head[at + 1]) << 8; };
-    EXPECT_EQ(le16(28), 24);  // bits per pixel: plain colour bitmap, no alpha
-    EXPECT_EQ(le16(30), 0);   // uncompressed
-    const QImage back(path, "BMP");
-    ASSERT_EQ(back.size(), QSize(5, 3));
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(back.pixel(x, y) & 0xffffff, Code(x, y) & 0xffffff) << x << "," << y;
-
-    // Saving again replaces the file without asking.
-    box.PSet(0, 0, qRgb(1, 2, 3));
-    box.SavePicture(path);
-    EXPECT_EQ(QImage(path).pixel(0, 0) & 0xffffff, qRgb(1, 2, 3) & 0xffffff);
-}
-
-TEST(PictureBox, SaveFailureNamesTheFile) {
-    orv::test::TempDir dir;
-    PictureBox box;
-    const QString bad = Q(dir.file("no such folder/out.bmp"));
-    // No image yet, then an image into a missing folder.
-    for (int round = 0; round < 2; ++round) {
-        try {
-            box.SavePicture(bad);
-            ADD_FAILURE() << "saving should fail";
-        } catch (const orv::UserError& e) {
-            EXPECT_NE(std::string(e.what()).find(bad.toStdString()), std::string::npos) << e.what();
-        }
-        box.Cls(2, 2);
-    }
-}
 
 TEST(PictureBox, OutsidePixelsAreIgnoredAndReadAsNoPixel) {
     PictureBox box;
