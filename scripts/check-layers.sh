@@ -136,7 +136,7 @@ check() {
         }
         END { exit bad ? 1 : 0 }' || bad=1
     if [ "$bad" -ne 0 ]; then
-        echo "check-layers: includes against the layers (DESIGN.md, section 2)"
+        echo "check-layers: includes against the layers (the table at the top of scripts/check-layers.sh)"
         return 1
     fi
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "planes/outline.h"
-#include "surfer/frame.h"
+#include "shared/frame.h"
 
 namespace orv {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "planes/outline.h"
+#include "shared/frame.h"
 #include "surfer/connection.h"
-#include "surfer/frame.h"
 #include "surfer/planes.h"
 
 namespace orv {

@@ -7,8 +7,8 @@
 #include "features/capture.h"
 #include "features/featuresteps.h"
 #include "platform/core/runfeedback.h"
+#include "shared/frame.h"
 #include "surfer/connection.h"
-#include "surfer/frame.h"
 
 namespace orv {
 

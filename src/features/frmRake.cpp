@@ -246,7 +246,7 @@ void frmRake::cmdDigCuspArea_Click() {
     // Seen from above, as a relief map and as a surface, with the other plot choices of
     // the grid functions window, on the tile its plots have reached.
     for (const int type : {1, 4}) {
-        PlotOptions o = plot_->For(type);
+        PlotOptions o = plot_->OptionsFor(type);
         SetViewFromAbove(o);
         plot_->Plot(TransGrid, o);
     }

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/filelists.h"
+#include "shared/frame.h"
 #include "surfer/connection.h"
-#include "surfer/frame.h"
 #include "surfer/plotsettings.h"
 
 class QButtonGroup;

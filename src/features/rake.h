@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "planes/outline.h"
+#include "shared/frame.h"
 #include "surfer/digitise.h"
-#include "surfer/frame.h"
 
 namespace orv {
 

@@ -10,9 +10,9 @@
 
 #include "features/rake.h"
 #include "platform/core/runfeedback.h"
+#include "shared/frame.h"
 #include "shared/points.h"
 #include "surfer/connection.h"
-#include "surfer/frame.h"
 
 namespace orv {
 

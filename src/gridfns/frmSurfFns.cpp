@@ -714,7 +714,7 @@ void frmSurfFns::ReadPlotOutput() {
 }
 
 PlotOptions frmSurfFns::PlotOptionsChosen(int PlotType) const {
-    return plot_.For(PlotType);
+    return plot_.OptionsFor(PlotType);
 }
 
 void frmSurfFns::PlotSurfer(const std::string& GridFilename, int PlotType) {

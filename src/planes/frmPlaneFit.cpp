@@ -160,7 +160,7 @@ void frmPlaneFit::cmdPFit_Click() {
     // Plotted only when it was made: a shaded relief map, with the grid functions
     // window's other plot choices.
     if (!r.intersectionGrid.empty() && chkPlotIntersectionGrid->isChecked())
-        plot_->Plot(r.intersectionGrid, plot_->For(1));
+        plot_->Plot(r.intersectionGrid, plot_->OptionsFor(1));
     stepStatus->Say(shown);
 }
 

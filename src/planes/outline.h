@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "surfer/frame.h"
+#include "shared/frame.h"
 
 namespace orv {
 

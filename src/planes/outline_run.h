@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/core/runfeedback.h"
+#include "shared/frame.h"
 #include "surfer/connection.h"
-#include "surfer/frame.h"
 #include "surfer/planes.h"
 
 namespace orv {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/core/runfeedback.h"
+#include "shared/frame.h"
 #include "surfer/connection.h"
 #include "surfer/enginecalls.h"
-#include "surfer/frame.h"
 #include "surfer/planes.h"
 
 namespace orv {

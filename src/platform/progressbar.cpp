@@ -132,11 +132,11 @@ class StatusLine : public QLabel {
                          m.bottom());
     }
 
-    bool Cut() const {
+    bool IsCut() const {
         return !text().isEmpty() && heightForWidth(width()) > height();
     }
     QString TipShown() const {
-        if (!Cut()) return toolTip();
+        if (!IsCut()) return toolTip();
         return toolTip().isEmpty() ? text() : text() + "\n\n" + toolTip();
     }
 
@@ -152,7 +152,7 @@ class StatusLine : public QLabel {
     }
 
     void paintEvent(QPaintEvent* e) override {
-        if (!Cut()) {
+        if (!IsCut()) {
             QLabel::paintEvent(e);
             return;
         }
@@ -204,8 +204,8 @@ QString StepStatus::Text() const {
     return line_->text();
 }
 
-bool StepStatus::Cut() const {
-    return static_cast<const StatusLine*>(line_)->Cut();
+bool StepStatus::IsCut() const {
+    return static_cast<const StatusLine*>(line_)->IsCut();
 }
 
 QString StepStatus::ToolTipShown() const {

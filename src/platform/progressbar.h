@@ -69,7 +69,7 @@ class StepStatus : public QWidget {
     void Say(const QString& text);
     void Clear() { Say({}); }
     // True when the line's text is longer than the room it has, so it is shown cut.
-    bool Cut() const;
+    bool IsCut() const;
     // What hovering over the line shows: the whole text when it is cut, then the
     // window's own tooltip of the line.
     QString ToolTipShown() const;

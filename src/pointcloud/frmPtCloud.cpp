@@ -688,7 +688,7 @@ void frmPtCloud::cmdExtract_Click() {
 void frmPtCloud::PlotSurfer(const std::string& GridFilename, const std::string& GridLabel) {
     // The grid functions window's "Plot output" choices of map type and label; image and
     // surface maps are that window's own.
-    const PlotOptions o = plot_->For(plot_->type);
+    const PlotOptions o = plot_->OptionsFor(plot_->type);
     if (o.type != 1 && o.type != 2) return;
     // In one row 10 units apart, in the engine's own light and colours, on the running
     // engine in the version-8 form whatever the version keyword.

@@ -32,10 +32,6 @@ unsigned parallel_threads() {
     return threads;
 }
 
-bool in_parallel_for() {
-    return inside_loop;
-}
-
 namespace detail {
 
 unsigned threads_for(std::size_t n, std::size_t min_parallel) {

@@ -18,10 +18,6 @@ namespace orv {
 // hardware's count of concurrent threads), at least 1.
 unsigned parallel_threads();
 
-// True while the calling thread runs inside a parallel_for (where a nested call runs
-// serially).
-bool in_parallel_for();
-
 namespace detail {
 // Runs chunk(begin, end, thread) for each of `threads` contiguous chunks of 0..n-1, the
 // calling thread taking chunk 0; returns when all are done and rethrows the first

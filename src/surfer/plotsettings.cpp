@@ -2,7 +2,7 @@
 
 namespace orv {
 
-PlotOptions PlotSettings::For(int mapType) const {
+PlotOptions PlotSettings::OptionsFor(int mapType) const {
     PlotOptions o = options;
     o.type = mapType;
     return o;

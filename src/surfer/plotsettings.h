@@ -13,13 +13,13 @@ namespace orv {
 struct PlotSettings {
     // The map type chosen: 1 relief, 2 contour, 3 image, 4 3D surface.
     int type = 1;
-    // The other choices (their `type` is set by For).
+    // The other choices (their `type` is set by OptionsFor).
     PlotOptions options{.scaleBarLength = 0.05, .scaleBarCycles = 5};
     // The tile the next map goes on, from 1; 0 until a batch or a plot sets it.
     int mapIndex = 0;
 
-    // The choices for a map of `mapType`.
-    PlotOptions For(int mapType) const;
+    // The plot options of these choices for a map of `mapType`.
+    PlotOptions OptionsFor(int mapType) const;
     // Plots `grid` with `o` on tile mapIndex of the session's engine (PlotGrid); before
     // any batch has set the counter, on tile 1, which the counter then holds.
     void Plot(const std::string& grid, const PlotOptions& o);

@@ -286,7 +286,7 @@ TEST_F(CuspVolWindow, StatusLinesWithLongFolderNamesAreShownWhole) {
     const std::string text = w.stepStatus->Text().toStdString();
     EXPECT_NE(text.find(dir.file(sub + "/c1ovplaneform.txt")), std::string::npos) << text;
     EXPECT_GE(line->height(), 2 * line->fontMetrics().lineSpacing());
-    if (w.stepStatus->Cut())
+    if (w.stepStatus->IsCut())
         EXPECT_EQ(w.stepStatus->ToolTipShown(), w.stepStatus->Text());
     else
         EXPECT_GE(line->height(), line->heightForWidth(line->width()));

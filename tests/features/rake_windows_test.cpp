@@ -19,12 +19,12 @@
 #include "gridfns/frmSurfFns.h"
 #include "platform/core/events.h"
 #include "platform/progressbar.h"
+#include "shared/frame.h"
 #include "shared/textio.h"
 #include "shell/filepicker.h"
 #include "support/esc_on_progress.h"
 #include "support/scripted_msgbox.h"
 #include "support/text_lines.h"
-#include "surfer/frame.h"
 #include "surfer/surfer_fixture.h"
 
 namespace orv::test {

@@ -85,7 +85,7 @@ TEST_F(PlotOutput, EachChoiceEditsThePlotSettings) {
         c.want(want);
         EXPECT_EQ(plot, want);
         EXPECT_EQ(w.PlotTypeChosen(), want.type);
-        EXPECT_EQ(w.PlotOptionsChosen(2), want.For(2));
+        EXPECT_EQ(w.PlotOptionsChosen(2), want.OptionsFor(2));
     }
 }
 

@@ -299,7 +299,7 @@ TEST(StepStatus, ALongLineIsShownCutWithTheWholeTextInItsTooltip) {
     const QString shortText = "Plane read: plane a.grd (formula aplaneform.txt).";
     status->Say(shortText);
     QApplication::processEvents();
-    EXPECT_FALSE(status->Cut());
+    EXPECT_FALSE(status->IsCut());
     EXPECT_EQ(status->ToolTipShown(), "");
 
     QString longText = "Plane read: plane /data/Research/Primate molars/Season two/scans/c1ovplane.grd "
@@ -307,7 +307,7 @@ TEST(StepStatus, ALongLineIsShownCutWithTheWholeTextInItsTooltip) {
     status->Say(longText);
     window.setFixedSize(320, window.height());  // sized once, as tool windows are
     QApplication::processEvents();
-    EXPECT_TRUE(status->Cut());
+    EXPECT_TRUE(status->IsCut());
     EXPECT_EQ(status->Text(), longText);
     EXPECT_EQ(status->ToolTipShown(), longText);
     status->Line()->setToolTip("Written: a.grd, b.grd");
@@ -320,7 +320,7 @@ TEST(StepStatus, ALongLineIsShownCutWithTheWholeTextInItsTooltip) {
     window.setFixedSize(320, 400);
     QApplication::processEvents();
     layout->activate();
-    EXPECT_FALSE(status->Cut());
+    EXPECT_FALSE(status->IsCut());
     status->Line()->setToolTip({});
     EXPECT_EQ(status->ToolTipShown(), "");
 }

@@ -78,16 +78,13 @@ TEST(ParallelFor, TheFirstFailureIsRethrownAfterEveryChunk) {
 TEST(ParallelFor, NestedLoopsRunSerially) {
     std::atomic<int> inner{0};
     std::atomic<int> moved{0};
-    EXPECT_FALSE(in_parallel_for());
     parallel_for(16, [&](std::size_t) {
-        EXPECT_TRUE(in_parallel_for());
         const auto outer_thread = std::this_thread::get_id();
         parallel_for(16, [&](std::size_t) {
             inner.fetch_add(1);
             moved += std::this_thread::get_id() != outer_thread;
         });
     });
-    EXPECT_FALSE(in_parallel_for());
     EXPECT_EQ(inner.load(), 256);
     EXPECT_EQ(moved.load(), 0);
 }

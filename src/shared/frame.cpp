@@ -1,4 +1,4 @@
-#include "surfer/frame.h"
+#include "shared/frame.h"
 
 #include <cmath>
 
