@@ -9,6 +9,7 @@
 #include "platform/core/events.h"
 #include "platform/core/msgbox.h"
 #include "platform/keys.h"
+#include "platform/wheelguard.h"
 #include "platform/windowfit.h"
 
 namespace orv {
@@ -112,6 +113,7 @@ void InstallQtPlatform() {
                        [] { QApplication::restoreOverrideCursor(); });
     InstallKeyTracking();
     InstallWindowFitting();
+    InstallWheelGuard();
 }
 
 }  // namespace orv

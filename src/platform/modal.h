@@ -25,8 +25,8 @@ void CancelOpenPrompts(QWidget* within = nullptr);
 void SetPromptIndependent(QWidget* window, bool on = true);
 
 // Installs the Qt implementations of the core hooks: message box, event pump,
-// busy pointer; windows fitted to their screen. Called once by main() and by the test
-// main.
+// busy pointer; windows fitted to their screen; the mouse wheel kept from controls the
+// user has not clicked into. Called once by main() and by the test main.
 void InstallQtPlatform();
 
 }  // namespace orv
