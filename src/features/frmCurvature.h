@@ -169,8 +169,9 @@ class frmCurvature : public QWidget {
     // "Done: …" line.
     bool SliceCrest(std::vector<std::string>& written);
     bool MeasureArea(std::vector<std::string>& written);
-    // The crest curvature table of the last slice.
-    void WriteCrestTable(std::vector<std::string>& written);
+    // The crest curvature table of the last slice, written by its run under the step's
+    // feedback.
+    void CrestTableStep(std::vector<std::string>& written);
     std::string CrestTag() const;
 };
 

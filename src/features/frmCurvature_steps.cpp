@@ -315,18 +315,18 @@ bool frmCurvature::SliceCrest(std::vector<std::string>& written) {
     Text8->setText(QStr(FormatGeneral(t.maxR)));
     Label9->setText(QStr(FormatGeneral(t.lowest)));
 
-    if (chkCalcSliceAuto->isChecked()) WriteCrestTable(written);
+    if (chkCalcSliceAuto->isChecked()) CrestTableStep(written);
     return true;
 }
 
 void frmCurvature::Calculate() {
     BusyCursor busy;
     std::vector<std::string> written;
-    WriteCrestTable(written);
+    CrestTableStep(written);
     stepStatus->Say(QStr(DoneLine(written)));
 }
 
-void frmCurvature::WriteCrestTable(std::vector<std::string>& written) {
+void frmCurvature::CrestTableStep(std::vector<std::string>& written) {
     const std::string tag = CrestTag();
     // Before the boxes: a new grid empties the range, and the step to run is what the
     // user needs to hear, not that a box is empty.
