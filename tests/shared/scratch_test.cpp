@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +175,21 @@ TEST(Scratch, TwoProcessesWithOneIdNeverShareAName) {
 // file or folder a step makes removes them, as the program's start does. Never a live
 // run's (whatever its process number), another machine's or another user's.
 TEST(Scratch, PrivateFilesOfKilledRunsAreRemovedAndLiveOnesKept) {
+    // A temporary folder of the test's own: other processes sweeping the common one at the
+    // same moment would hold the killed run's folder while removing it, and it would still
+    // stand when looked at here.
+    const char* const before = std::getenv("TMPDIR");
+    const std::optional<std::string> oldTemp =
+        before ? std::optional<std::string>(before) : std::nullopt;
+    char own[] = "/tmp/orv-sweep-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(own), nullptr);
+    ::setenv("TMPDIR", own, 1);
+    const ScopeExit restore([&] {
+        if (oldTemp) ::setenv("TMPDIR", oldTemp->c_str(), 1);
+        else ::unsetenv("TMPDIR");
+        std::error_code ec;
+        fs::remove_all(own, ec);
+    });
     for (const int signal : {SIGKILL, SIGTERM}) {
         SCOPED_TRACE(strsignal(signal));
         int made[2];
