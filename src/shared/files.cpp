@@ -153,7 +153,7 @@ bool IsWriterNameOfThisHost(const std::string& name, std::string_view suffix) {
     return at >= host.size() + 2 && body.compare(at - host.size(), host.size(), host) == 0;
 }
 
-Target InspectTarget(const std::string& finalPath) {
+Target InspectTarget(const std::string& finalPath, bool replacing) {
     Target t;
     t.path = FollowLinks(finalPath);
 #if defined(__unix__) || defined(__APPLE__)
@@ -207,14 +207,15 @@ Target InspectTarget(const std::string& finalPath) {
     struct stat folder {};
     const fs::path parent = t.path.parent_path().empty() ? fs::path(".") : t.path.parent_path();
     const uid_t me = ::geteuid();
-    if (::stat(parent.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 && me != 0 &&
-        st.st_uid != me && folder.st_uid != me)
+    if (replacing && ::stat(parent.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+        me != 0 && st.st_uid != me && folder.st_uid != me)
         return refuse(
             "it belongs to another user, and in this folder only its owner may "
             "replace it (ask them to move it away, or choose another name, and run "
             "the step again)");
     t.kind = TargetKind::Plain;
 #else
+    (void)replacing;
     std::error_code ec;
     const fs::file_status st = fs::status(t.path, ec);
     if (!ec && fs::exists(st)) {
@@ -607,6 +608,168 @@ void AppendThroughTemporary(const std::string& path, std::string_view text,
     const bool endsLine = held.empty() || held.back() == '\n' || held.back() == '\r';
     WriteWholeFileBy(path, what,
                      [&](std::ostream& f) { f << held << (endsLine ? "" : "\r\n") << text; });
+}
+
+void RefuseUnwritable(const std::string& path, bool replacing) {
+    const Target target = InspectTarget(path, replacing);
+    if (target.kind == TargetKind::Refused) throw ReplaceRefused(path, target.why);
+}
+
+namespace {
+
+// Writes the whole of `bytes` to `fd`; 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view bytes) {
+#if defined(__unix__) || defined(__APPLE__)
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+#else
+    (void)fd;
+    (void)bytes;
+    return ENOSYS;
+#endif
+}
+
+}  // namespace
+
+FileAppend::FileAppend(std::string path, std::string what)
+    : path_(std::move(path)), what_(std::move(what)) {
+    const Target target = InspectTarget(path_, false);
+    if (target.kind == TargetKind::Refused) throw ReplaceRefused(path_, target.why);
+    const auto cannot = [&] {
+        return UserError("The " + what_ + " " + ShownName(path_) +
+                         " cannot be written. Check that the folder exists and is writable.");
+    };
+#if defined(__unix__) || defined(__APPLE__)
+    // Never waiting on the open: a named pipe put under the name since it was looked at
+    // opens at once (or not at all) and is refused below.
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    fd_ = ::open(path_.c_str(), flags);
+    if (fd_ < 0 && errno == ENOENT && target.kind == TargetKind::Missing) {
+        // Made where the name's links lead, so that a link to a file still to be made
+        // stays a link; made by this open alone, so that Undo removes only what it made.
+        const std::string at = target.path.string();
+        fd_ = ::open(at.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        if (fd_ >= 0)
+            made_ = at;
+        else if (errno == EEXIST)
+            fd_ = ::open(path_.c_str(), flags);  // made by another meanwhile
+    }
+    int err = fd_ < 0 ? errno : 0;
+    if (fd_ >= 0) {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) {
+            err = errno;
+        } else if (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode)) {
+            plain_ = S_ISREG(st.st_mode);
+            before_ = plain_ ? static_cast<long long>(st.st_size) : 0;
+            (void)::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+            return;
+        }
+        ::close(fd_);
+        fd_ = -1;
+    }
+    // Something else took the name after it was looked at (ENXIO: a named pipe that
+    // nobody reads); say what.
+    const Target now = InspectTarget(path_, false);
+    if (now.kind == TargetKind::Refused) throw ReplaceRefused(path_, now.why);
+    if (err == 0 || err == ENXIO)
+        throw ReplaceRefused(path_,
+                             "it is not a file (remove it, or choose another name, and run "
+                             "the step again)");
+    if (IsNoRoom(err)) throw NoRoomOnDisk(path_);
+    throw cannot();
+#else
+    std::error_code ec;
+    plain_ = true;
+    before_ = fs::exists(path_, ec) ? static_cast<long long>(fs::file_size(path_, ec)) : 0;
+    if (!fs::exists(path_, ec)) made_ = path_;
+    std::ofstream probe(path_, std::ios::binary | std::ios::app);
+    if (!probe) throw cannot();
+#endif
+}
+
+FileAppend::~FileAppend() {
+#if defined(__unix__) || defined(__APPLE__)
+    if (fd_ >= 0) ::close(fd_);
+#endif
+}
+
+void FileAppend::Added(int err, long long at) {
+    if (err == 0) return;
+    // Taken back: a line cut short by a full disk would spoil the file for its readers.
+    if (!made_.empty() && at == 0) {
+        Undo();
+    } else if (plain_) {
+#if defined(__unix__) || defined(__APPLE__)
+        (void)!::ftruncate(fd_, static_cast<off_t>(at));
+#else
+        std::error_code ec;
+        fs::resize_file(path_, static_cast<std::uintmax_t>(at), ec);
+#endif
+    }
+    if (IsNoRoom(err)) throw NoRoomOnDisk(path_);
+    throw UserError("Nothing was added to the " + what_ + " " + ShownName(path_) + ": " +
+                    std::strerror(err) + ".");
+}
+
+void FileAppend::Add(std::string_view bytes) {
+#if defined(__unix__) || defined(__APPLE__)
+    struct stat st {};
+    const long long at = plain_ && ::fstat(fd_, &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+    Added(WriteAll(fd_, bytes), at);
+#else
+    std::error_code ec;
+    const auto at = static_cast<long long>(fs::file_size(path_, ec));
+    std::ofstream out(path_, std::ios::binary | std::ios::app);
+    out << bytes;
+    out.flush();
+    Added(out ? 0 : EIO, at);
+#endif
+}
+
+void FileAppend::AddFile(const std::string& from) {
+#if defined(__unix__) || defined(__APPLE__)
+    struct stat st {};
+    const long long at = plain_ && ::fstat(fd_, &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int err = in < 0 ? errno : 0;
+    std::vector<char> buffer(err ? 0 : 1 << 20);
+    while (err == 0) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : 0;
+            break;
+        }
+        err = WriteAll(fd_, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    }
+    if (in >= 0) ::close(in);
+    Added(err, at);
+#else
+    std::ifstream in(from, std::ios::binary);
+    Add(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+#endif
+}
+
+void FileAppend::Undo() {
+    if (!plain_) return;
+#if defined(__unix__) || defined(__APPLE__)
+    if (!made_.empty() && StillNamed(fd_, made_))
+        ::unlink(made_.c_str());
+    else
+        (void)!::ftruncate(fd_, static_cast<off_t>(before_));
+#else
+    std::error_code ec;
+    if (!made_.empty())
+        fs::remove(made_, ec);
+    else
+        fs::resize_file(path_, static_cast<std::uintmax_t>(before_), ec);
+#endif
 }
 
 }  // namespace orv

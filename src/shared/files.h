@@ -146,4 +146,43 @@ void WriteWholeFileBy(const std::string& path, const std::string& what,
 void AppendThroughTemporary(const std::string& path, std::string_view text,
                             const std::string& what);
 
+// Throws ReplaceRefused naming `path` when what lies under it may not be written: what
+// AtomicFile's Commit() refuses, for `replacing` (the new file is put in place by a
+// rename); else what FileAppend refuses (the file is added to where it is). Only looks at
+// the name: nothing is opened, nothing waits.
+void RefuseUnwritable(const std::string& path, bool replacing);
+
+// Adds to the end of the file at `path` where it is, as a table or a list that grows a
+// line at a time is added to (a long file is not copied for a line; its other names see
+// the lines). What lies under the name is looked at before anything opens it: a plain
+// file, or a link to one, is added to (made when missing, at the end of its links); a
+// character device such as /dev/null is written where it is; a folder, a named pipe, a
+// socket, a disk device, a read-only file or a link that leads back to itself is refused
+// with ReplaceRefused. Nothing waits: the open does not block, and what it opened is
+// looked at again (a named pipe put under the name meanwhile is refused as well).
+// An Add that fails takes back what it added, so that the file never ends in part of
+// what was to be added. Failures name the user's file: NoRoomOnDisk when the disk is
+// full, else UserError ("The <what> <path> cannot be written. Check that the folder
+// exists and is writable." when it cannot be opened).
+class FileAppend {
+  public:
+    FileAppend(std::string path, std::string what);
+    ~FileAppend();  // closes it; what was added stays
+    FileAppend(const FileAppend&) = delete;
+    FileAppend& operator=(const FileAppend&) = delete;
+    void Add(std::string_view bytes);
+    // Adds the whole of the plain file `from`.
+    void AddFile(const std::string& from);
+    // Takes back all that was added since the open: the file is cut back to its length
+    // then, or removed when the open made it. A device keeps what it was given.
+    void Undo();
+
+  private:
+    void Added(int err, long long at);  // after an Add from `at`: takes it back on `err`
+    std::string path_, what_, made_;    // made_: the file the open made ("" if none)
+    int fd_ = -1;
+    bool plain_ = false;    // a plain file (else a device)
+    long long before_ = 0;  // its length at the open
+};
+
 }  // namespace orv

@@ -35,7 +35,10 @@ struct Target {
     std::string why;  // the reason ReplaceRefused gives, for Refused
 };
 // Never blocks and never opens the file: a named pipe under the name is only looked at.
-Target InspectTarget(const std::string& finalPath);
+// `replacing`: the file is to be replaced by a rename (another user's file in a folder
+// where only its owner may rename over it is then refused); else it is written where it
+// is, as an append writes it.
+Target InspectTarget(const std::string& finalPath, bool replacing = true);
 
 // Whether the open `fd` is still the file named `path`.
 bool StillNamed(int fd, const std::filesystem::path& path);

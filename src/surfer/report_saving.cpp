@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QWidget>
-#include <fstream>
 
 #include "engine/automation/application.h"
 #include "engine/automation/registry.h"
@@ -58,14 +57,11 @@ std::string SurferReportPath(const std::string& dir, const std::string& suffix) 
 void SaveSurferReport(const std::string& dir, const std::string& suffix) {
     const std::string path = SurferReportPath(dir, suffix);
 
-    // 1. A placeholder, so the save below always replaces an existing file.
-    if (!IsPlainFile(path)) {
-        std::ofstream f(path, std::ios::binary);
-        f << "junk\r\n";
-        if (!f)
-            throw UserError("The report file " + path +
-                            " cannot be written. Check that the folder exists and is writable.");
-    }
+    // 1. What the save could not put in place (a named pipe, a folder, a read-only file)
+    // is refused by name before any key is sent; then a placeholder, so that the save
+    // below always replaces an existing file.
+    RefuseUnwritable(path, true);
+    if (!IsPlainFile(path)) WriteWholeFile(path, "junk\r\n", "report file");
 
     // 2. The desktop's window switch; it reaches none of this program's windows.
     Keys(QStringLiteral("%{TAB}"));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "platform/core/errors.h"
@@ -90,12 +91,12 @@ std::string WriteSummaryLine(SummaryTable& table, const std::string& firstPath, 
         });
         return table.path;
     }
-    std::ofstream out(table.path, std::ios::binary | std::ios::app);
-    if (!out) throw UserError("Cannot open the summary table " + table.path + " to add a line.");
-    WriteForm w(out);
+    // The line is made whole first and added in one write, so that a line that cannot
+    // be added is taken back whole.
+    std::ostringstream line;
+    WriteForm w(line);
     row(w);
-    out.flush();
-    if (!out) throw UserError("Cannot add a line to the summary table " + table.path + ".");
+    FileAppend(table.path, "summary table").Add(line.str());
     return table.path;
 }
 

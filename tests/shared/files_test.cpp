@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -266,6 +267,99 @@ TEST(WriteWholeFile, ReplacesTheFileOrSaysWhatCouldNotBeWritten) {
                                              "and is writable.");
     }
     EXPECT_EQ(CountEntries(dir.path()), 1);
+}
+
+// An append in place adds exactly what an open for appending adds (the oracle: a
+// standard stream opened to append): files missing, empty, ending in a line or in the
+// middle of one, private, reached through a link; one to four pieces of any bytes (line
+// ends, NULs, nothing at all) added through one open. The file keeps its permissions and
+// a link stays a link.
+TEST(FileAppend, AddsWhatAnOpenForAppendingAddsByteForByte) {
+    orv::test::TempDir dir;
+    std::mt19937 random(4242);
+    const std::string alphabet("ab,1.\r\n\0 ", 10);
+    auto bytes = [&](int most) {
+        std::string b(std::uniform_int_distribution<int>(0, most)(random), ' ');
+        for (char& c : b)
+            c = alphabet[std::uniform_int_distribution<std::size_t>(0,
+                                                                    alphabet.size() - 1)(random)];
+        return b;
+    };
+    for (int k = 0; k < 2000; ++k) {
+        const int start = k % 5;  // missing, empty, some text, private, through a link
+        const std::string ours = dir.file("ours.csv"), theirs = dir.file("theirs.csv");
+        std::string at = ours;
+        fs::remove(ours);
+        fs::remove(theirs);
+        fs::remove(dir.path() / "link.csv");
+        if (start > 0) {
+            const std::string earlier = start == 1 ? "" : bytes(300);
+            dir.write("ours.csv", earlier);
+            dir.write("theirs.csv", earlier);
+        }
+        if (start == 3) {
+            ::chmod(ours.c_str(), 0600);
+            ::chmod(theirs.c_str(), 0600);
+        }
+        if (start == 4) {
+            fs::create_symlink("ours.csv", dir.path() / "link.csv");
+            at = dir.file("link.csv");
+        }
+        {
+            orv::FileAppend out(at, "tooth count list");
+            const int pieces = 1 + k % 4;
+            for (int p = 0; p < pieces; ++p) {
+                const std::string piece = bytes(k % 7 == 0 ? 5000 : 200);
+                out.Add(piece);
+                std::ofstream(theirs, std::ios::binary | std::ios::app) << piece;
+            }
+        }
+        ASSERT_EQ(dir.read("ours.csv"), dir.read("theirs.csv")) << "case " << k;
+        struct stat a {
+        }, b{};
+        ASSERT_EQ(::stat(ours.c_str(), &a), 0);
+        ASSERT_EQ(::stat(theirs.c_str(), &b), 0);
+        ASSERT_EQ(a.st_mode, b.st_mode) << "case " << k;
+        if (start == 4) {
+            ASSERT_TRUE(fs::is_symlink(dir.path() / "link.csv"));
+        }
+    }
+    EXPECT_EQ(CountEntries(dir.path()), 3) << "nothing is made beside the files";
+}
+
+// Undo takes back what was added since the open, as a set of appends that fails half way
+// needs: a file that was there goes back to its length at the open, a file the open made
+// goes (a link to it stays, as before), a device keeps what it was given. A file in a
+// missing folder is not made and says so.
+TEST(FileAppend, UndoTakesBackWhatWasAddedSinceTheOpen) {
+    orv::test::TempDir dir;
+    dir.write("kept.csv", "earlier\r\n");
+    dir.write("part.csv", "two\r\n");
+    fs::create_symlink("later.csv", dir.path() / "link.csv");
+    fs::create_symlink("/dev/null", dir.path() / "discard.csv");
+    for (const char* name : {"kept.csv", "new.csv", "link.csv", "discard.csv"}) {
+        SCOPED_TRACE(name);
+        orv::FileAppend out(dir.file(name), "sample file");
+        out.Add("one\r\n");
+        out.AddFile(dir.file("part.csv"));
+        out.Undo();
+    }
+    EXPECT_EQ(dir.read("kept.csv"), "earlier\r\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "new.csv"));
+    EXPECT_FALSE(fs::exists(dir.path() / "later.csv"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.csv"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(CountEntries(dir.path()), 4);
+
+    const std::string lost = (dir.path() / "no such folder" / "ToothCount.csv").string();
+    try {
+        orv::FileAppend(lost, "tooth count list");
+        FAIL() << "a file in a missing folder cannot be made";
+    } catch (const orv::UserError& e) {
+        EXPECT_EQ(std::string(e.what()), "The tooth count list " + lost +
+                                             " cannot be written. Check that the folder exists "
+                                             "and is writable.");
+    }
 }
 
 // What lies under the name stays what it was, as a direct write would leave it: a private

@@ -55,6 +55,8 @@ const TargetWriter kTargetWriters[] = {
          if (!why.empty()) throw UserError("The file " + p + " cannot be replaced: " + why);
      }},
     {"append", [](const std::string& p) { AppendThroughTemporary(p, "new\r\n", "spacing log"); }},
+    {"append in place",
+     [](const std::string& p) { FileAppend(p, "tooth count list").Add("new\r\n"); }},
     {"staged set",
      [](const std::string& p) {
          StagedFiles staged;
@@ -62,6 +64,10 @@ const TargetWriter kTargetWriters[] = {
          staged.Commit();
      }},
 };
+
+bool Appends(const TargetWriter& w) {
+    return std::string(w.name).rfind("append", 0) == 0;
+}
 
 // Runs `write` on `path` in a child process that an alarm ends after 20 s: what it threw,
 // "" when it wrote, or how the child ended (a hang: signal 14).
@@ -169,15 +175,14 @@ TEST(OutputNames, LongNamesAreWrittenAndReplaced) {
         EXPECT_EQ(WriteInChild(w, out), "wrote");
         EXPECT_EQ(WriteInChild(w, out), "wrote") << "replacing the file";
         EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{name});
-        EXPECT_EQ(dir.read(name),
-                  std::string(w.name) == std::string("append") ? "new\r\nnew\r\n" : "new\r\n");
+        EXPECT_EQ(dir.read(name), Appends(w) ? "new\r\nnew\r\n" : "new\r\n");
     }
 }
 
 // Two plain cases that a replacement treats as a direct write would: a link to a file
 // still to be made makes that file and stays a link, and a file with a second name (a
 // hard link) is replaced under the name written while the other name keeps the earlier
-// content, as the README says.
+// content, as the README says; an append in place adds to the one file both names hold.
 TEST(OutputNames, ALinkToAFileStillToBeMadeAndASecondName) {
     for (const TargetWriter& w : kTargetWriters) {
         SCOPED_TRACE(w.name);
@@ -190,9 +195,10 @@ TEST(OutputNames, ALinkToAFileStillToBeMadeAndASecondName) {
         dir.write("t_cv.csv", "earlier\r\n");
         ASSERT_EQ(::link(dir.file("t_cv.csv").c_str(), dir.file("second.csv").c_str()), 0);
         EXPECT_EQ(WriteInChild(w, dir.file("t_cv.csv")), "wrote");
-        EXPECT_EQ(dir.read("t_cv.csv"),
-                  std::string(w.name) == std::string("append") ? "earlier\r\nnew\r\n" : "new\r\n");
-        EXPECT_EQ(dir.read("second.csv"), "earlier\r\n");
+        EXPECT_EQ(dir.read("t_cv.csv"), Appends(w) ? "earlier\r\nnew\r\n" : "new\r\n");
+        EXPECT_EQ(dir.read("second.csv"), std::string(w.name) == std::string("append in place")
+                                              ? "earlier\r\nnew\r\n"
+                                              : "earlier\r\n");
         EXPECT_EQ(NamesIn(dir.path()),
                   (std::set<std::string>{"link.dat", "made later.dat", "t_cv.csv", "second.csv"}));
     }
@@ -269,6 +275,11 @@ TEST(OutputNames, AFullDiskIsToldNamingTheUsersFile) {
         {"an append", "m1_spacing.log",
          [&](const std::string& p, const std::string&) {
              AppendThroughTemporary(p, big, "spacing log");
+         },
+         false},
+        {"an append in place, taken back", "ToothCount.csv",
+         [&](const std::string& p, const std::string&) {
+             FileAppend(p, "tooth count list").Add(big);
          },
          false},
         {"a set put in place together", "c1_cab.dat",

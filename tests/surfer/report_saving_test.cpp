@@ -1,4 +1,7 @@
 // Saving the engine's open report through the keystroke path.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <filesystem>
 
@@ -90,6 +93,13 @@ TEST_F(ReportSavingTest, RefusalsNameTheFileAndLeaveTheReportOpen) {
          [&] { UseVersion(8, std::to_string(QCoreApplication::applicationPid() + 1) + "x"); },
          "is not this program"},
         {"no report shown", [&] { app->ActiveDocument()->Close(); }, "no report"},
+        // Said before any key is sent (not "no report window was open" after them).
+        {"a named pipe under the report's name",
+         [&] { ::mkfifo((Folder() + "Report1.txt").c_str(), 0666); },
+         "cannot be replaced: it is a named pipe"},
+        {"a folder under the report's name",
+         [&] { std::filesystem::create_directory(Folder() + "Report1.txt"); },
+         "cannot be replaced: a folder of that name is in the way"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,6 +107,7 @@ TEST_F(ReportSavingTest, RefusalsNameTheFileAndLeaveTheReportOpen) {
         FitWithReport();
         c.prepare();
         const auto before = app->ActiveDocument();
+        ::alarm(60);  // a save that waits on the pipe ends the test program
         try {
             SaveSurferReport(Folder(), "1");
             ADD_FAILURE() << "no refusal";
@@ -104,8 +115,10 @@ TEST_F(ReportSavingTest, RefusalsNameTheFileAndLeaveTheReportOpen) {
             EXPECT_NE(std::string(e.what()).find(c.mention), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("Report1.txt"), std::string::npos) << e.what();
         }
+        ::alarm(0);
         EXPECT_EQ(app->ActiveDocument(), before) << "nothing was typed into the engine";
         engine::QuitAllInstances();
+        std::filesystem::remove_all(Folder() + "Report1.txt");
     }
     // A missing folder: the placeholder cannot be made.
     FitWithReport();

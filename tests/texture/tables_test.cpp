@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "platform/core/errors.h"
+#include "support/child_process.h"
 #include "support/tempdir.h"
 #include "texture_helpers.h"
 
@@ -171,6 +178,59 @@ TEST(ResultTables, BatchSummaryIsCreatedByTheFirstFileAndAppendedByTheRest) {
     SummaryTable none;
     EXPECT_EQ(WriteAspectSlopeSummary(dir.str(), "a", orient, 0, none), "");
     EXPECT_FALSE(fs::exists(dir.path() / "orient"));
+}
+
+// A batch's later file adds its line to the summary table where the table is; what
+// cannot take it is said naming the table, never waited on (each line is added in a
+// child with an alarm), and a line the disk has no room for is taken back whole, so that
+// the table never ends in half a line.
+TEST(ResultTables, ASummaryTableThatCannotTakeALineSaysSoAndNothingWaits) {
+    const SurfaceStats s{.surfaceArea = 3, .planarArea = 2, .volume = 2};
+    const struct Case {
+        const char* what;
+        std::function<void(const std::string& table)> prepare;
+        long fileSizeLimit;  // 0: none
+        const char* says;
+    } cases[] = {
+        {"a named pipe in its place",
+         [](const std::string& t) {
+             fs::remove(t);
+             ::mkfifo(t.c_str(), 0666);
+         },
+         0, "cannot be replaced: it is a named pipe"},
+        {"a read-only table", [](const std::string& t) { ::chmod(t.c_str(), 0444); }, 0,
+         "cannot be replaced: it is read-only"},
+        {"a full disk", [](const std::string&) {}, 1, "There is no room left on the disk for "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        SummaryTable table;
+        const std::string path = WriteSAVolSummary(dir.str(), "a", s, 0, table);
+        const std::string before = dir.read("savol/00savolstats.csv");
+        c.prepare(path);
+        const std::string said = test::InChild([&]() -> std::string {
+            ::alarm(20);
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+            if (c.fileSizeLimit) {
+                // Room for part of the line only.
+                const rlim_t room = static_cast<rlim_t>(before.size()) + 10;
+                const rlimit limit{room, room};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no limit";
+            }
+            try {
+                WriteSAVolSummary(dir.str(), "b", s, -1, table);
+                return "added";
+            } catch (const std::exception& e) {
+                return e.what();
+            }
+        });
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_NE(said.find(path), std::string::npos) << said;
+        if (!fs::is_fifo(path)) {
+            EXPECT_EQ(dir.read("savol/00savolstats.csv"), before);
+        }
+    }
 }
 
 TEST(ResultTables, FoldersAreCreatedWhenMissingAndFailuresNamed) {

@@ -811,62 +811,48 @@ std::vector<std::string> DataSetFileNames() {
 
 namespace {
 
-void AppendLines(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out) throw UserError("Cannot open " + path + " to add to it.", kMultiTitle);
-    out << text;
-    out.flush();
-    if (!out) throw UserError("Cannot write to " + path + ".", kMultiTitle);
+// Runs `body`, giving what it throws without a title of its own this tool's title.
+template <class Body>
+void UnderMultiTitle(Body&& body) {
+    try {
+        body();
+    } catch (const UserError& e) {
+        if (!e.title().empty()) throw;
+        throw UserError(e.what(), kMultiTitle);
+    }
 }
 
-// A file that takes a sample's part at its end, and how long it was before.
+void AppendLines(const std::string& path, const std::string& text) {
+    UnderMultiTitle([&] { FileAppend(path, "tooth count list").Add(text); });
+}
+
+// A file that takes a sample's part at its end: the temporary holding the part (the
+// file itself where the name is a device, written as the part was made).
 struct AppendTarget {
     std::string temp, path;
-    bool existed = false;
-    std::uintmax_t length = 0;
 };
 
-// Cuts each target back to what it was before the append (removes one that was new).
-void UndoAppends(const std::vector<AppendTarget>& targets) {
-    std::error_code ec;
-    for (const AppendTarget& t : targets) {
-        if (t.existed)
-            std::filesystem::resize_file(t.path, t.length, ec);
-        else
-            std::filesystem::remove(t.path, ec);
-    }
-}
-
-// Adds the whole of each temporary to the end of its file, all of them or none: when one
-// cannot take its part, every file is cut back to its length before, so an earlier
-// sample stays intact.
-void AppendWhole(std::vector<AppendTarget>& targets, const std::string& dir) {
-    for (AppendTarget& t : targets) {
-        std::error_code ec;
-        t.existed = std::filesystem::exists(t.path, ec);
-        t.length = t.existed ? std::filesystem::file_size(t.path, ec) : 0;
-        if (ec) throw UserError("Cannot read the length of " + t.path + ".", kMultiTitle);
-    }
-    for (std::size_t k = 0; k < targets.size(); ++k) {
-        const AppendTarget& t = targets[k];
-        std::error_code ec;
-        const std::uintmax_t part = std::filesystem::file_size(t.temp, ec);
-        bool ok = !ec;
-        if (ok) {
-            std::ofstream out(t.path, std::ios::binary | std::ios::app);
-            std::ifstream in(t.temp, std::ios::binary);
-            ok = out && in;
-            if (ok && part > 0) out << in.rdbuf();
-            out.close();
-            ok = ok && !out.fail() && std::filesystem::file_size(t.path, ec) == t.length + part && !ec;
+// Adds the whole of each temporary to the end of its file, all of them or none: every
+// file is looked at and opened before anything is added (what may not be added to is
+// refused by name, nothing waits), and when one cannot take its part, the files before it
+// are cut back to their length before, so an earlier sample stays intact.
+void AppendWhole(const std::vector<AppendTarget>& targets, const std::string& dir) {
+    UnderMultiTitle([&] {
+        std::vector<std::unique_ptr<FileAppend>> files;
+        for (const AppendTarget& t : targets)
+            files.push_back(std::make_unique<FileAppend>(t.path, "sample file"));
+        for (std::size_t k = 0; k < targets.size(); ++k) {
+            if (targets[k].temp == targets[k].path) continue;  // a device, written already
+            try {
+                files[k]->AddFile(targets[k].temp);
+            } catch (const UserError& e) {
+                for (std::size_t j = 0; j < k; ++j)
+                    files[j]->Undo();
+                throw UserError(std::string(e.what()) + " The sample files in " + dir +
+                                " are as they were before.");
+            }
         }
-        if (!ok) {
-            UndoAppends({targets.begin(), targets.begin() + static_cast<std::ptrdiff_t>(k) + 1});
-            throw UserError("Cannot add the sample to " + t.path + "; the sample files in " + dir +
-                                " are as they were before.",
-                            kMultiTitle);
-        }
-    }
+    });
 }
 
 }  // namespace
@@ -884,6 +870,8 @@ ToothFileCount CountTeethToList(const std::string& dir, const std::string& name,
 ToothCounts CountTeethToList(const std::string& dir, const std::vector<std::string>& names,
                              RunFeedback& feedback,
                              const std::function<void(const std::string&)>& onFile) {
+    // A list that cannot be added to is said once, before any file is counted.
+    UnderMultiTitle([&] { RefuseUnwritable(DirWithSep(dir) + "ToothCount.csv", false); });
     ToothCounts r;
     r.aside = EachSettingAside(
         static_cast<int>(names.size()), [&](int i) { return DirWithSep(dir) + names[i - 1]; },
@@ -959,6 +947,11 @@ SampleResult ExtractToothSample(const std::string& dirIn, double sampleSize, Pro
     res.sampleFile = dir + "dentsim_e" + n + ".csv";
     res.positionFile = dir + "dentsim_e" + n + "_pos.csv";
     res.appended = std::filesystem::exists(res.sampleFile);
+    // What may not be added to is said before the teeth are read.
+    UnderMultiTitle([&] {
+        RefuseUnwritable(res.sampleFile, false);
+        RefuseUnwritable(res.positionFile, false);
+    });
     // The sample goes whole into temporaries first, and is added to the two files only
     // once every chosen tooth was found: a failed run leaves the folder as it was, and a
     // second run adds its sample after the earlier one.
@@ -1031,9 +1024,9 @@ SampleResult ExtractToothSample(const std::string& dirIn, double sampleSize, Pro
     positionOut.close();
     if (!sampleOut || !positionOut)
         throw UserError("Cannot write the sample files in " + dir + ".", kMultiTitle);
-    std::vector<AppendTarget> targets = {{sampleFile.TempPath(), res.sampleFile},
-                                         {positionFile.TempPath(), res.positionFile}};
-    AppendWhole(targets, dir);
+    AppendWhole(
+        {{sampleFile.TempPath(), res.sampleFile}, {positionFile.TempPath(), res.positionFile}},
+        dir);
     return res;
 }
 

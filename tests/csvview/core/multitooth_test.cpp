@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include "csvview/core/batch.h"
 #include "csvview/core/multitooth.h"
@@ -591,6 +596,95 @@ TEST_F(MultiToothTest, SampleIsWrittenWholeOrNotAtAll) {
     Write("dentsim12.dat", a + "A4\r\nq\r\n1,1,1\r\n");
     Write("dentsim_e1000_ToothCount.csv", "\"dentsim12.dat\",15,4\r\n");
     EXPECT_EQ(ExtractToothSample(D(), 4, quiet).teeth, 4);
+}
+
+// The tooth count list and the sample files grow where they are. What cannot take a
+// line (a named pipe in the list's or a sample file's place) is said naming it, before
+// any file is counted or any tooth read, and never waited on: each step runs in a child
+// with an alarm. A sample the disk has no room for in its second file is taken back from
+// the first, so that both keep their earlier samples whole.
+TEST_F(MultiToothTest, ListsAndSamplesThatCannotTakeTheirLinesSaySoAndNothingWaits) {
+    std::string a;
+    for (int t = 1; t <= 3; ++t)
+        a += "A" + std::to_string(t) + "\r\nq\r\n1,1,1\r\n666\r\n";
+    const std::string earlierPositions(4000, 'p');
+    const auto sample = [](const std::string& d, RunFeedback& f, std::vector<std::string>&) {
+        ExtractToothSample(d, 3, f);
+    };
+    const struct Case {
+        const char* what;
+        const char* blocked;  // made a named pipe
+        long fileSizeLimit;   // 0: none; else room for the earlier positions and 10 bytes
+        std::function<void(const std::string& d, RunFeedback&, std::vector<std::string>&)> step;
+        const char* says;
+    } cases[] = {
+        {"counting a batch into a named pipe", "ToothCount.csv", 0,
+         [](const std::string& d, RunFeedback& f, std::vector<std::string>& told) {
+             CountTeethToList(d, {"dentsim12.dat", "dentsim12.dat"}, f,
+                              [&](const std::string& name) { told.push_back(name); });
+         },
+         "cannot be replaced: it is a named pipe"},
+        {"counting one file into a named pipe", "ToothCount.csv", 0,
+         [](const std::string& d, RunFeedback& f, std::vector<std::string>&) {
+             CountTeethToList(d, "dentsim12.dat", f);
+         },
+         "cannot be replaced: it is a named pipe"},
+        {"a sample into a named pipe", "dentsim_e3.csv", 0, sample,
+         "cannot be replaced: it is a named pipe"},
+        {"positions into a named pipe", "dentsim_e3_pos.csv", 0, sample,
+         "cannot be replaced: it is a named pipe"},
+        {"positions on a full disk", nullptr, 1, sample, "There is no room left on the disk for "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Write("dentsim12.dat", a);
+        Write("dentsim_e1000_ToothCount.csv", "\"dentsim12.dat\",12,3\r\n");
+        const std::string blocked = c.blocked ? D() + c.blocked : D() + "dentsim_e3_pos.csv";
+        if (c.blocked) {
+            ASSERT_EQ(::mkfifo(blocked.c_str(), 0666), 0);
+        } else {
+            Write("dentsim_e3.csv", "earlier\r\n");
+            Write("dentsim_e3_pos.csv", earlierPositions);
+        }
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        const std::string said = test::InChild([&]() -> std::string {
+            ::alarm(20);
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+            if (c.fileSizeLimit) {
+                const auto room = static_cast<rlim_t>(earlierPositions.size() + 10);
+                const rlimit limit{room, room};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no limit";
+            }
+            std::vector<std::string> told;
+            try {
+                c.step(D(), quiet, told);
+                return "went through";
+            } catch (const UserError& e) {
+                return (told.empty() ? "" : "said after counting a file: ") + std::string(e.what());
+            }
+        });
+        EXPECT_EQ(said.rfind(c.fileSizeLimit ? c.says : "The file " + blocked + " " + c.says, 0),
+                  0u)
+            << said;
+        EXPECT_NE(said.find(blocked), std::string::npos) << said;
+        std::vector<std::string> after;
+        for (const auto& e : fs::directory_iterator(dir))
+            after.push_back(e.path().filename().string());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, names) << "a file was made, or a temporary left";
+        if (!c.blocked) {
+            EXPECT_EQ(ReadAll(dir / "dentsim_e3.csv"), "earlier\r\n");
+            EXPECT_EQ(ReadAll(dir / "dentsim_e3_pos.csv"), earlierPositions);
+            EXPECT_NE(said.find("The sample files in " + D() + " are as they were before."),
+                      std::string::npos)
+                << said;
+        }
+    }
 }
 
 TEST_F(MultiToothTest, SampleDrawsDistinctTeethInFileOrder) {
