@@ -355,9 +355,9 @@ void frmCSVView::ShowPreview() {
         model.WritePreview(VrmlPreviewFile, progress);
         progress.ThrowIfCancelled();
         if (!Cortona1->LoadFile(QStr(VrmlPreviewFile)))
-            throw UserError("The 3-D preview cannot show the grid: " + Str(Cortona1->LoadError()) +
-                                ".",
-                            "3-D preview");
+            throw UserError(
+                PreviewRefusal(Str(Cortona1->LoadError()), VrmlPreviewFile, model.CSVFile.Path),
+                "3-D preview");
         Cortona1->Fit();
     });
 }

@@ -187,6 +187,23 @@ PreviewDecision DecidePreview(int cols, int rows, std::size_t maxPoints, std::si
     return d;
 }
 
+std::string PreviewRefusal(const std::string& readerError, const std::string& previewPath,
+                           const std::string& shown) {
+    std::string reason = readerError;
+    if (!previewPath.empty()) {
+        // "<file>: <why>" is the viewer's own form; its memory message names the file
+        // inside the sentence.
+        if (reason.rfind(previewPath + ": ", 0) == 0) reason.erase(0, previewPath.size() + 2);
+        for (std::size_t at; (at = reason.find(previewPath)) != std::string::npos;)
+            reason.replace(at, previewPath.size(), "the preview");
+    }
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' '))
+        reason.pop_back();
+    const std::string text =
+        "The 3-D preview cannot show the grid" + (shown.empty() ? std::string() : " of " + shown);
+    return text + (reason.empty() ? "" : ": " + reason) + ".";
+}
+
 void WriteTextFile(const std::string& path, const std::string& text) {
     AtomicFile file(path);
     {

@@ -105,6 +105,13 @@ struct PreviewDecision {
 };
 PreviewDecision DecidePreview(int cols, int rows, std::size_t maxPoints, std::size_t maxTriangles,
                               std::uint64_t availableBytes);
+// The message shown when the viewer refused a preview it was given: the viewer's
+// `readerError` names the file it read, the preview's private copy at
+// `previewPath`, which the user never sees; the message names instead the file whose grid
+// is shown (`shown`; "" when it has none) and gives the viewer's reason once, ending in
+// one full stop: "The 3-D preview cannot show the grid of <shown>: <reason>."
+std::string PreviewRefusal(const std::string& readerError, const std::string& previewPath,
+                           const std::string& shown);
 // Writes the text to `path` (complete or not at all). Throws UserError naming the file.
 void WriteTextFile(const std::string& path, const std::string& text);
 

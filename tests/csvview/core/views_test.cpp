@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "csvview/core/views.h"
+#include "platform/core/memory.h"
 
 namespace orv {
 namespace {
@@ -136,6 +137,35 @@ TEST(CSVViews, PreviewIsDecidedByTheGridsSize) {
     // Triangles bound a scene too: two to a cell.
     EXPECT_FALSE(DecidePreview(1001, 1001, 10'000'000, 1'999'999, 0).shown);
     EXPECT_TRUE(DecidePreview(1001, 1001, 10'000'000, 2'000'000, 0).shown);
+}
+
+// A preview the viewer refused is told naming the file whose grid it is, never the
+// preview's private copy, and with the viewer's reason once and one full stop (its memory
+// message ends in its own).
+TEST(CSVViews, APreviewRefusedNamesTheGridsFileAndEndsOnce) {
+    const std::string copy = "/tmp/orvelin-41-0a1b2c3d.host/x.wrl";
+    const struct Case {
+        const char* what;
+        std::string error, shown, says;
+    } cases[] = {
+        {"the viewer's own form", copy + ": the file holds coordinates out of range", "/d/m1.csv",
+         "The 3-D preview cannot show the grid of /d/m1.csv: the file holds coordinates out of "
+         "range."},
+        {"the memory message",
+         NotEnoughMemory(copy, 52e6, "Close other programs, and show it again; nothing is shown.")
+             .what(),
+         "/d/m1.csv",
+         "The 3-D preview cannot show the grid of /d/m1.csv: Not enough memory to read the "
+         "preview (about 52 MB needed). Close other programs, and show it again; nothing is "
+         "shown."},
+        {"no reason given", "", "/d/m1.csv", "The 3-D preview cannot show the grid of /d/m1.csv."},
+        {"no file known", copy + ": not a file", "",
+         "The 3-D preview cannot show the grid: not a file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PreviewRefusal(c.error, copy, c.shown), c.says);
+    }
 }
 
 TEST(CSVViews, GreyLevelsThresholdAndSquareCells) {
