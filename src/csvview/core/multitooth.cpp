@@ -724,6 +724,8 @@ int SplitToothFile(const std::string& path, const std::string& dir, const std::s
         out.close();
         try {
             target->Commit();
+        } catch (const UserError&) {
+            throw;  // what stands under the name, or no room: it says what to do
         } catch (const std::exception&) {
             throw UserError("Cannot write the split file " + current + ".", kMultiTitle);
         }

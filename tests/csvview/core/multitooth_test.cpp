@@ -463,6 +463,27 @@ TEST_F(MultiToothTest, SplitCutsAtTheMaximumWithoutTheEndLine) {
     EXPECT_EQ(CountToothFile((dir / "many-3.csv").string(), quiet).NoTeeth(), 1);
 }
 
+// A piece that cannot be put in place is refused saying what stands under its name, and
+// the pieces before it stay written.
+TEST_F(MultiToothTest, SplitRefusesAPieceByWhatStandsUnderItsName) {
+    std::string text;
+    for (int t = 1; t <= 3; ++t)
+        text += "P" + std::to_string(t) + "\r\nq\r\n1,1,1\r\nend666\r\n";
+    const std::string path = Write("few.dat", text);
+    ASSERT_EQ(::mkfifo((dir / "few-2.csv").c_str(), 0644), 0);
+    RunFeedback feedback;
+    try {
+        SplitToothFile(path, D(), "few", 1, feedback);
+        ADD_FAILURE() << "a named pipe under a piece's name was taken";
+    } catch (const UserError& e) {
+        const std::string said = e.what();
+        EXPECT_NE(said.find(D() + "few-2.csv"), std::string::npos) << said;
+        EXPECT_NE(said.find("named pipe"), std::string::npos) << said;
+    }
+    EXPECT_EQ(feedback.Written(), std::vector<std::string>{D() + "few-1.csv"});
+    EXPECT_TRUE(fs::is_fifo(dir / "few-2.csv"));
+}
+
 // A split stopped half way (Esc) leaves no half-written piece under a final name.
 TEST_F(MultiToothTest, SplitStoppedHalfWayLeavesNoPartialPiece) {
     std::string text = "P1\r\nq\r\n";
