@@ -24,12 +24,45 @@ function(orv_include_root name)
   endif()
 endfunction()
 
-# A Qt-free build (ORV_WITH_QT=OFF) may take its libraries from a full build made with
-# the same compiler and flags, whose commands compiled them alike (nothing of Qt is in a
-# Qt-free library's includes or links): scripts/test.sh's Qt-free stage then compiles
-# and runs the libraries' tests without Qt, without compiling the libraries a second time.
+# A Qt-free build (ORV_WITH_QT=OFF) may take its libraries, and the objects of their tests
+# and of the readers' replay programs, from a full build made with the same compiler and
+# flags, whose commands compiled them alike (nothing of Qt is in their includes or links):
+# scripts/test.sh's Qt-free stage then links and runs the libraries' tests without Qt,
+# without compiling anything a second time.
 set(ORV_CORE_LIBRARIES_FROM "" CACHE PATH
-    "Qt-free build only: the build folder of a full build whose Qt-free libraries to link")
+    "Qt-free build only: the build folder of a full build whose Qt-free libraries and test objects to link")
+
+# The object files of a Qt-free program or library, for a Qt-free build to link:
+# orv_list_objects(<target>) writes them, one a line, to objects/<target>.txt in this
+# build; orv_objects_from(<var> <target>), in a Qt-free build taking its libraries from a
+# full build (ORV_CORE_LIBRARIES_FROM), sets <var> to the objects that build lists for
+# <target> when they all exist (empty otherwise: the Qt-free build compiles them itself).
+# The tests of the Qt-free libraries and the readers' fuzz programs are compiled there
+# from the same sources with the same commands as here, so compiling them again would
+# make the same objects.
+function(orv_list_objects target)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/objects/${target}.txt
+       CONTENT "$<JOIN:$<TARGET_OBJECTS:${target}>,\n>\n")
+endfunction()
+function(orv_objects_from var target)
+  set(${var} "" PARENT_SCOPE)
+  set(list ${ORV_CORE_LIBRARIES_FROM}/objects/${target}.txt)
+  if(NOT ORV_CORE_LIBRARIES_FROM OR ORV_WITH_QT OR NOT EXISTS ${list})
+    return()
+  endif()
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+  file(STRINGS ${list} objects)
+  if(NOT objects)
+    return()
+  endif()
+  foreach(object IN LISTS objects)
+    if(NOT EXISTS ${object})
+      return()
+    endif()
+  endforeach()
+  set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+  set(${var} ${objects} PARENT_SCOPE)
+endfunction()
 
 # orv_library(<name> DIRS <folder under src>... [EXCLUDE <file or folder under src>...]
 #             [LINKS ...] [INCLUDES <public include folder>...]
@@ -83,13 +116,16 @@ endfunction()
 # Parsing them took a third of the compile time of a window's source under the sanitizers;
 # precompiled once (ORV_PCH) they are read in a fraction of that. clang++ only: gcc 12
 # forgets in a precompiled header that these are system headers, and then reports at -O3
-# the false alarms of libstdc++'s own code that it keeps quiet about otherwise.
+# the false alarms of libstdc++'s own code that it keeps quiet about otherwise. The
+# Qt-free libraries and their tests share the standard library's part.
+set(ORV_PCH_STD_HEADERS
+    <algorithm> <cmath> <cstdint> <filesystem> <fstream> <functional> <limits> <map>
+    <memory> <optional> <set> <sstream> <string> <vector>)
 set(ORV_PCH_WINDOW_HEADERS
     <QApplication> <QCheckBox> <QComboBox> <QCoreApplication> <QDir> <QGridLayout> <QGroupBox>
     <QHBoxLayout> <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QPointer> <QProgressBar>
     <QPushButton> <QRadioButton> <QString> <QStringList> <QTabWidget> <QTimer> <QVBoxLayout>
-    <QWidget> <algorithm> <cmath> <cstdint> <filesystem> <fstream> <functional> <limits> <map>
-    <memory> <optional> <set> <sstream> <string> <vector>)
+    <QWidget> ${ORV_PCH_STD_HEADERS})
 
 # orv_shared_pch(TARGETS <first> <other>... HEADERS <header>...)
 # With ORV_PCH, the first target precompiles the headers and the others use its
@@ -102,10 +138,17 @@ function(orv_shared_pch)
     return()
   endif()
   list(POP_FRONT ARG_TARGETS first)
+  get_target_property(imported ${first} IMPORTED)
+  if(imported)
+    return()
+  endif()
   target_precompile_headers(${first} PRIVATE ${ARG_HEADERS})
   foreach(target IN LISTS ARG_TARGETS)
     if(TARGET ${target})
-      target_precompile_headers(${target} REUSE_FROM ${first})
+      get_target_property(imported ${target} IMPORTED)
+      if(NOT imported)
+        target_precompile_headers(${target} REUSE_FROM ${first})
+      endif()
     endif()
   endforeach()
 endfunction()
@@ -135,7 +178,16 @@ function(orv_test_dir dir)
     return()
   endif()
   string(REPLACE "/" "_" tname "test_${dir}")
-  add_executable(${tname} ${srcs})
+  orv_objects_from(objects ${tname})
+  if(objects)
+    add_executable(${tname} ${objects})
+    set_target_properties(${tname} PROPERTIES LINKER_LANGUAGE CXX)
+  else()
+    add_executable(${tname} ${srcs})
+  endif()
+  if(ARG_PLAIN)
+    orv_list_objects(${tname})
+  endif()
   target_include_directories(${tname} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(ARG_PLAIN)
     target_link_libraries(${tname} PRIVATE ${ARG_LINKS} orv_testsupport_core orv_testmain_plain)

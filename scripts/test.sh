@@ -45,9 +45,8 @@ gcc_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$
 gcc_flags+=(-DORV_TEST_COMPILE_OPTIONS="$test_opt")
 # lld links the test programs in about half the time of the default linker.
 if command -v ld.lld >/dev/null; then gcc_flags+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld); fi
-# The tests of the Qt-free libraries compile to the same objects in the full and the
-# Qt-free build: through ccache the second build takes them from the first (paths relative
-# to the checkout, the build folder's name left out of the key).
+# Through ccache, builds of other checkouts of the same sources take each other's objects
+# (paths relative to the checkout, the build folder's name left out of the key).
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
   gcc_flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -95,8 +94,9 @@ gcc_stage() {
 
 # The Qt-free libraries (platform/core, shared, texture, the engine core) on their own,
 # with their tests under a plain test main: the core neither needs nor touches Qt. The
-# libraries are the ones the gcc stage compiled with the same commands (nothing of Qt is
-# in their includes or links); their tests are compiled, linked and run here without Qt.
+# libraries, their tests' objects and the readers' replay programs' are the ones the gcc
+# stage compiled with the same commands (nothing of Qt is in their includes or links:
+# ORV_CORE_LIBRARIES_FROM); here they are configured, linked and run without Qt.
 noqt_stage() {
   cmake -S . -B build-noqt -G Ninja "${gcc_flags[@]}" -DORV_WITH_QT=OFF \
         -DORV_CORE_LIBRARIES_FROM="$PWD/build-test" \
