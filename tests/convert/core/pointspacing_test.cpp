@@ -197,10 +197,12 @@ TEST(PointSpacing, ReportsProgressStopsAndKeepsNoCopy) {
         RecordingProgress stop(3);
         EXPECT_THROW(PointSpacing(cloud, &stop), OperationCancelled);
     }
-    const double bytes = static_cast<double>(cloud.size() * sizeof(XYZPoint));
-    const double rise = PeakRise([&] { PointSpacing(std::move(cloud)); });
+    [[maybe_unused]] const double bytes = static_cast<double>(cloud.size() * sizeof(XYZPoint));
+    [[maybe_unused]] const double rise = PeakRise([&] { PointSpacing(std::move(cloud)); });
     ASSERT_NE(rise, -1.0) << "the peak of the resident memory cannot be reset";
+#if !ORV_TEST_ASAN  // the sanitizer keeps what is freed for a while and adds its shadow
     EXPECT_LT(rise, 0.25 * bytes) << rise << " bytes over points of " << bytes;
+#endif
 }
 
 TEST(PointSpacing, SettingsLieAStepAboveOnTwoDigits) {
