@@ -71,7 +71,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # Every fixture seeds every target: the readers share line ends and number forms.
 for name in "${targets[@]}"; do
   mkdir -p "$build/corpus/$name"
-  find tests/data -type f -size -64k -exec cp -n {} "$build/corpus/$name"/ \;
+  find tests/data -type f -size -64k -exec cp -n -t "$build/corpus/$name" {} +
 done
 
 # One target: its log in BUILD/<target>.log, one line of outcome on stdout.
