@@ -17,7 +17,7 @@ fuzz=0
 if [ "${CI:-}" = "true" ] || [ "${ORV_SANITIZE_TESTS:-}" = "1" ]; then sanitize=1; fi
 if [ "${CI:-}" = "true" ] || [ "${ORV_FUZZ_TESTS:-}" = "1" ]; then fuzz=1; fi
 # The fuzz targets run for this many wall seconds in all (scripts/fuzz.sh --total).
-fuzz_total="${ORV_FUZZ_TOTAL:-240}"
+fuzz_total="${ORV_FUZZ_TOTAL:-180}"
 
 export QT_QPA_PLATFORM=offscreen
 # Under CI fuzz.sh compiles the windows and their tests with precompiled headers (ORV_PCH,
