@@ -26,13 +26,7 @@ namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<std::string> NamesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.insert(e.path().filename().string());
-    return names;
-}
+using test::NamesIn;
 
 // A Windows bitmap of 24 bits a pixel read byte by byte, as another program reads it:
 // the 14-byte file header, the 40-byte information header, then the rows from the

@@ -33,13 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> NamesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.insert(e.path().filename().string());
-    return names;
-}
-
 // Each way a step writes one result; throws what the step would show.
 struct TargetWriter {
     const char* name;

@@ -30,4 +30,11 @@ std::string TempDir::read(const std::string& name) const {
     return s.str();
 }
 
+std::set<std::string> NamesIn(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
 }  // namespace orv::test

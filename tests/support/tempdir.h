@@ -1,6 +1,7 @@
 #pragma once
 // A fresh temporary folder per test, removed afterwards.
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace orv::test {
@@ -19,5 +20,8 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+// The names of the entries of `dir`, for tests of what a step leaves behind.
+std::set<std::string> NamesIn(const std::filesystem::path& dir);
 
 }  // namespace orv::test
